@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between the UTF-16 text used inside the system and the UTF-8 text
+// at its edges (files, the console, process arguments, the GUI toolkit).
+//
+// Ill-formed input never fails: each ill-formed UTF-8 sequence or lone
+// surrogate becomes U+FFFD, and the optional `valid` flag tells the caller that
+// it happened.
+
+#include <string>
+#include <string_view>
+
+std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid = nullptr);
+std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
+
+// True when `utf8` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsWellFormedUtf8(std::string_view utf8);
+
+// Appends the UTF-16 form of one code point (U+FFFD for a value that is not a scalar value).
+void AppendCodePoint(std::u16string& out, char32_t cp);

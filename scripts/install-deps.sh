@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent and non-interactive: it only asks apt for what is missing, and
+# refreshes the package lists once, only when something has to be installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  # libraries the engines link
+  libxerces-c-dev libxml-security-c-dev libssl-dev openssl
+  antlr3 libantlr3c-dev libsqlite3-dev libcurl4-openssl-dev libpcre2-dev
+  # Java runtime and the XSLT engine loaded through JNI
+  openjdk-17-jdk-headless default-jdk-headless libsaxonhe-java
+  # windowed program
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev xvfb xauth
+  # tests and benchmarks
+  libgtest-dev libgmock-dev python3 jq
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
