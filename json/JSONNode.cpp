@@ -1,0 +1,309 @@
+#include "json/JSONNode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+void LJSONNode::SetName(const char16_t* text) {
+  name = text ? text : u"";
+}
+
+void LJSONNode::AssignValueSubtype(int subtype) {
+  valueSubtype = subtype >= 8 ? 0 : subtype;
+}
+
+std::u16string LJSONNode::GetTypeLetter() {
+  switch (valueSubtype) {
+    case kJSONValueString:
+      return u"T";
+    case kJSONValueInteger:
+    case kJSONValueDouble:
+      return u"#";
+    case kJSONValueBoolean:
+      return u"B";
+    case kJSONValueNull:
+      return u"0";
+    default:
+      return u"";
+  }
+}
+
+std::u16string LJSONNode::GetTypeChoiceLetter(int choice) {
+  switch (choice) {
+    case 0:
+      return u"T";
+    case 1:
+      return u"#";
+    case 2:
+      return u"B";
+    case 3:
+      return u"0";
+    default:
+      return u"";
+  }
+}
+
+int LJSONNode::TypeChoiceToSubtype(int choice) {
+  switch (choice) {
+    case 0:
+      return kJSONValueString;
+    case 1:
+      return kJSONValueInteger;
+    case 2:
+      return kJSONValueBoolean;
+    case 3:
+      return kJSONValueNull;
+    default:
+      return kJSONValueNotSet;
+  }
+}
+
+int LJSONNode::SetSubtypeFromChoice(int choice) {
+  valueSubtype = TypeChoiceToSubtype(choice);
+  return valueSubtype;
+}
+
+LJSONNode::~LJSONNode() {
+  // Children are deleted from a work list instead of recursively: each child
+  // hands its own children to the list before it goes, so its destructor finds
+  // nothing to recurse into and any depth is safe.
+  ChildList pending = std::move(children);
+  children.clear();
+  while (!pending.empty()) {
+    LJSONNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    pending.insert(pending.end(), node->children.begin(), node->children.end());
+    node->children.clear();
+    delete node;
+  }
+}
+
+void LJSONNode::AddChild(LJSONNode* node) {
+  if (node) children.push_back(node);
+}
+
+void LJSONNode::InsertChildAt(LJSONNode* node, size_t position) {
+  if (!node) return;
+  if (position >= children.size()) {
+    children.push_back(node);
+  } else {
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(position), node);
+  }
+}
+
+void LJSONNode::RemoveChild(LJSONNode* node) {
+  auto it = std::find(children.begin(), children.end(), node);
+  if (it != children.end()) children.erase(it);
+}
+
+LJSONNode* LJSONNode::FindChildByName(std::u16string_view text) const {
+  for (LJSONNode* child : children) {
+    if (child && child->name == text) return child;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// A bare copy of one node: kind, name, and for values subtype and text.
+LJSONNode* CopyOneNode(const LJSONNode& source) {
+  LJSONNode* copy = CreateJSONNode(source.kind).release();
+  if (!copy) return nullptr;
+  copy->name = source.name;
+  if (source.kind == kJSONNodeKindValue) {
+    copy->valueSubtype = source.valueSubtype;
+    static_cast<LJSONNodeValue*>(copy)->valueText =
+        static_cast<const LJSONNodeValue&>(source).valueText;
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<LJSONNode> LJSONNode::DeepCopy() const {
+  std::unique_ptr<LJSONNode> root(CopyOneNode(*this));
+  if (!root) return nullptr;
+  // A work list instead of recursion, so deep trees are safe. Each
+  // entry pairs a source node with its finished copy, whose children are still
+  // to be made; children are appended in document order.
+  std::vector<std::pair<const LJSONNode*, LJSONNode*>> work;
+  work.emplace_back(this, root.get());
+  while (!work.empty()) {
+    auto [source, copy] = work.back();
+    work.pop_back();
+    copy->children.reserve(source->children.size());
+    for (const LJSONNode* child : source->children) {
+      if (!child) continue;
+      LJSONNode* childCopy = CopyOneNode(*child);
+      if (!childCopy) continue;  // a child that cannot be copied is skipped
+      childCopy->parent = copy;
+      copy->children.push_back(childCopy);
+      if (!child->children.empty()) work.emplace_back(child, childCopy);
+    }
+  }
+  return root;
+}
+
+void LJSONNodeValue::SetValueText(const char16_t* text) {
+  valueText = text ? text : u"";
+  InvalidateNumberCaches();
+  if (attachedBox) attachedBox->OnDataChanged();
+}
+
+void LJSONNodeValue::SetValueText(std::u16string text) {
+  valueText = std::move(text);
+  InvalidateNumberCaches();
+  if (attachedBox) attachedBox->OnDataChanged();
+}
+
+namespace {
+
+// Narrows a number text to ASCII; false when any other character occurs.
+bool NumberToAscii(std::u16string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c > 0x7F) return false;
+    out.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool LJSONNodeValue::GetInt64(int64_t& value, bool keep) {
+  if (intCacheValid) {
+    value = intCache;
+    return true;
+  }
+  std::string ascii;
+  if (valueText.empty() || !NumberToAscii(valueText, ascii)) return false;
+  const char* first = ascii.data();
+  const char* last = first + ascii.size();
+  bool negative = false;
+  if (*first == '+' || *first == '-') {
+    negative = *first == '-';
+    ++first;
+  }
+  if (first == last || !std::all_of(first, last, IsDigit)) return false;
+  // std::from_chars takes the minus sign but not the plus sign; keep the sign
+  // with the digits so that the most negative value reads exactly.
+  int64_t parsed = 0;
+  const char* digits = negative ? first - 1 : first;
+  auto res = std::from_chars(digits, last, parsed);
+  if (res.ec == std::errc::result_out_of_range) {
+    parsed = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  } else if (res.ec != std::errc() || res.ptr != last) {
+    return false;
+  }
+  value = parsed;
+  if (keep) {
+    intCache = parsed;
+    intCacheValid = true;
+  }
+  return true;
+}
+
+bool LJSONNodeValue::GetDouble(double& value, bool keep) {
+  if (doubleCacheValid) {
+    value = doubleCache;
+    return true;
+  }
+  std::string ascii;
+  if (valueText.empty() || !NumberToAscii(valueText, ascii)) return false;
+  // Only plain decimal notation: sign, digits, optional fraction, optional
+  // exponent (no "inf", "nan" or hexadecimal forms).
+  size_t i = 0;
+  const size_t n = ascii.size();
+  bool negative = false;
+  if (ascii[i] == '+' || ascii[i] == '-') negative = ascii[i++] == '-';
+  size_t intDigits = 0, fracDigits = 0;
+  while (i < n && IsDigit(ascii[i])) ++i, ++intDigits;
+  if (i < n && ascii[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(ascii[i])) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return false;
+  if (i < n && (ascii[i] == 'e' || ascii[i] == 'E')) {
+    ++i;
+    if (i < n && (ascii[i] == '+' || ascii[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < n && IsDigit(ascii[i])) ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (i != n) return false;
+  const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
+  double parsed = 0;
+  auto res = std::from_chars(first, ascii.data() + n, parsed);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Like strtod: overflow gives infinity, underflow zero, both still read.
+    // The decimal magnitude tells which: significant digits before the point
+    // (or minus the zeros after it) plus the exponent.
+    long magnitude = 0;
+    size_t k = ascii[0] == '+' || ascii[0] == '-' ? 1 : 0;
+    while (k < n && ascii[k] == '0') ++k;
+    while (k < n && IsDigit(ascii[k])) ++k, ++magnitude;
+    if (magnitude == 0 && k < n && ascii[k] == '.') {
+      ++k;
+      while (k < n && ascii[k] == '0') ++k, --magnitude;
+    }
+    size_t e = ascii.find_first_of("eE");
+    if (e != std::string::npos) {
+      long exponent = 0;
+      size_t j = e + 1;
+      bool expNegative = j < n && ascii[j] == '-';
+      if (j < n && (ascii[j] == '-' || ascii[j] == '+')) ++j;
+      for (; j < n && exponent < 100000; ++j) exponent = exponent * 10 + (ascii[j] - '0');
+      magnitude += expNegative ? -exponent : exponent;
+    }
+    parsed = magnitude > 0 ? HUGE_VAL : 0.0;
+    if (negative) parsed = -parsed;
+  } else if (res.ec != std::errc()) {
+    return false;
+  }
+  value = parsed;
+  if (keep) {
+    doubleCache = parsed;
+    doubleCacheValid = true;
+  }
+  return true;
+}
+
+std::unique_ptr<LJSONNode> CreateJSONNode(int kind) {
+  switch (kind) {
+    case kJSONNodeKindDocument:
+      return std::unique_ptr<LJSONNode>(new (std::nothrow) LJSONNodeDoc);
+    case kJSONNodeKindObject:
+      return std::unique_ptr<LJSONNode>(new (std::nothrow) LJSONNodeObject);
+    case kJSONNodeKindArray:
+      return std::unique_ptr<LJSONNode>(new (std::nothrow) LJSONNodeArray);
+    case kJSONNodeKindValue:
+      return std::unique_ptr<LJSONNode>(new (std::nothrow) LJSONNodeValue);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<LJSONNodeValue> CreateJSONValueNode(int subtype, const char16_t* name) {
+  std::unique_ptr<LJSONNodeValue> node(new (std::nothrow) LJSONNodeValue);
+  if (!node) return nullptr;
+  node->valueSubtype = subtype;
+  if (name) node->name = name;
+  return node;
+}
+
+bool GetJSONStringValue(const LJSONNode* node, std::u16string& text) {
+  if (!node || node->kind != kJSONNodeKindValue || node->valueSubtype != kJSONValueString)
+    return false;
+  text = static_cast<const LJSONNodeValue*>(node)->valueText;
+  return true;
+}

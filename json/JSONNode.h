@@ -1,0 +1,161 @@
+#pragma once
+// The in-memory JSON document model: one node per document, object, array and
+// scalar value. Every node owns its children; deleting a node deletes its whole
+// subtree. Names and value texts keep the characters of the JSON text exactly,
+// escape sequences included: readers that need decoded text decode it
+// themselves (UnescapeJSONString).
+//
+// Deleting and copying work without recursion, so trees of any depth are safe.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "json/GridBoxDataAccessor.h"
+
+// Node kinds.
+enum : int32_t {
+  kJSONNodeKindNone = 0,  // only while a node is being constructed
+  kJSONNodeKindDocument = 1,
+  kJSONNodeKindObject = 2,
+  kJSONNodeKindArray = 3,
+  kJSONNodeKindValue = 4,
+};
+
+// Value subtypes (meaningful for value nodes).
+enum : int32_t {
+  kJSONValueNotSet = 0,
+  kJSONValueString = 1,
+  kJSONValueInteger = 2,
+  kJSONValueDouble = 3,  // a number with a fraction or an exponent
+  kJSONValueBoolean = 4,
+  kJSONValueNull = 5,
+};
+
+class LJSONNode : public LJSON_XMLGridBoxDataAccessorInterface {
+public:
+  using ChildList = std::vector<LJSONNode*>;
+
+  // Accessor interface for the grid.
+  int GetAccessorKind() override { return 0; }
+  void Release() override { delete this; }
+  void AttachBox(LGridBoxDataAccessorEvents* box) override { attachedBox = box; }
+  void DetachBox() override { attachedBox = nullptr; }
+  void SetName(const char16_t* text) override;
+  std::u16string GetName() override { return name; }
+  void SetValueText(const char16_t* text) override {}
+  void GetValueText(std::u16string& text) override {}
+  bool HasValue() override { return false; }
+  void AssignValueSubtype(int subtype) override;
+  int GetKind() override { return kind; }
+  int GetValueSubtype() override { return valueSubtype; }
+  std::u16string GetTypeLetter() override;
+  int GetTypeChoiceCount() override { return 4; }
+  std::u16string GetTypeChoiceLetter(int choice) override;
+  int TypeChoiceToSubtype(int choice) override;
+  int SetSubtypeFromChoice(int choice) override;
+  // Deletes every child (and so the whole subtree).
+  virtual ~LJSONNode();
+
+  LJSONNode(const LJSONNode&) = delete;
+  LJSONNode& operator=(const LJSONNode&) = delete;
+
+  // Appends the pointer and takes ownership; null is ignored. The caller sets
+  // the child's parent.
+  void AddChild(LJSONNode* node);
+  // Inserts before `position` (at the end when position >= count); null is
+  // ignored. The caller sets the child's parent.
+  void InsertChildAt(LJSONNode* node, size_t position);
+  // Removes the first occurrence of the pointer without deleting it; ownership
+  // passes back to the caller.
+  void RemoveChild(LJSONNode* node);
+  size_t GetChildCount() const { return children.size(); }
+  // Null when index is not below the count.
+  LJSONNode* GetChild(size_t index) const {
+    return index < children.size() ? children[index] : nullptr;
+  }
+  ChildList::iterator ChildrenBegin() { return children.begin(); }
+  ChildList::iterator ChildrenEnd() { return children.end(); }
+  // First child whose name equals `text` exactly (case-sensitive), else null.
+  LJSONNode* FindChildByName(std::u16string_view text) const;
+  // Sets the subtype without a range check.
+  void SetValueSubtype(int subtype) { valueSubtype = subtype; }
+  // A detached copy of the subtree (names, subtypes and value texts); null only
+  // when the node itself cannot be created.
+  std::unique_ptr<LJSONNode> DeepCopy() const;
+
+  // Member name as written between the quotes; empty for documents, root
+  // values and object or array elements of arrays.
+  std::u16string name;
+  const int32_t kind;
+  int32_t valueSubtype = kJSONValueNotSet;
+  LGridBoxDataAccessorEvents* attachedBox = nullptr;  // not owned
+  // Offsets (UTF-16 code units) of the node's text in the last text written by
+  // the tree serialiser; -1 until then. Only the serialiser writes them.
+  int32_t outputStart = -1;
+  int32_t outputEnd = -1;
+  LJSONNode* parent = nullptr;  // not owned; null for a root or detached node
+  ChildList children;           // owned, in document order
+
+protected:
+  explicit LJSONNode(int32_t nodeKind) : kind(nodeKind) {}
+};
+
+class LJSONNodeDoc : public LJSONNode {
+public:
+  LJSONNodeDoc() : LJSONNode(kJSONNodeKindDocument) {}
+  // Path of the file the document was read from, set by the caller that knows
+  // it; not part of the JSON content (a deep copy leaves it empty).
+  std::u16string filePath;
+};
+
+class LJSONNodeObject : public LJSONNode {
+public:
+  LJSONNodeObject() : LJSONNode(kJSONNodeKindObject) {}
+};
+
+class LJSONNodeArray : public LJSONNode {
+public:
+  LJSONNodeArray() : LJSONNode(kJSONNodeKindArray) {}
+};
+
+class LJSONNodeValue : public LJSONNode {
+public:
+  LJSONNodeValue() : LJSONNode(kJSONNodeKindValue) {}
+
+  // Sets the text (null gives empty), drops both number caches and tells the
+  // attached box.
+  void SetValueText(const char16_t* text) override;
+  void SetValueText(std::u16string text);
+  void GetValueText(std::u16string& text) override { text = valueText; }
+  bool HasValue() override { return !valueText.empty(); }
+
+  // Reads the value text as a whole base-10 64-bit integer; values beyond the
+  // range read as the nearest limit. With `keep` the result is cached until
+  // the text changes.
+  bool GetInt64(int64_t& value, bool keep);
+  // Reads the value text as a whole decimal floating-point number.
+  bool GetDouble(double& value, bool keep);
+
+  // The value as written: string content between the quotes with escapes
+  // kept, numbers as written, "true", "false", "null". Code that assigns it
+  // directly must call InvalidateNumberCaches.
+  std::u16string valueText;
+  void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
+
+private:
+  bool intCacheValid = false;
+  int64_t intCache = 0;
+  bool doubleCacheValid = false;
+  double doubleCache = 0;
+};
+
+// A new node of the given kind (1 document, 2 object, 3 array, 4 value); null
+// for any other kind.
+std::unique_ptr<LJSONNode> CreateJSONNode(int kind);
+// A new value node of `subtype` (not range-checked), named when `name` is set,
+// with an empty value text.
+std::unique_ptr<LJSONNodeValue> CreateJSONValueNode(int subtype, const char16_t* name);
+// For a string value node: copies its (still escaped) text and returns true.
+bool GetJSONStringValue(const LJSONNode* node, std::u16string& text);
