@@ -1,0 +1,101 @@
+#include "console/ConsoleMain.h"
+
+#include "console/ConsoleOutput.h"
+#include "console/ConsoleStartup.h"
+#include "console/ConsoleUsage.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+enum class ConsoleMode { Unknown, Unavailable };
+
+struct ModeWord {
+  std::u16string_view word;
+  ConsoleMode mode;
+};
+
+// Mode words are compared whole and case-sensitively.
+constexpr ModeWord kModeWords[] = {
+    {u"-v", ConsoleMode::Unavailable},          {u"-wf", ConsoleMode::Unavailable},
+    {u"-patch", ConsoleMode::Unavailable},      {u"-jsl", ConsoleMode::Unavailable},
+    {u"-jsdoc", ConsoleMode::Unavailable},      {u"-jspp", ConsoleMode::Unavailable},
+    {u"-jsm", ConsoleMode::Unavailable},        {u"-jst", ConsoleMode::Unavailable},
+    {u"-jsv", ConsoleMode::Unavailable},        {u"-j2csv", ConsoleMode::Unavailable},
+    {u"-dsigverify", ConsoleMode::Unavailable},
+};
+
+ConsoleMode FindMode(std::u16string_view word) {
+  for (const ModeWord& entry : kModeWords) {
+    if (entry.word == word) return entry.mode;
+  }
+  return ConsoleMode::Unknown;
+}
+
+bool StartsWithDash(const char16_t* argument) {
+  return argument[0] == u'-';
+}
+
+// The batch mode reads a settings XML file (with or without a log format).
+int RunBatchMode(int argc, const char16_t* const* argv) {
+  return RunUnavailableMode();
+}
+
+int Dispatch(int argc, const char16_t* const* argv) {
+  if (argc < 2) {
+    PrintUsage(argv[0]);
+    return kExitUsage;
+  }
+  // One argument is always a settings file, even when it looks like a mode word.
+  if (argc == 2) return RunBatchMode(argc, argv);
+  if (argc == 4 && std::u16string_view(argv[2]) == u"-logformat" && !StartsWithDash(argv[1])) {
+    return RunBatchMode(argc, argv);
+  }
+  const ConsoleMode mode = FindMode(argv[1]);
+  if (mode == ConsoleMode::Unknown) {
+    PrintUsage(argv[0]);
+    PrintOut(u"Invalid arguments.");
+    return kExitUsage;
+  }
+  const LConsoleOptions options = ScanConsoleOptions(argc, argv);
+  (void)options;
+  switch (mode) {
+    case ConsoleMode::Unavailable:
+    case ConsoleMode::Unknown:
+      break;
+  }
+  return RunUnavailableMode();
+}
+
+}  // namespace
+
+LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv) {
+  LConsoleOptions options;
+  options.firstOperand = argc < 3 ? 2 : argc;
+  for (int i = 2; i < argc; ++i) {
+    const std::u16string_view argument(argv[i]);
+    if (argument.empty() || argument[0] != u'-') {
+      options.firstOperand = i;
+      break;
+    }
+    if (argument == u"-verbose") options.verbose = true;
+    if (argument == u"-s") options.schema = true;
+  }
+  return options;
+}
+
+int RunUnavailableMode() {
+  PrintErr(u"This mode is not available in this build.");
+  return kExitUsage;
+}
+
+int ConsoleMain(int argc, const char16_t* const* argv) {
+  LConsoleLibraries libraries;
+  PrintBanner();
+  libraries.Initialize();
+  PrintCatalogStatus();
+  const int exitCode = Dispatch(argc, argv);
+  PrintOut(u"\nFinished processing\n");
+  libraries.Terminate();
+  return exitCode;
+}

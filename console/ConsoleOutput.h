@@ -1,0 +1,15 @@
+#pragma once
+// The console program's two output streams, both written as UTF-8.
+//
+// Progress and outcome lines go to standard output, error messages and the
+// usage text to standard error. Every print is followed by a line end and a
+// flush, so the two streams interleave in the order they were written.
+
+#include <string_view>
+
+// Writes `text` and a line end to standard output and flushes it.
+void PrintOut(std::u16string_view text);
+// Writes `text` to standard output without a line end and flushes it.
+void WriteOut(std::u16string_view text);
+// Writes `text` and a line end to standard error.
+void PrintErr(std::u16string_view text);

@@ -1,0 +1,94 @@
+// End-to-end tests of Quorri's start-up, usage and argument dispatch.
+
+#include <gtest/gtest.h>
+
+#include "QuorriRun.h"
+
+namespace {
+
+constexpr const char* kBanner =
+    "XML Quorrimark command-line Tool\nBuilt by the Tesloom developers\nVersion: 7.4\n"
+    "Start tool with no arguments to get a list of available options.\n\n"
+    "XML catalog has no entries.\n\n";
+constexpr const char* kClosing = "\nFinished processing\n\n";
+constexpr const char* kUnavailable = "This mode is not available in this build.\n";
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+TEST(QuorriArguments, NoArgumentsPrintsUsageAndTheClosingLine) {
+  TempFolder dir;
+  const QuorriResult r = RunQuorri({}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, std::string(kBanner) + kClosing);
+  EXPECT_TRUE(StartsWith(r.err, "Usage: " QUORRI_PROGRAM
+                                " [-v | -wf [-verbose] [-s] <file 1> ... <file n>]\n | "
+                                "[<settings-xml>]\n | -patch <patches.json>"))
+      << r.err;
+  EXPECT_NE(r.err.find("\n\n-v             : Validate one or more XML or JSON files.\n"
+                       "-wf            : Well-formed check on one or more files.\n"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("-dsigverify    : Verify XML Digital Signature and optionally write "
+                       "expert diagnostics reports.\n\nSettings XML batch mode also accepts: "
+                       "<settings-xml> [-logformat xml|junit|markdown]\n\nReturn code is -1 if "
+                       "any file is not valid, not well-formed or has no schema assigned.\n\n"),
+            std::string::npos);
+  // The last piece ends in a line end of its own, and printing adds one more.
+  EXPECT_TRUE(EndsWith(r.err, "tree.\n\n")) << r.err;
+  EXPECT_EQ(r.out.find("Invalid arguments."), std::string::npos);
+}
+
+TEST(QuorriArguments, UnknownOrUpperCaseModeWordsAreInvalid) {
+  TempFolder dir;
+  const std::vector<std::vector<std::string>> calls = {
+      {"-x", "a.json"},
+      {"-V", "a.xml"},
+      {"-WF", "a.xml"},
+      {"-JSPP", "a.json"},
+      {"settings.xml", "-logformat"},  // three arguments are never a batch
+      {"-patch-", "p.json", "d.json"},
+  };
+  for (const auto& args : calls) {
+    const QuorriResult r = RunQuorri(args, dir.path());
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_TRUE(StartsWith(r.err, "Usage: ")) << args[0];
+    EXPECT_EQ(r.out, std::string(kBanner) + "Invalid arguments.\n" + kClosing) << args[0];
+  }
+}
+
+TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
+  TempFolder dir;
+  const std::vector<std::vector<std::string>> calls = {
+      {"settings.xml"},                         // one argument: the batch mode
+      {"-jspp"},                                // ... even when it is a mode word
+      {"settings.xml", "-logformat", "junit"},  // the batch mode with a log format
+      {"-v", "a.xml"},
+      {"-wf", "-verbose", "a.xml"},
+      {"-jsl", "schema.json"},
+      {"-jsdoc", "-o", "out.html", "schema.json"},
+      {"-jst", "test name"},
+      {"-jsv", "-s", "schema.json", "-oj", "out.json", "in.json"},
+      {"-j2csv", "-config", "c.json", "-o", "out.csv", "in.json"},
+      {"-dsigverify", "signed.xml"},
+  };
+  for (const auto& args : calls) {
+    const QuorriResult r = RunQuorri(args, dir.path());
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err, kUnavailable) << args[0];
+    EXPECT_EQ(r.out, std::string(kBanner) + kClosing) << args[0];
+  }
+}
+
+TEST(QuorriArguments, DashFirstArgumentWithLogFormatIsAModeCall) {
+  TempFolder dir;
+  const QuorriResult r = RunQuorri({"-q", "-logformat", "xml"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("Invalid arguments."), std::string::npos);
+}
