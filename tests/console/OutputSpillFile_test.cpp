@@ -1,0 +1,73 @@
+#include "console/OutputSpillFile.h"
+
+#include <gtest/gtest.h>
+
+#include "QuorriRun.h"
+#include "foundation/StringConvert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string U16(const fs::path& p) {
+  return Utf8ToUtf16(p.string());
+}
+
+}  // namespace
+
+TEST(OutputSpillFile, CollectsPiecesAndReplacesTheTargetAtTheEnd) {
+  TempFolder dir;
+  const fs::path target = dir / "out.json";
+  WriteWholeFile(target, "old content");
+  LOutputSpillFile spill(U16(target));
+  LMemChunkBuffer first;
+  // A surrogate pair split between two pieces joins up again in the file.
+  first.AppendString(u"[\"\u00e9\u20ac");
+  first.AppendString(std::u16string(1, u'\xD83D'));
+  ASSERT_TRUE(spill.Append(first));
+  EXPECT_FALSE(first.HasData());
+  EXPECT_TRUE(spill.Started());
+  EXPECT_EQ(ReadWholeFile(target), "old content");
+  EXPECT_EQ(fs::path(Utf16ToUtf8(spill.TempPath())).parent_path(), dir.path());
+  LMemChunkBuffer rest;
+  rest.AppendString(std::u16string(1, u'\xDE00') + u"\"]");
+  ASSERT_TRUE(spill.Commit(rest)) << Utf16ToUtf8(spill.ErrorText());
+  EXPECT_EQ(ReadWholeFile(target), "[\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"]");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.json"});
+}
+
+TEST(OutputSpillFile, FailedRenameKeepsTheTargetAndLeavesNoTemporaryFile) {
+  TempFolder dir;
+  const fs::path target = dir / "folder";
+  fs::create_directory(target);
+  WriteWholeFile(target / "inner", "x");
+  LOutputSpillFile spill(U16(target));
+  LMemChunkBuffer piece;
+  piece.AppendString(u"[1]");
+  ASSERT_TRUE(spill.Append(piece));
+  const std::u16string temp = spill.TempPath();
+  EXPECT_FALSE(spill.Commit(piece));
+  EXPECT_EQ(spill.ErrorText(), u"Renaming temporary file " + temp + u" failed.");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(OutputSpillFile, UncreatableTemporaryFileFailsForGood) {
+  TempFolder dir;
+  LOutputSpillFile spill(U16(dir / "missing" / "out.json"));
+  LMemChunkBuffer piece;
+  piece.AppendString(u"[1]");
+  EXPECT_FALSE(spill.Append(piece));
+  EXPECT_TRUE(spill.Failed());
+  EXPECT_EQ(spill.ErrorText(), u"No such file or directory");
+  // The piece is still in memory but the spill stays failed: no later commit.
+  EXPECT_FALSE(spill.Commit(piece));
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(OutputSpillFile, GuidTextHasTheRegistryForm) {
+  const std::u16string a = NewGuidText();
+  ASSERT_EQ(a.size(), 36u);
+  for (std::size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(a[i], u'-');
+  EXPECT_EQ(a[14], u'4');
+  EXPECT_NE(a, NewGuidText());
+}
