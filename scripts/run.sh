@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs in release mode and runs Quorri
-# with the given arguments.
+# with the given arguments. Without arguments it shows Quorri at work on the
+# bundled examples: a pretty-print, then a minify of a file with a syntax error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -10,8 +11,28 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD
 cmake --build "$build" -j "${TESLOOM_JOBS:-$(nproc)}"
 
 quorri="$build/console/Quorri"
-if [ ! -x "$quorri" ]; then
-  echo "Built the libraries in $build; the console program Quorri is not part of this build yet."
-  exit 0
+if [ $# -gt 0 ]; then
+  exec "$quorri" "$@"
 fi
-exec "$quorri" "$@"
+
+examples="$root/resources/examples"
+out="$build/examples"
+mkdir -p "$out"
+
+# Runs Quorri and reports its exit code without ending this script.
+run() {
+  echo "\$ Quorri $*"
+  local status=0
+  "$quorri" "$@" || status=$?
+  echo "(exit code $status)"
+  echo
+}
+
+run -jspp -oj "$out/orders-pretty.json" "$examples/orders.json"
+echo "Pretty-printed $examples/orders.json into $out/orders-pretty.json:"
+cat "$out/orders-pretty.json"
+echo
+echo
+
+# The output goes to the build folder so the bundled example stays as it is.
+run -jsm -oj "$out/broken-orders-min.json" "$examples/broken-orders.json"
