@@ -18,6 +18,7 @@ fi
 examples="$root/resources/examples"
 out="$build/examples"
 mkdir -p "$out"
+rm -f "$out/orders-pretty.json" "$out/broken-orders-min.json"
 
 # Runs Quorri and reports its exit code without ending this script.
 run() {
@@ -29,10 +30,12 @@ run() {
 }
 
 run -jspp -oj "$out/orders-pretty.json" "$examples/orders.json"
-echo "Pretty-printed $examples/orders.json into $out/orders-pretty.json:"
-cat "$out/orders-pretty.json"
-echo
-echo
+if [ -f "$out/orders-pretty.json" ]; then
+  echo "Pretty-printed $examples/orders.json into $out/orders-pretty.json:"
+  cat "$out/orders-pretty.json"
+  echo
+  echo
+fi
 
 # The output goes to the build folder so the bundled example stays as it is.
 run -jsm -oj "$out/broken-orders-min.json" "$examples/broken-orders.json"
