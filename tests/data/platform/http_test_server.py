@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Loopback HTTP(S) server for the request tests.
+
+Binds 127.0.0.1 on an ephemeral port, prints the port on its first line and
+serves until it is terminated. Paths:
+  /ok                      200 "hello"
+  /status/<n>              status n with a small HTML page
+  /redirect/<n>?to=<url>   status n (301, 302, 303, 307, 308) to <url>
+  /loop                    302 to itself
+  /bytes/<n>[?prefix=hex]  200 with n bytes ('a'), the first ones replaced by prefix
+  /endless                 200 without a length, streaming until the client leaves
+  /slow                    200 whose body never comes
+  /auth                    200 with the Authorization header received (or "none")
+  /agent                   200 with the User-Agent header received
+  /bigheaders              200 with about 60 KB of headers
+  /gzip                    200 "compressed hello", gzip-encoded
+  /echo                    200 "<method>:<body>"
+Options: --tls CERT KEY serves https.
+"""
+import gzip
+import http.server
+import socketserver
+import ssl
+import sys
+import time
+import urllib.parse
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, status, body, headers=()):
+        self.send_response(status)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def handle_any(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        parts = [p for p in url.path.split("/") if p]
+        length = int(self.headers.get("Content-Length") or 0)
+        request_body = self.rfile.read(length) if length else b""
+        if not parts:
+            return self.send_body(404, b"<html>not found</html>")
+        head = parts[0]
+        if head == "ok":
+            return self.send_body(200, b"hello", [("Content-Type", "text/plain")])
+        if head == "status":
+            return self.send_body(int(parts[1]), b"<html><body>error page</body></html>",
+                                  [("Content-Type", "text/html")])
+        if head == "redirect":
+            return self.send_body(int(parts[1]), b"moved", [("Location", query["to"][0])])
+        if head == "loop":
+            return self.send_body(302, b"", [("Location", "/loop")])
+        if head == "bytes":
+            n = int(parts[1])
+            prefix = bytes.fromhex(query.get("prefix", [""])[0])
+            body = (prefix + b"a" * n)[:n]
+            return self.send_body(200, body)
+        if head == "endless":
+            self.send_response(200)
+            self.end_headers()
+            chunk = b"x" * 65536
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except OSError:
+                return
+        if head == "slow":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(30)
+            return
+        if head == "auth":
+            return self.send_body(200, (self.headers.get("Authorization") or "none").encode())
+        if head == "agent":
+            return self.send_body(200, (self.headers.get("User-Agent") or "").encode())
+        if head == "bigheaders":
+            extra = [("X-Filler-%d" % i, "v" * 100) for i in range(600)]
+            return self.send_body(200, b"big", extra)
+        if head == "gzip":
+            return self.send_body(200, gzip.compress(b"compressed hello"),
+                                  [("Content-Encoding", "gzip")])
+        if head == "echo":
+            return self.send_body(200, self.command.encode() + b":" + request_body)
+        return self.send_body(404, b"<html>not found</html>")
+
+    do_GET = do_POST = do_PUT = do_HEAD = do_DELETE = handle_any
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) >= 4 and sys.argv[1] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

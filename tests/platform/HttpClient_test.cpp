@@ -1,0 +1,244 @@
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "tests/support/TestHttpServer.h"
+
+using platform::HttpError;
+using platform::HttpOptions;
+using platform::SendHttp;
+using testsupport::TestHttpServer;
+
+namespace {
+
+class HttpClient : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { server_ = new TestHttpServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(server_->running()) << "test server did not start"; }
+  static std::string Url(const std::string& path) { return server_->Url(path); }
+  static TestHttpServer* server_;
+};
+TestHttpServer* HttpClient::server_ = nullptr;
+
+}  // namespace
+
+TEST_F(HttpClient, OkResponseGivesBodyRawHeadersAndOurUserAgent) {
+  auto r = SendHttp(Url("/ok"), "GET", {});
+  ASSERT_TRUE(r.ok()) << r.errorText;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "hello");
+  EXPECT_EQ(r.headers.rfind("HTTP/1.0 200", 0), 0u) << r.headers;
+  EXPECT_NE(r.headers.find("Content-Type: text/plain\r\n"), std::string::npos);
+  EXPECT_TRUE(r.errorText.empty());
+
+  auto agent = SendHttp(Url("/agent"), "GET", {});
+  EXPECT_EQ(agent.body, "xmlquorrimark");
+}
+
+TEST_F(HttpClient, NonSuccessStatusIsAFailureThatKeepsStatusAndHeaders) {
+  for (int status : {404, 500, 403, 204 + 200}) {
+    SCOPED_TRACE(status);
+    auto r = SendHttp(Url("/status/" + std::to_string(status)), "GET", {});
+    EXPECT_EQ(r.error, HttpError::HttpStatus);
+    EXPECT_EQ(r.status, status);
+    EXPECT_TRUE(r.body.empty()) << "an error page must never be handed out as the document";
+    EXPECT_NE(r.headers.find("Content-Type: text/html"), std::string::npos);
+    EXPECT_FALSE(r.errorText.empty());
+  }
+  EXPECT_TRUE(SendHttp(Url("/status/201"), "GET", {}).ok());
+}
+
+TEST_F(HttpClient, ClosedPortAndBadAddressesFail) {
+  const int port = testsupport::ClosedLoopbackPort();
+  auto closed = SendHttp("http://127.0.0.1:" + std::to_string(port) + "/ok", "GET", {});
+  EXPECT_EQ(closed.error, HttpError::ConnectFailed);
+  EXPECT_EQ(closed.status, 0);
+
+  EXPECT_EQ(SendHttp("ftp://127.0.0.1/x", "GET", {}).error, HttpError::UnsupportedScheme);
+  EXPECT_EQ(SendHttp("file:///etc/passwd", "GET", {}).error, HttpError::UnsupportedScheme);
+  EXPECT_EQ(SendHttp("/etc/passwd", "GET", {}).error, HttpError::BadUrl);
+  EXPECT_EQ(SendHttp(Url("/ok"), "GET\r\nX: y", {}).error, HttpError::BadVerb);
+}
+
+TEST_F(HttpClient, RedirectsAreFollowedButOnlyToHttpAndHttpsAndOnlySoOften) {
+  for (int code : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(code);
+    auto r = SendHttp(Url("/redirect/" + std::to_string(code) + "?to=/ok"), "GET", {});
+    ASSERT_TRUE(r.ok()) << r.errorText;
+    EXPECT_EQ(r.body, "hello");
+    EXPECT_EQ(r.headers.rfind("HTTP/1.0 200", 0), 0u) << "headers of the final response";
+  }
+  EXPECT_EQ(SendHttp(Url("/redirect/302?to=file:///etc/passwd"), "GET", {}).error,
+            HttpError::UnsupportedScheme);
+  EXPECT_EQ(SendHttp(Url("/redirect/302?to=ftp://127.0.0.1/x"), "GET", {}).error,
+            HttpError::UnsupportedScheme);
+  HttpOptions few;
+  few.maxRedirects = 3;
+  EXPECT_EQ(SendHttp(Url("/loop"), "GET", {}, few).error, HttpError::TooManyRedirects);
+}
+
+TEST_F(HttpClient, SizeLimitIsExactAndEnforcedWhileReceiving) {
+  HttpOptions limit;
+  limit.maxBodyBytes = 1000;
+  auto exact = SendHttp(Url("/bytes/1000"), "GET", {}, limit);
+  ASSERT_TRUE(exact.ok()) << exact.errorText;
+  EXPECT_EQ(exact.body.size(), 1000u);
+  auto over = SendHttp(Url("/bytes/1001"), "GET", {}, limit);
+  EXPECT_EQ(over.error, HttpError::TooLarge);
+  EXPECT_TRUE(over.body.empty());
+
+  // The server never stops sending: only a limit applied on arrival ends this.
+  limit.maxBodyBytes = 1 << 20;
+  limit.transferTimeoutSeconds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  auto endless = SendHttp(Url("/endless"), "GET", {}, limit);
+  EXPECT_EQ(endless.error, HttpError::TooLarge);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(HttpClient, TransferTimeOutEndsAStalledResponse) {
+  HttpOptions quick;
+  quick.transferTimeoutSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  auto r = SendHttp(Url("/slow"), "GET", {}, quick);
+  EXPECT_EQ(r.error, HttpError::Timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HttpClient, CredentialsGoOnlyToTheNamedHostAndNeverIntoErrorTexts) {
+  const std::string port = std::to_string(server_->port());
+  auto direct = SendHttp("http://user:secret@127.0.0.1:" + port + "/auth", "GET", {});
+  ASSERT_TRUE(direct.ok()) << direct.errorText;
+  EXPECT_EQ(direct.body, "Basic dXNlcjpzZWNyZXQ=");  // user:secret
+
+  // Same host after a redirect: still sent.
+  auto same = SendHttp("http://user:secret@127.0.0.1:" + port + "/redirect/302?to=/auth", "GET",
+                       {});
+  EXPECT_EQ(same.body, "Basic dXNlcjpzZWNyZXQ=");
+
+  // Another host name (the same server under "localhost"): not sent.
+  auto other = SendHttp("http://user:secret@127.0.0.1:" + port +
+                            "/redirect/302?to=http://localhost:" + port + "/auth",
+                        "GET", {});
+  ASSERT_TRUE(other.ok()) << other.errorText;
+  EXPECT_EQ(other.body, "none");
+
+  // Credentials inside a Location header are not used either.
+  auto injected =
+      SendHttp(Url("/redirect/302?to=http://evil:pw@127.0.0.1:" + port + "/auth"), "GET", {});
+  ASSERT_TRUE(injected.ok()) << injected.errorText;
+  EXPECT_EQ(injected.body, "none");
+
+  const int closedPort = testsupport::ClosedLoopbackPort();
+  auto failed =
+      SendHttp("http://user:secret@127.0.0.1:" + std::to_string(closedPort) + "/x", "GET", {});
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.errorText.find("secret"), std::string::npos) << failed.errorText;
+
+  EXPECT_EQ(platform::RedactUrlCredentials("https://user:secret@example.org/a?b=1"),
+            "https://example.org/a?b=1");
+  EXPECT_EQ(platform::RedactUrlCredentials("http://example.org/a"), "http://example.org/a");
+}
+
+TEST_F(HttpClient, LargeHeadersCompressedBodiesAndRequestBodies) {
+  auto big = SendHttp(Url("/bigheaders"), "GET", {});
+  ASSERT_TRUE(big.ok()) << big.errorText;
+  EXPECT_GT(big.headers.size(), 50000u);
+  EXPECT_NE(big.headers.find("X-Filler-599: "), std::string::npos);
+
+  auto zipped = SendHttp(Url("/gzip"), "GET", {});
+  EXPECT_EQ(zipped.body, "compressed hello");
+
+  auto post = SendHttp(Url("/echo"), "POST", "payload");
+  EXPECT_EQ(post.body, "POST:payload");
+  auto seeOther = SendHttp(Url("/redirect/303?to=/echo"), "POST", "payload");
+  EXPECT_EQ(seeOther.body, "GET:");
+  auto kept = SendHttp(Url("/redirect/307?to=/echo"), "POST", "payload");
+  EXPECT_EQ(kept.body, "POST:payload");
+}
+
+namespace {
+
+// A throw-away certificate authority and a server certificate for 127.0.0.1
+// (and one for another name), made with the openssl command.
+class HttpsClient : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                     ("tesloom-tls-" + std::to_string(getpid())));
+    std::filesystem::create_directories(*dir_);
+    const std::string d = dir_->string();
+    const std::string quiet = " >/dev/null 2>&1";
+    auto run = [&](const std::string& cmd) { return std::system((cmd + quiet).c_str()) == 0; };
+    ok_ = run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + d +
+              "/ca.key -out " + d + "/ca.pem") &&
+          MakeServerCert(run, d, "good", "IP:127.0.0.1") &&
+          MakeServerCert(run, d, "wrong", "DNS:other.invalid");
+    if (!ok_) return;
+    good_ = new TestHttpServer({"--tls", d + "/good.pem", d + "/good.key"});
+    wrong_ = new TestHttpServer({"--tls", d + "/wrong.pem", d + "/wrong.key"});
+  }
+  template <class Run>
+  static bool MakeServerCert(Run& run, const std::string& d, const std::string& name,
+                             const std::string& san) {
+    return run("openssl req -newkey rsa:2048 -nodes -subj /CN=" + name + " -keyout " + d + "/" +
+               name + ".key -out " + d + "/" + name + ".csr") &&
+           run("printf 'subjectAltName=" + san + "' > " + d + "/" + name + ".ext") &&
+           run("openssl x509 -req -days 2 -in " + d + "/" + name + ".csr -CA " + d +
+               "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -extfile " + d + "/" + name +
+               ".ext -out " + d + "/" + name + ".pem");
+  }
+  static void TearDownTestSuite() {
+    delete good_;
+    delete wrong_;
+    std::error_code ec;
+    std::filesystem::remove_all(*dir_, ec);
+    delete dir_;
+  }
+  void SetUp() override {
+    if (!ok_) GTEST_SKIP() << "openssl could not make the test certificates";
+    ASSERT_TRUE(good_->running() && wrong_->running());
+  }
+  static inline std::filesystem::path* dir_ = nullptr;
+  static inline bool ok_ = false;
+  static inline TestHttpServer* good_ = nullptr;
+  static inline TestHttpServer* wrong_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HttpsClient, CertificatesAndHostNamesAreVerified) {
+  // Unknown authority: refused.
+  EXPECT_EQ(SendHttp(good_->Url("/ok", "https"), "GET", {}).error, HttpError::Tls);
+
+  HttpOptions trusted;
+  trusted.caFile = (*dir_ / "ca.pem").string();
+  auto r = SendHttp(good_->Url("/ok", "https"), "GET", {}, trusted);
+  ASSERT_TRUE(r.ok()) << r.errorText;
+  EXPECT_EQ(r.body, "hello");
+
+  // A trusted certificate for another name: refused.
+  EXPECT_EQ(SendHttp(wrong_->Url("/ok", "https"), "GET", {}, trusted).error, HttpError::Tls);
+}
+
+TEST_F(HttpsClient, CredentialsAreNotCarriedFromHttpsDownToHttp) {
+  TestHttpServer plain;
+  ASSERT_TRUE(plain.running());
+  HttpOptions trusted;
+  trusted.caFile = (*dir_ / "ca.pem").string();
+  const std::string target = plain.Url("/auth");
+  auto r = SendHttp("https://user:secret@127.0.0.1:" + std::to_string(good_->port()) +
+                        "/redirect/302?to=" + target,
+                    "GET", {}, trusted);
+  ASSERT_TRUE(r.ok()) << r.errorText;
+  EXPECT_EQ(r.body, "none");
+}
