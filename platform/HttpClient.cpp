@@ -100,20 +100,36 @@ bool IsPlainVerb(std::string_view verb) {
 }
 
 struct Receiver {
+  CURL* easy;
   std::string* headers;
   std::string* body;
+  const std::function<bool(std::string_view)>* sink;
   std::uint64_t limit;
+  std::uint64_t received = 0;
   bool tooLarge = false;
+  bool sinkFailed = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* rx = static_cast<Receiver*>(user);
   const size_t n = size * count;
-  if (rx->body->size() + n > rx->limit) {
+  // Counted for every response, so that an endless error page ends too.
+  rx->received += n;
+  if (rx->received > rx->limit) {
     rx->tooLarge = true;
     return 0;  // ends the transfer with CURLE_WRITE_ERROR
   }
-  rx->body->append(data, n);
+  long status = 0;
+  curl_easy_getinfo(rx->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) return n;  // redirect and error bodies are not kept
+  if (*rx->sink) {
+    if (!(*rx->sink)(std::string_view(data, n))) {
+      rx->sinkFailed = true;
+      return 0;
+    }
+  } else {
+    rx->body->append(data, n);
+  }
   return n;
 }
 
@@ -179,8 +195,8 @@ std::string RedactUrlCredentials(std::string_view text) {
   const size_t start = input.find("//");
   const size_t from = start == std::string::npos ? 0 : start + 2;
   const size_t authorityEnd = input.find_first_of("/?#", from);
-  const size_t at = input.rfind('@', authorityEnd == std::string::npos ? std::string::npos
-                                                                      : authorityEnd);
+  const size_t at =
+      input.rfind('@', authorityEnd == std::string::npos ? std::string::npos : authorityEnd);
   if (at == std::string::npos || at < from) return input;
   return input.substr(0, from) + input.substr(at + 1);
 }
@@ -232,7 +248,7 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     CURL* c = easy.get();
     curl_easy_reset(c);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    Receiver rx{&response.headers, &response.body, limit};
+    Receiver rx{c, &response.headers, &response.body, &options.bodySink, limit};
     response.headers.clear();
     response.body.clear();
 
@@ -282,10 +298,13 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
     if (rc != CURLE_OK) {
-      response.error = rx.tooLarge ? HttpError::TooLarge : MapCurlError(rc);
-      response.errorText = rx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED
-                               ? "The response is larger than the limit"
-                               : (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+      response.error = rx.tooLarge     ? HttpError::TooLarge
+                       : rx.sinkFailed ? HttpError::Other
+                                       : MapCurlError(rc);
+      response.errorText =
+          rx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? "The response is larger than the limit"
+          : rx.sinkFailed                              ? "Not enough memory for the response"
+                          : (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
       response.body.clear();
       return response;
     }

@@ -11,23 +11,24 @@
 // credentials of a URL.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 enum class HttpError {
-  None,              // a final 2xx response arrived whole
-  BadUrl,            // the URL cannot be parsed or names no host
-  UnsupportedScheme, // the URL or a redirect target is not http or https
-  BadVerb,           // the verb is not a plain upper-case token
-  ConnectFailed,     // the host cannot be resolved or refuses the connection
-  Tls,               // certificate, host-name or handshake failure
-  Timeout,           // connect, stall or whole-request time-out
-  TooLarge,          // the body grew past the size limit
-  TooManyRedirects,  // more redirects than HttpOptions::maxRedirects
-  HttpStatus,        // the final response is not 2xx (headers and status are kept)
-  Other,             // any other transfer failure
+  None,               // a final 2xx response arrived whole
+  BadUrl,             // the URL cannot be parsed or names no host
+  UnsupportedScheme,  // the URL or a redirect target is not http or https
+  BadVerb,            // the verb is not a plain upper-case token
+  ConnectFailed,      // the host cannot be resolved or refuses the connection
+  Tls,                // certificate, host-name or handshake failure
+  Timeout,            // connect, stall or whole-request time-out
+  TooLarge,           // the body grew past the size limit
+  TooManyRedirects,   // more redirects than HttpOptions::maxRedirects
+  HttpStatus,         // the final response is not 2xx (headers and status are kept)
+  Other,              // any other transfer failure
 };
 
 struct HttpOptions {
@@ -41,6 +42,10 @@ struct HttpOptions {
   std::uint64_t maxBodyBytes = 0;
   // A PEM bundle of further trusted certificates authorities; empty: the system's store only.
   std::string caFile;
+  // When set, the body of a 2xx response goes here piece by piece instead of
+  // into HttpResponse::body; returning false ends the request (HttpError::Other).
+  // After a failure the pieces already given are to be thrown away.
+  std::function<bool(std::string_view)> bodySink;
 };
 
 // Bodies are held in memory; nothing larger than this is ever accepted.
@@ -50,7 +55,7 @@ struct HttpResponse {
   HttpError error = HttpError::Other;
   long status = 0;        // status of the last response received; 0 when none arrived
   std::string headers;    // raw header lines of that response, each ending in CR LF
-  std::string body;       // the body of a 2xx response; empty on any failure
+  std::string body;       // the body of a 2xx response (unless a sink took it); empty on failure
   std::string errorText;  // what went wrong (no credentials); empty on success
   bool ok() const { return error == HttpError::None; }
 };

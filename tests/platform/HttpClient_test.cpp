@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/support/TestHttpServer.h"
@@ -121,8 +122,8 @@ TEST_F(HttpClient, CredentialsGoOnlyToTheNamedHostAndNeverIntoErrorTexts) {
   EXPECT_EQ(direct.body, "Basic dXNlcjpzZWNyZXQ=");  // user:secret
 
   // Same host after a redirect: still sent.
-  auto same = SendHttp("http://user:secret@127.0.0.1:" + port + "/redirect/302?to=/auth", "GET",
-                       {});
+  auto same =
+      SendHttp("http://user:secret@127.0.0.1:" + port + "/redirect/302?to=/auth", "GET", {});
   EXPECT_EQ(same.body, "Basic dXNlcjpzZWNyZXQ=");
 
   // Another host name (the same server under "localhost"): not sent.
@@ -187,12 +188,17 @@ protected:
     good_ = new TestHttpServer({"--tls", d + "/good.pem", d + "/good.key"});
     wrong_ = new TestHttpServer({"--tls", d + "/wrong.pem", d + "/wrong.key"});
   }
+  static bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out);
+  }
   template <class Run>
   static bool MakeServerCert(Run& run, const std::string& d, const std::string& name,
                              const std::string& san) {
     return run("openssl req -newkey rsa:2048 -nodes -subj /CN=" + name + " -keyout " + d + "/" +
                name + ".key -out " + d + "/" + name + ".csr") &&
-           run("printf 'subjectAltName=" + san + "' > " + d + "/" + name + ".ext") &&
+           WriteFile(d + "/" + name + ".ext", "subjectAltName=" + san + "\n") &&
            run("openssl x509 -req -days 2 -in " + d + "/" + name + ".csr -CA " + d +
                "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -extfile " + d + "/" + name +
                ".ext -out " + d + "/" + name + ".pem");

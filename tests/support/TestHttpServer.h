@@ -3,11 +3,11 @@
 // port and stops it again. Header-only, shared by the test programs that make
 // HTTP requests.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,8 +22,8 @@ public:
   // Extra arguments go to the script (for example "--tls", cert, key).
   explicit TestHttpServer(std::vector<std::string> extraArgs = {}) {
     // Requests to the loopback server must never go through a proxy of the environment.
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                             "all_proxy", "ALL_PROXY"})
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
       unsetenv(name);
     int fds[2];
     if (pipe(fds) != 0) return;
