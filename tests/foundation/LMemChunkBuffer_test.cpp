@@ -207,7 +207,7 @@ TEST(LMemChunkBuffer, AppendChunksFromCopiesOrMoves) {
   LMemChunkBuffer source;
   source.SetChunkSize(16);
   source.AppendString(u"abc");
-  ASSERT_TRUE(source.AddChunk(1));  // stays empty: skipped by copies
+  ASSERT_TRUE(source.AddChunk(1));    // stays empty: skipped by copies
   source.AppendString(u"defghijkl");  // too long for the empty chunk
   ASSERT_EQ(UsedCounts(source), (std::vector<std::uint32_t>{6, 0, 18}));
 
