@@ -35,8 +35,12 @@ void TrimTrailingSlashesKeepRoot(std::u16string& path) {
   while (path.size() > 1 && path.back() == u'/') path.pop_back();
 }
 
-std::filesystem::path ToFileSystemPath(std::u16string_view path) {
-  return std::filesystem::path(Utf16ToUtf8(WithForwardSlashes(path)));
+// The path as the file system sees it; false for text that has no UTF-8 form
+// (lone surrogates), which names no file we could reach.
+bool ToFileSystemPath(std::u16string_view path, std::filesystem::path& result) {
+  bool valid = true;
+  result = std::filesystem::path(Utf16ToUtf8(WithForwardSlashes(path), &valid));
+  return valid;
 }
 
 // The first position at which ".." steps may cut a URL: the '/' that ends its
@@ -177,10 +181,10 @@ std::u16string GetParentFolder(std::u16string_view path) {
 }
 
 bool PathExists(std::u16string_view path) {
-  if (path.empty()) return false;
+  std::filesystem::path fsPath;
+  if (path.empty() || !ToFileSystemPath(path, fsPath)) return false;
   std::error_code error;
-  const std::filesystem::file_status status =
-      std::filesystem::status(ToFileSystemPath(path), error);
+  const std::filesystem::file_status status = std::filesystem::status(fsPath, error);
   return !error && std::filesystem::exists(status);
 }
 
@@ -189,8 +193,10 @@ bool CreateFolderPath(std::u16string_view pathIn) {
   TrimTrailingSlashesKeepRoot(path);
   if (path.empty()) return false;
   if (PathExists(path)) return true;
+  std::filesystem::path fsPath;
+  if (!ToFileSystemPath(path, fsPath)) return false;
   std::error_code error;
-  std::filesystem::create_directories(ToFileSystemPath(path), error);
+  std::filesystem::create_directories(fsPath, error);
   return !error && PathExists(path);
 }
 

@@ -205,6 +205,9 @@ bool DecodeTextBytes(const unsigned char* p, std::uint64_t n, int kindHint, Text
     encoding = sixteenBit ? kEncodingUtf16 : kEncodingUtf8;
   } else {
     codePage = EncodingToCodePage(encoding);
+    // A number outside the table stands for the system's own 8-bit encoding,
+    // which is UTF-8 here; decoding it as such loses nothing.
+    if (codePage == 0) codePage = kCodePageUtf8;
   }
 
   if (codePage == kCodePageUtf16) {
@@ -217,7 +220,7 @@ bool DecodeTextBytes(const unsigned char* p, std::uint64_t n, int kindHint, Text
     }
     return true;
   }
-  if (codePage == 0 || n == 0) return true;
+  if (n == 0) return true;
 
   // The text ends at its first zero character; in every code page of the table
   // a zero byte is the zero character and never part of a longer sequence.

@@ -65,7 +65,9 @@ int DetectByteOrderMark(const unsigned char* bytes, std::uint64_t count, int kin
 // Big-endian 16-bit text is read in its own byte order. Code pages are
 // converted with iconv; ill-formed or unmappable bytes become U+FFFD. The text
 // ends at its first zero character (16-bit text keeps all its code units).
-// Fails, with nothing decoded, only for blocks of 2 GiB or more.
+// A number outside the table decodes as UTF-8 (the system's own 8-bit
+// encoding) and is left as it is. Fails, with nothing decoded, only for blocks
+// of 2 GiB or more.
 bool DecodeTextBytes(const unsigned char* bytes, std::uint64_t count, int kindHint,
                      TextEncoding& encoding, bool& hadMark, bool& notLittleEndian,
                      std::u16string& text);

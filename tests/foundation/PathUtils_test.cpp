@@ -280,6 +280,12 @@ TEST(PathUtils, ChecksAndCreatesFolders) {
   EXPECT_FALSE(CreateFolderPath(root + u"/" + longName));
   EXPECT_FALSE(PathExists(longPath));
   EXPECT_FALSE(CreateFolderPath(longPath));
+
+  // Text without a UTF-8 form names nothing, and nothing is created for it.
+  const std::u16string loneSurrogate = root + u"/x" + std::u16string(1, char16_t(0xD800));
+  EXPECT_FALSE(CreateFolderPath(loneSurrogate));
+  EXPECT_FALSE(PathExists(loneSurrogate));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 3);
 }
 
 TEST(PathUtils, TempFolderComesFromTheEnvironment) {

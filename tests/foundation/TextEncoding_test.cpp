@@ -149,6 +149,7 @@ TEST(TextEncoding, DecodesByMarkDetectionOrChoice) {
       {"Shift-Jis cut off", "a\x93", 2, u"a\uFFFD", 2, false, true},
       {"empty", "", 24, u"", 0, false, true},
       {"chosen UTF-16 over 8-bit bytes", "ab", 1, u"\u6261", 1, false, true},
+      {"number outside the table", "caf\xC3\xA9", 23, u"caf\u00e9", 23, false, true},
   };
   for (const Case& c : cases) {
     const Decoded d = Decode(c.bytes, c.encoding);
