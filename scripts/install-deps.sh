@@ -14,6 +14,8 @@ packages=(
   openjdk-17-jdk-headless default-jdk-headless libsaxonhe-java
   # windowed program
   libwxgtk3.2-dev libwxgtk-webview3.2-dev xvfb xauth
+  # the user's documents folder as the desktop names it
+  xdg-user-dirs
   # tests and benchmarks
   libgtest-dev libgmock-dev python3 jq
 )
