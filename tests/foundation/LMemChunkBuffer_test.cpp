@@ -105,6 +105,9 @@ TEST(LMemChunkBuffer, ChunksGrowWithTheBlockAndTheTotal) {
   LMemChunkBuffer buffer;
   buffer.SetChunkSize(0);  // ignored
   EXPECT_EQ(buffer.GetChunkSize(), 8192u);
+  // A request within one step of 4 GiB cannot be given a 32-bit chunk.
+  EXPECT_FALSE(buffer.AddChunk(UINT32_MAX));
+  EXPECT_FALSE(buffer.HasChunks());
 }
 
 TEST(LMemChunkBuffer, StringsStayWholeInOneChunkAndReadBack) {
