@@ -1,0 +1,43 @@
+#pragma once
+// Escaping of texts that are written into JSON strings by hand (not through a
+// serialiser), and decoding of the escape sequences that the JSON node tree
+// keeps in its names and string values.
+
+#include <string>
+
+// Where a text handed to EscapeJSONStringValue comes from.
+enum class LEscapeSource {
+  // Ordinary text: every character stands for itself, so "&amp;" stays "&amp;".
+  PlainText,
+  // Text that is still XML-escaped (messages of the XML library, XML attribute
+  // values): the five named entities and numeric character references are
+  // decoded as part of the escaping.
+  XMLEscapedText,
+};
+
+// Turns `text` into the content of a JSON string (without the quotes):
+// backslash and double quote are escaped, backspace, form feed, carriage
+// return, line feed and tab become \b \f \r \n \t, and every other character
+// below U+0020 becomes \u00XX.
+//
+// With LEscapeSource::XMLEscapedText, "&apos;" "&quot;" "&amp;" "&lt;" "&gt;"
+// are decoded to their characters and a numeric reference ("&#65;", "&#x41;")
+// becomes a \uXXXX escape (a surrogate pair for characters above U+FFFF). A
+// reference is read only when its ";" is at most 10 characters after the "&",
+// decimal digits or a lowercase "x" and hexadecimal digits fill it completely,
+// and it names a character up to U+10FFFF; otherwise it is kept as it is. Text
+// produced by decoding is never decoded a second time: "&amp;lt;" gives "&lt;".
+void EscapeJSONStringValue(std::u16string& text, LEscapeSource source = LEscapeSource::PlainText);
+
+// Makes `text` safe inside a JSON string while keeping the escape sequences it
+// already holds: \" \\ \b \f \n \r \t and \u are left as they are, any other
+// backslash is doubled (so "\/" becomes "\\/"), an unescaped double quote gets
+// a backslash, and control characters are escaped as by EscapeJSONStringValue.
+void EscapeJSONStringInPlace(std::u16string& text);
+
+// Decodes the JSON escape sequences of `text` in place: \" \\ \/ \b \f \n \r \t
+// and \u with four hexadecimal digits (each \u gives one UTF-16 code unit, so a
+// pair of them gives a surrogate pair). A backslash that starts no valid
+// sequence is kept with the character after it. `count` receives the number
+// of sequences decoded.
+void UnescapeJSONString(std::u16string& text, int& count);
