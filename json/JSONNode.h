@@ -84,6 +84,13 @@ public:
   // A detached copy of the subtree (names, subtypes and value texts); null only
   // when the node itself cannot be created.
   std::unique_ptr<LJSONNode> DeepCopy() const;
+  // The first child named `memberName` when it is a boolean value node, else
+  // null; `value` is then set to whether its text is "true" (untouched when
+  // null is returned). Defined with the value-node helpers.
+  LJSONNode* GetBooleanMember(std::u16string_view memberName, bool& value) const;
+  // The first child named `memberName` when it is a string value node, else
+  // null; `value` is then set to its text with the escapes decoded.
+  LJSONNode* GetStringMember(std::u16string_view memberName, std::u16string& value) const;
 
   // Member name as written between the quotes; empty for documents, root
   // values and object or array elements of arrays.

@@ -1,0 +1,18 @@
+#pragma once
+// Writing a JSON node tree as indented JSON text.
+
+#include <string>
+#include <string_view>
+
+#include "json/JSONNode.h"
+
+// Appends `node` and its subtree to `out`. A node's lines are indented by
+// `indentUnit` repeated `depth` times (callers pass 0); members of objects are
+// written as the quoted name, ": " and the value; objects and arrays put each
+// child on its own line, "," after all but the last. Names and string values
+// are written as stored, which is already their escaped JSON form. Every
+// written node records in outputStart/outputEnd where its text (indent and key
+// included, the separator after it excluded) lies in `out`. No line end
+// follows the last bracket. Works without recursion, so any depth is safe.
+void SerializeJSONNode(LJSONNode* node, std::u16string& out, int depth,
+                       std::u16string_view indentUnit);

@@ -1,0 +1,117 @@
+#include "json/SerializeJSONNode.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/StringConvert.h"
+#include "json/JSONValueNodes.h"
+
+namespace {
+
+LJSONNode* Value(LJSONNode* parent, const char16_t* name, const char16_t* text, int subtype) {
+  LJSONNode* node = CreateJSONNodeWithValue(parent, kJSONNodeKindValue, name, nullptr, subtype);
+  static_cast<LJSONNodeValue*>(node)->SetValueText(text);  // stored as given, no escaping
+  return node;
+}
+
+// {"a": 1, "list": ["x\ny", true, {}], "n": null} under a document node.
+std::unique_ptr<LJSONNode> SampleTree() {
+  auto doc = CreateJSONNode(kJSONNodeKindDocument);
+  LJSONNode* root = CreateJSONNodeWithValue(doc.get(), kJSONNodeKindObject, u"", nullptr, 0);
+  Value(root, u"a", u"1", kJSONValueInteger);
+  LJSONNode* list = CreateJSONNodeWithValue(root, kJSONNodeKindArray, u"list", nullptr, 0);
+  Value(list, u"", u"x\\ny", kJSONValueString);
+  Value(list, u"", u"true", kJSONValueBoolean);
+  CreateJSONNodeWithValue(list, kJSONNodeKindObject, u"", nullptr, 0);
+  Value(root, u"n", u"null", kJSONValueNull);
+  return doc;
+}
+
+std::string Slice(const std::u16string& text, const LJSONNode* node) {
+  EXPECT_GE(node->outputStart, 0);
+  EXPECT_LE(node->outputStart, node->outputEnd);
+  return Utf16ToUtf8(text.substr(node->outputStart, node->outputEnd - node->outputStart));
+}
+
+TEST(SerializeJSONNode, WritesIndentedTextWithEscapesKept) {
+  struct Case {
+    const char* name;
+    std::u16string unit;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"two blanks", u"  ",
+       "{\n  \"a\": 1,\n  \"list\": [\n    \"x\\ny\",\n    true,\n    {\n\n    }\n  ],\n"
+       "  \"n\": null\n}"},
+      {"tab", u"\t",
+       "{\n\t\"a\": 1,\n\t\"list\": [\n\t\t\"x\\ny\",\n\t\ttrue,\n\t\t{\n\n\t\t}\n\t],\n"
+       "\t\"n\": null\n}"},
+      {"no indent", u"",
+       "{\n\"a\": 1,\n\"list\": [\n\"x\\ny\",\ntrue,\n{\n\n}\n],\n\"n\": null\n}"},
+  };
+  for (const auto& c : cases) {
+    auto doc = SampleTree();
+    std::u16string out;
+    SerializeJSONNode(doc.get(), out, 0, c.unit);
+    EXPECT_EQ(Utf16ToUtf8(out), c.expected) << c.name;
+  }
+}
+
+TEST(SerializeJSONNode, RecordsEachNodesOutputOffsets) {
+  auto doc = SampleTree();
+  LJSONNode* root = doc->GetChild(0);
+  LJSONNode* list = root->GetChild(1);
+  std::u16string out;
+  SerializeJSONNode(doc.get(), out, 0, u"  ");
+  EXPECT_EQ(doc->outputStart, 0);
+  EXPECT_EQ(doc->outputEnd, static_cast<int32_t>(out.size()));
+  EXPECT_EQ(Slice(out, root), Utf16ToUtf8(out));
+  EXPECT_EQ(Slice(out, root->GetChild(0)), "  \"a\": 1");
+  EXPECT_EQ(Slice(out, list), "  \"list\": [\n    \"x\\ny\",\n    true,\n    {\n\n    }\n  ]");
+  EXPECT_EQ(Slice(out, list->GetChild(0)), "    \"x\\ny\"");
+  EXPECT_EQ(Slice(out, list->GetChild(1)), "    true");
+  EXPECT_EQ(Slice(out, list->GetChild(2)), "    {\n\n    }");
+  EXPECT_EQ(Slice(out, root->GetChild(2)), "  \"n\": null");
+}
+
+TEST(SerializeJSONNode, OffsetsCountFromTheStartOfAnExistingText) {
+  auto doc = SampleTree();
+  LJSONNode* list = doc->GetChild(0)->GetChild(1);
+  std::u16string out = u"prefix: ";
+  // A subtree on its own: its key is written because its parent is an object.
+  SerializeJSONNode(list, out, 1, u"  ");
+  EXPECT_EQ(list->outputStart, 8);
+  EXPECT_EQ(list->outputEnd, static_cast<int32_t>(out.size()));
+  EXPECT_EQ(Slice(out, list->GetChild(1)), "    true");
+  EXPECT_EQ(Utf16ToUtf8(out.substr(0, 20)), "prefix:   \"list\": [\n");
+}
+
+TEST(SerializeJSONNode, EmptyContainersAndBareValues) {
+  auto doc = CreateJSONNode(kJSONNodeKindDocument);
+  CreateJSONNodeWithValue(doc.get(), kJSONNodeKindArray, u"", nullptr, 0);
+  std::u16string out;
+  SerializeJSONNode(doc.get(), out, 0, u"  ");
+  EXPECT_EQ(Utf16ToUtf8(out), "[\n\n]");
+
+  auto value = CreateJSONValueNode(kJSONValueString, u"ignored");
+  value->SetValueText(u"a\\\"b");
+  out.clear();
+  SerializeJSONNode(value.get(), out, 2, u" ");
+  EXPECT_EQ(Utf16ToUtf8(out), "  \"a\\\"b\"");
+  EXPECT_EQ(value->outputStart, 0);
+  EXPECT_EQ(value->outputEnd, 8);
+}
+
+TEST(SerializeJSONNode, DeepTreesNeedNoRecursion) {
+  auto doc = CreateJSONNode(kJSONNodeKindDocument);
+  LJSONNode* node = doc.get();
+  const int depth = 100000;
+  for (int i = 0; i < depth; ++i)
+    node = CreateJSONNodeWithValue(node, kJSONNodeKindArray, u"", nullptr, 0);
+  std::u16string out;
+  SerializeJSONNode(doc.get(), out, 0, u"");
+  // Each array writes "[" LF at the start and LF "]" at the end.
+  EXPECT_EQ(out.size(), static_cast<size_t>(depth) * 4);
+  EXPECT_EQ(node->outputStart, (depth - 1) * 2);
+}
+
+}  // namespace
