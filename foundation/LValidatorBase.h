@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/LValidateResults.h"
 
@@ -42,3 +43,9 @@ public:
   LXMLCatalog* catalog = nullptr;             // lent
   LDocumentLoader* documentLoader = nullptr;  // lent
 };
+
+// Whether a document checked by an XML validator is itself a schema: when the
+// caller's document information marks it as one (`markedAsSchema`), or when
+// the path's extension is "xsd", "rng" or "dtd" in any case. The XML
+// validators store the answer as the result set's is-schema flag.
+bool IsSchemaFileExtension(std::u16string_view path, bool markedAsSchema = false);

@@ -314,4 +314,18 @@ TEST(LValidatorBase, BaseDefaultsAndRequest) {
   EXPECT_TRUE(results->externalSchema);
 }
 
+TEST(IsSchemaFileExtension, SchemaExtensionsOrTheCallersMark) {
+  const struct {
+    const char16_t* path;
+    bool marked;
+    bool expected;
+  } cases[] = {
+      {u"/d/a.xsd", false, true},  {u"/d/a.RNG", false, true}, {u"/d/a.Dtd", false, true},
+      {u"/d/a.xml", false, false}, {u"/d/xsd", false, false},  {u"/d/a.xsd.xml", false, false},
+      {u"/d/a.xml", true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSchemaFileExtension(c.path, c.marked), c.expected) << Utf16ToUtf8(c.path);
+}
+
 }  // namespace
