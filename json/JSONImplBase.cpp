@@ -1,0 +1,142 @@
+#include "json/JSONImplBase.h"
+
+#include <new>
+
+#include "foundation/TextFormat.h"
+
+LJSON_ANTLR_ImplBase::LJSON_ANTLR_ImplBase(LMemChunkBuffer* outputBuffer)
+    : output(outputBuffer), rootDocument(new (std::nothrow) LJSONNodeDoc) {
+  currentNode = rootDocument.get();
+}
+
+LJSON_ANTLR_ImplBase::~LJSON_ANTLR_ImplBase() = default;
+
+void LJSON_ANTLR_ImplBase::WriteIndent(int depth, LMemChunkBuffer* buffer) const {
+  if (!buffer || depth <= 0 || indentWidth == 0) return;
+  if (indentWidth < 0) {
+    buffer->AppendString(std::u16string(static_cast<size_t>(depth), u'\t'));
+  } else {
+    buffer->AppendString(
+        std::u16string(static_cast<size_t>(depth) * static_cast<size_t>(indentWidth), u' '));
+  }
+}
+
+void LJSON_ANTLR_ImplBase::CountContainerItem() {
+  if (!levels.empty() && levels.back().isArray) ++levels.back().itemIndex;
+}
+
+std::unique_ptr<LJSONNodeDoc> LJSON_ANTLR_ImplBase::TakeRootDocument() {
+  currentNode = nullptr;
+  return std::move(rootDocument);
+}
+
+LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(std::u16string_view name,
+                                                   std::u16string_view text, int subtype) {
+  if (!currentNode) return nullptr;
+  auto* node = new (std::nothrow) LJSONNodeValue;
+  if (!node) return nullptr;
+  node->name.assign(name);
+  node->valueText.assign(text);
+  node->valueSubtype = subtype;
+  node->parent = currentNode;
+  currentNode->AddChild(node);
+  return node;
+}
+
+std::u16string LJSON_ANTLR_ImplBase::TakeCurrentMemberName() {
+  if (hasPendingName) {
+    hasPendingName = false;
+    return std::move(pendingName);
+  }
+  if (buildsTree) return currentNode ? currentNode->name : std::u16string();
+  if (!levels.empty()) return levels.back().name;
+  return {};
+}
+
+LJSONParseLevel& LJSON_ANTLR_ImplBase::PushObjectLevel() {
+  LJSONParseLevel level;
+  if (!levels.empty() && levels.back().isArray) {
+    level.name = levels.back().name;
+    level.hasName = 1;
+  } else {
+    level.name = std::move(pendingName);
+    level.hasName = hasPendingName ? 1 : 0;
+  }
+  pendingName.clear();
+  hasPendingName = false;
+  levels.push_back(std::move(level));
+  return levels.back();
+}
+
+LJSONParseLevel& LJSON_ANTLR_ImplBase::PushArrayLevel() {
+  LJSONParseLevel level;
+  level.isArray = 1;
+  if (hasPendingName) {
+    level.name = std::move(pendingName);
+    level.hasName = 1;
+  } else {
+    level.name = u"array_element";
+    level.hasName = 0;
+  }
+  pendingName.clear();
+  hasPendingName = false;
+  levels.push_back(std::move(level));
+  return levels.back();
+}
+
+void LJSON_ANTLR_ImplBase::PopLevel() {
+  if (!levels.empty()) levels.pop_back();
+}
+
+std::u16string LJSON_ANTLR_ImplBase::BuildCurrentPath(std::u16string_view name, bool dropLast,
+                                                      bool quote) const {
+  // The levels are read in place; leaving out the innermost one is the same as
+  // working on a shortened copy.
+  size_t count = levels.size();
+  if (dropLast && count > 0) --count;
+  const bool pointer = pathStyle == 0;
+  const char16_t separator = pointer ? u'/' : u'.';
+  auto shape = [&](std::u16string_view text) {
+    return pointer ? EscapeJSONPointerToken(text) : QuoteJSONPathMemberName(text);
+  };
+
+  std::u16string result;
+  bool endedWithIndex = false;
+  for (size_t i = 0; i < count; ++i) {
+    const LJSONParseLevel& level = levels[i];
+    std::u16string token;
+    if (i > 0 && !levels[i - 1].isArray) {
+      token = quote ? u"\"" + level.name + u"\"" : level.name;
+    }
+    token = shape(token);
+    if (!level.isArray || level.itemIndex == -1) {
+      result += token;
+      result.push_back(separator);
+      endedWithIndex = false;
+    } else {
+      const std::u16string index = FormatText(u"%d", level.itemIndex);
+      if (pointer) {
+        if (i > 0) result += token;
+        result.push_back(u'/');
+        result += index;
+      } else {
+        result += token;
+        result.push_back(u'[');
+        result += index;
+        result.push_back(u']');
+      }
+      endedWithIndex = true;
+    }
+  }
+  if (!name.empty()) {
+    if (!endedWithIndex) {
+      const std::u16string shaped = shape(name);
+      if (quote) result.push_back(u'"');
+      result += shaped;
+      if (quote) result.push_back(u'"');
+    }
+  } else {
+    while (!result.empty() && result.back() == separator) result.pop_back();
+  }
+  return result;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// LJSON_ANTLR_ImplBase: what every parse-event sink shares. It holds the
+// output buffer the sink writes into, the member name waiting for its value,
+// the stack of open objects and arrays (LJSONParseLevel), the node tree that
+// the tree-building sink fills, and the path builder that turns the level
+// stack into the path of the current position.
+//
+// A sink derives from LJSON_ANTLR_Interface first and from this class second,
+// is made for one parse, and never outlives the text it parsed.
+
+#include <antlr3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/LMemChunkBuffer.h"
+#include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
+
+// Observer of member names, supplied by the JSON Pointer sink's users.
+class LJSON_ANTLR_ImplBaseCallbacks;
+
+class LJSON_ANTLR_ImplBase {
+public:
+  explicit LJSON_ANTLR_ImplBase(LMemChunkBuffer* outputBuffer);
+  // Deletes the root document (the whole tree) unless it was taken.
+  virtual ~LJSON_ANTLR_ImplBase();
+
+  LJSON_ANTLR_ImplBase(const LJSON_ANTLR_ImplBase&) = delete;
+  LJSON_ANTLR_ImplBase& operator=(const LJSON_ANTLR_ImplBase&) = delete;
+
+  // Appends the indentation of `depth` levels: one tab per level when
+  // indentWidth is negative, indentWidth blanks per level when positive,
+  // nothing when 0.
+  void WriteIndent(int depth, LMemChunkBuffer* buffer) const;
+  // When the innermost level is an array, counts one more item in it.
+  void CountContainerItem();
+  // Hands the tree over to the caller; null when already taken.
+  std::unique_ptr<LJSONNodeDoc> TakeRootDocument();
+  // When there is a current node: a new value node under it (parent linked),
+  // with that name, subtype (not range-checked) and text. Null otherwise.
+  LJSONNodeValue* AddValueNode(std::u16string_view name, std::u16string_view text, int subtype);
+  // The name for the next scalar: the pending name (taken); otherwise in tree
+  // mode the current node's name; otherwise the innermost level's name;
+  // otherwise empty.
+  std::u16string TakeCurrentMemberName();
+
+  // Opens an object level. Inside an array it takes the array's name (marked
+  // as named); otherwise the pending name. The pending name is cleared.
+  LJSONParseLevel& PushObjectLevel();
+  // Opens an array level with the pending name (cleared), or "array_element"
+  // (not marked as named) when there is none.
+  LJSONParseLevel& PushArrayLevel();
+  // Closes the innermost level; nothing when none is open.
+  void PopLevel();
+
+  // The path of the current position from the level stack, in the style of
+  // pathStyle (0: JSON Pointer, 1: dotted). `name` (empty for none) is
+  // appended unless the innermost level ends with an index; `dropLast` leaves
+  // out the innermost level; `quote` puts member names between double quotes.
+  std::u16string BuildCurrentPath(std::u16string_view name, bool dropLast, bool quote) const;
+
+  // The stream being parsed, set by entry points that copy input text.
+  pANTLR3_INPUT_STREAM input = nullptr;
+  // True for in-memory text (positions point into it); false for file input.
+  bool fromMemory = true;
+  LJSON_ANTLR_ImplBaseCallbacks* memberNameObserver = nullptr;  // not owned
+  // The tree-building sink builds nodes only when set.
+  bool buildsTree = false;
+  int32_t indentWidth = -1;
+  uint8_t pathStyle = 0;
+  LMemChunkBuffer* output;  // not owned
+  std::u16string pendingName;
+  bool hasPendingName = false;
+  std::vector<LJSONParseLevel> levels;  // outermost first
+  LJSONNode* currentNode = nullptr;     // not owned: the container receiving new nodes
+  std::unique_ptr<LJSONNodeDoc> rootDocument;
+};

@@ -1,0 +1,230 @@
+#include "json/JSONInterfaceImpl.h"
+
+#include <new>
+#include <utility>
+
+#include "json/JSONNameUtils.h"
+#include "json/JSONToXMLText.h"
+
+namespace {
+
+// The text between one leading and one trailing double quote.
+std::u16string StripQuotes(const char16_t* text) {
+  std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
+  if (!view.empty() && view.front() == u'"') view.remove_prefix(1);
+  if (!view.empty() && view.back() == u'"') view.remove_suffix(1);
+  return std::u16string(view);
+}
+
+// An element name from a member name as written in the JSON text.
+std::u16string ElementName(std::u16string name) {
+  int32_t pairs = 0;
+  UnescapeJSONString(name, pairs);
+  return MakeXMLElementName(std::u16string_view(name));
+}
+
+const char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+}  // namespace
+
+LJSON_ANTLR_InterfaceImpl::LJSON_ANTLR_InterfaceImpl(LMemChunkBuffer* outputBuffer)
+    : LJSON_ANTLR_ImplBase(outputBuffer) {}
+
+LJSON_ANTLR_InterfaceImpl::~LJSON_ANTLR_InterfaceImpl() = default;
+
+void LJSON_ANTLR_InterfaceImpl::SetInstanceDataCallback(
+    bool mode, LJSON_ANTLR_InterfaceImplInstanceDataCallback* callback) {
+  instanceDataMode = mode;
+  instanceDataCallback = callback;
+}
+
+void LJSON_ANTLR_InterfaceImpl::OpenNode(LJSONNode* node) {
+  if (hasPendingName) node->name = std::move(pendingName);
+  pendingName.clear();
+  hasPendingName = false;
+  node->parent = currentNode;
+  currentNode->AddChild(node);
+  currentNode = node;
+}
+
+void LJSON_ANTLR_InterfaceImpl::CloseNode() {
+  if (currentNode) currentNode = currentNode->parent;
+}
+
+void LJSON_ANTLR_InterfaceImpl::PushNamedObjectLevel() {
+  LJSONParseLevel& level = PushObjectLevel();
+  if (!level.hasName) level.name = u"JSON";
+}
+
+void LJSON_ANTLR_InterfaceImpl::AddInstanceEntry(std::u16string path, int32_t kind,
+                                                 std::u16string text) {
+  LJSONInstanceValueInfo info;
+  info.kind = kind;
+  info.text = std::move(text);
+  instancePaths.emplace(std::move(path), std::move(info));
+  if (instanceDataCallback) instanceDataCallback->OnInstanceData();
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnMemberName(const char16_t* text, const LJSONParsePosition*) {
+  pendingName = StripQuotes(text);
+  hasPendingName = true;
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition*) {
+  CountContainerItem();
+  if (InTreeMode()) {
+    if (!currentNode) {
+      pendingName.clear();
+      hasPendingName = false;
+      return;
+    }
+    if (auto* node = new (std::nothrow) LJSONNodeObject) OpenNode(node);
+    return;
+  }
+  PushNamedObjectLevel();
+  if (InInstanceMode()) {
+    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), 6, {});
+    return;
+  }
+  if (levels.size() == 1 && output->GetTotalSize() == 0) Write(kDeclaration);
+  WriteIndent(xmlDepth, output);
+  Write(u"<" + ElementName(levels.back().name) + u">\n");
+  ++xmlDepth;
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnEndObject(const LJSONParsePosition*) {
+  if (InTreeMode()) {
+    CloseNode();
+    return;
+  }
+  if (levels.empty()) return;
+  if (InInstanceMode()) {
+    PopLevel();
+    return;
+  }
+  const std::u16string name = levels.back().name;
+  Write(u"\n");
+  PopLevel();
+  if (xmlDepth > 0) --xmlDepth;
+  WriteIndent(xmlDepth, output);
+  Write(u"</" + ElementName(name) + u">");
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition*) {
+  CountContainerItem();
+  if (InTreeMode()) {
+    if (!currentNode) {
+      pendingName.clear();
+      hasPendingName = false;
+      return;
+    }
+    if (auto* node = new (std::nothrow) LJSONNodeArray) OpenNode(node);
+    return;
+  }
+  if (InInstanceMode()) {
+    PushArrayLevel();
+    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), 7, {});
+    return;
+  }
+  if (!levels.empty() && levels.back().isArray) {
+    WriteIndent(xmlDepth, output);
+    Write(u"<" + ElementName(levels.back().name) + u">\n");
+  } else if (levels.empty()) {
+    Write(u"<JSON>\n");
+  }
+  PushArrayLevel();
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnEndArray(const LJSONParsePosition*) {
+  if (InTreeMode()) {
+    CloseNode();
+    return;
+  }
+  if (levels.empty()) return;
+  if (InInstanceMode()) {
+    PopLevel();
+    return;
+  }
+  if (levels.back().itemIndex == -1) {
+    WriteIndent(xmlDepth, output);
+    Write(u"<" + ElementName(levels.back().name) + u"/>");
+  }
+  PopLevel();
+  if (levels.empty()) {
+    Write(u"\n</JSON>\n");
+  } else if (levels.back().isArray) {
+    Write(u"\n");
+    WriteIndent(xmlDepth, output);
+    Write(u"</" + ElementName(levels.back().name) + u">");
+  }
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnComma(const LJSONParsePosition*) {
+  if (InXMLMode()) Write(u"\n");
+}
+
+void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool isString) {
+  std::u16string name = TakeCurrentMemberName();
+  CountContainerItem();
+  if (InTreeMode()) {
+    AddValueNode(name, text, subtype);
+    return;
+  }
+  if (InInstanceMode()) {
+    AddInstanceEntry(BuildCurrentPath(name, false, quotePathNames), subtype, std::move(text));
+    return;
+  }
+  const std::u16string element = ElementName(std::move(name));
+  std::u16string line;
+  line.reserve(element.size() * 2 + text.size() + 8);
+  line += u"<";
+  line += element;
+  line += u">";
+  if (isString) {
+    AppendXMLTextFromJSONString(line, text);
+  } else {
+    line += text;
+  }
+  line += u"</";
+  line += element;
+  line += u">";
+  WriteIndent(xmlDepth, output);
+  Write(line);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnString(const char16_t* text, const LJSONParsePosition*) {
+  Scalar(1, StripQuotes(text), true);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnInteger(const char16_t* text, const LJSONParsePosition*) {
+  Scalar(2, text ? text : u"", false);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition*) {
+  Scalar(3, text ? text : u"", false);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition*) {
+  Scalar(4, u"true", false);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnFalse(const LJSONParsePosition*) {
+  Scalar(4, u"false", false);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnNull(const LJSONParsePosition*) {
+  Scalar(5, u"null", false);
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnParserError(bool, const char16_t*,
+                                              const LJSONParsePosition* pos) {
+  if (!firstErrorSeen && pos) {
+    firstError = *pos;
+    firstErrorSeen = true;
+  }
+  hasError = true;
+}
+
+void LJSON_ANTLR_InterfaceImpl::OnLexerError(const char16_t*, const LJSONParsePosition*) {
+  hasError = true;
+}

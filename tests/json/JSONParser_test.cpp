@@ -1,0 +1,250 @@
+#include "json/JSONParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EventRecorder.h"
+#include "json/JSONInterfaceImpl.h"
+
+namespace {
+
+std::string Events(std::u16string_view text, bool strict = true, bool positions = true) {
+  EventRecorder recorder;
+  recorder.showPositions = positions;
+  EXPECT_TRUE(ParseJSONTextWithSink(text, &recorder, strict, true));
+  return recorder.log;
+}
+
+struct EventCase {
+  const char16_t* text;
+  const char* events;
+};
+
+// Accepted and rejected inputs with their whole event streams (without positions).
+TEST(JSONParserTest, EventStreams) {
+  const EventCase cases[] = {
+      {u"\"s\"", "str(\"s\")"},
+      {u"-12", "int(-12)"},
+      {u"true", "true"},
+      {u"false", "false"},
+      {u"null", "null"},
+      {u"{}", "{ }"},
+      {u"[]", "[ ]"},
+      {u"{\"a\":{\"b\":[1,{}]}}", "{ name(\"a\") { name(\"b\") [ int(1) , { } ] } }"},
+      {u"{\"a\":1,\"a\":2}", "{ name(\"a\") int(1) , name(\"a\") int(2) }"},
+      {u"-0", "int(-0)"},
+      {u"[1e5,1E+5,0.5,-1.25e-3]", "[ dbl(1e5) , dbl(1E+5) , dbl(0.5) , dbl(-1.25e-3) ]"},
+      {u"\"a\\\"b\\\\\\/\\b\\f\\n\\r\\t\\u00e9\"", "str(\"a\\\"b\\\\\\/\\b\\f\\n\\r\\t\\u00e9\")"},
+      {u"\"tab\there\nnewline\"", "str(\"tab\there\nnewline\")"},
+      {u"\f[\f1\f]\f", "[ int(1) ]"},
+      // Errors.
+      {u"", "PERR(<EOF>)"},
+      {u"[1,]", "[ int(1) , PERR(]) ]"},
+      {u"{\"a\":1,}", "{ name(\"a\") int(1) , PERR(}) }"},
+      {u"[1 2]", "[ int(1) PERR(2) PERR+(2)"},
+      {u"{\"a\" 1}", "{ name(\"a\") PERR(1) PERR(1) PERR+(1)"},
+      {u"[1", "[ int(1) PERR(<EOF>)"},
+      {u"{} {}", "{ } PERR+({)"},
+      {u"01", "int(0) PERR+(1)"},
+      {u"1.", "LERR() PERR(<EOF>)"},
+      {u".5", "LERR(.) int(5)"},
+      {u"+1", "LERR(+) int(1)"},
+      {u"NaN", "LERR(N) LERR(a) LERR(N) PERR(<EOF>)"},
+      {u"-x", "LERR(-) LERR(x) PERR(<EOF>)"},
+      {u"\"a\\x\"", "LERR(x) LERR() PERR(<EOF>)"},
+      {u"[\"\\u12\"]", "[ LERR(\") PERR(<EOF>)"},
+      {u"\uFEFF{}", "LERR(\uFEFF) { }"},
+      {u"{\"a\":1 x \"b\":2}", "{ name(\"a\") int(1) LERR(x) PERR(\"b\") PERR+(\"b\")"},
+      {u"tru", "LERR() PERR(<EOF>)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Events(c.text, true, false), c.events) << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(JSONParserTest, LenientNumbersAllowLeadingZeros) {
+  EXPECT_EQ(Events(u"[01, -007]", false, false), "[ int(01) , int(-007) ]");
+  // The number choice stops at a leading zero: 01.5 is 01 and a stray dot.
+  EXPECT_EQ(Events(u"01.5", false, false), "int(01) LERR(.) PERR+(5)");
+  EXPECT_EQ(Events(u"0.5", false, false), "dbl(0.5)");
+}
+
+TEST(JSONParserTest, PositionsCountLinesCharactersAndCodeUnits) {
+  EXPECT_EQ(Events(u"{\"a\": [1, 2.5]}"),
+            "{@1:1+1 name(\"a\")@1:2+3 [@1:7+1 int(1)@1:8+1 ,@1:9+1 dbl(2.5)@1:11+3 ]@1:14+1 "
+            "}@1:15+1");
+  // Line feeds start lines; a lone carriage return does not.
+  EXPECT_EQ(Events(u"[\n 1,\r2,\n  true]"),
+            "[@1:1+1 int(1)@2:2+1 ,@2:3+1 int(2)@2:5+1 ,@2:6+1 true@3:3+4 ]@3:7+1");
+  // A surrogate pair is one column but two code units of the token length.
+  EXPECT_EQ(Events(u"[\"\U0001F600\", 1]"),
+            "[@1:1+1 str(\"\U0001F600\")@1:2+4 ,@1:5+1 int(1)@1:7+1 ]@1:8+1");
+  EXPECT_EQ(Events(u"\n[\"\U0001F600x\U0001F600\", null]"),
+            "[@2:1+1 str(\"\U0001F600x\U0001F600\")@2:2+7 ,@2:7+1 null@2:9+4 ]@2:13+1");
+  // Parser errors count columns from 0; lexical errors from 1.
+  EXPECT_EQ(Events(u"[1 2]"), "[@1:1+1 int(1)@1:2+1 PERR(2)@1:3 PERR+(2)@1:3");
+  EXPECT_EQ(Events(u"\n  [1 2]"), "[@2:3+1 int(1)@2:4+1 PERR(2)@2:5 PERR+(2)@2:5");
+  EXPECT_EQ(Events(u""), "PERR(<EOF>)@1:0");
+  EXPECT_EQ(Events(u"[1,\n x]"), "[@1:1+1 int(1)@1:2+1 ,@1:3+1 LERR(x)@2:2 PERR(])@2:2 ]@2:3+1");
+}
+
+TEST(JSONParserTest, ErrorPositionsPointIntoTheText) {
+  const std::u16string text = u"[1 2]";
+  struct Sink : EventRecorder {
+    const char16_t* errorStart = nullptr;
+    void OnParserError(bool, const char16_t*, const LJSONParsePosition* p) override {
+      errorStart = p->start;
+    }
+  } sink;
+  ASSERT_TRUE(ParseJSONTextWithSink(text, &sink, true, true));
+  EXPECT_EQ(sink.errorStart, text.data() + 3);
+}
+
+// The ring keeps 500 tokens: long inputs and long runs of whitespace (each
+// blank is a hidden token) must not disturb the tokens the parser reads.
+TEST(JSONParserTest, ManyTokensAndLongWhitespaceRuns) {
+  std::u16string text = u"[";
+  std::string expected = "[";
+  for (int i = 0; i < 3000; ++i) {
+    if (i) {
+      text += (i % 7 == 0) ? u" ,\n" : u",";
+      expected += " ,";
+    }
+    const std::string n = std::to_string(i);
+    text += std::u16string(n.begin(), n.end());
+    expected += " int(" + n + ")";
+  }
+  text += u"]";
+  expected += " ]";
+  EXPECT_EQ(Events(text, true, false), expected);
+
+  const std::u16string spaced = u"{\"key\"" + std::u16string(10000, u' ') + u":" +
+                                std::u16string(10000, u'\n') + u"\"value\"}";
+  EXPECT_EQ(Events(spaced), "{@1:1+1 name(\"key\")@1:2+5 str(\"value\")@10001:1+7 }@10001:8+1");
+}
+
+TEST(JSONParserTest, StopProtocol) {
+  // Without a stop, every value is asked about but nothing more happens.
+  EventRecorder recorder;
+  recorder.showPositions = false;
+  recorder.stopAfterValue = true;
+  recorder.wantsRest = true;
+  ASSERT_TRUE(ParseJSONTextWithSink(u"[1, 2] [3]", &recorder, true, true));
+  // The first value stops the parse: OnStop with the next token, the rest is
+  // skipped, and the open array misses its end. The array is a value too: a
+  // sink that still wants the rest gets OnStop again, at the end.
+  EXPECT_EQ(recorder.log, "[ int(1) STOP(,) PERR(<EOF>) STOP");
+
+  EventRecorder quiet;
+  quiet.showPositions = false;
+  quiet.stopAfterValue = true;
+  ASSERT_TRUE(ParseJSONTextWithSink(u"{\"a\": 1, \"b\": 2}", &quiet, true, true));
+  EXPECT_EQ(quiet.log, "{ name(\"a\") int(1) PERR(<EOF>)");
+
+  EventRecorder extra;
+  extra.showPositions = false;
+  extra.wantsRest = true;
+  ASSERT_TRUE(ParseJSONTextWithSink(u"{} [x", &extra, true, true));
+  EXPECT_EQ(extra.log, "{ } PERR+([) STOP([)");
+}
+
+TEST(JSONParserTest, NestingIsBoundedWithoutCrashing) {
+  constexpr int kDepth = 100000;
+  const std::u16string deep = std::u16string(kDepth, u'[') + std::u16string(kDepth, u']');
+  bool wellFormed = true;
+  auto doc = ParseJSONTextToTree(deep, true, wellFormed);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(wellFormed);
+  // What lies within the limit is built; the rest of the document still parses.
+  const std::u16string after = std::u16string(kDepth, u'[') + std::u16string(kDepth, u']');
+  EventRecorder recorder;
+  recorder.showPositions = false;
+  ASSERT_TRUE(ParseJSONTextWithSink(u"[" + deep + u", 7]", &recorder, true, true));
+  EXPECT_NE(recorder.log.find("PERR([)"), std::string::npos);
+  EXPECT_NE(recorder.log.find(", int(7) ]"), std::string::npos);
+  // Without a sink the parse simply ends.
+  pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(deep.data(), deep.size());
+  LJSONParserStreams streams;
+  json_grammarLexer* lexer = nullptr;
+  json_grammarParser* parser = CreateJSONParser(streams, input, lexer);
+  ASSERT_NE(parser, nullptr);
+  RunJSONDocument(parser);
+  FreeJSONParser(parser);
+  FreeJSONLexer(lexer);
+  streams.Release();
+  input->close(input);
+}
+
+TEST(JSONParserTest, ParseJSONTextToTree) {
+  bool wellFormed = false;
+  EXPECT_EQ(ParseJSONTextToTree(static_cast<const char16_t*>(nullptr), true, wellFormed), nullptr);
+
+  auto empty = ParseJSONTextToTree(u"", true, wellFormed);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(wellFormed);
+  EXPECT_EQ(empty->GetChildCount(), 0u);
+
+  auto doc = ParseJSONTextToTree(u"{\"a\": [1, 2]}", true, wellFormed);
+  EXPECT_TRUE(wellFormed);
+  ASSERT_EQ(doc->GetChildCount(), 1u);
+  LJSONNode* object = doc->GetChild(0);
+  EXPECT_EQ(object->GetKind(), kJSONNodeKindObject);
+  EXPECT_EQ(object->name, u"");
+  EXPECT_EQ(object->parent, doc.get());
+  ASSERT_EQ(object->GetChildCount(), 1u);
+  LJSONNode* array = object->GetChild(0);
+  EXPECT_EQ(array->GetKind(), kJSONNodeKindArray);
+  EXPECT_EQ(array->name, u"a");
+  ASSERT_EQ(array->GetChildCount(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(array->GetChild(i)->name, u"a");
+    EXPECT_EQ(array->GetChild(i)->GetValueSubtype(), kJSONValueInteger);
+    EXPECT_EQ(array->GetChild(i)->parent, array);
+  }
+
+  // Escapes stay as written, in names and values.
+  doc = ParseJSONTextToTree(
+      u"{\"n\\\"\": \"v\\u0041\\n\", \"d\": -1.5e3, \"t\": true, \"z\": null}", true, wellFormed);
+  EXPECT_TRUE(wellFormed);
+  object = doc->GetChild(0);
+  ASSERT_EQ(object->GetChildCount(), 4u);
+  EXPECT_EQ(object->GetChild(0)->name, u"n\\\"");
+  std::u16string text;
+  object->GetChild(0)->GetValueText(text);
+  EXPECT_EQ(text, u"v\\u0041\\n");
+  EXPECT_EQ(object->GetChild(1)->GetValueSubtype(), kJSONValueDouble);
+  object->GetChild(1)->GetValueText(text);
+  EXPECT_EQ(text, u"-1.5e3");
+  EXPECT_EQ(object->GetChild(2)->GetValueSubtype(), kJSONValueBoolean);
+  EXPECT_EQ(object->GetChild(3)->GetValueSubtype(), kJSONValueNull);
+
+  // Objects and arrays inside arrays have no name; scalars carry the array's.
+  doc = ParseJSONTextToTree(u"[[1], {\"k\": 2}, 3]", true, wellFormed);
+  LJSONNode* root = doc->GetChild(0);
+  EXPECT_EQ(root->GetChild(0)->name, u"");
+  EXPECT_EQ(root->GetChild(0)->GetChild(0)->name, u"");
+  EXPECT_EQ(root->GetChild(1)->name, u"");
+  EXPECT_EQ(root->GetChild(1)->GetChild(0)->name, u"k");
+  EXPECT_EQ(root->GetChild(2)->name, u"");
+}
+
+TEST(JSONParserTest, TreeOfTextsWithErrors) {
+  bool wellFormed = true;
+  auto doc = ParseJSONTextToTree(u"{\"a\": 1 x, \"b\": 2}", true, wellFormed);
+  EXPECT_FALSE(wellFormed);
+
+  // Leading zeros: well-formed only when numbers are lenient.
+  ParseJSONTextToTree(u"[007]", false, wellFormed);
+  EXPECT_TRUE(wellFormed);
+  ParseJSONTextToTree(u"[007]", true, wellFormed);
+  EXPECT_FALSE(wellFormed);
+
+  // Two documents in a row: only the first is built.
+  doc = ParseJSONTextToTree(u"{\"a\": 1} {\"b\": 2}", true, wellFormed);
+  EXPECT_FALSE(wellFormed);
+  ASSERT_EQ(doc->GetChildCount(), 1u);
+  EXPECT_EQ(doc->GetChild(0)->GetChild(0)->name, u"a");
+}
+
+}  // namespace
