@@ -18,8 +18,8 @@ std::u16string StripQuotes(const char16_t* text) {
 
 // An element name from a member name as written in the JSON text.
 std::u16string ElementName(std::u16string name) {
-  int32_t pairs = 0;
-  UnescapeJSONString(name, pairs);
+  int decoded = 0;
+  UnescapeJSONString(name, decoded);
   return MakeXMLElementName(std::u16string_view(name));
 }
 

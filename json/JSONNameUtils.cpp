@@ -6,25 +6,6 @@
 
 namespace {
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
-// The code unit of "\uXXXX" at `i`, or -1 when there is none.
-int32_t UnicodeEscapeAt(const std::u16string& text, size_t i) {
-  if (i + 6 > text.size() || text[i] != u'\\' || text[i + 1] != u'u') return -1;
-  int32_t value = 0;
-  for (size_t k = 2; k < 6; ++k) {
-    const int digit = HexValue(text[i + k]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -51,79 +32,6 @@ bool IsBreakSeparator(char16_t c) {
 }
 
 }  // namespace
-
-void UnescapeJSONString(std::u16string& text, int32_t& surrogatePairs) {
-  surrogatePairs = 0;
-  if (text.find(u'\\') == std::u16string::npos) return;
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const char16_t c = text[i];
-    if (c != u'\\' || i + 1 >= n) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    const char16_t next = text[i + 1];
-    char16_t decoded = 0;
-    switch (next) {
-      case u'"':
-        decoded = u'"';
-        break;
-      case u'\\':
-        decoded = u'\\';
-        break;
-      case u'/':
-        decoded = u'/';
-        break;
-      case u'b':
-        decoded = 0x08;
-        break;
-      case u'f':
-        decoded = 0x0C;
-        break;
-      case u'n':
-        decoded = 0x0A;
-        break;
-      case u'r':
-        decoded = 0x0D;
-        break;
-      case u't':
-        decoded = 0x09;
-        break;
-      case u'u': {
-        // A run of "\u" sequences gives one code unit each, in order.
-        int32_t unit = UnicodeEscapeAt(text, i);
-        if (unit < 0) break;
-        char16_t previous = 0;
-        bool first = true;
-        while (unit >= 0) {
-          const auto u = static_cast<char16_t>(unit);
-          if (!first && IsHighSurrogate(previous) && IsLowSurrogate(u)) ++surrogatePairs;
-          out.push_back(u);
-          previous = u;
-          first = false;
-          i += 6;
-          unit = UnicodeEscapeAt(text, i);
-        }
-        continue;
-      }
-      default:
-        break;
-    }
-    if (decoded != 0) {
-      out.push_back(decoded);
-      i += 2;
-    } else {
-      // A sequence that is no escape stays; scanning goes on after the backslash.
-      out.push_back(c);
-      ++i;
-    }
-  }
-  text = std::move(out);
-}
 
 std::u16string WriteIdentifierChars(std::u16string_view text) {
   std::u16string result;

@@ -8,15 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/JSONEscape.h"
+
 class LMemChunkBuffer;
 class LJSONSchemaNode;
 
-// Decodes the escapes of a JSON string value in place: \" \\ \/ \b \f \n \r \t
-// and \u with four hexadecimal digits (each one UTF-16 code unit; a high and a
-// low surrogate in a row form one character, and `surrogatePairs` counts
-// them). Other backslash sequences, and a backslash at the end, stay as they
-// are; a decoded backslash is never decoded again.
-void UnescapeJSONString(std::u16string& text, int32_t& surrogatePairs);
+// UnescapeJSONString, which decodes the escapes of a JSON string value, is
+// declared with the other escaping functions in foundation/JSONEscape.h.
 
 // The characters of `text` that can stay in an XML name: each is kept when the
 // name built so far plus that character is a valid XML 1.0 or 1.1 name.

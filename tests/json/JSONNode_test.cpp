@@ -69,9 +69,13 @@ TEST(JSONNodeTest, NumberReadingsInEitherOrderWithAndWithoutCache) {
       node->SetValueText(u"12");
       int64_t i = 0;
       double d = 0;
-      if (intFirst) EXPECT_TRUE(node->GetInt64(i, keep));
+      if (intFirst) {
+        EXPECT_TRUE(node->GetInt64(i, keep));
+      }
       EXPECT_TRUE(node->GetDouble(d, keep));
-      if (!intFirst) EXPECT_TRUE(node->GetInt64(i, keep));
+      if (!intFirst) {
+        EXPECT_TRUE(node->GetInt64(i, keep));
+      }
       EXPECT_EQ(i, 12);
       EXPECT_EQ(d, 12.0);
       // A new text drops the caches.
