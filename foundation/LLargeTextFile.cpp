@@ -1,0 +1,532 @@
+#include "foundation/LLargeTextFile.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "foundation/StringConvert.h"
+#include "foundation/TextEncoding.h"
+#include "platform/WorkerThread.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kCodePageUtf16 = 1200;
+constexpr std::uint32_t kCodePageUtf8 = 65001;
+constexpr std::size_t kBlockReadBytes = 64000;
+constexpr std::size_t kCopyBytes = 4096;
+constexpr std::size_t kBlockListFreedInline = 1000;
+
+fs::path ToPath(std::u16string_view path) { return fs::path(Utf16ToUtf8(path)); }
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenFile(std::u16string_view path, const char* mode) {
+  return File(std::fopen(Utf16ToUtf8(path).c_str(), mode));
+}
+
+// A new GUID in its text form without braces, as the name of a working copy.
+std::string NewGuidText() {
+  std::random_device device;
+  std::uniform_int_distribution<unsigned> byte(0, 255);
+  unsigned char b[16];
+  for (auto& v : b) v = static_cast<unsigned char>(byte(device));
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+  static const char hex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(hex[b[i] >> 4]);
+    text.push_back(hex[b[i] & 15]);
+  }
+  return text;
+}
+
+}  // namespace
+
+LLargeTextFile::~LLargeTextFile() { FreeBlockList(blocks_); }
+
+void LLargeTextFile::FreeBlockList(LLineBlockList& blocks) {
+  if (blocks.size() <= kBlockListFreedInline) {
+    LLineBlockList().swap(blocks);
+    return;
+  }
+  auto detached = std::make_shared<LLineBlockList>();
+  detached->swap(blocks);
+  if (!platform::WorkerThread::StartDetached([detached]() mutable { detached.reset(); }, 32000))
+    detached.reset();
+}
+
+bool LLargeTextFile::HasContent() const {
+  return (!filePath_.empty() && !workingPath_.empty()) || buffer_.HasData();
+}
+
+void LLargeTextFile::Close() {
+  if (!inPlace_ && !workingPath_.empty() && workingPath_ != filePath_) {
+    std::error_code ec;
+    fs::remove(ToPath(workingPath_), ec);
+  }
+  filePath_.clear();
+  workingPath_.clear();
+  kindFlags_ = 0;
+  FreeBlockList(blocks_);
+  lineCount_ = 0;
+  workingCopy_ = false;
+}
+
+bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffer,
+                          LLargeTextFileProgress* progress, bool splitLongLines, bool inPlace,
+                          bool fixedSizeBlocks) {
+  Close();
+  buffer_.Clear();
+  if (path.empty() && buffer) buffer_.CloneChunksFrom(*buffer);
+  splitLongLines_ = splitLongLines;
+  fixedSizeBlocks_ = fixedSizeBlocks;
+  inPlace_ = inPlace;
+
+  // A quick look at the first block fixes the kind of text and its line ends.
+  LLineScanContext context;
+  context.progress = progress;
+  LLineBlockList first;
+  LLineBlock start, stop;
+  ResetLineBlock(start);
+  InitLineBlock(stop, 100, 0, true);
+  if (!ScanLineBlocks(context, path, &buffer_, first, splitLongLines, kLinesPerBlock,
+                      fixedSizeBlocks, start, stop)) {
+    message_ = context.message;
+    Close();
+    return false;
+  }
+  kindFlags_ = context.kindFlags;
+  lineEndStyle_ = context.lineEndStyle;
+  codePage_ = (kindFlags_ & kTextKind16Bit) ? kCodePageUtf16 : kCodePageUtf8;
+  filePath_ = std::u16string(path);
+  if (inPlace) {
+    workingPath_ = filePath_;
+    return true;
+  }
+  if (!CreateWorkingCopy()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool LLargeTextFile::CreateWorkingCopy() {
+  if (workingCopy_ || filePath_.empty()) return false;
+  const fs::path file = ToPath(filePath_);
+  const fs::path folder = file.parent_path();
+  if (folder.empty()) return false;
+  const fs::path working = folder / (NewGuidText() + ".bak");
+  std::error_code ec;
+  if (!fs::copy_file(file, working, fs::copy_options::none, ec) || ec) {
+    message_ = Utf8ToUtf16(ec.message());
+    return false;
+  }
+  workingPath_ = Utf8ToUtf16(working.string());
+  workingCopy_ = true;
+  inPlace_ = false;
+  return true;
+}
+
+bool LLargeTextFile::CommitWorkingCopy() {
+  if (!workingCopy_ || filePath_.empty() || workingPath_.empty()) return false;
+  // rename() replaces the target in one step (the working copy lies in the
+  // same folder, so on the same file system): the file is never missing.
+  std::error_code ec;
+  fs::rename(ToPath(workingPath_), ToPath(filePath_), ec);
+  if (ec) {
+    message_ = Utf8ToUtf16(ec.message());
+    return false;
+  }
+  workingPath_ = filePath_;
+  workingCopy_ = false;
+  return true;
+}
+
+bool LLargeTextFile::ScanFrom(LLineScanContext& context, LLineBlockList& blocks,
+                              std::uint32_t linesPerBlock, const LLineBlock& start,
+                              const LLineBlock& stop) {
+  context.kindFlags = kindFlags_;
+  // Pseudo-lines are counted only while no line end has been seen: a scan that
+  // starts at the first record or at a cut inside a line starts in that state.
+  const bool beforeFirstLineEnd = (!blocks_.empty() && start.offset == blocks_[0].offset) ||
+                                  !start.atLineStart;
+  context.lineEndStyle = beforeFirstLineEnd ? kLineEndNone : lineEndStyle_;
+  return ScanLineBlocks(context, workingPath_, &buffer_, blocks, splitLongLines_, linesPerBlock,
+                        fixedSizeBlocks_, start, stop);
+}
+
+void LLargeTextFile::BuildLineIndex(LLargeTextFileProgress* progress) {
+  LLineScanContext context;
+  context.progress = progress;
+  context.kindFlags = kindFlags_;
+  LLineBlockList blocks;
+  LLineBlock start, stop;
+  ResetLineBlock(start);
+  ResetLineBlock(stop);
+  stop.firstLine = 0;
+  FreeBlockList(blocks_);
+  if (!ScanLineBlocks(context, workingPath_, &buffer_, blocks, splitLongLines_, kLinesPerBlock,
+                      fixedSizeBlocks_, start, stop)) {
+    message_ = context.message;
+    lineCount_ = 0;
+    return;
+  }
+  blocks_.swap(blocks);
+  kindFlags_ = context.kindFlags;
+  lineEndStyle_ = context.lineEndStyle;
+  lineCount_ = context.totalLines;
+}
+
+bool LLargeTextFile::EnsureIndex() {
+  if (blocks_.empty()) BuildLineIndex(nullptr);
+  return !blocks_.empty();
+}
+
+std::uint32_t LLargeTextFile::GetLineCount() {
+  EnsureIndex();
+  return lineCount_;
+}
+
+std::size_t LLargeTextFile::BlockHoldingLine(std::uint32_t line) const {
+  std::size_t holding = 0;
+  for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) {
+    if (blocks_[i].firstLine > line) break;
+    holding = i;
+  }
+  return holding;
+}
+
+bool LLargeTextFile::FindBlockForLine(std::uint32_t line, std::size_t& block,
+                                      std::size_t& previous, bool& isLast) const {
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    if (blocks_[i].firstLine >= line) {
+      block = i;
+      previous = i > 0 ? i - 1 : i;
+      isLast = i + 1 == blocks_.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LLargeTextFile::FindBlockForPosition(std::uint64_t offset, std::size_t& block,
+                                          std::size_t& previous, bool& isLast) const {
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    if (blocks_[i].offset >= offset) {
+      block = i;
+      previous = i > 0 ? i - 1 : i;
+      isLast = i + 1 == blocks_.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+long LLargeTextFile::GetBlockIndex(std::size_t block) const {
+  return block < blocks_.size() ? static_cast<long>(block) : -1;
+}
+
+bool LLargeTextFile::ReadRange(std::FILE* file, std::uint64_t offset, std::uint64_t count,
+                               std::string& bytes) {
+  bytes.clear();
+  if (count > 0x7FFFFFFF) return false;
+  bytes.resize(static_cast<std::size_t>(count));
+  if (!file) {
+    std::uint64_t length = count;
+    buffer_.CopyRange(offset, length, reinterpret_cast<unsigned char*>(bytes.data()));
+    if (!buffer_.HasChunks()) length = 0;
+    bytes.resize(static_cast<std::size_t>(length));
+    return true;
+  }
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (n < bytes.size() && std::ferror(file)) return false;
+  bytes.resize(n);
+  return true;
+}
+
+std::u16string LLargeTextFile::ToText(const unsigned char* bytes, std::size_t count) const {
+  if (codePage_ == kCodePageUtf16) {
+    std::u16string text(count / 2, u'\0');
+    if (!text.empty()) std::memcpy(text.data(), bytes, text.size() * 2);
+    if ((kindFlags_ & kTextKind16Bit) && !(kindFlags_ & kTextKindLittleEndian)) {
+      for (char16_t& unit : text) unit = static_cast<char16_t>((unit << 8) | (unit >> 8));
+    }
+    return text;
+  }
+  if (codePage_ == kCodePageUtf8 || CodePageToEncoding(static_cast<int>(codePage_)) ==
+                                        kEncodingNotSet) {
+    return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), count));
+  }
+  TextEncoding encoding = CodePageToEncoding(static_cast<int>(codePage_));
+  bool mark = false, notLittleEndian = false;
+  std::u16string text;
+  DecodeTextBytes(bytes, count, kTextKindHintNoDeclaration, encoding, mark, notLittleEndian, text);
+  return text;
+}
+
+bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
+  if (blocks_.empty() || IsBlockListEnd(block)) return false;
+  const std::uint64_t from = blocks_[block].offset;
+  const bool toEnd = IsBlockListEnd(block + 1);
+  const std::uint64_t to = toEnd ? UINT64_MAX : blocks_[block + 1].offset;
+  bytes.Clear();
+  File file;
+  if (!workingPath_.empty()) {
+    file = OpenFile(workingPath_, "rb");
+    if (!file) return false;
+  }
+  std::string piece;
+  for (std::uint64_t at = from; at < to;) {
+    const std::uint64_t want = std::min<std::uint64_t>(kBlockReadBytes, to - at);
+    if (!ReadRange(file.get(), at, want, piece)) return false;
+    if (piece.empty()) break;
+    bytes.Append(piece.data(), static_cast<int>(piece.size()));
+    at += piece.size();
+    if (piece.size() < want) break;
+  }
+  return true;
+}
+
+bool LLargeTextFile::ReadBlockText(std::size_t block, std::vector<LLineText>& out) {
+  if (blocks_.empty() || IsBlockListEnd(block)) return false;
+  const std::uint64_t from = blocks_[block].offset;
+  std::uint64_t to;
+  if (!IsBlockListEnd(block + 1)) {
+    to = blocks_[block + 1].offset;
+  } else if (workingPath_.empty()) {
+    to = buffer_.GetTotalSize();
+  } else {
+    std::error_code ec;
+    to = fs::file_size(ToPath(workingPath_), ec);
+    if (ec) return false;
+  }
+  if (to < from) to = from;
+  if (to - from > 0x7FFFFFFF) return false;
+  File file;
+  if (!workingPath_.empty()) {
+    file = OpenFile(workingPath_, "rb");
+    if (!file) return false;
+  }
+  std::string bytes;
+  if (!ReadRange(file.get(), from, to - from, bytes)) return false;
+  out.clear();
+  LLineText entry;
+  entry.text = ToText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ResetLineBlock(entry.block);
+  out.push_back(std::move(entry));
+  return true;
+}
+
+bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
+                               std::vector<LLineText>& lines, int& status,
+                               LLargeTextFileProgress* progress) {
+  if (!EnsureIndex()) {
+    status = kReadLinesNoLines;
+    return false;
+  }
+  if (last < first) {
+    status = kReadLinesNothingFound;
+    return false;
+  }
+  // One record per line, from the block that holds `first` to line last + 1.
+  const LLineBlock start = blocks_[BlockHoldingLine(first)];
+  LLineBlock stop;
+  InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, 0, true);
+  LLineScanContext context;
+  context.progress = progress;
+  LLineBlockList perLine;
+  if (!ScanFrom(context, perLine, 1, start, stop)) {
+    message_ = context.message;
+    status = kReadLinesNothingFound;
+    return false;
+  }
+  File file;
+  if (!workingPath_.empty()) {
+    file = OpenFile(workingPath_, "rb");
+    if (!file) {
+      status = kReadLinesNothingFound;
+      return false;
+    }
+  }
+  const std::uint32_t base = start.firstLine;
+  std::string bytes;
+  bool any = false;
+  for (std::uint64_t line = first; line <= last; ++line) {
+    const std::size_t i = static_cast<std::size_t>(line - base);
+    if (i + 1 >= perLine.size()) break;
+    const std::uint64_t from = perLine[i].offset;
+    const std::uint64_t length = perLine[i + 1].offset - from;
+    if (length > kMaxLineBytes) {
+      status = kReadLinesTooLong;
+      FreeBlockList(perLine);
+      return false;
+    }
+    if (!ReadRange(file.get(), from, length, bytes)) break;
+    LLineText entry;
+    entry.text = ToText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    CopyLineBlock(entry.block, perLine[i]);
+    lines.push_back(std::move(entry));
+    any = true;
+  }
+  FreeBlockList(perLine);
+  status = any ? kReadLinesOk : kReadLinesNothingFound;
+  return any;
+}
+
+bool LLargeTextFile::CopyFileRange(std::FILE* source, std::FILE* target, std::uint64_t offset,
+                                   std::uint64_t count) {
+  if (!source || !target) return false;
+  if (std::fseek(source, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  char piece[kCopyBytes];
+  while (count > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyBytes));
+    const std::size_t n = std::fread(piece, 1, want, source);
+    if (n > 0 && std::fwrite(piece, 1, n, target) != n) return false;
+    count -= n;
+    if (n < want) return !std::ferror(source);
+  }
+  return true;
+}
+
+bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const void* bytes,
+                                  std::uint64_t count) {
+  if (!EnsureIndex() || last < first || !workingCopy_ || workingPath_.empty()) return false;
+
+  // Where the replaced range starts and where the kept rest begins (none: the
+  // file ends after the new bytes).
+  std::uint64_t cutFrom = 0;
+  bool keepRest = false;
+  std::uint64_t restFrom = 0;
+  if (lineEndStyle_ == kLineEndNone) {
+    // Lines are pseudo-line cuts: whole blocks are replaced.
+    std::size_t a = blocks_.size();
+    for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) {
+      if (blocks_[i].firstLine == first) {
+        a = i;
+        break;
+      }
+    }
+    if (a == blocks_.size()) return false;
+    cutFrom = blocks_[a].offset;
+    for (std::size_t i = a + 1; i < blocks_.size(); ++i) {
+      if (blocks_[i].firstLine > last) {
+        keepRest = true;
+        restFrom = blocks_[i].offset;
+        break;
+      }
+    }
+  } else {
+    const LLineBlock start = blocks_[BlockHoldingLine(first)];
+    LLineBlock stop;
+    InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, 0, true);
+    LLineScanContext context;
+    LLineBlockList perLine;
+    if (!ScanFrom(context, perLine, 1, start, stop)) return false;
+    const std::size_t iFirst = first - start.firstLine;
+    if (iFirst >= perLine.size()) return false;
+    cutFrom = perLine[iFirst].offset;
+    const std::uint64_t iAfter = std::uint64_t(last) + 1 - start.firstLine;
+    if (iAfter < perLine.size()) {
+      keepRest = true;
+      restFrom = perLine[static_cast<std::size_t>(iAfter)].offset;
+    }
+    FreeBlockList(perLine);
+  }
+
+  const std::u16string tempPath = workingPath_ + u"_tmp";
+  std::error_code ec;
+  fs::remove(ToPath(tempPath), ec);
+  File source = OpenFile(workingPath_, "rb");
+  if (!source) return false;
+  bool ok;
+  {
+    File target = OpenFile(tempPath, "wb");
+    if (!target) return false;
+    ok = CopyFileRange(source.get(), target.get(), 0, cutFrom);
+    if (ok && count > 0) ok = std::fwrite(bytes, 1, count, target.get()) == count;
+    if (ok && keepRest) ok = CopyFileRange(source.get(), target.get(), restFrom, UINT64_MAX);
+    ok = std::fflush(target.get()) == 0 && ok;
+    ok = std::fclose(target.release()) == 0 && ok;
+  }
+  source.reset();
+  if (ok) {
+    fs::permissions(ToPath(tempPath), fs::status(ToPath(workingPath_), ec).permissions(), ec);
+    fs::rename(ToPath(tempPath), ToPath(workingPath_), ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(ToPath(tempPath), ec);
+    return false;
+  }
+  BuildLineIndex(nullptr);
+  return true;
+}
+
+bool LLargeTextFile::FindText(std::u16string_view text, bool matchCase, bool regularExpression,
+                              std::uint64_t from, std::uint32_t to,
+                              std::vector<LLineText>& lines, int& status, int& index,
+                              int& position) {
+  position = -1;
+  if (lineEndStyle_ == kLineEndNone) {
+    EnsureIndex();
+    std::size_t holding = blocks_.size();
+    for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) {
+      if (blocks_[i].offset > from) break;
+      holding = i;
+    }
+    status = kReadLinesNothingFound;
+    if (holding == blocks_.size() || !ReadBlockText(holding, lines)) return false;
+    status = kReadLinesOk;
+  } else {
+    if (!ReadLines(static_cast<std::uint32_t>(from), to, lines, status, nullptr)) return false;
+  }
+  if (text.empty() || lines.empty()) return false;
+
+  // A plain search is a literal pattern, so that characters such as '(' need no escaping.
+  std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (regularExpression) {
+    options |= PCRE2_ALT_BSUX;
+  } else {
+    options |= PCRE2_LITERAL;
+    if (!matchCase) options |= PCRE2_CASELESS;
+  }
+  int error = 0;
+  PCRE2_SIZE errorOffset = 0;
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options, &error,
+                    &errorOffset, nullptr),
+      &pcre2_code_free);
+  if (!code) return false;
+  std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
+      pcre2_match_context_create(nullptr), &pcre2_match_context_free);
+  if (context) {
+    pcre2_set_match_limit(context.get(), 1000000);
+    pcre2_set_depth_limit(context.get(), 10000);
+  }
+  std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+      pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
+  if (!match) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string& line = lines[i].text;
+    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(),
+                               0, 0, match.get(), context.get());
+    if (rc >= 0) {
+      index = static_cast<int>(i);
+      position = static_cast<int>(pcre2_get_ovector_pointer(match.get())[0]);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// Line-numbered access to text files of any size without loading them whole.
+//
+// The file is cut into blocks of 5000 lines; only the block start positions are
+// kept in memory and the lines asked for are read on demand and converted to
+// UTF-16. Files without line ends are cut into pseudo-lines of about 400 bytes
+// (never inside a UTF-8 character), so that they get blocks too.
+//
+// Edits go to a working copy beside the file; CommitWorkingCopy renames it over
+// the file in one step, so the file is either the old or the new one, never lost.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/LMemChunkBuffer.h"
+
+// One record of the block list.
+struct LLineBlock {
+  std::uint32_t firstLine = 0;  // number (from 0) of the first line that starts in the block
+  std::uint64_t offset = 0;     // byte offset in the file where the block starts
+  bool atLineStart = true;      // false for a cut inside a line and for the end record
+  std::int64_t cachedValue = 0; // free for the list's user
+};
+
+void InitLineBlock(LLineBlock& block, std::uint32_t firstLine, std::uint64_t offset,
+                   bool atLineStart);
+void ResetLineBlock(LLineBlock& block);
+void CopyLineBlock(LLineBlock& target, const LLineBlock& source);
+
+// Ordered by offset; the last record is the end record (first line: the number
+// of line ends, offset: the end of the data). Positions are indices.
+using LLineBlockList = std::vector<LLineBlock>;
+
+// One piece of text read: the text and the record it was read from.
+struct LLineText {
+  std::u16string text;
+  LLineBlock block;
+};
+
+// Receives the number of bytes just read during a scan.
+class LLargeTextFileProgress {
+public:
+  virtual ~LLargeTextFileProgress() = default;
+  virtual void OnBytesRead(std::uint64_t bytes) = 0;
+};
+
+// Line-end styles.
+inline constexpr std::uint32_t kLineEndLF = 0;
+inline constexpr std::uint32_t kLineEndCR = 1;
+inline constexpr std::uint32_t kLineEndPair = 2;  // CR LF or LF CR
+inline constexpr std::uint32_t kLineEndNone = 3;  // none found
+
+inline constexpr std::uint32_t kLinesPerBlock = 5000;
+inline constexpr std::uint32_t kPseudoLineBytes = 400;
+// A line read with ReadLines may not be longer than this.
+inline constexpr std::uint64_t kMaxLineBytes = 1999998;
+
+// The state of one scan.
+struct LLineScanContext {
+  std::u16string message;         // why the scan failed
+  std::uint32_t readSize = 0x8000;
+  int kindFlags = 0;              // text-kind flags; 0: detect from the first bytes
+  std::uint32_t lineEndStyle = kLineEndNone;
+  std::uint32_t pseudoLineBytes = kPseudoLineBytes;
+  std::uint32_t totalLines = 0;   // set by a scan without stop line
+  LLargeTextFileProgress* progress = nullptr;
+  std::vector<unsigned char> readBuffer;
+};
+
+// Scans the file at `path` (or, for an empty path, the chunks of `buffer`) from
+// `start` on and fills `blocks` with a record every `linesPerBlock` lines and an
+// end record. With a non-zero `stop.firstLine` the scan ends at the first block
+// boundary at or after that line (no end record then). False, with
+// `context.message` set, when the file cannot be read.
+bool ScanLineBlocks(LLineScanContext& context, std::u16string_view path,
+                    const LMemChunkBuffer* buffer, LLineBlockList& blocks, bool splitLongLines,
+                    std::uint32_t linesPerBlock, bool fixedSizeBlocks, const LLineBlock& start,
+                    const LLineBlock& stop);
+
+// ReadLines statuses.
+inline constexpr int kReadLinesOk = 0;
+inline constexpr int kReadLinesNoLines = 1;      // the file has no lines
+inline constexpr int kReadLinesNothingFound = 2; // empty range, or no line in it
+inline constexpr int kReadLinesTooLong = 3;      // a line longer than kMaxLineBytes
+
+class LLargeTextFile {
+public:
+  LLargeTextFile() = default;
+  LLargeTextFile(const LLargeTextFile&) = delete;
+  LLargeTextFile& operator=(const LLargeTextFile&) = delete;
+  ~LLargeTextFile();
+
+  // Opens `path`, or for an empty path the text in `buffer` (copied). With
+  // `inPlace` the file is read directly; otherwise a working copy is made and
+  // edits go to it. `fixedSizeBlocks` ignores line ends and cuts the text into
+  // blocks of 5000 pseudo-lines (about 2 MB); `splitLongLines` counts
+  // pseudo-lines only until the first line end.
+  bool Open(std::u16string_view path, const LMemChunkBuffer* buffer,
+            LLargeTextFileProgress* progress, bool splitLongLines, bool inPlace,
+            bool fixedSizeBlocks);
+  // Deletes a working copy that was not committed; the opened file is untouched.
+  void Close();
+
+  bool CreateWorkingCopy();
+  // Renames the working copy over the opened file. On any failure the opened
+  // file and the working copy stay as they were.
+  bool CommitWorkingCopy();
+
+  void BuildLineIndex(LLargeTextFileProgress* progress);
+  std::uint32_t GetLineCount();
+
+  // Lines `first` to `last` (from 0, inclusive) with their line ends, one entry each.
+  bool ReadLines(std::uint32_t first, std::uint32_t last, std::vector<LLineText>& lines,
+                 int& status, LLargeTextFileProgress* progress);
+  bool ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes);
+  // The text of one block as one entry of `out`.
+  bool ReadBlockText(std::size_t block, std::vector<LLineText>& out);
+
+  // Replaces lines `first` to `last` (with their line ends) of the working copy
+  // by `count` bytes; every line after `last` is kept.
+  bool ReplaceLines(std::uint32_t first, std::uint32_t last, const void* bytes,
+                    std::uint64_t count);
+
+  // Searches lines `from` to `to` (for text without line ends: the block that
+  // holds byte offset `from`). `index` is the entry of `lines` that matched and
+  // `position` the offset of the match in it (-1 when nothing matched).
+  bool FindText(std::u16string_view text, bool matchCase, bool regularExpression,
+                std::uint64_t from, std::uint32_t to, std::vector<LLineText>& lines, int& status,
+                int& index, int& position);
+
+  // The first record whose first line is at or after `line`; `previous` is the
+  // record before it (the one holding `line` when `line` starts no block).
+  bool FindBlockForLine(std::uint32_t line, std::size_t& block, std::size_t& previous,
+                        bool& isLast) const;
+  // The first record whose offset is at or after `offset`.
+  bool FindBlockForPosition(std::uint64_t offset, std::size_t& block, std::size_t& previous,
+                            bool& isLast) const;
+  // `block` itself when it is a position in the list, else -1.
+  long GetBlockIndex(std::size_t block) const;
+  bool IsBlockListEnd(std::size_t block) const { return block >= blocks_.size(); }
+  LLineBlockList& GetBlockList() { return blocks_; }
+
+  const std::u16string& GetPath() const { return filePath_; }
+  const std::u16string& GetWorkingPath() const { return workingPath_; }
+  bool HasWorkingCopy() const { return workingCopy_; }
+  bool HasContent() const;
+  std::uint32_t GetCodePage() const { return codePage_; }
+  void SetCodePage(std::uint32_t codePage) { codePage_ = codePage; }
+  std::uint32_t GetLineEndStyle() const { return lineEndStyle_; }
+  int GetKindFlags() const { return kindFlags_; }
+  const std::u16string& GetMessage() const { return message_; }
+
+  // Copies `count` bytes from `offset` of `source` to the end of `target`, in
+  // reads of at most 4096 bytes; stops early at the end of `source`. False on a
+  // read or write error.
+  static bool CopyFileRange(std::FILE* source, std::FILE* target, std::uint64_t offset,
+                            std::uint64_t count);
+  // Frees a block list; a long one on a short worker thread.
+  static void FreeBlockList(LLineBlockList& blocks);
+
+private:
+  bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
+                const LLineBlock& start, const LLineBlock& stop);
+  bool ReadRange(std::FILE* file, std::uint64_t offset, std::uint64_t count, std::string& bytes);
+  std::u16string ToText(const unsigned char* bytes, std::size_t count) const;
+  bool EnsureIndex();
+  std::size_t BlockHoldingLine(std::uint32_t line) const;
+
+  std::u16string filePath_;
+  std::u16string workingPath_;
+  bool workingCopy_ = false;
+  bool inPlace_ = true;
+  LMemChunkBuffer buffer_;
+  int kindFlags_ = 0;
+  LLineBlockList blocks_;
+  bool splitLongLines_ = false;
+  bool fixedSizeBlocks_ = false;
+  std::uint32_t lineCount_ = 0;
+  std::uint32_t lineEndStyle_ = kLineEndNone;
+  std::uint32_t codePage_ = 0;
+  std::u16string message_;
+};
+
+// Fetches chosen lines of a file as bytes.
+struct LFileLinesReader {
+  std::uint32_t readSize = 32768;
+  std::vector<unsigned char> readBuffer;
+  std::string lineBuffer;  // at most 4096 bytes of the line being collected
+};
+
+inline constexpr std::size_t kMaxCollectedLineBytes = 4096;
+
+// Stores, for each wanted line number (from 1), the line's bytes without its
+// line end (at most 4096 of them) in `lines`. A line is stored once the scan
+// has passed its line end.
+void ReadFileLinesByNumber(LFileLinesReader& reader, std::u16string_view path,
+                           std::vector<std::uint32_t> numbers,
+                           std::map<std::uint32_t, std::string>& lines);
