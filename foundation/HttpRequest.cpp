@@ -1,6 +1,7 @@
 #include "foundation/HttpRequest.h"
 
 #include "foundation/LMemChunkBuffer.h"
+#include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
 #include "platform/HttpClient.h"
@@ -52,16 +53,6 @@ Outcome Request(std::u16string_view url, std::u16string_view verb, std::u16strin
 
 }  // namespace
 
-bool LooksLikeUrl(std::u16string_view text) {
-  std::size_t i = 0;
-  auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-  if (text.empty() || !isAlpha(text[0])) return false;
-  while (i < text.size() && (isAlpha(text[i]) || (text[i] >= u'0' && text[i] <= u'9') ||
-                             text[i] == u'+' || text[i] == u'-' || text[i] == u'.'))
-    ++i;
-  return i >= 2 && i < text.size() && text[i] == u':';
-}
-
 bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
                      std::u16string& responseHeaders, std::unique_ptr<unsigned char[]>& body,
                      std::uint64_t& bodyLength, const void* requestBody, int requestBodyLength,
@@ -75,7 +66,7 @@ bool LoadURLContent(std::u16string_view url, std::u16string& text, std::u16strin
   if (url.empty()) return false;
   hadMark = false;
   notLittleEndian = false;
-  if (!LooksLikeUrl(url)) return false;
+  if (!PathIsURL(url)) return false;
 
   // The largest body that can pass the check below: stop receiving beyond it.
   const std::uint64_t largestText =

@@ -42,7 +42,3 @@ bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
 // decoded as UTF-16, all others as UTF-8; the text ends at its first zero character.
 bool LoadURLContent(std::u16string_view url, std::u16string& text, std::u16string& errorText,
                     int& resultCode, bool& hadMark, bool& notLittleEndian, int limitMegabytes);
-
-// True when `text` starts with a URL scheme of at least two characters and a ':'
-// ("http:", "https:", "ftp:", "file:" ...); a drive-letter path is not a URL.
-bool LooksLikeUrl(std::u16string_view text);

@@ -22,7 +22,9 @@ constexpr std::size_t kBlockReadBytes = 64000;
 constexpr std::size_t kCopyBytes = 4096;
 constexpr std::size_t kBlockListFreedInline = 1000;
 
-fs::path ToPath(std::u16string_view path) { return fs::path(Utf16ToUtf8(path)); }
+fs::path ToPath(std::u16string_view path) {
+  return fs::path(Utf16ToUtf8(path));
+}
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -53,7 +55,9 @@ std::string NewGuidText() {
 
 }  // namespace
 
-LLargeTextFile::~LLargeTextFile() { FreeBlockList(blocks_); }
+LLargeTextFile::~LLargeTextFile() {
+  FreeBlockList(blocks_);
+}
 
 void LLargeTextFile::FreeBlockList(LLineBlockList& blocks) {
   if (blocks.size() <= kBlockListFreedInline) {
@@ -159,8 +163,8 @@ bool LLargeTextFile::ScanFrom(LLineScanContext& context, LLineBlockList& blocks,
   context.kindFlags = kindFlags_;
   // Pseudo-lines are counted only while no line end has been seen: a scan that
   // starts at the first record or at a cut inside a line starts in that state.
-  const bool beforeFirstLineEnd = (!blocks_.empty() && start.offset == blocks_[0].offset) ||
-                                  !start.atLineStart;
+  const bool beforeFirstLineEnd =
+      (!blocks_.empty() && start.offset == blocks_[0].offset) || !start.atLineStart;
   context.lineEndStyle = beforeFirstLineEnd ? kLineEndNone : lineEndStyle_;
   return ScanLineBlocks(context, workingPath_, &buffer_, blocks, splitLongLines_, linesPerBlock,
                         fixedSizeBlocks_, start, stop);
@@ -207,8 +211,8 @@ std::size_t LLargeTextFile::BlockHoldingLine(std::uint32_t line) const {
   return holding;
 }
 
-bool LLargeTextFile::FindBlockForLine(std::uint32_t line, std::size_t& block,
-                                      std::size_t& previous, bool& isLast) const {
+bool LLargeTextFile::FindBlockForLine(std::uint32_t line, std::size_t& block, std::size_t& previous,
+                                      bool& isLast) const {
   for (std::size_t i = 0; i < blocks_.size(); ++i) {
     if (blocks_[i].firstLine >= line) {
       block = i;
@@ -265,8 +269,8 @@ std::u16string LLargeTextFile::ToText(const unsigned char* bytes, std::size_t co
     }
     return text;
   }
-  if (codePage_ == kCodePageUtf8 || CodePageToEncoding(static_cast<int>(codePage_)) ==
-                                        kEncodingNotSet) {
+  if (codePage_ == kCodePageUtf8 ||
+      CodePageToEncoding(static_cast<int>(codePage_)) == kEncodingNotSet) {
     return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), count));
   }
   TextEncoding encoding = CodePageToEncoding(static_cast<int>(codePage_));
@@ -277,7 +281,7 @@ std::u16string LLargeTextFile::ToText(const unsigned char* bytes, std::size_t co
 }
 
 bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
-  if (blocks_.empty() || IsBlockListEnd(block)) return false;
+  if (!EnsureIndex() || IsBlockListEnd(block)) return false;
   const std::uint64_t from = blocks_[block].offset;
   const bool toEnd = IsBlockListEnd(block + 1);
   const std::uint64_t to = toEnd ? UINT64_MAX : blocks_[block + 1].offset;
@@ -300,7 +304,7 @@ bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
 }
 
 bool LLargeTextFile::ReadBlockText(std::size_t block, std::vector<LLineText>& out) {
-  if (blocks_.empty() || IsBlockListEnd(block)) return false;
+  if (!EnsureIndex() || IsBlockListEnd(block)) return false;
   const std::uint64_t from = blocks_[block].offset;
   std::uint64_t to;
   if (!IsBlockListEnd(block + 1)) {
@@ -475,9 +479,8 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
 }
 
 bool LLargeTextFile::FindText(std::u16string_view text, bool matchCase, bool regularExpression,
-                              std::uint64_t from, std::uint32_t to,
-                              std::vector<LLineText>& lines, int& status, int& index,
-                              int& position) {
+                              std::uint64_t from, std::uint32_t to, std::vector<LLineText>& lines,
+                              int& status, int& index, int& position) {
   position = -1;
   if (lineEndStyle_ == kLineEndNone) {
     EnsureIndex();

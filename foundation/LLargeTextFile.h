@@ -20,10 +20,10 @@
 
 // One record of the block list.
 struct LLineBlock {
-  std::uint32_t firstLine = 0;  // number (from 0) of the first line that starts in the block
-  std::uint64_t offset = 0;     // byte offset in the file where the block starts
-  bool atLineStart = true;      // false for a cut inside a line and for the end record
-  std::int64_t cachedValue = 0; // free for the list's user
+  std::uint32_t firstLine = 0;   // number (from 0) of the first line that starts in the block
+  std::uint64_t offset = 0;      // byte offset in the file where the block starts
+  bool atLineStart = true;       // false for a cut inside a line and for the end record
+  std::int64_t cachedValue = 0;  // free for the list's user
 };
 
 void InitLineBlock(LLineBlock& block, std::uint32_t firstLine, std::uint64_t offset,
@@ -61,12 +61,12 @@ inline constexpr std::uint64_t kMaxLineBytes = 1999998;
 
 // The state of one scan.
 struct LLineScanContext {
-  std::u16string message;         // why the scan failed
+  std::u16string message;  // why the scan failed
   std::uint32_t readSize = 0x8000;
-  int kindFlags = 0;              // text-kind flags; 0: detect from the first bytes
+  int kindFlags = 0;  // text-kind flags; 0: detect from the first bytes
   std::uint32_t lineEndStyle = kLineEndNone;
   std::uint32_t pseudoLineBytes = kPseudoLineBytes;
-  std::uint32_t totalLines = 0;   // set by a scan without stop line
+  std::uint32_t totalLines = 0;  // set by a scan without stop line
   LLargeTextFileProgress* progress = nullptr;
   std::vector<unsigned char> readBuffer;
 };
@@ -83,9 +83,9 @@ bool ScanLineBlocks(LLineScanContext& context, std::u16string_view path,
 
 // ReadLines statuses.
 inline constexpr int kReadLinesOk = 0;
-inline constexpr int kReadLinesNoLines = 1;      // the file has no lines
-inline constexpr int kReadLinesNothingFound = 2; // empty range, or no line in it
-inline constexpr int kReadLinesTooLong = 3;      // a line longer than kMaxLineBytes
+inline constexpr int kReadLinesNoLines = 1;       // the file has no lines
+inline constexpr int kReadLinesNothingFound = 2;  // empty range, or no line in it
+inline constexpr int kReadLinesTooLong = 3;       // a line longer than kMaxLineBytes
 
 class LLargeTextFile {
 public:
@@ -142,7 +142,11 @@ public:
   // `block` itself when it is a position in the list, else -1.
   long GetBlockIndex(std::size_t block) const;
   bool IsBlockListEnd(std::size_t block) const { return block >= blocks_.size(); }
-  LLineBlockList& GetBlockList() { return blocks_; }
+  // The block list, built first when it is empty.
+  LLineBlockList& GetBlockList() {
+    EnsureIndex();
+    return blocks_;
+  }
 
   const std::u16string& GetPath() const { return filePath_; }
   const std::u16string& GetWorkingPath() const { return workingPath_; }

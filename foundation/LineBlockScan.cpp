@@ -16,9 +16,13 @@ void InitLineBlock(LLineBlock& block, std::uint32_t firstLine, std::uint64_t off
   block.cachedValue = 0;
 }
 
-void ResetLineBlock(LLineBlock& block) { InitLineBlock(block, 0, 0, true); }
+void ResetLineBlock(LLineBlock& block) {
+  InitLineBlock(block, 0, 0, true);
+}
 
-void CopyLineBlock(LLineBlock& target, const LLineBlock& source) { target = source; }
+void CopyLineBlock(LLineBlock& target, const LLineBlock& source) {
+  target = source;
+}
 
 namespace {
 
@@ -51,8 +55,7 @@ public:
         context_.kindFlags = DetectByteOrderMark(bytes, count, 5);
       sixteenBit_ = (context_.kindFlags & kTextKind16Bit) != 0;
       littleEndian_ = (context_.kindFlags & kTextKindLittleEndian) != 0;
-      if (start_.offset == 0 && (context_.kindFlags & kTextKindMark))
-        begin = sixteenBit_ ? 2 : 3;
+      if (start_.offset == 0 && (context_.kindFlags & kTextKindMark)) begin = sixteenBit_ ? 2 : 3;
       if (begin > count) begin = count;
       PushFirst(offset + begin);
     }
@@ -60,9 +63,9 @@ public:
     if (sixteenBit_) {
       // A code unit may be split between two reads of a chunk buffer.
       if (carry_.has_value()) {
-        const unsigned char joined[2] = {*carry_, count > 0 ? bytes[0] : 0};
-        carry_.reset();
         if (count == 0) return;
+        const unsigned char joined[2] = {*carry_, bytes[0]};
+        carry_.reset();
         Examine(joined, 2, 0, offset - 1, offset - 1);
         ++begin;
       }

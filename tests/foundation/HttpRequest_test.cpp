@@ -98,9 +98,6 @@ TEST_F(HttpRequest, LoadURLContentIgnoresWhatIsNoUrl) {
     EXPECT_EQ(r.error, u"old error");
     EXPECT_EQ(r.text, u"old text");
   }
-  EXPECT_TRUE(LooksLikeUrl(u"https://x"));
-  EXPECT_TRUE(LooksLikeUrl(u"file:x"));
-  EXPECT_FALSE(LooksLikeUrl(u"C:/x"));
 }
 
 TEST_F(HttpRequest, LoadURLContentDecodesAndStripsTheMark) {

@@ -1,0 +1,368 @@
+#include "foundation/LLargeTextFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/StringConvert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LargeTextFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tesloom-large-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::u16string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return Utf8ToUtf16(path.string());
+  }
+  static std::string Read(const std::u16string& path) {
+    std::ifstream in(Utf16ToUtf8(path), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  // "line 0\n" ... "line <n-1>\n"
+  static std::string NumberedLines(int n, const char* end = "\n") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + end;
+    return text;
+  }
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+  static std::vector<std::u16string> Lines(LLargeTextFile& file, std::uint32_t first,
+                                           std::uint32_t last, int* statusOut = nullptr) {
+    std::vector<LLineText> lines;
+    int status = -1;
+    file.ReadLines(first, last, lines, status, nullptr);
+    if (statusOut) *statusOut = status;
+    std::vector<std::u16string> texts;
+    for (auto& l : lines) texts.push_back(l.text);
+    return texts;
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LargeTextFile, LineEndStyleAndLineCount) {
+  struct Case {
+    const char* bytes;
+    std::uint32_t style;
+    std::uint32_t lines;
+  } cases[] = {
+      {"a\r\nb\r\n", kLineEndPair, 3}, {"a\nb", kLineEndLF, 2},   {"a\rb\rc", kLineEndCR, 3},
+      {"a\n\rb", kLineEndPair, 2},     {"a\n\nb", kLineEndLF, 3}, {"abc", kLineEndNone, 1},
+      {"", kLineEndNone, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(Write("f.txt", c.bytes), nullptr, nullptr, false, true, false));
+    EXPECT_EQ(file.GetLineEndStyle(), c.style);
+    EXPECT_EQ(file.GetLineCount(), c.lines);
+    EXPECT_EQ(file.GetCodePage(), 65001u);
+  }
+  LLargeTextFile missing;
+  EXPECT_FALSE(missing.Open(Utf8ToUtf16((dir_ / "none.txt").string()), nullptr, nullptr, false,
+                            true, false));
+  EXPECT_FALSE(missing.GetMessage().empty());
+  EXPECT_FALSE(missing.HasContent());
+}
+
+TEST_F(LargeTextFile, BlocksOfFiveThousandLines) {
+  const std::string text = NumberedLines(5000);
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(Write("f.txt", text), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(file.GetLineCount(), 5001u);  // the empty line after the last line end counts
+  const LLineBlockList& blocks = file.GetBlockList();
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[0].firstLine, 0u);
+  EXPECT_EQ(blocks[0].offset, 0u);
+  EXPECT_EQ(blocks[1].firstLine, 5000u);
+  EXPECT_EQ(blocks[1].offset, text.size());
+  EXPECT_TRUE(blocks[1].atLineStart);
+  EXPECT_FALSE(blocks[2].atLineStart);  // the end record
+
+  LLargeTextFile bigger;
+  const std::string crlf = NumberedLines(12001, "\r\n");
+  ASSERT_TRUE(bigger.Open(Write("g.txt", crlf), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(bigger.GetLineCount(), 12002u);
+  const LLineBlockList& b = bigger.GetBlockList();
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[1].firstLine, 5000u);
+  EXPECT_EQ(b[1].offset, crlf.find("line 5000\r\n"));
+  EXPECT_EQ(b[2].firstLine, 10000u);
+  EXPECT_EQ(b[2].offset, crlf.find("line 10000\r\n"));
+  EXPECT_EQ(b[3].offset, crlf.size());
+
+  std::size_t found, previous;
+  bool isLast;
+  ASSERT_TRUE(bigger.FindBlockForLine(7000, found, previous, isLast));
+  EXPECT_EQ(found, 2u);
+  EXPECT_EQ(previous, 1u);
+  EXPECT_FALSE(isLast);
+}
+
+TEST_F(LargeTextFile, ByteOrderMarksAreSkipped) {
+  LLargeTextFile utf8;
+  ASSERT_TRUE(
+      utf8.Open(Write("u8.txt", "\xEF\xBB\xBF{\"a\":1}\nx"), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(utf8.GetLineCount(), 2u);
+  EXPECT_EQ(utf8.GetBlockList()[0].offset, 3u);
+  std::vector<LLineText> block;
+  ASSERT_TRUE(utf8.ReadBlockText(0, block));
+  ASSERT_EQ(block.size(), 1u);
+  EXPECT_EQ(block[0].text, u"{\"a\":1}\nx");
+  EXPECT_EQ(Lines(utf8, 0, 1), (std::vector<std::u16string>{u"{\"a\":1}\n", u"x"}));
+
+  LLargeTextFile utf16;
+  const std::u16string text = u"ab\r\n\u00e9\u4e2d\r\nz";
+  std::string bytes = "\xFF\xFE";
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  ASSERT_TRUE(utf16.Open(Write("u16.txt", bytes), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(utf16.GetCodePage(), 1200u);
+  EXPECT_EQ(utf16.GetLineEndStyle(), kLineEndPair);
+  EXPECT_EQ(utf16.GetBlockList()[0].offset, 2u);
+  EXPECT_EQ(Lines(utf16, 0, 2),
+            (std::vector<std::u16string>{u"ab\r\n", u"\u00e9\u4e2d\r\n", u"z"}));
+}
+
+TEST_F(LargeTextFile, PseudoLinesNeverCutACharacter) {
+  // 3000 two-byte characters and no line end.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\xC3\xA9";
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(Write("long.txt", text), nullptr, nullptr, true, true, false));
+  EXPECT_EQ(file.GetLineEndStyle(), kLineEndNone);
+  const std::uint32_t count = file.GetLineCount();
+  EXPECT_GE(count, 6000u / 800);
+  std::u16string joined;
+  for (const auto& line : Lines(file, 0, count - 1)) {
+    EXPECT_EQ(line.find(u'\uFFFD'), std::u16string::npos);
+    EXPECT_LE(line.size(), 400u);
+    joined += line;
+  }
+  EXPECT_EQ(joined, Utf8ToUtf16(text));
+
+  LLargeTextFile unsplit;
+  ASSERT_TRUE(unsplit.Open(Write("long.txt", text), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(unsplit.GetLineCount(), 1u);
+}
+
+TEST_F(LargeTextFile, FixedSizeBlocksAreAboutTwoMegabytesAndJoinToTheText) {
+  // Line ends are ignored; three-byte characters sit across every possible cut.
+  std::string text;
+  while (text.size() < 4500000) text += "ab\xE4\xB8\xAD\n";
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(Write("big.txt", text), nullptr, nullptr, false, true, true));
+  file.BuildLineIndex(nullptr);
+  const LLineBlockList& blocks = file.GetBlockList();
+  ASSERT_EQ(blocks.size(), 4u);  // three blocks and the end record
+  EXPECT_GT(blocks[1].offset, 1900000u);
+  EXPECT_LT(blocks[1].offset, 2100000u);
+  EXPECT_FALSE(blocks[1].atLineStart);
+  std::u16string joined;
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+    EXPECT_NE(static_cast<unsigned char>(text[blocks[i].offset]) & 0xC0, 0x80u);
+    std::vector<LLineText> out;
+    ASSERT_TRUE(file.ReadBlockText(i, out));
+    joined += out[0].text;
+  }
+  EXPECT_EQ(joined, Utf8ToUtf16(text));
+}
+
+TEST_F(LargeTextFile, ReadLinesAcrossBlocksAndAtTheEnds) {
+  LLargeTextFile file;
+  ASSERT_TRUE(
+      file.Open(Write("f.txt", NumberedLines(12000)), nullptr, nullptr, false, true, false));
+  EXPECT_EQ(Lines(file, 4998, 5001), (std::vector<std::u16string>{u"line 4998\n", u"line 4999\n",
+                                                                  u"line 5000\n", u"line 5001\n"}));
+  int status = -1;
+  EXPECT_TRUE(Lines(file, 3, 2, &status).empty());
+  EXPECT_EQ(status, kReadLinesNothingFound);
+  EXPECT_TRUE(Lines(file, 20000, 20001, &status).empty());
+  EXPECT_EQ(status, kReadLinesNothingFound);
+  EXPECT_EQ(Lines(file, 11999, 12500, &status),
+            (std::vector<std::u16string>{u"line 11999\n", u""}));
+  EXPECT_EQ(status, kReadLinesOk);
+
+  LLargeTextFile tooLong;
+  ASSERT_TRUE(tooLong.Open(Write("l.txt", "a\n" + std::string(2000000, 'x') + "\nb"), nullptr,
+                           nullptr, false, true, false));
+  EXPECT_EQ(Lines(tooLong, 0, 0).size(), 1u);
+  Lines(tooLong, 1, 1, &status);
+  EXPECT_EQ(status, kReadLinesTooLong);
+}
+
+TEST_F(LargeTextFile, TextFromABufferInsteadOfAFile) {
+  LMemChunkBuffer buffer;
+  const std::string first = "one\ntw";
+  const std::string second = "o\nthree";
+  buffer.Append(first.data(), static_cast<int>(first.size()));
+  buffer.AddChunk(8192);
+  buffer.Append(second.data(), static_cast<int>(second.size()));
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(u"", &buffer, nullptr, false, true, false));
+  EXPECT_TRUE(file.HasContent());
+  EXPECT_EQ(file.GetLineCount(), 3u);
+  EXPECT_EQ(Lines(file, 0, 2), (std::vector<std::u16string>{u"one\n", u"two\n", u"three"}));
+}
+
+TEST_F(LargeTextFile, ReplaceNeedsAWorkingCopyAndCommitReplacesTheFile) {
+  const std::u16string path = Write("f.txt", "a\nb\nc\nd\n");
+  LLargeTextFile inPlace;
+  ASSERT_TRUE(inPlace.Open(path, nullptr, nullptr, false, true, false));
+  EXPECT_FALSE(inPlace.ReplaceLines(0, 0, "x\n", 2));
+  EXPECT_FALSE(inPlace.CommitWorkingCopy());
+  EXPECT_EQ(Read(path), "a\nb\nc\nd\n");
+
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+  ASSERT_TRUE(file.HasWorkingCopy());
+  const std::u16string working = file.GetWorkingPath();
+  EXPECT_NE(working, path);
+  EXPECT_EQ(Utf16ToUtf8(working).substr(Utf16ToUtf8(working).size() - 4), ".bak");
+
+  ASSERT_TRUE(file.ReplaceLines(1, 2, "B\nC\nC2\n", 7));
+  EXPECT_EQ(Read(working), "a\nB\nC\nC2\nd\n");
+  EXPECT_EQ(Read(path), "a\nb\nc\nd\n") << "the opened file changes only on commit";
+  EXPECT_EQ(file.GetLineCount(), 6u);
+  ASSERT_TRUE(file.ReplaceLines(4, 4, "D", 1));  // the last line, replaced without its end
+  EXPECT_EQ(Read(working), "a\nB\nC\nC2\nD");
+
+  ASSERT_TRUE(file.CommitWorkingCopy());
+  EXPECT_EQ(Read(path), "a\nB\nC\nC2\nD");
+  EXPECT_EQ(FilesInDir(), 1u) << "neither the working copy nor a temporary file is left";
+  EXPECT_EQ(file.GetWorkingPath(), path);
+  file.Close();
+  EXPECT_EQ(Read(path), "a\nB\nC\nC2\nD");
+}
+
+TEST_F(LargeTextFile, CloseDropsAnUncommittedWorkingCopy) {
+  const std::u16string path = Write("f.txt", "a\nb\n");
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+  ASSERT_TRUE(file.ReplaceLines(0, 0, "z\n", 2));
+  EXPECT_EQ(FilesInDir(), 2u);
+  file.Close();
+  EXPECT_EQ(FilesInDir(), 1u);
+  EXPECT_EQ(Read(path), "a\nb\n");
+}
+
+TEST_F(LargeTextFile, ReplaceKeepsEveryLineAfterARangeEndingOnABlockBoundary) {
+  const std::string text = NumberedLines(12000);
+  const std::u16string path = Write("f.txt", text);
+  struct Case {
+    std::uint32_t first, last;
+  } cases[] = {{4990, 4999}, {0, 4999}, {5000, 9999}, {4999, 5000}, {11999, 11999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+    ASSERT_TRUE(file.ReplaceLines(c.first, c.last, "new\n", 4));
+    std::string expected = NumberedLines(static_cast<int>(c.first)) + "new\n";
+    for (int i = static_cast<int>(c.last) + 1; i < 12000; ++i)
+      expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(Read(file.GetWorkingPath()), expected);
+    EXPECT_EQ(file.GetLineCount(), 12001u - (c.last - c.first));
+    file.Close();
+  }
+}
+
+TEST_F(LargeTextFile, FailedCommitLeavesTheFileAndTheWorkingCopy) {
+  const std::u16string path = Write("f.txt", "a\nb\n");
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+  ASSERT_TRUE(file.ReplaceLines(0, 0, "z\n", 2));
+  const std::u16string working = file.GetWorkingPath();
+  // Something the working copy cannot be renamed over: a folder that holds a file.
+  fs::rename(Utf16ToUtf8(path), dir_ / "saved.txt");
+  fs::create_directory(Utf16ToUtf8(path));
+  std::ofstream(fs::path(Utf16ToUtf8(path)) / "inside.txt") << "keep";
+  EXPECT_FALSE(file.CommitWorkingCopy());
+  EXPECT_TRUE(file.HasWorkingCopy());
+  EXPECT_EQ(file.GetWorkingPath(), working);
+  EXPECT_EQ(Read(working), "z\nb\n");
+  EXPECT_TRUE(fs::exists(fs::path(Utf16ToUtf8(path)) / "inside.txt"));
+  // The old file still open elsewhere keeps its content when a commit succeeds.
+  fs::remove_all(Utf16ToUtf8(path));
+  fs::rename(dir_ / "saved.txt", Utf16ToUtf8(path));
+  std::ifstream reader(Utf16ToUtf8(path), std::ios::binary);
+  ASSERT_TRUE(file.CommitWorkingCopy());
+  std::stringstream old;
+  old << reader.rdbuf();
+  EXPECT_EQ(old.str(), "a\nb\n");
+  EXPECT_EQ(Read(path), "z\nb\n");
+}
+
+TEST_F(LargeTextFile, FindTextPlainAndRegular) {
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(Write("f.txt", "alpha\nBeta (x\ngamma 42\n"), nullptr, nullptr, false, true,
+                        false));
+  std::vector<LLineText> lines;
+  int status = -1, index = -1, position = -1;
+  ASSERT_TRUE(file.FindText(u"beta", false, false, 0, 2, lines, status, index, position));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(position, 0);
+  lines.clear();
+  EXPECT_FALSE(file.FindText(u"beta", true, false, 0, 2, lines, status, index, position));
+  EXPECT_EQ(position, -1);
+  lines.clear();
+  ASSERT_TRUE(file.FindText(u"(x", true, false, 0, 2, lines, status, index, position));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(position, 5);
+  lines.clear();
+  EXPECT_FALSE(file.FindText(u"(x", true, true, 0, 2, lines, status, index, position));
+  lines.clear();
+  ASSERT_TRUE(file.FindText(u"\\d+", true, true, 0, 2, lines, status, index, position));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(position, 6);
+  lines.clear();
+  EXPECT_FALSE(file.FindText(u"", true, false, 0, 2, lines, status, index, position));
+}
+
+TEST_F(LargeTextFile, CopyFileRangeCopiesExactly) {
+  std::string bytes(10000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  const std::u16string source = Write("s.bin", bytes);
+  for (std::uint64_t count : {8192ull, 100ull, 50000ull}) {
+    std::FILE* in = std::fopen(Utf16ToUtf8(source).c_str(), "rb");
+    const std::string target = (dir_ / "t.bin").string();
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    EXPECT_TRUE(LLargeTextFile::CopyFileRange(in, out, 100, count));
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(Read(Utf8ToUtf16(target)), bytes.substr(100, count));
+  }
+}
+
+TEST_F(LargeTextFile, ReadFileLinesByNumber) {
+  const std::u16string path =
+      Write("f.txt", "one\r\ntwo\n\nfour\r" + std::string(5000, 'x') + "\nlast");
+  LFileLinesReader reader;
+  std::map<std::uint32_t, std::string> lines;
+  ReadFileLinesByNumber(reader, path, {4, 1, 1, 3, 5, 6, 0}, lines);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "one");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "four");
+  EXPECT_EQ(lines[5], std::string(4096, 'x'));
+  EXPECT_EQ(lines.count(6), 0u) << "the last line has no line end";
+}
