@@ -1,0 +1,27 @@
+#pragma once
+// LDocumentLoader: how engines get the text of a document they need by path or
+// URL (a referenced schema, an entity). The caller lends it; the windowed
+// program answers from open documents first, the console program and the
+// validator front end read files and fetch URLs.
+
+#include <string>
+#include <string_view>
+
+class LDocumentLoader {
+public:
+  virtual ~LDocumentLoader() = default;
+  // True with the document's whole text; false with a message in `error`.
+  // With `openDocumentsOnly` only documents open in an editor are answered.
+  // `sizeLimitMB` bounds the size (0 or less: no limit).
+  virtual bool LoadDocument(std::u16string_view location, std::u16string& text,
+                            std::u16string& error, bool openDocumentsOnly, int sizeLimitMB) = 0;
+};
+
+// Reads local files (a path, or a "file:" URL); other URLs are refused unless a
+// fetcher is given. Text files are read as UTF-8 or, with a byte-order mark,
+// UTF-16.
+class LFileDocumentLoader : public LDocumentLoader {
+public:
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override;
+};

@@ -1,0 +1,111 @@
+#include "jsonschema/model/JSONSchemaPointers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+
+void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
+  for (const LJSONSchemaNode* n = this; n; n = n->parent) {
+    if (n->IsDocumentRoot()) return;
+    std::u16string segment;
+    if (n->parent && n->parent->jsonKind == kJSONNodeKindArray) {
+      const auto& siblings = n->parent->children;
+      segment = IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+    } else {
+      segment = n->GetKeywordName();
+    }
+    segment = EscapeJSONPointerToken(segment);
+    text = text.empty() ? segment : segment + u"/" + text;
+  }
+}
+
+void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer) {
+  // Segments are gathered innermost first and joined once.
+  std::vector<std::u16string> segments;
+  for (const LJSONNode* n = node; n; n = n->parent) {
+    const LJSONNode* p = n->parent;
+    if (p && p->kind == kJSONNodeKindArray) {
+      const auto& siblings = p->children;
+      segments.push_back(
+          IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin()));
+    } else if (n->kind != kJSONNodeKindDocument && p && p->kind != kJSONNodeKindDocument) {
+      segments.push_back(n->name);
+    }
+  }
+  pointer.clear();
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    pointer += u'/';
+    pointer += *it;
+  }
+}
+
+void CollectTypeAndRequiredLocations(const LJSONSchemaNode& root, LJSONSchemaLocationMap& map) {
+  static const uint32_t kTypeOrder[] = {kSchemaTypeObject,  kSchemaTypeArray,  kSchemaTypeString,
+                                        kSchemaTypeInteger, kSchemaTypeNumber, kSchemaTypeBoolean,
+                                        kSchemaTypeNull};
+  std::vector<const LJSONSchemaNode*> pending{&root};
+  while (!pending.empty()) {
+    const LJSONSchemaNode& node = *pending.back();
+    pending.pop_back();
+    std::u16string pointer;
+    node.BuildSchemaPointer(pointer);
+    switch (node.GetJSONKind()) {
+      case kJSONNodeKindObject: {
+        map.emplace(pointer, LJSONSchemaLocationEntry{6, {}});
+        std::vector<std::u16string> names;
+        for (uint32_t flag : kTypeOrder)
+          if (node.GetTypeFlags() & flag) names.push_back(SchemaTypeFlagToName(flag));
+        if (names.size() == 1) {
+          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{1, names[0]});
+        } else if (names.size() > 1) {
+          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{7, {}});
+          for (size_t i = 0; i < names.size(); ++i)
+            map.emplace(pointer + u"/type/" + IntToText(static_cast<int64_t>(i)),
+                        LJSONSchemaLocationEntry{1, names[i]});
+        }
+        for (const auto& [key, value] : node.GetKeywords())
+          map.emplace(pointer + u"/" + key, LJSONSchemaLocationEntry{value.kind, value.text});
+        if (const LJSONSchemaNode* properties = node.GetPropertiesGroup()) {
+          std::vector<std::u16string> required;
+          for (const LJSONSchemaNode* child : properties->GetChildren())
+            if (child->IsRequired()) required.push_back(child->GetName());
+          if (!required.empty()) {
+            map.emplace(pointer + u"/required", LJSONSchemaLocationEntry{7, {}});
+            for (size_t i = 0; i < required.size(); ++i)
+              map.emplace(pointer + u"/required/" + IntToText(static_cast<int64_t>(i)),
+                          LJSONSchemaLocationEntry{1, required[i]});
+          }
+        }
+        break;
+      }
+      case kJSONNodeKindValue:
+        map.emplace(pointer, LJSONSchemaLocationEntry{node.GetValueSubtype(), node.GetValueText()});
+        break;
+      case kJSONNodeKindArray:
+        map.emplace(pointer, LJSONSchemaLocationEntry{7, {}});
+        break;
+      default:
+        break;
+    }
+    // Children in child order: pushed last to first.
+    const auto& children = node.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+void CopySchemaNodeForView(LJSONSchemaNode& target, const LJSONSchemaNode& source) {
+  target.keywordGroup = source.keywordGroup;
+  target.typeFlags = source.typeFlags;
+  target.jsonKind = source.jsonKind;
+  target.valueSubtype = source.valueSubtype;
+  target.isRequired = source.isRequired;
+  target.draft = source.draft;
+  target.minDraft = source.minDraft;
+  target.name = source.name;
+  target.valueText = source.valueText;
+  for (const auto& [key, value] : source.keywords) target.keywords.emplace(key, value);
+}

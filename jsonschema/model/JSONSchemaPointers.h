@@ -1,0 +1,32 @@
+#pragma once
+// Pointer texts that name places in schemas and documents, the flattened
+// location map of a schema, and the copy of a schema node's own data.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class LJSONNode;
+class LJSONSchemaNode;
+
+// One entry of a location map. Kinds: 1 string, 2 integer, 3 number,
+// 4 boolean, 5 null, 6 object, 7 array.
+struct LJSONSchemaLocationEntry {
+  int32_t kind = 0;
+  std::u16string text;
+};
+// Pointer text -> entry; inserting a pointer already present keeps the old entry.
+using LJSONSchemaLocationMap = std::map<std::u16string, LJSONSchemaLocationEntry>;
+
+// Replaces `pointer` by the JSON pointer of `node`: member names as stored
+// (no pointer escaping), array items by position; "" for the root value.
+void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer);
+
+// Adds the locations of the subtree of `node`: objects, their types, keyword
+// values and required marks, values and arrays.
+void CollectTypeAndRequiredLocations(const LJSONSchemaNode& node, LJSONSchemaLocationMap& map);
+
+// Copies group, type flags, JSON kind, value subtype, required mark, draft,
+// min draft, name, value text and the keyword entries of `source` into
+// `target`; children are not copied.
+void CopySchemaNodeForView(LJSONSchemaNode& target, const LJSONSchemaNode& source);
