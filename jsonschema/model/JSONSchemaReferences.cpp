@@ -2,7 +2,6 @@
 
 #include "foundation/JSONEscape.h"
 #include "foundation/PathUtils.h"
-#include "json/JSONNameUtils.h"
 #include "json/JSONNode.h"
 #include "json/JSONParseLevel.h"
 #include "json/JSONParser.h"
@@ -28,8 +27,8 @@ bool HasResourceIdentifier(const LJSONSchemaNode* node) {
 
 std::u16string DecodeJSONEscapes(std::u16string_view text) {
   std::u16string decoded(text);
-  int32_t pairs = 0;
-  UnescapeJSONString(decoded, pairs);
+  int count = 0;
+  UnescapeJSONString(decoded, count);
   return decoded;
 }
 

@@ -1,31 +1,14 @@
-#include "jsonschema/model/JSONSchemaWriter.h"
+// The layout in which schema trees are written back as JSON text: every
+// opening bracket of a keyed object or array on its own line below the key.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/LMemChunkBuffer.h"
+#include "json/JSONNameUtils.h"
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
-
-void WriteSchemaValue(const LJSONSchemaNode*, std::u16string_view text, int32_t kind,
-                      LMemChunkBuffer& buffer) {
-  switch (kind) {
-    case kJSONValueString:
-      buffer.AppendString(u"\"").AppendString(text).AppendString(u"\"");
-      break;
-    case kJSONValueInteger:
-    case kJSONValueDouble:
-    case kJSONValueBoolean:
-      buffer.AppendString(text);
-      break;
-    case kJSONValueNull:
-      buffer.AppendString(u"null");
-      break;
-    default:
-      break;
-  }
-}
 
 namespace {
 
@@ -84,7 +67,7 @@ void LJSONSchemaNode::WriteJSON(LMemChunkBuffer& buffer, int depth) {
       for (const auto& [key, value] : keywords) {
         item();
         buffer.AppendString(indent).AppendString(u"\t\"").AppendString(key).AppendString(u"\": ");
-        WriteSchemaValue(this, value.text, value.kind, buffer);
+        WriteJSONScalarValue(this, value.text, value.kind, buffer);
       }
       if (const LJSONSchemaNode* properties = GetPropertiesGroup()) {
         std::vector<const std::u16string*> required;
@@ -106,7 +89,7 @@ void LJSONSchemaNode::WriteJSON(LMemChunkBuffer& buffer, int depth) {
     }
     case kJSONNodeKindValue: {
       buffer.AppendString(parentIsArray ? indent : std::u16string(u" "));
-      WriteSchemaValue(this, valueText, valueSubtype, buffer);
+      WriteJSONScalarValue(this, valueText, valueSubtype, buffer);
       bool first = true;
       if (!children.empty()) buffer.AppendString(u",\n");
       WriteChildren(children, buffer, depth + 1, first);
