@@ -91,6 +91,15 @@ public:
   // The first child named `memberName` when it is a string value node, else
   // null; `value` is then set to its text with the escapes decoded.
   LJSONNode* GetStringMember(std::u16string_view memberName, std::u16string& value) const;
+  // Deep comparison (JSONNodeCompare.cpp): equal kinds and, unless this node
+  // is an array item, equal decoded names; values as CompareValue; arrays and
+  // documents item by item in order; object members in any order, matched by
+  // decoded name. False for a null `other`.
+  bool IsEqualTo(const LJSONNode* other) const;
+  // Compares two value nodes: numbers (integer or double) by exact decimal
+  // value, strings by decoded characters, booleans and null by text; values
+  // of different kinds are never equal.
+  bool CompareValue(const LJSONNode* other) const;
 
   // Member name as written between the quotes; empty for documents, root
   // values and object or array elements of arrays.

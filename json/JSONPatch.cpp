@@ -1,0 +1,450 @@
+#include "json/JSONPatch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
+
+namespace {
+
+constexpr char16_t kHex[] = u"0123456789abcdef";
+
+// A member name as the tree stores it (JSON-escaped) for a plain text.
+std::u16string EscapeMemberName(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    switch (c) {
+      case u'"':
+        out += u"\\\"";
+        break;
+      case u'\\':
+        out += u"\\\\";
+        break;
+      case u'\b':
+        out += u"\\b";
+        break;
+      case u'\f':
+        out += u"\\f";
+        break;
+      case u'\n':
+        out += u"\\n";
+        break;
+      case u'\r':
+        out += u"\\r";
+        break;
+      case u'\t':
+        out += u"\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += u"\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+// True when the stored (escaped) name stands for `text`.
+bool NameIs(const LJSONNode* node, std::u16string_view text) {
+  if (node->name == text) return true;
+  if (node->name.find(u'\\') == std::u16string::npos) return false;
+  return DecodeJSONStringText(node->name) == text;
+}
+
+LJSONNode* FindMember(const LJSONNode* node, std::u16string_view text) {
+  for (LJSONNode* child : node->children) {
+    if (child && NameIs(child, text)) return child;
+  }
+  return nullptr;
+}
+
+// A whole token of an optional sign and decimal digits that fits 64 bits.
+bool ReadsAsInteger(std::u16string_view token, int64_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == u'-' || token[i] == u'+')) negative = token[i++] == u'-';
+  if (i == token.size()) return false;
+  uint64_t magnitude = 0;
+  for (; i < token.size(); ++i) {
+    char16_t c = token[i];
+    if (c < u'0' || c > u'9') return false;
+    if (magnitude > (UINT64_MAX - 9) / 10) return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - u'0');
+  }
+  if (magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+// Splits the first token off `rest` ("#" or the text up to the next "/").
+// False for a text that is neither empty nor starts with "#" or "/".
+bool PopToken(std::u16string_view& rest, std::u16string& token, bool& isFragmentMark) {
+  isFragmentMark = false;
+  if (rest.front() == u'#') {
+    rest.remove_prefix(1);
+    token = u"#";
+    isFragmentMark = true;
+    return true;
+  }
+  if (rest.front() != u'/') return false;
+  rest.remove_prefix(1);
+  size_t slash = rest.find(u'/');
+  std::u16string_view raw = rest.substr(0, slash);
+  rest = slash == std::u16string_view::npos ? std::u16string_view() : rest.substr(slash);
+  // "~1" before "~0", so that "~01" stays "~1".
+  token.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == u'~' && i + 1 < raw.size() && (raw[i + 1] == u'0' || raw[i + 1] == u'1')) {
+      token += raw[i + 1] == u'0' ? u'~' : u'/';
+      ++i;
+    } else {
+      token += raw[i];
+    }
+  }
+  return true;
+}
+
+bool IsStringValue(const LJSONNode* node) {
+  return node && node->kind == kJSONNodeKindValue && node->valueSubtype == kJSONValueString;
+}
+
+const std::u16string& ValueText(const LJSONNode* node) {
+  return static_cast<const LJSONNodeValue*>(node)->valueText;
+}
+
+// Reads a string member of the operation: false (with the message) when it is
+// missing or not a string; `text` gets its decoded characters.
+bool GetStringParameter(const LJSONNode* operation, std::u16string_view name,
+                        const char16_t* missing, const char16_t* notString, std::u16string& text,
+                        std::u16string& message) {
+  const LJSONNode* member = FindMember(operation, name);
+  if (!member) {
+    message = missing;
+    return false;
+  }
+  if (!IsStringValue(member)) {
+    message = notString;
+    return false;
+  }
+  text = DecodeJSONStringText(ValueText(member));
+  return true;
+}
+
+std::unique_ptr<LJSONNode> CopyValueParameter(const LJSONNode* operation, const char16_t* cloneError,
+                                              std::u16string& message) {
+  const LJSONNode* value = FindMember(operation, u"value");
+  if (!value) {
+    message = u"Missing 'value' property.";
+    return nullptr;
+  }
+  std::unique_ptr<LJSONNode> copy = value->DeepCopy();
+  if (!copy) message = cloneError;
+  return copy;
+}
+
+size_t PositionAmongSiblings(const LJSONNode* node) {
+  const auto& siblings = node->parent->children;
+  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+}
+
+}  // namespace
+
+bool IsJSONPointerText(std::u16string_view text) {
+  return text.empty() || text.front() == u'/';
+}
+
+bool DecodeJSONPointerToken(std::u16string_view token, std::u16string& text) {
+  std::u16string out;
+  out.reserve(token.size());
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (token[i] != u'~') {
+      out += token[i];
+      continue;
+    }
+    if (i + 1 >= token.size()) return false;
+    if (token[i + 1] == u'0') {
+      out += u'~';
+    } else if (token[i + 1] == u'1') {
+      out += u'/';
+    } else {
+      return false;
+    }
+    ++i;
+  }
+  text = std::move(out);
+  return true;
+}
+
+bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index) {
+  if (token.empty()) return false;
+  if (token.size() > 1 && token.front() == u'0') return false;
+  uint64_t value = 0;
+  for (char16_t c : token) {
+    if (c < u'0' || c > u'9') return false;
+    uint64_t digit = static_cast<uint64_t>(c - u'0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  index = value;
+  return true;
+}
+
+LJSONNode* FindJSONNodeByPointer(LJSONNode* node, const char16_t* pointer) {
+  if (!pointer) return nullptr;
+  return FindJSONNodeByPointer(node, std::u16string_view(pointer));
+}
+
+LJSONNode* FindJSONNodeByPointer(LJSONNode* node, std::u16string_view pointer) {
+  std::u16string_view rest = pointer;
+  std::u16string token;
+  while (node) {
+    while (node->kind == kJSONNodeKindDocument && node->children.size() == 1 && node->children[0])
+      node = node->children[0];
+    if (rest.empty()) return node;
+    bool fragmentMark = false;
+    if (!PopToken(rest, token, fragmentMark)) return nullptr;
+    if (fragmentMark) {
+      while (node->parent) node = node->parent;
+      if (node->kind != kJSONNodeKindDocument || node->children.size() != 1) return nullptr;
+      node = node->children[0];
+      continue;
+    }
+    int64_t number = -1;
+    bool isIndex = ReadsAsInteger(token, number) && number >= 0;
+    if (node->kind == kJSONNodeKindArray) {
+      // Items are addressed by index only; their stored names mean nothing.
+      node = isIndex ? node->GetChild(static_cast<size_t>(number)) : nullptr;
+    } else if (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindDocument) {
+      node = FindMember(node, token);
+    } else {
+      node = nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool ReplaceJSONNode(LJSONNode*& root, LJSONNode* oldNode, LJSONNode* newNode,
+                     std::u16string& message) {
+  message.clear();
+  if (!oldNode || !newNode) {
+    message = u"Internal error while replacing JSON node.";
+    return false;
+  }
+  if (LJSONNode* parent = oldNode->parent) {
+    auto& siblings = parent->children;
+    auto it = std::find(siblings.begin(), siblings.end(), oldNode);
+    if (it == siblings.end()) {
+      message = u"Internal error: Target node is not linked to its parent.";
+      return false;
+    }
+    newNode->name = oldNode->name;
+    *it = newNode;
+    newNode->parent = parent;
+  } else {
+    newNode->name = oldNode->name;
+    newNode->parent = nullptr;
+  }
+  if (oldNode == root) root = newNode;
+  oldNode->parent = nullptr;
+  delete oldNode;
+  return true;
+}
+
+void RemoveJSONNode(LJSONNode* node, LJSONNode*& root) {
+  if (!node) return;
+  if (node->parent) node->parent->RemoveChild(node);
+  if (node == root) root = nullptr;
+  delete node;
+}
+
+bool AddJSONNodeAtPointer(LJSONNode*& root, std::u16string_view path, LJSONNode* node,
+                          std::u16string& message) {
+  message.clear();
+  if (!root || !node) {
+    message = u"Internal error while adding JSON node.";
+    return false;
+  }
+  if (path.empty()) {
+    if (root->kind != kJSONNodeKindDocument) return ReplaceJSONNode(root, root, node, message);
+    if (root->children.empty()) {
+      node->parent = root;
+      root->AddChild(node);
+      return true;
+    }
+    if (root->children.size() == 1) return ReplaceJSONNode(root, root->children[0], node, message);
+    message = u"Internal error: Invalid JSON document node.";
+    return false;
+  }
+  size_t slash = path.rfind(u'/');
+  if (slash == std::u16string_view::npos) {
+    message = u"Invalid JSON Pointer in path property.";
+    return false;
+  }
+  std::u16string token;
+  if (!DecodeJSONPointerToken(path.substr(slash + 1), token)) {
+    message = u"Invalid escape sequence in path property.";
+    return false;
+  }
+  LJSONNode* parent = FindJSONNodeByPointer(root, path.substr(0, slash));
+  if (!parent) {
+    message = u"Unable to resolve parent node from path property.";
+    return false;
+  }
+  if (parent->kind == kJSONNodeKindObject) {
+    if (LJSONNode* member = FindMember(parent, token))
+      return ReplaceJSONNode(root, member, node, message);
+    node->name = EscapeMemberName(token);
+    node->parent = parent;
+    parent->AddChild(node);
+    return true;
+  }
+  if (parent->kind == kJSONNodeKindArray) {
+    size_t count = parent->children.size();
+    uint64_t index = count;
+    if (token != u"-") {
+      if (!ParseJSONPointerArrayIndex(token, index)) {
+        message = u"Invalid array index in path property.";
+        return false;
+      }
+      if (index > count) {
+        message = u"Array index in path property is out of bounds.";
+        return false;
+      }
+    }
+    node->parent = parent;
+    parent->InsertChildAt(node, static_cast<size_t>(index));
+    return true;
+  }
+  message = u"The path parent is neither an object nor an array.";
+  return false;
+}
+
+bool ApplyJSONPatch(const LJSONNode* operation, LJSONNode*& root, int& code,
+                    std::u16string& message) {
+  code = kJSONPatchNone;
+  message.clear();
+  if (!operation || !root) {
+    message = u"Missing patch operation or target document.";
+    return false;
+  }
+  if (operation->kind != kJSONNodeKindObject || operation->children.empty()) {
+    message = u"Empty patch object. No parameters defined.";
+    return false;
+  }
+  std::u16string op;
+  if (!GetStringParameter(operation, u"op", u"Missing 'op' property. No operation defined.",
+                          u"The 'op' property must be a string.", op, message))
+    return false;
+  static constexpr std::u16string_view kNames[] = {u"add",  u"remove", u"replace",
+                                                   u"copy", u"move",   u"test"};
+  auto found = std::find(std::begin(kNames), std::end(kNames), op);
+  if (found == std::end(kNames)) {
+    message = u"Unknown operation.";
+    return false;
+  }
+  code = static_cast<int>(found - std::begin(kNames));
+
+  std::u16string path;
+  if (!GetStringParameter(operation, u"path", u"Missing 'path' property.",
+                          u"The 'path' property must be a string.", path, message))
+    return false;
+  if (!IsJSONPointerText(path)) {
+    message = u"Invalid JSON Pointer in path property.";
+    return false;
+  }
+
+  if (code == kJSONPatchAdd) {
+    std::unique_ptr<LJSONNode> copy =
+        CopyValueParameter(operation, u"Unable to clone value for add operation.", message);
+    if (!copy) return false;
+    if (!AddJSONNodeAtPointer(root, path, copy.get(), message)) return false;
+    copy.release();  // the tree owns it now
+    return true;
+  }
+
+  if (code == kJSONPatchCopy || code == kJSONPatchMove) {
+    std::u16string from;
+    if (!GetStringParameter(operation, u"from", u"Missing 'from' property.",
+                            u"The 'from' property must be a string.", from, message))
+      return false;
+    if (!IsJSONPointerText(from)) {
+      message = u"Invalid JSON Pointer in from property.";
+      return false;
+    }
+    LJSONNode* source = FindJSONNodeByPointer(root, from);
+    if (!source) {
+      message = u"Unable to resolve source node from from property.";
+      return false;
+    }
+    if (code == kJSONPatchMove) {
+      if (from == path) return true;
+      if (from.empty() || (from.size() < path.size() && path.compare(0, from.size(), from) == 0 &&
+                           path[from.size()] == u'/')) {
+        message = u"The from location must not be a proper prefix of path.";
+        return false;
+      }
+    }
+    std::unique_ptr<LJSONNode> copy = source->DeepCopy();
+    if (!copy) {
+      message = u"Unable to clone source value.";
+      return false;
+    }
+    if (code == kJSONPatchCopy) {
+      if (!AddJSONNodeAtPointer(root, path, copy.get(), message)) return false;
+      copy.release();
+      return true;
+    }
+    // Move: the source goes first, so that pointers into the array it leaves
+    // count without it. When the add then fails, the copy is linked back in
+    // exactly where the source was, which leaves the tree as it was.
+    LJSONNode* formerParent = source->parent;
+    size_t formerPosition = formerParent ? PositionAmongSiblings(source) : 0;
+    std::u16string formerName = source->name;
+    bool wasRoot = source == root;
+    RemoveJSONNode(source, root);
+    if (AddJSONNodeAtPointer(root, path, copy.get(), message)) {
+      copy.release();
+      return true;
+    }
+    copy->name = formerName;
+    copy->parent = formerParent;
+    if (formerParent) formerParent->InsertChildAt(copy.get(), formerPosition);
+    if (wasRoot) root = copy.get();
+    copy.release();
+    return false;
+  }
+
+  LJSONNode* target = FindJSONNodeByPointer(root, path);
+  if (!target) {
+    message = u"Unable to resolve target node from path property.";
+    return false;
+  }
+  if (code == kJSONPatchRemove) {
+    RemoveJSONNode(target, root);
+    return true;
+  }
+  if (code == kJSONPatchReplace) {
+    std::unique_ptr<LJSONNode> copy =
+        CopyValueParameter(operation, u"Unable to clone value for replace operation.", message);
+    if (!copy) return false;
+    if (!ReplaceJSONNode(root, target, copy.get(), message)) return false;
+    copy.release();
+    return true;
+  }
+  // test
+  std::unique_ptr<LJSONNode> copy =
+      CopyValueParameter(operation, u"Unable to clone value for test operation.", message);
+  if (!copy) return false;
+  copy->name = target->name;
+  if (!copy->IsEqualTo(target)) {
+    message = u"Test operation failed.";
+    return false;
+  }
+  return true;
+}
