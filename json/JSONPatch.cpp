@@ -136,8 +136,8 @@ bool GetStringParameter(const LJSONNode* operation, std::u16string_view name,
   return true;
 }
 
-std::unique_ptr<LJSONNode> CopyValueParameter(const LJSONNode* operation, const char16_t* cloneError,
-                                              std::u16string& message) {
+std::unique_ptr<LJSONNode> CopyValueParameter(const LJSONNode* operation,
+                                              const char16_t* cloneError, std::u16string& message) {
   const LJSONNode* value = FindMember(operation, u"value");
   if (!value) {
     message = u"Missing 'value' property.";
