@@ -25,6 +25,10 @@ struct LJSONInstanceValueInfo {
   // The string without its quotes (escapes kept), the number as written,
   // "true", "false", "null"; empty for objects and arrays.
   std::u16string text;
+
+  // The kind and value in the canonical form of JSONValueEquality.h (numbers
+  // by value, strings decoded); defined with the array-item digests.
+  std::u16string GetCanonicalText() const;
 };
 
 using LJSONInstancePathMap = std::map<std::u16string, LJSONInstanceValueInfo>;

@@ -94,19 +94,6 @@ std::u16string_view KindTypeName(int kind, std::u16string& scratch) {
   }
 }
 
-void AppendPointerToken(std::u16string& pointer, std::u16string_view token) {
-  pointer += u'/';
-  for (char16_t c : token) {
-    if (c == u'~') {
-      pointer += u"~0";
-    } else if (c == u'/') {
-      pointer += u"~1";
-    } else {
-      pointer += c;
-    }
-  }
-}
-
 // The value kind of a tree node in the numbering of AppendCanonicalJSONEntry.
 int NodeValueKind(const LJSONNode* node) {
   switch (node->kind) {
@@ -126,6 +113,19 @@ int NodeValueKind(const LJSONNode* node) {
 }
 
 }  // namespace
+
+void AppendCanonicalPointerToken(std::u16string& pointer, std::u16string_view token) {
+  pointer += u'/';
+  for (char16_t c : token) {
+    if (c == u'~') {
+      pointer += u"~0";
+    } else if (c == u'/') {
+      pointer += u"~1";
+    } else {
+      pointer += c;
+    }
+  }
+}
 
 std::u16string DecodeJSONStringText(std::u16string_view escaped) {
   std::u16string out;
@@ -275,9 +275,13 @@ bool JSONNumberTextsEqual(std::u16string_view a, std::u16string_view b) {
 
 void AppendCanonicalJSONEntry(std::u16string& out, std::u16string_view pointer, int kind,
                               std::u16string_view text) {
-  std::u16string scratch;
   AppendLengthPrefixed(out, pointer);
   out += u'|';
+  AppendCanonicalJSONValue(out, kind, text);
+}
+
+void AppendCanonicalJSONValue(std::u16string& out, int kind, std::u16string_view text) {
+  std::u16string scratch;
   out += KindTypeName(kind, scratch);
   out += u'|';
   switch (kind) {
@@ -336,9 +340,9 @@ std::u16string MakeCanonicalJSONNodeText(const LJSONNode* node) {
       if (!child) continue;
       std::u16string childPointer = pointer;
       if (current->kind == kJSONNodeKindObject) {
-        AppendPointerToken(childPointer, DecodeJSONStringText(child->name));
+        AppendCanonicalPointerToken(childPointer, DecodeJSONStringText(child->name));
       } else {
-        AppendPointerToken(childPointer, SignedToText(static_cast<int64_t>(index)));
+        AppendCanonicalPointerToken(childPointer, SignedToText(static_cast<int64_t>(index)));
       }
       ++index;
       work.emplace_back(child, std::move(childPointer));

@@ -47,6 +47,10 @@ bool JSONNumberTextsEqual(std::u16string_view a, std::u16string_view b);
 // the outermost value whose tokens are already decoded (escaped with ~0 and ~1
 // only); `text` is the value text as the parser reports it (strings without
 // quotes and with escapes undecoded, numbers as written).
+// Appends "/" and one decoded token, with "~" and "/" escaped as ~0 and ~1.
+void AppendCanonicalPointerToken(std::u16string& pointer, std::u16string_view token);
+// Appends the kind and value part of an entry (what follows the pointer).
+void AppendCanonicalJSONValue(std::u16string& out, int kind, std::u16string_view text);
 void AppendCanonicalJSONEntry(std::u16string& out, std::u16string_view pointer, int kind,
                               std::u16string_view text);
 // Joins entries made by AppendCanonicalJSONEntry (each one a separate string)
