@@ -69,3 +69,38 @@ inline NodePtr Doc(NodePtr value) {
 }
 
 }  // namespace testtrees
+
+namespace testtrees {
+
+// An order-preserving text of a tree (names and values as stored), to see
+// that a tree did not change at all.
+inline std::u16string Dump(const LJSONNode* node) {
+  if (!node) return u"<null>";
+  std::u16string out;
+  if (!node->name.empty()) out += u"\"" + node->name + u"\":";
+  switch (node->kind) {
+    case kJSONNodeKindValue:
+      if (node->valueSubtype == kJSONValueString) {
+        out += u"\"" + static_cast<const LJSONNodeValue*>(node)->valueText + u"\"";
+      } else {
+        out += static_cast<const LJSONNodeValue*>(node)->valueText;
+      }
+      return out;
+    case kJSONNodeKindObject:
+      out += u"{";
+      break;
+    case kJSONNodeKindArray:
+      out += u"[";
+      break;
+    default:
+      out += u"<doc>(";
+  }
+  for (size_t i = 0; i < node->children.size(); ++i) {
+    if (i) out += u",";
+    out += Dump(node->children[i]);
+  }
+  out += node->kind == kJSONNodeKindObject ? u"}" : node->kind == kJSONNodeKindArray ? u"]" : u")";
+  return out;
+}
+
+}  // namespace testtrees
