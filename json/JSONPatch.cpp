@@ -3,51 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
 #include "json/JSONValueEquality.h"
 
 namespace {
 
-constexpr char16_t kHex[] = u"0123456789abcdef";
-
 // A member name as the tree stores it (JSON-escaped) for a plain text.
 std::u16string EscapeMemberName(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    switch (c) {
-      case u'"':
-        out += u"\\\"";
-        break;
-      case u'\\':
-        out += u"\\\\";
-        break;
-      case u'\b':
-        out += u"\\b";
-        break;
-      case u'\f':
-        out += u"\\f";
-        break;
-      case u'\n':
-        out += u"\\n";
-        break;
-      case u'\r':
-        out += u"\\r";
-        break;
-      case u'\t':
-        out += u"\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += u"\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out;
+  std::u16string name(text);
+  EscapeJSONStringValue(name);
+  return name;
 }
 
 // True when the stored (escaped) name stands for `text`.

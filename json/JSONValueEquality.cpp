@@ -4,16 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
 
 namespace {
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
@@ -128,69 +122,11 @@ void AppendCanonicalPointerToken(std::u16string& pointer, std::u16string_view to
 }
 
 std::u16string DecodeJSONStringText(std::u16string_view escaped) {
-  std::u16string out;
-  out.reserve(escaped.size());
-  for (size_t i = 0; i < escaped.size(); ++i) {
-    char16_t c = escaped[i];
-    if (c != u'\\' || i + 1 >= escaped.size()) {
-      out += c;
-      continue;
-    }
-    char16_t e = escaped[i + 1];
-    char16_t decoded = 0;
-    switch (e) {
-      case u'"':
-        decoded = u'"';
-        break;
-      case u'\\':
-        decoded = u'\\';
-        break;
-      case u'/':
-        decoded = u'/';
-        break;
-      case u'b':
-        decoded = u'\b';
-        break;
-      case u'f':
-        decoded = u'\f';
-        break;
-      case u'n':
-        decoded = u'\n';
-        break;
-      case u'r':
-        decoded = u'\r';
-        break;
-      case u't':
-        decoded = u'\t';
-        break;
-      case u'u': {
-        if (i + 5 >= escaped.size()) break;
-        int value = 0;
-        bool ok = true;
-        for (size_t k = i + 2; k < i + 6; ++k) {
-          int h = HexValue(escaped[k]);
-          if (h < 0) {
-            ok = false;
-            break;
-          }
-          value = value * 16 + h;
-        }
-        if (!ok) break;
-        out += static_cast<char16_t>(value);
-        i += 5;
-        continue;
-      }
-      default:
-        break;
-    }
-    if (decoded) {
-      out += decoded;
-      ++i;
-    } else {
-      out += c;  // no valid escape: the backslash stays as written
-    }
-  }
-  return out;
+  std::u16string text(escaped);
+  if (text.find(u'\\') == std::u16string::npos) return text;
+  int decoded = 0;
+  UnescapeJSONString(text, decoded);
+  return text;
 }
 
 bool JSONStringTextsEqual(std::u16string_view a, std::u16string_view b) {
