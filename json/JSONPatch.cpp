@@ -5,6 +5,7 @@
 
 #include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
 #include "json/JSONValueEquality.h"
 
 namespace {
@@ -28,52 +29,6 @@ LJSONNode* FindMember(const LJSONNode* node, std::u16string_view text) {
     if (child && NameIs(child, text)) return child;
   }
   return nullptr;
-}
-
-// A whole token of an optional sign and decimal digits that fits 64 bits.
-bool ReadsAsInteger(std::u16string_view token, int64_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == u'-' || token[i] == u'+')) negative = token[i++] == u'-';
-  if (i == token.size()) return false;
-  uint64_t magnitude = 0;
-  for (; i < token.size(); ++i) {
-    char16_t c = token[i];
-    if (c < u'0' || c > u'9') return false;
-    if (magnitude > (UINT64_MAX - 9) / 10) return false;
-    magnitude = magnitude * 10 + static_cast<uint64_t>(c - u'0');
-  }
-  if (magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
-  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
-// Splits the first token off `rest` ("#" or the text up to the next "/").
-// False for a text that is neither empty nor starts with "#" or "/".
-bool PopToken(std::u16string_view& rest, std::u16string& token, bool& isFragmentMark) {
-  isFragmentMark = false;
-  if (rest.front() == u'#') {
-    rest.remove_prefix(1);
-    token = u"#";
-    isFragmentMark = true;
-    return true;
-  }
-  if (rest.front() != u'/') return false;
-  rest.remove_prefix(1);
-  size_t slash = rest.find(u'/');
-  std::u16string_view raw = rest.substr(0, slash);
-  rest = slash == std::u16string_view::npos ? std::u16string_view() : rest.substr(slash);
-  // "~1" before "~0", so that "~01" stays "~1".
-  token.clear();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == u'~' && i + 1 < raw.size() && (raw[i + 1] == u'0' || raw[i + 1] == u'1')) {
-      token += raw[i + 1] == u'0' ? u'~' : u'/';
-      ++i;
-    } else {
-      token += raw[i];
-    }
-  }
-  return true;
 }
 
 bool IsStringValue(const LJSONNode* node) {
@@ -167,25 +122,25 @@ LJSONNode* FindJSONNodeByPointer(LJSONNode* node, const char16_t* pointer) {
 }
 
 LJSONNode* FindJSONNodeByPointer(LJSONNode* node, std::u16string_view pointer) {
-  std::u16string_view rest = pointer;
+  std::u16string rest(pointer);
   std::u16string token;
   while (node) {
     while (node->kind == kJSONNodeKindDocument && node->children.size() == 1 && node->children[0])
       node = node->children[0];
     if (rest.empty()) return node;
-    bool fragmentMark = false;
-    if (!PopToken(rest, token, fragmentMark)) return nullptr;
+    // Only a "#" in front marks the fragment form; "/#" names a member "#".
+    const bool fragmentMark = rest.front() == u'#';
+    int index = -1;
+    if (!PopJSONPointerSegment(rest, token, index)) return nullptr;
     if (fragmentMark) {
       while (node->parent) node = node->parent;
       if (node->kind != kJSONNodeKindDocument || node->children.size() != 1) return nullptr;
       node = node->children[0];
       continue;
     }
-    int64_t number = -1;
-    bool isIndex = ReadsAsInteger(token, number) && number >= 0;
     if (node->kind == kJSONNodeKindArray) {
       // Items are addressed by index only; their stored names mean nothing.
-      node = isIndex ? node->GetChild(static_cast<size_t>(number)) : nullptr;
+      node = index >= 0 ? node->GetChild(static_cast<size_t>(index)) : nullptr;
     } else if (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindDocument) {
       node = FindMember(node, token);
     } else {
