@@ -1,0 +1,382 @@
+#include "json/JSONPrettyPrintImpl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/JSONEscape.h"
+#include "json/JSONParser.h"
+
+namespace {
+
+constexpr uint32_t kLevelChunkSize = 512;
+// An array whose text reaches this size (100 UTF-16 characters) stays multi-line.
+constexpr uint64_t kCompactCandidateBytes = 200;
+constexpr int kCompactMaxChars = 79;
+// A string token longer than this keeps its array multi-line.
+constexpr int32_t kLongStringChars = 80;
+constexpr size_t kMergeEnclosingChunks = 10000;
+constexpr size_t kMergeArrayChunks = 2000;
+
+// The token text without one enclosing quote character at each end.
+std::u16string_view StripQuotes(std::u16string_view token) {
+  if (!token.empty() && token.front() == u'"') token.remove_prefix(1);
+  if (!token.empty() && token.back() == u'"') token.remove_suffix(1);
+  return token;
+}
+
+std::u16string Decoded(std::u16string_view text) {
+  std::u16string copy(text);
+  int count = 0;
+  UnescapeJSONString(copy, count);
+  return copy;
+}
+
+// Appends a long text in pieces: one append takes at most 2 GB.
+void AppendLong(LMemChunkBuffer* buffer, const char16_t* begin, const char16_t* end) {
+  constexpr size_t kPiece = size_t{1} << 26;
+  while (begin < end) {
+    size_t count = std::min(static_cast<size_t>(end - begin), kPiece);
+    buffer->AppendString(std::u16string_view(begin, count));
+    begin += count;
+  }
+}
+
+// The one-line form of a well-formed JSON text as the nested one-line pass
+// writes it: "{ " and "[ " open, " }" and " ]" close, ", " and ": " separate,
+// scalars are copied. Used for texts this sink wrote itself, whose strings
+// hold no raw quote; false when the text does not tokenise.
+bool OneLineForm(std::u16string_view text, std::u16string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char16_t c = text[i];
+    switch (c) {
+      case u' ':
+      case u'\t':
+      case u'\n':
+      case u'\r':
+        ++i;
+        continue;
+      case u'{':
+      case u'[':
+        out += c;
+        out += u' ';
+        ++i;
+        continue;
+      case u'}':
+      case u']':
+        out += u' ';
+        out += c;
+        ++i;
+        continue;
+      case u',':
+      case u':':
+        out += c;
+        out += u' ';
+        ++i;
+        continue;
+      case u'"': {
+        size_t j = i + 1;
+        while (j < text.size() && text[j] != u'"') j += text[j] == u'\\' ? 2 : 1;
+        if (j >= text.size()) return false;
+        out.append(text.substr(i, j + 1 - i));
+        i = j + 1;
+        continue;
+      }
+      default: {
+        size_t j = i;
+        while (j < text.size() && text[j] != u' ' && text[j] != u'\t' && text[j] != u'\n' &&
+               text[j] != u'\r' && text[j] != u',' && text[j] != u']' && text[j] != u'}' &&
+               text[j] != u':' && text[j] != u'"' && text[j] != u'[' && text[j] != u'{')
+          ++j;
+        out.append(text.substr(i, j - i));
+        i = j;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LJSON_ANTLR_PrettyPrintImpl::LJSON_ANTLR_PrettyPrintImpl(
+    LMemChunkBuffer* outputBuffer, LJSON_ANTLR_PrettyPrintImplCallbacks* hostCallbacks)
+    : LJSON_ANTLR_ImplBase(outputBuffer), callbacks(hostCallbacks) {}
+
+LMemChunkBuffer* LJSON_ANTLR_PrettyPrintImpl::CurrentBuffer() {
+  return levels.empty() ? output : &levels.back().buffer;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::WriteLineEnd(LMemChunkBuffer* buffer) {
+  buffer->AppendString(multiLine ? std::u16string_view(u"\n") : std::u16string_view(u" "));
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::WriteLevelIndent(int depth, LMemChunkBuffer* buffer) {
+  if (indentLevels) WriteIndent(depth, buffer);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::WriteMemberPrefix(std::u16string_view name,
+                                                    LMemChunkBuffer* buffer) {
+  std::u16string prefix;
+  prefix.reserve(name.size() + 4);
+  prefix += u'"';
+  if (unescapeStrings) {
+    prefix += Decoded(name);
+  } else {
+    prefix += name;
+  }
+  prefix += u"\": ";
+  buffer->AppendString(prefix);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool decode,
+                                              const LJSONParsePosition* pos) {
+  if (pos) lastPosition = *pos;
+  LMemChunkBuffer* buffer = CurrentBuffer();
+  WriteLevelIndent(static_cast<int>(levels.size()), buffer);
+  if (!levels.empty() && !levels.back().isArray) {
+    WriteMemberPrefix(pendingName, buffer);
+    pendingName.clear();
+    hasPendingName = false;
+  }
+  if (decode && unescapeStrings) {
+    buffer->AppendString(Decoded(token));
+  } else {
+    buffer->AppendString(token);
+  }
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnMemberName(const char16_t* text,
+                                               const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  pendingName = StripQuotes(text ? text : u"");
+  hasPendingName = true;
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnBeginObject(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  if (pos) lastPosition = *pos;
+  if (!levels.empty() && levels.back().isArray) levels.back().holdsObject = 1;
+  PushObjectLevel();
+  const size_t depth = levels.size();
+  LJSONParseLevel& level = levels.back();
+  level.buffer.SetChunkSize(kLevelChunkSize);
+  LMemChunkBuffer* enclosing = depth >= 2 ? &levels[depth - 2].buffer : output;
+  WriteLevelIndent(static_cast<int>(depth) - 1, enclosing);
+  const bool parentIsArray = depth >= 2 && levels[depth - 2].isArray;
+  if (level.hasName && !parentIsArray) WriteMemberPrefix(level.name, enclosing);
+  if (enclosing->GetChunkCount() > kMergeEnclosingChunks) enclosing->MergeChunks();
+  level.buffer.AppendString(u"{");
+  WriteLineEnd(&level.buffer);
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnBeginArray(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  if (pos) lastPosition = *pos;
+  if (callbacks) callbacks->FlushLevels(levels);
+  LMemChunkBuffer* buffer = CurrentBuffer();
+  WriteLevelIndent(static_cast<int>(levels.size()), buffer);
+  if (!levels.empty() && !levels.back().isArray) WriteMemberPrefix(pendingName, buffer);
+  PushArrayLevel();
+  LJSONParseLevel& level = levels.back();
+  level.buffer.SetChunkSize(kLevelChunkSize);
+  level.buffer.AppendString(u"[");
+  WriteLineEnd(&level.buffer);
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnEndObject(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  if (pos) lastPosition = *pos;
+  if (!levels.empty()) {
+    const size_t depth = levels.size();
+    LMemChunkBuffer& own = levels.back().buffer;
+    WriteLineEnd(&own);
+    if (depth > 1) WriteLevelIndent(static_cast<int>(depth) - 1, &own);
+    own.AppendString(u"}");
+    LMemChunkBuffer text;
+    text.AppendChunksFrom(own, false);
+    PopLevel();
+    LMemChunkBuffer* target = CurrentBuffer();
+    const size_t chunksBefore = target->GetChunkCount();
+    target->AppendChunksFrom(text, false);
+    if (callbacks && target->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
+  }
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+bool LJSON_ANTLR_PrettyPrintImpl::CompactArrayText(const std::u16string& text,
+                                                   std::u16string& line) {
+  if (unescapeStrings) {
+    // Decoded strings may hold raw quotes: only a real parse can tell.
+    LMemChunkBuffer target;
+    target.SetChunkSize(kLevelChunkSize);
+    return PrettyPrintCompact(text, &target, nullptr) && target.ToString(line, true);
+  }
+  return OneLineForm(text, line) && !line.empty();
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  if (pos) lastPosition = *pos;
+  if (!levels.empty()) {
+    const size_t depth = levels.size();
+    LJSONParseLevel& level = levels.back();
+    WriteLineEnd(&level.buffer);
+    if (depth > 1) WriteLevelIndent(static_cast<int>(depth) - 1, &level.buffer);
+    level.buffer.AppendString(u"]");
+    const bool holdsObject = level.holdsObject;
+    const bool holdsLongString = level.holdsLongString;
+    LMemChunkBuffer text;
+    text.AppendChunksFrom(level.buffer, false);
+    PopLevel();
+    if (text.GetChunkCount() > kMergeArrayChunks) text.MergeChunks();
+    LMemChunkBuffer* target = CurrentBuffer();
+    bool written = false;
+    if (text.GetTotalSize() < kCompactCandidateBytes && !compactPass && !holdsLongString) {
+      std::u16string multiLineText;
+      text.ToString(multiLineText, false);
+      std::u16string squeezed;
+      squeezed.reserve(multiLineText.size());
+      size_t lineEnds = 0;
+      for (char16_t c : multiLineText) {
+        if (c == u'\n') {
+          ++lineEnds;
+        } else if (c != u' ') {
+          squeezed += c;
+        }
+      }
+      if (lineEnds > 0 && (static_cast<int>(squeezed.size()) <= kCompactMaxChars || !holdsObject)) {
+        std::u16string oneLine;
+        if (CompactArrayText(multiLineText, oneLine)) {
+          target->AppendString(oneLine);
+          written = true;
+        }
+      }
+    }
+    if (!written) target->AppendChunksFrom(text, false);
+  }
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnComma(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  if (pos) lastPosition = *pos;
+  LMemChunkBuffer* buffer = CurrentBuffer();
+  buffer->AppendString(u",");
+  WriteLineEnd(buffer);
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  std::u16string_view token(text ? text : u"");
+  if (!levels.empty() && levels.back().isArray && pos && pos->length > kLongStringChars)
+    levels.back().holdsLongString = 1;
+  WriteScalar(token, true, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  WriteScalar(text ? text : u"", false, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
+  OnInteger(text, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnTrue(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  WriteScalar(u"true", false, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnFalse(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  WriteScalar(u"false", false, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnNull(const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  WriteScalar(u"null", false, pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnParserError(bool, const char16_t*,
+                                                const LJSONParsePosition* pos) {
+  if (!hasParserError && pos) firstParserError = *pos;
+  hasParserError = 1;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnLexerError(const char16_t*, const LJSONParsePosition* pos) {
+  if (!hasLexerError && pos) firstLexerError = *pos;
+  hasLexerError = 1;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::OnStop(const char16_t*, const LJSONParsePosition*,
+                                         const char16_t* start) {
+  if (fromMemory && !stopped) {
+    for (LJSONParseLevel& level : levels) output->AppendChunksFrom(level.buffer, false);
+    const char16_t* rest = start;
+    if (hasParserError && firstParserError.start) {
+      rest = firstParserError.start + firstParserError.length;
+    } else if (hasLexerError && firstLexerError.start) {
+      rest = firstLexerError.start + firstLexerError.length;
+    }
+    if (lastPosition.start) {
+      const char16_t* lastEnd = lastPosition.start + lastPosition.length;
+      if (!rest || lastEnd < rest) rest = lastEnd;
+    }
+    if (rest && input && input->data) {
+      const auto* begin = static_cast<const char16_t*>(input->data);
+      const auto* end = begin + input->sizeBuf / sizeof(char16_t);
+      if (rest >= begin && rest <= end) AppendLong(output, rest, end);
+    }
+  }
+  stopped = 1;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::Finish(const LJSONParsePosition* pos) {
+  // An error at the very end of the input may end the parse without OnStop:
+  // the open levels and the rest still belong in the output.
+  if ((hasParserError || hasLexerError) && !stopped && input && input->data) {
+    const auto* end = static_cast<const char16_t*>(input->data) + input->sizeBuf / sizeof(char16_t);
+    OnStop(nullptr, pos, end);
+  }
+}
+
+bool LJSON_ANTLR_PrettyPrintImpl::PrettyPrintCompact(
+    std::u16string_view text, LMemChunkBuffer* target,
+    LJSON_ANTLR_PrettyPrintImplCallbacks* hostCallbacks) {
+  if (text.empty() || !target) return false;
+  pANTLR3_INPUT_STREAM stream = CreateJSONTextInputStream(text.data(), text.size());
+  if (!stream) return false;
+  bool ok = false;
+  {
+    LJSONParserStreams streams;
+    json_grammarLexer* lexer = nullptr;
+    json_grammarParser* parser = CreateJSONParser(streams, stream, lexer);
+    if (parser) {
+      SetJSONLexerStrictNumbers(lexer, false);
+      LJSON_ANTLR_PrettyPrintImpl nested(target, hostCallbacks);
+      nested.multiLine = 0;
+      nested.indentLevels = 0;
+      nested.compactPass = 1;
+      nested.unescapeStrings = unescapeStrings;
+      nested.indentWidth = indentWidth;
+      nested.fromMemory = true;
+      nested.input = stream;
+      SetJSONParserSink(parser, &nested);
+      SetJSONLexerSink(lexer, &nested);
+      RunJSONDocument(parser);
+      nested.Finish(nullptr);
+      ok = !nested.HasParserError() && !nested.HasLexerError();
+    }
+    FreeJSONParser(parser);
+    FreeJSONLexer(lexer);
+    streams.Release();
+  }
+  stream->close(stream);
+  return ok;
+}

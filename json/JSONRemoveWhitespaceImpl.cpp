@@ -1,0 +1,119 @@
+#include "json/JSONRemoveWhitespaceImpl.h"
+
+#include <string>
+
+namespace {
+
+std::u16string_view StripQuotes(std::u16string_view token) {
+  if (!token.empty() && token.front() == u'"') token.remove_prefix(1);
+  if (!token.empty() && token.back() == u'"') token.remove_suffix(1);
+  return token;
+}
+
+// `"name":` in one append.
+void AppendMemberPrefix(LMemChunkBuffer* output, std::u16string_view name) {
+  std::u16string prefix;
+  prefix.reserve(name.size() + 3);
+  prefix += u'"';
+  prefix += name;
+  prefix += u"\":";
+  output->AppendString(prefix);
+}
+
+}  // namespace
+
+LJSON_ANTLR_RemoveWhitespaceImpl::LJSON_ANTLR_RemoveWhitespaceImpl(
+    LMemChunkBuffer* outputBuffer, LJSONRemoveWhitespaceImplCallbacks* hostCallbacks)
+    : LJSON_ANTLR_ImplBase(outputBuffer), callbacks(hostCallbacks) {}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::ReportGrowth(size_t chunksBefore,
+                                                    const LJSONParsePosition* pos) {
+  if (callbacks && output->GetChunkCount() != chunksBefore)
+    callbacks->OnOutputGrown(levels, output, pos);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::WriteValue(std::u16string_view token) {
+  if (!levels.empty() && !levels.back().isArray) {
+    // Name and value in one block, so that a value never waits for its name
+    // in another chunk.
+    std::u16string text;
+    text.reserve(pendingName.size() + token.size() + 3);
+    text += u'"';
+    text += pendingName;
+    text += u"\":";
+    text += token;
+    output->AppendString(text);
+    pendingName.clear();
+    hasPendingName = false;
+  } else {
+    output->AppendString(token);
+  }
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnMemberName(const char16_t* text,
+                                                    const LJSONParsePosition*) {
+  pendingName = StripQuotes(text ? text : u"");
+  hasPendingName = true;
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginObject(const LJSONParsePosition*) {
+  const bool parentIsArray = !levels.empty() && levels.back().isArray;
+  LJSONParseLevel& level = PushObjectLevel();
+  if (level.hasName && !parentIsArray) AppendMemberPrefix(output, level.name);
+  output->AppendString(u"{");
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginArray(const LJSONParsePosition*) {
+  if (!levels.empty() && !levels.back().isArray) AppendMemberPrefix(output, pendingName);
+  output->AppendString(u"[");
+  PushArrayLevel();
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndObject(const LJSONParsePosition* pos) {
+  if (levels.empty()) return;
+  const size_t before = output->GetChunkCount();
+  PopLevel();
+  output->AppendString(u"}");
+  ReportGrowth(before, pos);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndArray(const LJSONParsePosition* pos) {
+  const size_t before = output->GetChunkCount();
+  PopLevel();
+  output->AppendString(u"]");
+  ReportGrowth(before, pos);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnComma(const LJSONParsePosition*) {
+  output->AppendString(u",");
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnString(const char16_t* text,
+                                                const LJSONParsePosition* pos) {
+  const size_t before = output->GetChunkCount();
+  WriteValue(text ? text : u"");
+  ReportGrowth(before, pos);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnInteger(const char16_t* text,
+                                                 const LJSONParsePosition* pos) {
+  const size_t before = output->GetChunkCount();
+  WriteValue(text ? text : u"");
+  ReportGrowth(before, pos);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition*) {
+  WriteValue(text ? text : u"");
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnTrue(const LJSONParsePosition*) {
+  WriteValue(u"true");
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnFalse(const LJSONParsePosition*) {
+  WriteValue(u"false");
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnNull(const LJSONParsePosition*) {
+  WriteValue(u"null");
+}

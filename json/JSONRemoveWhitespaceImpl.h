@@ -1,0 +1,61 @@
+#pragma once
+// LJSON_ANTLR_RemoveWhitespaceImpl: a parse sink that writes the JSON text
+// being parsed without any white space between tokens. Every scalar token is
+// copied unchanged (strings keep their escapes and inner blanks, numbers their
+// text); no tree is built and nothing is buffered per level, so inputs of any
+// size can be minified while the host drains the output.
+//
+// Errors only set hasError: the parser resumes after them, so the output is
+// then no faithful copy and the driver reports failure.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/LMemChunkBuffer.h"
+#include "json/JSONImplBase.h"
+#include "json/JSONParseEvents.h"
+#include "json/JSONParseLevel.h"
+
+class LJSONRemoveWhitespaceImplCallbacks {
+public:
+  // After a string, an integer, the end of an object or of an array, when
+  // that event made `output` start a new chunk. The host may move the output's
+  // chunks to its destination and clear it; the sink goes on appending.
+  virtual void OnOutputGrown(std::vector<LJSONParseLevel>& levels, LMemChunkBuffer* output,
+                             const LJSONParsePosition* pos) = 0;
+
+protected:
+  ~LJSONRemoveWhitespaceImplCallbacks() = default;
+};
+
+class LJSON_ANTLR_RemoveWhitespaceImpl : public LJSON_ANTLR_Interface, public LJSON_ANTLR_ImplBase {
+public:
+  LJSON_ANTLR_RemoveWhitespaceImpl(LMemChunkBuffer* outputBuffer,
+                                   LJSONRemoveWhitespaceImplCallbacks* hostCallbacks);
+
+  uint8_t hasError = 0;
+  LJSONRemoveWhitespaceImplCallbacks* callbacks;  // lent, may be null
+
+  void OnMemberName(const char16_t* text, const LJSONParsePosition* pos) override;
+  void OnBeginObject(const LJSONParsePosition* pos) override;
+  void OnEndObject(const LJSONParsePosition* pos) override;
+  void OnBeginArray(const LJSONParsePosition* pos) override;
+  void OnEndArray(const LJSONParsePosition* pos) override;
+  void OnComma(const LJSONParsePosition* pos) override;
+  void OnString(const char16_t* text, const LJSONParsePosition* pos) override;
+  void OnInteger(const char16_t* text, const LJSONParsePosition* pos) override;
+  void OnDouble(const char16_t* text, const LJSONParsePosition* pos) override;
+  void OnTrue(const LJSONParsePosition* pos) override;
+  void OnFalse(const LJSONParsePosition* pos) override;
+  void OnNull(const LJSONParsePosition* pos) override;
+  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { hasError = 1; }
+  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { hasError = 1; }
+  bool StopRequested() override { return false; }
+  bool WantsRestOfInput() override { return false; }
+  void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
+
+private:
+  // The member-name prefix when the innermost level is an object, then the token.
+  void WriteValue(std::u16string_view token);
+  void ReportGrowth(size_t chunksBefore, const LJSONParsePosition* pos);
+};
