@@ -22,11 +22,18 @@ void LJSON_ANTLR_ParseUntilWellFormedError::OnStop(const char16_t*, const LJSONP
     return;
   }
   if (stopped || !start) return;
+  // The cut is the first error: a lexical error is reported when the lexer
+  // meets it, which may be before the syntax error it causes, so the earlier
+  // of the two wins.
   const char16_t* cut = start;
-  if (hasError && firstParserError.start) {
-    cut = firstParserError.start;
-  } else if (lexerErrorSeen && firstLexerError.start) {
-    cut = firstLexerError.start;
+  const char16_t* parserCut = hasError ? firstParserError.start : nullptr;
+  const char16_t* lexerCut = lexerErrorSeen ? firstLexerError.start : nullptr;
+  if (parserCut && lexerCut) {
+    cut = parserCut < lexerCut ? parserCut : lexerCut;
+  } else if (parserCut) {
+    cut = parserCut;
+  } else if (lexerCut) {
+    cut = lexerCut;
   }
   if (input && input->data) {
     const auto* begin = static_cast<const char16_t*>(input->data);

@@ -1,8 +1,8 @@
 #pragma once
 // LJSON_ANTLR_ParseUntilWellFormedError: a sink that stops at the first error
 // and splits the text there. After the parse the output buffer holds the
-// longest prefix of the text before the first error (followed by one zero
-// character) and GetRestText everything from the error on; callers use it to
+// longest prefix of the text before the first error, lexical or syntactic
+// (followed by one zero character) and GetRestText everything from the error on; callers use it to
 // take a sequence of JSON values apart one by one. On a text without errors
 // nothing is written and the rest stays empty.
 //

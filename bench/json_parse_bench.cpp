@@ -1,0 +1,198 @@
+// Parse speed and memory of the JSON parser.
+//
+//   json_parse_bench generate FILE MEGABYTES   writes a realistic JSON document
+//   json_parse_bench null FILE                 parses it with a sink that does nothing
+//   json_parse_bench tree FILE                 parses it into a node tree
+//
+// Each parse reports MB/s (of the UTF-8 file) and the peak resident memory of
+// the process, so run one parse per process. bench/run_json_bench.sh runs all
+// of them next to Python's json module on the same file.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "foundation/StringConvert.h"
+#include "json/JSONParseEvents.h"
+#include "json/JSONParser.h"
+
+namespace {
+
+class NullSink : public LJSON_ANTLR_Interface {
+public:
+  uint64_t events = 0;
+  void OnMemberName(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnBeginObject(const LJSONParsePosition*) override { ++events; }
+  void OnEndObject(const LJSONParsePosition*) override { ++events; }
+  void OnBeginArray(const LJSONParsePosition*) override { ++events; }
+  void OnEndArray(const LJSONParsePosition*) override { ++events; }
+  void OnComma(const LJSONParsePosition*) override { ++events; }
+  void OnString(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnInteger(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnDouble(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnTrue(const LJSONParsePosition*) override { ++events; }
+  void OnFalse(const LJSONParsePosition*) override { ++events; }
+  void OnNull(const LJSONParsePosition*) override { ++events; }
+  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { ++errors; }
+  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { ++errors; }
+  bool StopRequested() override { return false; }
+  bool WantsRestOfInput() override { return false; }
+  void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
+  uint64_t errors = 0;
+};
+
+// One record of the generated document: nested objects and arrays, strings
+// with escapes and non-ASCII text, integers, doubles, literals, indentation.
+void AppendRecord(std::string& out, std::mt19937_64& rng, uint64_t id) {
+  static const char* const kWords[] = {"alpha",
+                                       "beta",
+                                       "gamma",
+                                       "delta",
+                                       "caf\xC3\xA9",
+                                       "\xE6\x97\xA5\xE6\x9C\xAC",
+                                       "tab\\there",
+                                       "quote \\\"x\\\"",
+                                       "path\\/to\\/file",
+                                       "line\\nbreak",
+                                       "\\u00e9t\\u00e9"};
+  auto word = [&] { return kWords[rng() % (sizeof kWords / sizeof *kWords)]; };
+  char number[64];
+  out += "    {\n      \"id\": ";
+  out += std::to_string(id);
+  out += ",\n      \"name\": \"";
+  out += word();
+  out += ' ';
+  out += word();
+  out += "\",\n      \"active\": ";
+  out += (rng() & 1) ? "true" : "false";
+  std::snprintf(number, sizeof number, ",\n      \"score\": %.6f", (rng() % 1000000) / 997.0);
+  out += number;
+  std::snprintf(number, sizeof number, ",\n      \"delta\": -%llue-%u",
+                static_cast<unsigned long long>(rng() % 1000), static_cast<unsigned>(rng() % 20));
+  out += number;
+  out += ",\n      \"parent\": null,\n      \"tags\": [";
+  const int tags = static_cast<int>(rng() % 5);
+  for (int i = 0; i < tags; ++i) {
+    out += i ? ", \"" : "\"";
+    out += word();
+    out += '"';
+  }
+  out += "],\n      \"position\": {\"x\": ";
+  out += std::to_string(static_cast<int64_t>(rng() % 20000) - 10000);
+  out += ", \"y\": ";
+  out += std::to_string(rng() % 10000);
+  out += ", \"history\": [[1, 2], [3, 4.5], []]},\n      \"note\": \"";
+  for (int i = 0, n = static_cast<int>(rng() % 12); i < n; ++i) {
+    out += word();
+    out += ' ';
+  }
+  out += "\"\n    }";
+}
+
+int Generate(const char* path, double megabytes) {
+  std::ofstream file(path, std::ios::binary);
+  if (!file) return std::perror(path), 1;
+  const uint64_t target = static_cast<uint64_t>(megabytes * 1e6);
+  std::mt19937_64 rng(42);
+  std::string block = "{\n  \"generator\": \"json_parse_bench\",\n  \"records\": [\n";
+  uint64_t written = 0;
+  for (uint64_t id = 0;; ++id) {
+    if (id) block += ",\n";
+    AppendRecord(block, rng, id);
+    if (block.size() > (1 << 20)) {
+      file.write(block.data(), static_cast<std::streamsize>(block.size()));
+      written += block.size();
+      block.clear();
+    }
+    if (written + block.size() >= target) break;
+  }
+  block += "\n  ]\n}\n";
+  file.write(block.data(), static_cast<std::streamsize>(block.size()));
+  return file ? 0 : 1;
+}
+
+// Reads a UTF-8 file into UTF-16 block by block, so that the UTF-8 text is
+// never held whole next to its UTF-16 form.
+bool ReadUtf16(const char* path, std::u16string& text, uint64_t& bytes) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  bytes = static_cast<uint64_t>(file.tellg());
+  file.seekg(0);
+  text.reserve(bytes);
+  std::string block(16 << 20, '\0');
+  std::string carry;
+  while (file) {
+    file.read(block.data(), static_cast<std::streamsize>(block.size()));
+    std::string chunk = carry;
+    chunk.append(block.data(), static_cast<size_t>(file.gcount()));
+    // Keep an incomplete UTF-8 sequence at the end for the next block.
+    size_t cut = chunk.size();
+    size_t back = 0;
+    while (back < 4 && cut > 0 && (static_cast<unsigned char>(chunk[cut - 1]) & 0xC0) == 0x80) {
+      --cut;
+      ++back;
+    }
+    if (cut > 0 && static_cast<unsigned char>(chunk[cut - 1]) >= 0xC0) {
+      --cut;
+    } else {
+      cut = chunk.size();
+    }
+    carry = chunk.substr(cut);
+    text += Utf8ToUtf16(std::string_view(chunk).substr(0, cut));
+  }
+  text += Utf8ToUtf16(carry);
+  return true;
+}
+
+long PeakRssMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+int Parse(const char* mode, const char* path) {
+  std::u16string text;
+  uint64_t bytes = 0;
+  if (!ReadUtf16(path, text, bytes)) return std::perror(path), 1;
+  const long rssBeforeParse = PeakRssMegabytes();
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = true;
+  uint64_t count = 0;
+  if (std::strcmp(mode, "null") == 0) {
+    NullSink sink;
+    ok = ParseJSONTextWithSink(text, &sink, true, true) && sink.errors == 0;
+    count = sink.events;
+  } else {
+    bool wellFormed = false;
+    auto doc = ParseJSONTextToTree(text, true, wellFormed);
+    ok = doc && wellFormed;
+    count = doc ? doc->GetChildCount() : 0;
+    const auto built = std::chrono::steady_clock::now();
+    std::printf("tree built in %.2f s, ", std::chrono::duration<double>(built - start).count());
+    doc.reset();
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "%s: %.1f MB in %.2f s = %.1f MB/s, peak RSS %ld MB (%ld MB before the parse, "
+      "UTF-16 text %.0f MB), %s, %llu\n",
+      mode, bytes / 1e6, seconds, bytes / 1e6 / seconds, PeakRssMegabytes(), rssBeforeParse,
+      text.size() * 2 / 1048576.0, ok ? "ok" : "ERRORS", static_cast<unsigned long long>(count));
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "generate") == 0)
+    return Generate(argv[2], std::atof(argv[3]));
+  if (argc == 3 && (std::strcmp(argv[1], "null") == 0 || std::strcmp(argv[1], "tree") == 0))
+    return Parse(argv[1], argv[2]);
+  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null FILE | tree FILE\n", argv[0]);
+  return 2;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own build folder and runs them.
+#   scripts/fuzz.sh --smoke        each target for 30 seconds (what the test run does)
+#   scripts/fuzz.sh [SECONDS]      each target for SECONDS (default 300)
+# Does nothing, successfully, when clang or its fuzzer runtime is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+seconds=300
+if [ "${1:-}" = "--smoke" ]; then
+  seconds=30
+elif [ -n "${1:-}" ]; then
+  seconds="$1"
+fi
+
+if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang is not installed; skipping"
+  exit 0
+fi
+if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz: clang's fuzzer runtime is not installed; skipping"
+  exit 0
+fi
+
+build="${TESLOOM_FUZZ_BUILD_DIR:-$root/build/fuzz}"
+jobs="${TESLOOM_JOBS:-$(nproc)}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESLOOM_BUILD_FUZZ=ON \
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address" \
+  -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_BENCH=OFF -DTESLOOM_BUILD_GUI=OFF >/dev/null
+targets=$(find "$root/fuzz" -name 'fuzz_*.cpp' -exec basename {} .cpp \; | sort)
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$jobs" --target $targets
+
+status=0
+for target in $targets; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds="$root/fuzz/seeds/$target"
+  echo "fuzz: $target for $seconds s"
+  args=("$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
+      -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 "${args[@]}" \
+      > "$build/$target.log" 2>&1; then
+    echo "fuzz: $target FAILED; see $build/$target.log"
+    tail -40 "$build/$target.log"
+    status=1
+  fi
+done
+exit $status
