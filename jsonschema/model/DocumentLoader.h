@@ -17,9 +17,8 @@ public:
                             std::u16string& error, bool openDocumentsOnly, int sizeLimitMB) = 0;
 };
 
-// Reads local files (a path, or a "file:" URL); other URLs are refused unless a
-// fetcher is given. Text files are read as UTF-8 or, with a byte-order mark,
-// UTF-16.
+// Reads local files (a path, or a "file:" URL) with encoding detection and
+// fetches http and https URLs; it knows no open documents.
 class LFileDocumentLoader : public LDocumentLoader {
 public:
   bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,

@@ -80,10 +80,10 @@ bool SplitURIWithRegex(std::u16string_view text, std::u16string& scheme, std::u1
   if (!data) return false;
   // The pattern is compiled without UTF mode: it only looks at ASCII
   // delimiters, and code units are matched one by one, so ill-formed UTF-16
-  // in a document cannot upset the matcher.
+  // in a document cannot upset the matcher. The whole text must match.
   const char16_t* subject = text.data() ? text.data() : u"";
-  int rc = pcre2_match_16(pattern.code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0, 0,
-                          data.get(), pattern.context);
+  int rc = pcre2_match_16(pattern.code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0,
+                          PCRE2_ANCHORED | PCRE2_ENDANCHORED, data.get(), pattern.context);
   if (rc == PCRE2_ERROR_NOMATCH) return true;
   if (rc < 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data.get());
