@@ -4,14 +4,10 @@
 #include <string>
 
 #include "foundation/TextFormat.h"
+#include "json/FileInputStream.h"
 #include "json/JSONParseUntilWellFormedError.h"
 #include "json/JSONParser.h"
 #include "json/JSONPointerImpl.h"
-
-#if __has_include("json/FileInputStream.h")
-#include "json/FileInputStream.h"
-#define TESLOOM_HAS_FILE_INPUT_STREAM 1
-#endif
 
 namespace {
 
@@ -22,12 +18,8 @@ pANTLR3_INPUT_STREAM OpenInput(std::u16string_view text, std::u16string_view pat
   fromMemory = !text.empty();
   if (fromMemory) return CreateJSONTextInputStream(text.data(), text.size());
   if (path.empty()) return nullptr;
-#ifdef TESLOOM_HAS_FILE_INPUT_STREAM
   const std::u16string zeroTerminated(path);
   return antlr3StringStreamFromFile(zeroTerminated.c_str(), "dummy");
-#else
-  return nullptr;
-#endif
 }
 
 // Lexer, token stream and parser over `input` with the lenient number rule,
