@@ -16,6 +16,24 @@ constexpr int kCompactMaxChars = 79;
 constexpr int32_t kLongStringChars = 80;
 constexpr size_t kMergeEnclosingChunks = 10000;
 constexpr size_t kMergeArrayChunks = 2000;
+// A closed container's text below this size is copied into the enclosing
+// buffer rather than handed over as chunks: a buffer grows by a tenth of its
+// size per new chunk, so handing over many small chunk lists would leave a
+// mostly empty big chunk behind each one.
+constexpr uint64_t kHandOverBytes = 1 << 20;
+
+// Moves a closed container's text to the end of `target`.
+void AppendClosedText(LMemChunkBuffer* target, LMemChunkBuffer& text) {
+  if (text.GetTotalSize() >= kHandOverBytes) {
+    target->AppendChunksFrom(text, false);
+    return;
+  }
+  for (const auto& chunk : text.GetChunks()) {
+    if (chunk->data && chunk->used)
+      target->Append(chunk->data.get(), static_cast<int>(chunk->used));
+  }
+  text.Clear();
+}
 
 // The token text without one enclosing quote character at each end.
 std::u16string_view StripQuotes(std::u16string_view token) {
@@ -202,7 +220,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndObject(const LJSONParsePosition* pos) {
     PopLevel();
     LMemChunkBuffer* target = CurrentBuffer();
     const size_t chunksBefore = target->GetChunkCount();
-    target->AppendChunksFrom(text, false);
+    AppendClosedText(target, text);
     if (callbacks && target->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
   }
   if (callbacks) callbacks->ReportProgress(pos);
@@ -257,7 +275,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
         }
       }
     }
-    if (!written) target->AppendChunksFrom(text, false);
+    if (!written) AppendClosedText(target, text);
   }
   if (callbacks) callbacks->ReportProgress(pos);
 }
