@@ -274,3 +274,19 @@ TEST(SurroundWithArray, JoinsValuesWithCommas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointerAtPosition, AMemberNameWithALineBreakFails) {
+  std::u16string pointer, message;
+  int32_t kind = 0;
+  bool broken = false;
+  LJSONParsePosition brokenAt;
+  const std::u16string text = u"{\"a\": 1, \"b\n\": 2}";
+  EXPECT_FALSE(FindJSONPointerAtPosition(text, 2, 4, pointer, kind, message, broken, brokenAt, 0));
+  EXPECT_TRUE(broken);
+  EXPECT_EQ(brokenAt.line, 1);
+  EXPECT_EQ(brokenAt.column, 10);
+}
+
+}  // namespace
