@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +19,13 @@
 
 #include "json/GridBoxDataAccessor.h"
 
+class LElementsInfoData;
 class LJSONNode;
+class LJSONSchemaSubSchemaWalkListener;
+class LJSONSchemaWalkContext;
 class LMemChunkBuffer;
 struct LJSONSchemaReferenceSets;
+struct LJSONSchemaSubSchemaWalk;
 
 // Keyword group ids: which keyword a node stands for.
 enum : int32_t {
@@ -226,6 +231,33 @@ public:
                                   LJSONSchemaReferenceSets& sets);
   bool StoreScalarKeyword(std::u16string_view keyword, const LJSONNode* member,
                           int32_t subtype = 0);
+
+  // For nodes built without a JSON source (the schema generator).
+  void SetName(std::u16string text) { name = std::move(text); }
+  void SetJSONKind(int32_t kind) { jsonKind = kind; }
+
+  // Names declared by the node's "properties", "patternProperties" and
+  // "required" groups, appended to the context's lists.
+  void CollectPropertyNames(LJSONSchemaWalkContext& context) const;
+  void CollectPatternPropertyNames(LJSONSchemaWalkContext& context) const;
+  void CollectRequiredNames(LJSONSchemaWalkContext& context) const;
+  // Appends one row per child of the "properties" group, in child order.
+  void CollectElementsInfo(std::vector<LElementsInfoData>& rows) const;
+  // The first child that is a JSON value with exactly this value text, or
+  // null; `position` counts the children before it.
+  LJSONSchemaNode* FindValueChildIndex(std::u16string_view text, size_t& position) const;
+
+  // Appends the node's information text: type, items, format, pattern,
+  // enumeration, description and, `withPath`, the schema pointer.
+  void GetInfoText(std::u16string& text, bool withPath, bool spaced) const;
+  // The "description" keyword, empty when absent.
+  std::u16string GetDescription() const;
+
+  // Visits every schema position of the subtree and of the schemas it
+  // references, listing each schema pointer under its document's location.
+  void WalkSubSchemas(const std::u16string& documentLocation, LJSONSchemaSubSchemaWalk& walk,
+                      std::set<LJSONSchemaNode*>& visitedTargets,
+                      LJSONSchemaSubSchemaWalkListener* listener);
 
   // Copies the source's own data into the target (no children); keyword
   // entries already in the target stay.

@@ -1,0 +1,233 @@
+#include "jsonschema/model/SchemaKeywordContext.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/StringConvert.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/ElementsInfoData.h"
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/JSONSchemaReferences.h"
+
+namespace {
+
+// Keyword texts are read the way the C library reads wide text: leading white
+// space and a sign, then as many characters as fit; a text without digits
+// gives 0.
+std::string NumberPrefix(std::u16string_view text) {
+  std::string ascii;
+  ascii.reserve(text.size());
+  for (char16_t c : text) {
+    if (c >= 0x80) break;
+    ascii.push_back(static_cast<char>(c));
+  }
+  return ascii;
+}
+
+// Skips leading white space and one sign; true when the sign was '-'.
+size_t SkipSpaceAndSign(const std::string& ascii, bool& negative) {
+  size_t i = 0;
+  while (i < ascii.size() && std::isspace(static_cast<unsigned char>(ascii[i]))) ++i;
+  negative = false;
+  if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) negative = ascii[i++] == '-';
+  return i;
+}
+
+double ReadDouble(const std::u16string& text) {
+  // from_chars, unlike strtod, never depends on the process locale.
+  const std::string ascii = NumberPrefix(text);
+  bool negative = false;
+  const size_t start = SkipSpaceAndSign(ascii, negative);
+  double value = 0;
+  std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
+  return negative ? -value : value;
+}
+
+int32_t ReadInteger(const std::u16string& text) {
+  const std::string ascii = NumberPrefix(text);
+  // Values beyond 32 bits wrap as the conversion to the field's width does.
+  return static_cast<int32_t>(std::strtol(ascii.c_str(), nullptr, 10));
+}
+
+bool ReadBoolean(const std::u16string& text) {
+  if (text.size() != 4) return false;
+  static const char16_t kTrue[] = u"true";
+  for (size_t i = 0; i < 4; ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != kTrue[i]) return false;
+  }
+  return true;
+}
+
+bool IsValueNode(const LJSONSchemaNode* node) {
+  return node->GetJSONKind() == kJSONNodeKindValue;
+}
+
+}  // namespace
+
+void SetWalkContextFlags(const LJSONSchemaNode* /*node*/, LJSONSchemaWalkContext& context,
+                         const LJSONSchemaNode* parent) {
+  const int32_t group = parent ? parent->GetKeywordGroup() : -1;
+  context.underDefinitions = group == kSchemaGroupDefinitions;
+  context.underEnum = group == kSchemaGroupEnum;
+  context.underOneOf = group == kSchemaGroupOneOf;
+  context.underAnyOf = group == kSchemaGroupAnyOf;
+  context.underAllOf = group == kSchemaGroupAllOf;
+  context.underDependentSchemas = group == kSchemaGroupDependentSchemas;
+  context.underDependentRequired = group == kSchemaGroupDependentRequired;
+}
+
+void FillSchemaKeywordContext(const LJSONSchemaNode* node, LJSONSchemaWalkContext& context,
+                              const LJSONSchemaWalkStack& walkStack, bool display) {
+  if (!node) return;
+  if (!context.referenceFollowed) {
+    context.schemaNode = const_cast<LJSONSchemaNode*>(node);
+    context.baseURI = ComputeScopeBaseURI(walkStack);
+  }
+  if (display && context.schemaNode) {
+    const LJSONSchemaNode* shown = context.schemaNode;
+    shown->BuildSchemaPointer(context.schemaPointer);
+    context.schemaPath = shown->GetRootSchemaPath();
+    shown->CollectElementsInfo(context.propertyRows);
+    CollectSchemaEnumValues(shown, context.enumerationTexts);
+    shown->GetInfoText(context.informationText, true, true);
+  }
+  // Boolean schemas and literals say nothing more.
+  if (IsValueNode(node) || node->GetValueSubtype() == kJSONValueBoolean) return;
+
+  std::u16string text;
+  if (node->GetKeywordValue(u"$schema", text)) {
+    const int32_t draft = DetectSchemaDraft(text);
+    if (draft != kSchemaDraftUnknown) context.draft = draft;
+  }
+  context.emptySchema = node->GetChildCount() == 0 && node->GetKeywordCount() == 0;
+
+  const LJSONSchemaNode* parent = node->GetParent();
+  if (!context.referenceFollowed && (!parent || parent->GetJSONKind() != kJSONNodeKindArray))
+    context.name = node->GetName();
+
+  const uint32_t flags = node->GetTypeFlags();
+  if (flags != 0 && (flags & kSchemaTypeAny) == 0) {
+    context.typeSet &= ~static_cast<uint32_t>(kSchemaTypeAny);
+    context.typeSet |= flags;
+  }
+
+  if (node->GetKeywordValue(u"minimum", text)) {
+    context.minimum = ReadDouble(text);
+    context.minimumSet = true;
+  }
+  if (node->GetKeywordValue(u"exclusiveMinimum", text)) {
+    context.exclusiveMinimumSet = true;
+    context.exclusiveMinimumFlag = ReadBoolean(text);
+    context.exclusiveMinimum = ReadDouble(text);
+  }
+  if (node->GetKeywordValue(u"maximum", text)) {
+    context.maximum = ReadDouble(text);
+    context.maximumSet = true;
+  }
+  if (node->GetKeywordValue(u"exclusiveMaximum", text)) {
+    context.exclusiveMaximumSet = true;
+    context.exclusiveMaximumFlag = ReadBoolean(text);
+    context.exclusiveMaximum = ReadDouble(text);
+  }
+  if (node->GetKeywordValue(u"minItems", text)) context.minItems = ReadInteger(text);
+  if (node->GetKeywordValue(u"maxItems", text)) context.maxItems = ReadInteger(text);
+  if (node->GetKeywordValue(u"uniqueItems", text)) {
+    context.uniqueItems = ReadBoolean(text);
+    context.uniqueItemsSet = true;
+  }
+  if (node->GetKeywordValue(u"additionalItems", text)) {
+    context.additionalItems = ReadBoolean(text);
+    context.additionalItemsSet = true;
+  }
+  if (node->GetKeywordValue(u"minProperties", text)) context.minProperties = ReadInteger(text);
+  if (node->GetKeywordValue(u"maxProperties", text)) context.maxProperties = ReadInteger(text);
+  if (node->GetKeywordValue(u"minLength", text)) context.minLength = ReadInteger(text);
+  if (node->GetKeywordValue(u"maxLength", text)) context.maxLength = ReadInteger(text);
+  if (node->GetKeywordValue(u"multipleOf", text)) {
+    context.multipleOf = ReadDouble(text);
+    context.multipleOfSet = true;
+  }
+  if (node->GetKeywordValue(u"pattern", text)) {
+    context.pattern = text;
+    context.patternSet = true;
+  }
+  if (node->GetKeywordValue(u"$recursiveAnchor", text)) context.recursiveAnchor = ReadBoolean(text);
+  if (node->GetKeywordValue(u"format", text))
+    context.formatCode = SchemaFormatCode(text, context.formatCode);
+
+  node->CollectPropertyNames(context);
+  node->CollectPatternPropertyNames(context);
+  node->CollectRequiredNames(context);
+
+  if (node->GetKeywordValue(u"minContains", text)) context.minContains = ReadInteger(text);
+  if (node->GetKeywordValue(u"maxContains", text)) context.maxContains = ReadInteger(text);
+
+  context.hasUnevaluatedProperties = node->FindGroup(kSchemaGroupUnevaluatedProperties) != nullptr;
+  context.hasUnevaluatedItems = node->FindGroup(kSchemaGroupUnevaluatedItems) != nullptr;
+}
+
+void LJSONSchemaNode::CollectPropertyNames(LJSONSchemaWalkContext& context) const {
+  const LJSONSchemaNode* group = GetPropertiesGroup();
+  if (!group) return;
+  for (const LJSONSchemaNode* child : group->GetChildren())
+    if (child->GetJSONKind() == kJSONNodeKindObject)
+      context.propertyNames.push_back(child->GetName());
+}
+
+void LJSONSchemaNode::CollectPatternPropertyNames(LJSONSchemaWalkContext& context) const {
+  const LJSONSchemaNode* group = GetPatternPropertiesGroup();
+  if (!group) return;
+  for (const LJSONSchemaNode* child : group->GetChildren())
+    if (child->GetJSONKind() == kJSONNodeKindObject)
+      context.patternPropertyNames.push_back(child->GetName());
+}
+
+void LJSONSchemaNode::CollectRequiredNames(LJSONSchemaWalkContext& context) const {
+  const LJSONSchemaNode* group = GetRequiredGroup();
+  if (!group) return;
+  for (const LJSONSchemaNode* child : group->GetChildren())
+    if (IsValueNode(child)) context.requiredNames.insert(child->GetValueText());
+}
+
+LJSONSchemaNode* LJSONSchemaNode::FindValueChildIndex(std::u16string_view text,
+                                                      size_t& position) const {
+  position = 0;
+  for (LJSONSchemaNode* child : children) {
+    if (IsValueNode(child) && child->GetValueText() == text) return child;
+    ++position;
+  }
+  return nullptr;
+}
+
+void LJSONSchemaNode::CollectElementsInfo(std::vector<LElementsInfoData>& rows) const {
+  const LJSONSchemaNode* group = GetPropertiesGroup();
+  if (!group) return;
+  const LJSONSchemaNode* required = GetRequiredGroup();
+  std::u16string owner = GetKeywordName();
+  if (owner.empty() && parent) owner = parent->GetKeywordName();
+  for (const LJSONSchemaNode* child : group->GetChildren()) {
+    LElementsInfoData row;
+    row.name = child->GetName();
+    row.schemaPath = child->GetRootSchemaPath();
+    child->BuildSchemaPointer(row.schemaPointer);
+    size_t position = 0;
+    row.required = required && required->FindValueChildIndex(row.name, position) != nullptr;
+    row.typeSet = child->GetTypeFlags();
+    if (row.typeSet & kSchemaTypeAny) row.hasEnum = child->GetEnumGroup() != nullptr;
+    row.ownerName = owner;
+    rows.push_back(std::move(row));
+  }
+}
+
+void CollectSchemaEnumValues(const LJSONSchemaNode* node, std::vector<std::u16string>& texts) {
+  const LJSONSchemaNode* group = node ? node->GetEnumGroup() : nullptr;
+  if (!group) return;
+  for (const LJSONSchemaNode* child : group->GetChildren())
+    if (IsValueNode(child) && !child->GetValueText().empty())
+      texts.push_back(child->GetValueText());
+}

@@ -1,0 +1,57 @@
+#include "jsonschema/model/SchemaPatternSearch.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <memory>
+
+namespace {
+
+// Enough for every realistic pattern, small enough to end a catastrophic one
+// in well under a second.
+constexpr uint32_t kMatchLimit = 1000000;
+constexpr uint32_t kDepthLimit = 10000;
+
+struct MatchDataFree {
+  void operator()(pcre2_match_data_16* data) const { pcre2_match_data_free_16(data); }
+};
+struct MatchContextFree {
+  void operator()(pcre2_match_context_16* context) const { pcre2_match_context_free_16(context); }
+};
+
+}  // namespace
+
+LSchemaPatternSearch::LSchemaPatternSearch(std::u16string_view pattern) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  // ECMAScript reads "\u" escapes and lets "$" match only at the very end;
+  // without PCRE2_UTF every code unit is one character, as in ECMAScript.
+  const uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
+  code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.data()), pattern.size(), options,
+                          &error, &offset, nullptr);
+}
+
+LSchemaPatternSearch::~LSchemaPatternSearch() {
+  if (code) pcre2_code_free_16(code);
+}
+
+bool LSchemaPatternSearch::Search(std::u16string_view text, size_t& start, size_t& length) const {
+  if (!code) return false;
+  std::unique_ptr<pcre2_match_data_16, MatchDataFree> data(
+      pcre2_match_data_create_from_pattern_16(code, nullptr));
+  std::unique_ptr<pcre2_match_context_16, MatchContextFree> context(
+      pcre2_match_context_create_16(nullptr));
+  if (!data || !context) return false;
+  pcre2_set_match_limit_16(context.get(), kMatchLimit);
+  pcre2_set_depth_limit_16(context.get(), kDepthLimit);
+  // An empty view may have a null data pointer; PCRE2 wants a valid one.
+  static const char16_t kEmpty[1] = {0};
+  const char16_t* subject = text.empty() ? kEmpty : text.data();
+  const int rc = pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0, 0,
+                                data.get(), context.get());
+  if (rc < 0) return false;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data.get());
+  start = ovector[0];
+  length = ovector[1] >= ovector[0] ? ovector[1] - ovector[0] : 0;
+  return true;
+}

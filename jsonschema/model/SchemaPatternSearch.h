@@ -1,0 +1,31 @@
+#pragma once
+// Regular expressions of schema authors ("pattern" texts, "patternProperties"
+// keys) as the schema model uses them: ECMAScript-style, over UTF-16 code
+// units, case-sensitive, with match and depth limits so that a hostile
+// pattern can never hang a walk. A pattern that does not compile, and a
+// search that hits a limit, find nothing.
+
+#include <cstddef>
+#include <string_view>
+
+struct pcre2_real_code_16;
+
+class LSchemaPatternSearch {
+public:
+  // Compiles `pattern` as written (no escape decoding).
+  explicit LSchemaPatternSearch(std::u16string_view pattern);
+  ~LSchemaPatternSearch();
+  LSchemaPatternSearch(const LSchemaPatternSearch&) = delete;
+  LSchemaPatternSearch& operator=(const LSchemaPatternSearch&) = delete;
+
+  bool IsValid() const { return code != nullptr; }
+  // The first match anywhere in `text`: true with its start and length.
+  bool Search(std::u16string_view text, size_t& start, size_t& length) const;
+  bool Search(std::u16string_view text) const {
+    size_t start = 0, length = 0;
+    return Search(text, start, length);
+  }
+
+private:
+  pcre2_real_code_16* code = nullptr;
+};
