@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,7 +134,9 @@ public:
   bool underAllOf = false;
   bool underDependentSchemas = false;
   bool underDependentRequired = false;
-  std::vector<LJSONSchemaWalkContext> branchContexts;  // contexts of combinator branches below
+  // Contexts of combinator branches below. A branch context is final once it
+  // is appended, so copies of this context share them instead of copying.
+  std::vector<std::shared_ptr<const LJSONSchemaWalkContext>> branchContexts;
 
   // Whether the constraint of `index` is defined here.
   bool IsConstraintDefined(int32_t index) const;
