@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "SchemaTestSupport.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 
@@ -67,13 +69,16 @@ TEST(SchemaWalkContextTest, CopiesAreDeep) {
   LJSONSchemaWalkContext context;
   context.propertyRows.resize(1);
   context.propertyRows[0].name = u"p";
-  context.branchContexts.resize(1);
-  context.branchContexts[0].name = u"branch";
+  LJSONSchemaWalkContext branch;
+  branch.name = u"branch";
+  context.branchContexts.push_back(std::make_shared<const LJSONSchemaWalkContext>(branch));
   LJSONSchemaWalkContext copy = context;
   copy.propertyRows[0].name = u"q";
-  copy.branchContexts[0].name = u"other";
+  // Branch contexts never change once appended, so copies share them.
+  copy.branchContexts.clear();
   EXPECT_EQ(context.propertyRows[0].name, u"p");
-  EXPECT_EQ(context.branchContexts[0].name, u"branch");
+  ASSERT_EQ(context.branchContexts.size(), 1u);
+  EXPECT_EQ(context.branchContexts[0]->name, u"branch");
 }
 
 TEST(SchemaWalkContextTest, CombinatorContext) {
