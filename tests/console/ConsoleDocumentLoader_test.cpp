@@ -1,0 +1,67 @@
+#include "console/ConsoleDocumentLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "QuorriRun.h"
+#include "foundation/StringConvert.h"
+#include "tests/support/TestHttpServer.h"
+
+namespace {
+
+std::u16string U16(const std::filesystem::path& p) {
+  return Utf8ToUtf16(p.string());
+}
+
+struct Loaded {
+  bool ok;
+  std::u16string text = u"old text";
+  std::u16string error;
+};
+
+Loaded Load(std::u16string_view path) {
+  Loaded r{};
+  r.ok = LoadConsoleDocumentText(path, r.text, r.error);
+  return r;
+}
+
+}  // namespace
+
+TEST(ConsoleDocumentLoader, LocalFilesInUtf8AndUtf16LoadAlike) {
+  TempFolder dir;
+  WriteWholeFile(dir / "utf8.json", "{\"a\":\"\xE2\x82\xAC\"}");
+  WriteWholeFile(dir / "utf16.json",
+                 std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\xAC\x20\"\0}\0", 20));
+  WriteWholeFile(dir / "empty.json", "");
+  const Loaded utf8 = Load(U16(dir / "utf8.json"));
+  const Loaded utf16 = Load(U16(dir / "utf16.json"));
+  ASSERT_TRUE(utf8.ok);
+  ASSERT_TRUE(utf16.ok) << Utf16ToUtf8(utf16.error);
+  EXPECT_EQ(utf8.text, u"{\"a\":\"\u20AC\"}");
+  EXPECT_EQ(utf16.text, utf8.text);
+  const Loaded empty = Load(U16(dir / "empty.json"));
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.text, u"");
+}
+
+TEST(ConsoleDocumentLoader, MissingFileThatIsNoUrlFailsWithoutText) {
+  TempFolder dir;
+  const Loaded missing = Load(U16(dir / "none.json"));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error, u"");
+}
+
+TEST(ConsoleDocumentLoader, UrlsAreFetched) {
+  testsupport::TestHttpServer server;
+  ASSERT_TRUE(server.running());
+  const Loaded ok = Load(Utf8ToUtf16(server.Url("/ok")));
+  EXPECT_TRUE(ok.ok);
+  EXPECT_EQ(ok.text, u"hello");
+  const std::u16string bad = Utf8ToUtf16(server.Url("/status/404"));
+  const Loaded failed = Load(bad);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.error, u"Unable to get content from Url: " + bad);
+  LConsoleDocumentLoader loader;
+  std::u16string text, error;
+  EXPECT_TRUE(loader.LoadDocument(Utf8ToUtf16(server.Url("/ok")), text, error, true, 1));
+  EXPECT_EQ(text, u"hello");
+}
