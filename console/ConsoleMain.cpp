@@ -3,12 +3,15 @@
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleStartup.h"
 #include "console/ConsoleUsage.h"
+#include "console/JSONMinifyMode.h"
+#include "console/JSONPatchMode.h"
+#include "console/JSONPrettyPrintMode.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 
-enum class ConsoleMode { Unknown, Unavailable };
+enum class ConsoleMode { Unknown, Unavailable, Patch, PrettyPrint, Minify };
 
 struct ModeWord {
   std::u16string_view word;
@@ -17,11 +20,16 @@ struct ModeWord {
 
 // Mode words are compared whole and case-sensitively.
 constexpr ModeWord kModeWords[] = {
-    {u"-v", ConsoleMode::Unavailable},          {u"-wf", ConsoleMode::Unavailable},
-    {u"-patch", ConsoleMode::Unavailable},      {u"-jsl", ConsoleMode::Unavailable},
-    {u"-jsdoc", ConsoleMode::Unavailable},      {u"-jspp", ConsoleMode::Unavailable},
-    {u"-jsm", ConsoleMode::Unavailable},        {u"-jst", ConsoleMode::Unavailable},
-    {u"-jsv", ConsoleMode::Unavailable},        {u"-j2csv", ConsoleMode::Unavailable},
+    {u"-v", ConsoleMode::Unavailable},
+    {u"-wf", ConsoleMode::Unavailable},
+    {u"-patch", ConsoleMode::Patch},
+    {u"-jsl", ConsoleMode::Unavailable},
+    {u"-jsdoc", ConsoleMode::Unavailable},
+    {u"-jspp", ConsoleMode::PrettyPrint},
+    {u"-jsm", ConsoleMode::Minify},
+    {u"-jst", ConsoleMode::Unavailable},
+    {u"-jsv", ConsoleMode::Unavailable},
+    {u"-j2csv", ConsoleMode::Unavailable},
     {u"-dsigverify", ConsoleMode::Unavailable},
 };
 
@@ -58,8 +66,13 @@ int Dispatch(int argc, const char16_t* const* argv) {
     return kExitUsage;
   }
   const LConsoleOptions options = ScanConsoleOptions(argc, argv);
-  (void)options;
   switch (mode) {
+    case ConsoleMode::Patch:
+      return RunJSONPatchMode(argc, argv, options.firstOperand);
+    case ConsoleMode::PrettyPrint:
+      return RunJSONPrettyPrint(argc, argv);
+    case ConsoleMode::Minify:
+      return RunJSONMinify(argc, argv);
     case ConsoleMode::Unavailable:
     case ConsoleMode::Unknown:
       break;

@@ -1,0 +1,76 @@
+#include "console/JSONPrettyPrintMode.h"
+
+#include "console/ConsoleInOutArguments.h"
+#include "console/ConsoleOutput.h"
+#include "console/SafeFileWrite.h"
+#include "foundation/PathUtils.h"
+#include "json/JSONFormatCommands.h"
+
+namespace {
+
+constexpr int kExitInputMissing = 201;
+constexpr int kExitOutputNotSaved = 202;
+constexpr int kExitNotWellFormed = 203;
+constexpr int kExitArguments = 204;
+constexpr int kIndentBlanks = 2;
+
+}  // namespace
+
+LJSONPrettyPrintImplCallbacks::LJSONPrettyPrintImplCallbacks(std::u16string inputPath,
+                                                             std::u16string targetPath,
+                                                             LMemChunkBuffer* output,
+                                                             std::uint64_t spillThreshold)
+    : inputPath_(std::move(inputPath)),
+      output_(output),
+      spillThreshold_(spillThreshold),
+      spill_(std::move(targetPath)) {}
+
+void LJSONPrettyPrintImplCallbacks::FlushLevels(std::vector<LJSONParseLevel>& levels) {
+  if (inputPath_.empty() || spill_.Failed()) return;
+  std::uint64_t pending = 0;
+  for (const LJSONParseLevel& level : levels) pending += level.buffer.GetTotalSize();
+  if (pending <= spillThreshold_) return;
+  // Text already in the output buffer comes before that of the open levels.
+  LMemChunkBuffer local;
+  if (output_) local.AppendChunksFrom(*output_, false);
+  for (LJSONParseLevel& level : levels) local.AppendChunksFrom(level.buffer, false);
+  // A failed append is remembered by the spill file and ends the run with 202.
+  spill_.Append(local);
+}
+
+int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
+  LConsoleInOut io;
+  if (!TakeInOutArguments(argc, argv, io)) {
+    PrintErr(u"Wrong number of arguments for JSON pretty-print operation.");
+    return kExitArguments;
+  }
+  if (!PathExists(io.input)) {
+    PrintErr(u"The JSON input file can't be loaded: " + io.input);
+    return kExitInputMissing;
+  }
+  LMemChunkBuffer buffer;
+  LJSONPrettyPrintImplCallbacks callbacks(io.input, io.output, &buffer);
+  if (!PrettyPrintJSON(u"", io.input, &buffer, 0, kIndentBlanks, &callbacks)) {
+    // The spill file, if one was started, is removed with the callbacks.
+    PrintErr(u"Input parsing error on running pretty-print for JSON.");
+    return kExitNotWellFormed;
+  }
+  LOutputSpillFile& spill = callbacks.Spill();
+  std::u16string error;
+  bool saved;
+  if (spill.Started() || spill.Failed()) {
+    saved = spill.Commit(buffer);
+    error = spill.ErrorText();
+  } else {
+    std::string bytes;
+    char16_t pendingHigh = 0;
+    AppendChunkBufferAsUtf8(buffer, bytes, pendingHigh, true);
+    buffer.Clear();
+    saved = WriteFileSafely(io.output, bytes, error);
+  }
+  if (!saved) {
+    PrintErr(u"Error on saving JSON pretty-print output: " + io.output + u"\n" + error);
+    return kExitOutputNotSaved;
+  }
+  return 0;
+}
