@@ -13,6 +13,8 @@ constexpr int kExitOutputNotSaved = 202;
 constexpr int kExitNotWellFormed = 203;
 constexpr int kExitArguments = 204;
 constexpr int kIndentBlanks = 2;
+// Far more than the longest array text the printer puts on one line.
+constexpr std::uint64_t kKeptArrayTailBytes = 64 * 1024;
 
 }  // namespace
 
@@ -33,9 +35,32 @@ void LJSONPrettyPrintImplCallbacks::FlushLevels(std::vector<LJSONParseLevel>& le
   // Text already in the output buffer comes before that of the open levels.
   LMemChunkBuffer local;
   if (output_) local.AppendChunksFrom(*output_, false);
-  for (LJSONParseLevel& level : levels) local.AppendChunksFrom(level.buffer, false);
+  for (LJSONParseLevel& level : levels) {
+    if (!level.isArray) {
+      local.AppendChunksFrom(level.buffer, false);
+      continue;
+    }
+    // The printer puts a closing array on one line when its text is short. An
+    // array whose start has moved out must not look short when it closes, or
+    // its rest would be laid out unlike the same array kept in memory: it
+    // keeps its last chunks, and the levels inside it (whose text follows
+    // those chunks) stay too.
+    LMemChunkBuffer::ChunkList chunks;
+    level.buffer.SwapChunkList(chunks);
+    std::size_t split = chunks.size();
+    std::uint64_t kept = 0;
+    while (split > 0 && kept < kKeptArrayTailBytes) kept += chunks[--split]->used;
+    LMemChunkBuffer::ChunkList tail(std::make_move_iterator(chunks.begin() + split),
+                                    std::make_move_iterator(chunks.end()));
+    chunks.resize(split);
+    level.buffer.SwapChunkList(tail);
+    LMemChunkBuffer head;
+    head.SwapChunkList(chunks);
+    local.AppendChunksFrom(head, false);
+    break;
+  }
   // A failed append is remembered by the spill file and ends the run with 202.
-  spill_.Append(local);
+  if (local.HasChunks()) spill_.Append(local);
 }
 
 int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {

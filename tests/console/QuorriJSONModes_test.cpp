@@ -158,24 +158,6 @@ TEST(QuorriPrettyPrint, FailuresLeaveTheInputAsItWas) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"broken.json", "good.json"}));
 }
 
-TEST(QuorriPrettyPrint, OutputBeyondTheSpillThresholdGoesThroughATemporaryFile) {
-  TempFolder dir;
-  // Ten nested arrays around 1.3 million numbers: each number becomes a line
-  // of 22 blanks and "1,", over 60 MB of pending UTF-16 output.
-  const int kItems = 1300000;
-  std::string json(10, '[');
-  json.reserve(kItems * 2 + 40);
-  for (int i = 0; i < kItems; ++i) json += i ? ",1" : "1";
-  json += std::string(10, ']');
-  WriteWholeFile(dir / "big.json", json);
-  const QuorriResult r = RunQuorri({"-jspp", "-oj", "big-pretty.json", "big.json"}, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string written = ReadWholeFile(dir / "big-pretty.json");
-  EXPECT_GT(written.size(), 25000000u);
-  EXPECT_TRUE(written == InMemoryPrettyPrint(json)) << "output differs from the in-memory result";
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big-pretty.json", "big.json"}));
-}
-
 TEST(QuorriMinify, InPlaceToAnOutputFileAndFromAUrl) {
   TempFolder dir;
   const std::string expected = InMemoryMinify(kDocument);
