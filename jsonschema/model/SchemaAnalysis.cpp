@@ -83,7 +83,10 @@ void AnalysisWalk::AnalyzeSchemaNode(LJSONSchemaNode* node, LJSONSchemaAnalysisR
   if (!node) return;
   LJSONSchemaWalkStack& stack = records.walkStack;
 
-  LJSONSchemaWalkContext context;
+  // The context lives on the heap: the walk recurses once per nesting level
+  // and worker threads have small stacks.
+  auto contextHolder = std::make_unique<LJSONSchemaWalkContext>();
+  LJSONSchemaWalkContext& context = *contextHolder;
   SetWalkContextFlags(node, context, node->GetParent());
   const bool inherited = EnteredThroughReference(stack, node);
   if (!stack.empty()) {

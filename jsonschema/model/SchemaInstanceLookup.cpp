@@ -1,5 +1,6 @@
 #include "jsonschema/model/SchemaInstanceLookup.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -137,7 +138,10 @@ void FindSchemaNodesForInstancePath(LJSONSchemaNode* node, std::vector<std::u16s
   if (!node) return;
   LJSONSchemaWalkStack& stack = lookup.walkStack;
 
-  LJSONSchemaWalkContext context;
+  // The context lives on the heap: the walk recurses once per nesting level
+  // and worker threads have small stacks.
+  auto contextHolder = std::make_unique<LJSONSchemaWalkContext>();
+  LJSONSchemaWalkContext& context = *contextHolder;
   SetWalkContextFlags(node, context, node->GetParent());
   const bool throughReference = !stack.empty() && stack.back().referenceFollowed &&
                                 !stack.back().referenceTargets.empty() &&

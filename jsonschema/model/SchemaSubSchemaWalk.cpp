@@ -38,7 +38,10 @@ void SubSchemaWalker::WalkSubSchemas(LJSONSchemaNode* node, const std::u16string
   if (Stopped() || location.empty()) return;
   LJSONSchemaWalkStack& stack = walk.walkStack;
 
-  LJSONSchemaWalkContext context;
+  // The context lives on the heap: the walk recurses once per nesting level
+  // and worker threads have small stacks.
+  auto contextHolder = std::make_unique<LJSONSchemaWalkContext>();
+  LJSONSchemaWalkContext& context = *contextHolder;
   SetWalkContextFlags(node, context, node->GetParent());
   const bool inherited = EnteredThroughReference(stack, node);
   if (!stack.empty()) {

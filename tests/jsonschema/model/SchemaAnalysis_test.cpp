@@ -140,3 +140,21 @@ TEST(SchemaAnalysis, ReferenceCyclesEndAndAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every level is a schema and its "properties" group.
+TEST(SchemaAnalysis, DeeplyNestedSchemasAreAnalysed) {
+  std::u16string schema;
+  const int depth = 150;
+  for (int i = 0; i < depth; ++i) schema += u"{\"type\": \"object\", \"properties\": {\"a\": ";
+  schema += u"{\"type\": \"string\", \"pattern\": \"\"}";
+  for (int i = 0; i < depth; ++i) schema += u"}}";
+  Analysis analysis;
+  analysis.root = LoadTestSchema(schema, analysis.records.referenceSets);
+  Analyze(analysis);
+  ASSERT_EQ(analysis.issues.size(), 1u);
+  EXPECT_EQ(analysis.issues[0].code, kSchemaIssueEmptyPattern);
+}
+
+}  // namespace
