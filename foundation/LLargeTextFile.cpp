@@ -53,6 +53,27 @@ std::string NewGuidText() {
   return text;
 }
 
+// Blocks are mostly ASCII: runs of ASCII bytes are widened directly and only
+// the runs between them go through the general conversion (a UTF-8 sequence
+// never holds an ASCII byte, so the result is the same as converting it whole).
+void Utf8BlockToUtf16(const unsigned char* bytes, std::size_t count, std::u16string& text) {
+  text.resize(count);
+  std::size_t used = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    while (i < count && bytes[i] < 0x80) text[used++] = bytes[i++];
+    if (i == count) break;
+    const std::size_t from = i;
+    while (i < count && bytes[i] >= 0x80) ++i;
+    const std::u16string wide =
+        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes + from), i - from));
+    // Each byte gives at most one code unit (a 4-byte sequence gives two), so it fits.
+    text.replace(used, wide.size(), wide);
+    used += wide.size();
+  }
+  text.resize(used);
+}
+
 }  // namespace
 
 LLargeTextFile::~LLargeTextFile() {
@@ -260,24 +281,24 @@ bool LLargeTextFile::ReadRange(std::FILE* file, std::uint64_t offset, std::uint6
   return true;
 }
 
-std::u16string LLargeTextFile::ToText(const unsigned char* bytes, std::size_t count) const {
+void LLargeTextFile::ToText(const unsigned char* bytes, std::size_t count,
+                            std::u16string& text) const {
   if (codePage_ == kCodePageUtf16) {
-    std::u16string text(count / 2, u'\0');
+    text.resize(count / 2);
     if (!text.empty()) std::memcpy(text.data(), bytes, text.size() * 2);
     if ((kindFlags_ & kTextKind16Bit) && !(kindFlags_ & kTextKindLittleEndian)) {
       for (char16_t& unit : text) unit = static_cast<char16_t>((unit << 8) | (unit >> 8));
     }
-    return text;
+    return;
   }
   if (codePage_ == kCodePageUtf8 ||
       CodePageToEncoding(static_cast<int>(codePage_)) == kEncodingNotSet) {
-    return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    Utf8BlockToUtf16(bytes, count, text);
+    return;
   }
   TextEncoding encoding = CodePageToEncoding(static_cast<int>(codePage_));
   bool mark = false, notLittleEndian = false;
-  std::u16string text;
   DecodeTextBytes(bytes, count, kTextKindHintNoDeclaration, encoding, mark, notLittleEndian, text);
-  return text;
 }
 
 bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
@@ -303,7 +324,7 @@ bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
   return true;
 }
 
-bool LLargeTextFile::ReadBlockText(std::size_t block, std::vector<LLineText>& out) {
+bool LLargeTextFile::ReadBlockText(std::size_t block, std::u16string& text) {
   if (!EnsureIndex() || IsBlockListEnd(block)) return false;
   const std::uint64_t from = blocks_[block].offset;
   std::uint64_t to;
@@ -323,11 +344,15 @@ bool LLargeTextFile::ReadBlockText(std::size_t block, std::vector<LLineText>& ou
     file = OpenFile(workingPath_, "rb");
     if (!file) return false;
   }
-  std::string bytes;
-  if (!ReadRange(file.get(), from, to - from, bytes)) return false;
-  out.clear();
+  if (!ReadRange(file.get(), from, to - from, blockBytes_)) return false;
+  ToText(reinterpret_cast<const unsigned char*>(blockBytes_.data()), blockBytes_.size(), text);
+  return true;
+}
+
+bool LLargeTextFile::ReadBlockText(std::size_t block, std::vector<LLineText>& out) {
   LLineText entry;
-  entry.text = ToText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  if (!ReadBlockText(block, entry.text)) return false;
+  out.clear();
   ResetLineBlock(entry.block);
   out.push_back(std::move(entry));
   return true;

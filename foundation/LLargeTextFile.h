@@ -119,6 +119,9 @@ public:
   bool ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes);
   // The text of one block as one entry of `out`.
   bool ReadBlockText(std::size_t block, std::vector<LLineText>& out);
+  // The same into `text`, reusing its storage (for readers that go through
+  // many blocks one after the other).
+  bool ReadBlockText(std::size_t block, std::u16string& text);
 
   // Replaces lines `first` to `last` (with their line ends) of the working copy
   // by `count` bytes; every line after `last` is kept.
@@ -170,7 +173,12 @@ private:
   bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::FILE* file, std::uint64_t offset, std::uint64_t count, std::string& bytes);
-  std::u16string ToText(const unsigned char* bytes, std::size_t count) const;
+  void ToText(const unsigned char* bytes, std::size_t count, std::u16string& text) const;
+  std::u16string ToText(const unsigned char* bytes, std::size_t count) const {
+    std::u16string text;
+    ToText(bytes, count, text);
+    return text;
+  }
   bool EnsureIndex();
   std::size_t BlockHoldingLine(std::uint32_t line) const;
 
@@ -187,6 +195,7 @@ private:
   std::uint32_t lineEndStyle_ = kLineEndNone;
   std::uint32_t codePage_ = 0;
   std::u16string message_;
+  std::string blockBytes_;  // reused by ReadBlockText
 };
 
 // Fetches chosen lines of a file as bytes.

@@ -46,13 +46,15 @@ struct FileStreamState {
     return list.empty() ? 0 : list.size() - 1;
   }
 
-  // Reads block `index` into `into`; its start must be known or be `start`.
+  // Reads block `index` into `into` (reusing its storage); its start is `start`.
   bool Load(std::size_t index, std::int64_t start, BlockText& into) {
-    std::vector<LLineText> out;
-    if (index >= TextBlocks() || !file.ReadBlockText(index, out) || out.size() != 1) return false;
+    if (index >= TextBlocks() || !file.ReadBlockText(index, into.text)) {
+      into.block = kNoBlock;
+      into.text.clear();
+      return false;
+    }
     into.block = index;
     into.start = start;
-    into.text = std::move(out[0].text);
     LLineBlockList& list = file.GetBlockList();
     list[index].cachedValue = start;
     if (index + 1 > knownBlocks) knownBlocks = index + 1;
@@ -88,19 +90,15 @@ struct FileStreamState {
     return walk ? walk->text[static_cast<std::size_t>(pos - walk->start)] : -1;
   }
 
-  // Makes the block after the current one current; false at the end of the blocks.
+  // Makes the block after the current one current; false at the end of the
+  // blocks. The three texts swap their storage instead of allocating anew.
   bool Advance() {
     const std::size_t next = current.block + 1;
     if (next >= TextBlocks()) return false;
-    BlockText incoming;
-    if (ahead.block == next) {
-      incoming = std::move(ahead);
-      ahead = BlockText();
-    } else if (!Load(next, current.End(), incoming)) {
-      return false;
-    }
-    previous = std::move(current);
-    current = std::move(incoming);
+    if (ahead.block != next && !Load(next, current.End(), ahead)) return false;
+    std::swap(previous, current);
+    std::swap(current, ahead);
+    ahead.block = kNoBlock;
     return true;
   }
 
@@ -109,8 +107,8 @@ struct FileStreamState {
     if (current.Holds(pos)) return true;
     if (previous.Holds(pos)) {
       std::swap(previous, current);
-      previous = BlockText();
-      ahead = BlockText();
+      previous.block = kNoBlock;
+      ahead.block = kNoBlock;
       return true;
     }
     LLineBlockList& list = file.GetBlockList();
@@ -118,11 +116,10 @@ struct FileStreamState {
       const std::int64_t start = list[i].cachedValue;
       const std::int64_t end = i + 1 < knownBlocks ? list[i + 1].cachedValue : INT64_MAX;
       if (pos >= start && pos < end) {
-        BlockText loaded;
-        if (!Load(i, start, loaded)) return false;
-        previous = BlockText();
-        ahead = BlockText();
-        current = std::move(loaded);
+        if (!Load(i, start, ahead)) return false;
+        std::swap(current, ahead);
+        previous.block = kNoBlock;
+        ahead.block = kNoBlock;
         return true;
       }
     }
@@ -204,6 +201,14 @@ void Consume(pANTLR3_INT_STREAM is) {
 
 ANTLR3_UCHAR LookAhead(pANTLR3_INT_STREAM is, ANTLR3_INT32 la) {
   FileStreamState& s = *StreamOf(is)->state;
+  // The common case: the next character, inside the current block, no surrogate.
+  if (la == 1) {
+    const std::int64_t rel = s.position - s.current.start;
+    if (rel >= 0 && rel < static_cast<std::int64_t>(s.current.text.size())) {
+      const char16_t c = s.current.text[static_cast<std::size_t>(rel)];
+      if (c < 0xD800 || c > 0xDBFF) return c;
+    }
+  }
   if (s.current.block == kNoBlock) return ANTLR3_CHARSTREAM_EOF;
   if (la < 0) {
     // Within the current block only: the character -la - 1 before the current
@@ -294,6 +299,44 @@ void Close(pANTLR3_INPUT_STREAM input) {
 }
 
 }  // namespace
+
+void SkipFileStreamStringChars(pANTLR3_INPUT_STREAM input) {
+  if (!input || !input->istream || input->istream->consume != Consume) return;
+  auto* stream = reinterpret_cast<FileInputStream*>(input);
+  FileStreamState& s = *stream->state;
+  const std::int64_t rel = s.position - s.current.start;
+  if (s.current.block == kNoBlock || rel < 0) return;
+  const char16_t* text = s.current.text.data();
+  const std::size_t end = s.current.text.size();
+  std::size_t i = static_cast<std::size_t>(rel);
+  ANTLR3_INT32 column = input->charPositionInLine;
+  ANTLR3_UINT32 line = input->line;
+  std::int64_t lineStart = -1;
+  // The bookkeeping of Consume: a column per character, a surrogate pair being
+  // one; a line feed starts a new line. A pair cut by the block end is left to Consume.
+  while (i < end) {
+    const char16_t c = text[i];
+    if (c == u'"' || c == u'\\') break;
+    const bool high = IsHighSurrogate(c);
+    if (high && i + 1 == end) break;
+    ++column;
+    ++i;
+    if (c == input->newlineChar) {
+      ++line;
+      column = 0;
+      lineStart = s.current.start + static_cast<std::int64_t>(i);
+    }
+    if (high && IsLowSurrogate(text[i])) ++i;
+  }
+  s.position = s.current.start + static_cast<std::int64_t>(i);
+  input->charPositionInLine = column;
+  input->line = line;
+  if (lineStart >= 0) {
+    input->currentLine =
+        reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint64_t>(lineStart)));
+  }
+  SyncPosition(stream);
+}
 
 pANTLR3_INPUT_STREAM antlr3StringStreamFromFile(const char16_t* path, const char* name) {
   auto* stream = static_cast<FileInputStream*>(ANTLR3_CALLOC(1, sizeof(FileInputStream)));

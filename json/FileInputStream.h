@@ -17,6 +17,11 @@
 // when memory runs out. Freed through the stream's close or free operation.
 pANTLR3_INPUT_STREAM antlr3StringStreamFromFile(const char16_t* path, const char* name);
 
+// The lexer's sweep over the plain characters of a string (up to a quote or a
+// backslash) for a stream made by antlr3StringStreamFromFile, within its
+// current block; any other stream is left alone.
+void SkipFileStreamStringChars(pANTLR3_INPUT_STREAM input);
+
 extern "C" {
 // Fills a common token stream's buffer from its token source: reads tokens to
 // the end of the input, drops those of the discard set (and those off the

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "json/FileInputStream.h"
 #include "json/JSONParseEvents.h"
 
 // The generated headers define every token name as a macro (String, Double,
@@ -169,7 +170,10 @@ void json_grammarParserInstallErrorHandling(pjson_grammarParser ctx) {
 }
 
 void json_grammarLexerSkipStringChars(pjson_grammarLexer ctx) {
-  if (!ctx->directInput) return;
+  if (!ctx->directInput) {
+    SkipFileStreamStringChars(ctx->pLexer->input);
+    return;
+  }
   pANTLR3_INPUT_STREAM input = ctx->pLexer->input;
   const auto* p = static_cast<const char16_t*>(input->nextChar);
   const auto* end =

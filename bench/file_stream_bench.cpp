@@ -1,0 +1,131 @@
+// Parses a generated JSON file from disk through the file input stream with a
+// sink that does nothing, and reports the throughput and the peak memory.
+//
+//   file_stream_bench [size in MB (default 2048)] [file to write and parse]
+//
+// The file is written piece by piece (never held in memory) and removed at the
+// end unless a path was given. Peak RSS is the process's maximum resident set
+// (getrusage), measured once after generating and once after parsing.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/StringConvert.h"
+#include "json/FileInputStream.h"
+#include "json/JSONParseEvents.h"
+#include "json/JSONParser.h"
+
+namespace {
+
+class NullSink : public LJSON_ANTLR_Interface {
+public:
+  long long events = 0;
+  long long errors = 0;
+  void OnMemberName(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnBeginObject(const LJSONParsePosition*) override { ++events; }
+  void OnEndObject(const LJSONParsePosition*) override { ++events; }
+  void OnBeginArray(const LJSONParsePosition*) override { ++events; }
+  void OnEndArray(const LJSONParsePosition*) override { ++events; }
+  void OnComma(const LJSONParsePosition*) override { ++events; }
+  void OnString(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnInteger(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnDouble(const char16_t*, const LJSONParsePosition*) override { ++events; }
+  void OnTrue(const LJSONParsePosition*) override { ++events; }
+  void OnFalse(const LJSONParsePosition*) override { ++events; }
+  void OnNull(const LJSONParsePosition*) override { ++events; }
+  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { ++errors; }
+  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { ++errors; }
+  bool StopRequested() override { return false; }
+  bool WantsRestOfInput() override { return false; }
+  void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
+};
+
+long PeakRssKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// An array of records with names, numbers, booleans, nulls, nested arrays,
+// escapes and non-ASCII text, about `bytes` long.
+bool Generate(const std::string& path, unsigned long long bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  std::fputs("[\n", out);
+  unsigned long long written = 2;
+  std::string record;
+  for (unsigned long long i = 0; written < bytes; ++i) {
+    record.clear();
+    record += i == 0 ? "  {" : ",\n  {";
+    record +=
+        "\"id\": " + std::to_string(i) + ", \"name\": \"record \\\"" + std::to_string(i) +
+        "\\\" caf\xC3\xA9 \xE4\xB8\xAD\", \"price\": " + std::to_string(i % 1000) + "." +
+        std::to_string(i % 97) + "e-2, \"active\": " + (i % 3 ? "true" : "false") +
+        ", \"note\": null, \"tags\": [\"alpha\", \"beta\", \"gamma\"], \"nested\": {\"a\": [1, 2, "
+        "3], \"b\": {\"c\": \"deep\"}}}";
+    if (std::fwrite(record.data(), 1, record.size(), out) != record.size()) {
+      std::fclose(out);
+      return false;
+    }
+    written += record.size();
+  }
+  std::fputs("\n]\n", out);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const unsigned long long megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2048;
+  const bool keep = argc > 2;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = keep ? argv[2]
+                                : std::string(tmp && *tmp ? tmp : "/tmp") + "/tesloom-bench-" +
+                                      std::to_string(getpid()) + ".json";
+  std::printf("generating %llu MB in %s\n", megabytes, path.c_str());
+  if (!Generate(path, megabytes * 1024 * 1024)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  std::fseek(probe, 0, SEEK_END);
+  const double size = static_cast<double>(std::ftell(probe));
+  std::fclose(probe);
+  const long rssBefore = PeakRssKilobytes();
+
+  const std::u16string widePath = Utf8ToUtf16(path);
+  NullSink sink;
+  const auto start = std::chrono::steady_clock::now();
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamFromFile(widePath.c_str(), "dummy");
+  LJSONParserStreams streams;
+  json_grammarLexer* lexer = nullptr;
+  json_grammarParser* parser = input ? CreateJSONParser(streams, input, lexer) : nullptr;
+  if (!parser) {
+    std::fprintf(stderr, "cannot set up the parse\n");
+    return 1;
+  }
+  SetJSONParserSink(parser, &sink);
+  SetJSONLexerSink(lexer, &sink);
+  RunJSONDocument(parser);
+  FreeJSONParser(parser);
+  FreeJSONLexer(lexer);
+  streams.Release();
+  input->close(input);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long rssAfter = PeakRssKilobytes();
+  if (!keep) std::remove(path.c_str());
+
+  std::printf("file        %.0f MB\n", size / 1048576.0);
+  std::printf("events      %lld (errors %lld)\n", sink.events, sink.errors);
+  std::printf("time        %.2f s\n", seconds);
+  std::printf("throughput  %.1f MB/s\n", size / 1048576.0 / seconds);
+  std::printf("peak RSS    %.1f MB (%.1f MB before parsing)\n", rssAfter / 1024.0,
+              rssBefore / 1024.0);
+  return sink.errors == 0 ? 0 : 2;
+}
