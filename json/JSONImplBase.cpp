@@ -1,6 +1,7 @@
 #include "json/JSONImplBase.h"
 
 #include <new>
+#include <utility>
 
 #include "foundation/TextFormat.h"
 
@@ -30,13 +31,13 @@ std::unique_ptr<LJSONNodeDoc> LJSON_ANTLR_ImplBase::TakeRootDocument() {
   return std::move(rootDocument);
 }
 
-LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(std::u16string_view name,
-                                                   std::u16string_view text, int subtype) {
+LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(std::u16string name, std::u16string text,
+                                                   int subtype) {
   if (!currentNode) return nullptr;
   auto* node = new (std::nothrow) LJSONNodeValue;
   if (!node) return nullptr;
-  node->name.assign(name);
-  node->valueText.assign(text);
+  node->name = std::move(name);
+  node->valueText = std::move(text);
   node->valueSubtype = subtype;
   node->parent = currentNode;
   currentNode->AddChild(node);

@@ -42,7 +42,8 @@ public:
   std::unique_ptr<LJSONNodeDoc> TakeRootDocument();
   // When there is a current node: a new value node under it (parent linked),
   // with that name, subtype (not range-checked) and text. Null otherwise.
-  LJSONNodeValue* AddValueNode(std::u16string_view name, std::u16string_view text, int subtype);
+  // The texts are taken over.
+  LJSONNodeValue* AddValueNode(std::u16string name, std::u16string text, int subtype);
   // The name for the next scalar: the pending name (taken); otherwise in tree
   // mode the current node's name; otherwise the innermost level's name;
   // otherwise empty.

@@ -167,7 +167,7 @@ void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool is
   std::u16string name = TakeCurrentMemberName();
   CountContainerItem();
   if (InTreeMode()) {
-    AddValueNode(name, text, subtype);
+    AddValueNode(std::move(name), std::move(text), subtype);
     return;
   }
   if (InInstanceMode()) {
