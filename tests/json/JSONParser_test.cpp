@@ -229,6 +229,18 @@ TEST(JSONParserTest, ParseJSONTextToTree) {
   EXPECT_EQ(root->GetChild(2)->name, u"");
 }
 
+TEST(JSONParserTest, RawZeroCharacterInAStringIsKept) {
+  const std::u16string text(u"{\"k\0x\": \"a\0b\"}", 14);
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(text, true, wellFormed);
+  EXPECT_TRUE(wellFormed);
+  LJSONNode* value = doc->GetChild(0)->GetChild(0);
+  EXPECT_EQ(value->name, std::u16string(u"k\0x", 3));
+  std::u16string got;
+  value->GetValueText(got);
+  EXPECT_EQ(got, std::u16string(u"a\0b", 3));
+}
+
 TEST(JSONParserTest, TreeOfTextsWithErrors) {
   bool wellFormed = true;
   auto doc = ParseJSONTextToTree(u"{\"a\": 1 x, \"b\": 2}", true, wellFormed);
