@@ -42,7 +42,7 @@ for target in $targets; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
-      -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 "${args[@]}" \
+      -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "${args[@]}" \
       > "$build/$target.log" 2>&1; then
     echo "fuzz: $target FAILED; see $build/$target.log"
     tail -40 "$build/$target.log"

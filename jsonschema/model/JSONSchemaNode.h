@@ -198,6 +198,14 @@ public:
   // The document root node: the top of a tree built from a document.
   bool IsDocumentRoot() const { return (typeFlags & kSchemaTypeDocumentRoot) != 0; }
 
+  // True when the instance equals the literal value this node holds (an enum
+  // item, a const value): the same JSON kind, numbers by value, strings by
+  // their decoded characters, booleans and null by text, object members in any
+  // order and array items in order. With `compareNames` the member name must
+  // match too (not for items of an array); with `refuseGroups` a node of a
+  // keyword group never matches. False for a null instance.
+  bool MatchesInstanceNode(const LJSONNode* instance, bool compareNames, bool refuseGroups) const;
+
   // The "schema-path" of the topmost ancestor, or an empty text.
   std::u16string GetRootSchemaPath() const;
 
