@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/TextFormat.h"
+
 void LJSONNode::SetName(const char16_t* text) {
   name = text ? text : u"";
 }
@@ -306,4 +308,31 @@ bool GetJSONStringValue(const LJSONNode* node, std::u16string& text) {
     return false;
   text = static_cast<const LJSONNodeValue*>(node)->valueText;
   return true;
+}
+
+int64_t LJSONNode::IndexOfChild(const LJSONNode* child) const {
+  const auto it = std::find(children.begin(), children.end(), child);
+  return it == children.end() ? -1 : it - children.begin();
+}
+
+void LJSONNode::GetParentPointer(std::u16string& pointer) const {
+  if (parent) BuildJSONPointer(parent, pointer);
+}
+
+void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer) {
+  // Segments are gathered innermost first and joined once.
+  std::vector<std::u16string> segments;
+  for (const LJSONNode* n = node; n; n = n->parent) {
+    const LJSONNode* p = n->parent;
+    if (p && p->kind == kJSONNodeKindArray) {
+      segments.push_back(IntToText(p->IndexOfChild(n)));
+    } else if (n->kind != kJSONNodeKindDocument && p && p->kind != kJSONNodeKindDocument) {
+      segments.push_back(n->name);
+    }
+  }
+  pointer.clear();
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    pointer += u'/';
+    pointer += *it;
+  }
 }

@@ -79,6 +79,12 @@ public:
   ChildList::iterator ChildrenEnd() { return children.end(); }
   // First child whose name equals `text` exactly (case-sensitive), else null.
   LJSONNode* FindChildByName(std::u16string_view text) const;
+  // Position of `child` among the children (from 0); -1 when it is no child
+  // of this node.
+  int64_t IndexOfChild(const LJSONNode* child) const;
+  // Replaces `pointer` by the JSON pointer of the parent (BuildJSONPointer);
+  // without a parent the text stays as it is.
+  void GetParentPointer(std::u16string& pointer) const;
   // Sets the subtype without a range check.
   void SetValueSubtype(int subtype) { valueSubtype = subtype; }
   // A detached copy of the subtree (names, subtypes and value texts); null only
@@ -173,5 +179,8 @@ std::unique_ptr<LJSONNode> CreateJSONNode(int kind);
 // A new value node of `subtype` (not range-checked), named when `name` is set,
 // with an empty value text.
 std::unique_ptr<LJSONNodeValue> CreateJSONValueNode(int subtype, const char16_t* name);
+// Replaces `pointer` by the JSON pointer of `node`: member names as stored
+// (no pointer escaping), array items by position; "" for the root value.
+void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer);
 // For a string value node: copies its (still escaped) text and returns true.
 bool GetJSONStringValue(const LJSONNode* node, std::u16string& text);

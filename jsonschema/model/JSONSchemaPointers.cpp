@@ -23,26 +23,6 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
   }
 }
 
-void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer) {
-  // Segments are gathered innermost first and joined once.
-  std::vector<std::u16string> segments;
-  for (const LJSONNode* n = node; n; n = n->parent) {
-    const LJSONNode* p = n->parent;
-    if (p && p->kind == kJSONNodeKindArray) {
-      const auto& siblings = p->children;
-      segments.push_back(
-          IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin()));
-    } else if (n->kind != kJSONNodeKindDocument && p && p->kind != kJSONNodeKindDocument) {
-      segments.push_back(n->name);
-    }
-  }
-  pointer.clear();
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-    pointer += u'/';
-    pointer += *it;
-  }
-}
-
 void CollectTypeAndRequiredLocations(const LJSONSchemaNode& root, LJSONSchemaLocationMap& map) {
   static const uint32_t kTypeOrder[] = {kSchemaTypeObject,  kSchemaTypeArray,  kSchemaTypeString,
                                         kSchemaTypeInteger, kSchemaTypeNumber, kSchemaTypeBoolean,

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "json/JSONNode.h"
+
 class LJSONNode;
 class LJSONSchemaNode;
 
@@ -18,9 +20,8 @@ struct LJSONSchemaLocationEntry {
 // Pointer text -> entry; inserting a pointer already present keeps the old entry.
 using LJSONSchemaLocationMap = std::map<std::u16string, LJSONSchemaLocationEntry>;
 
-// Replaces `pointer` by the JSON pointer of `node`: member names as stored
-// (no pointer escaping), array items by position; "" for the root value.
-void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer);
+// BuildJSONPointer, the pointer of a document node, is declared with the node
+// tree in json/JSONNode.h.
 
 // Adds the locations of the subtree of `node`: objects, their types, keyword
 // values and required marks, values and arrays.

@@ -52,6 +52,28 @@ TEST(SchemaPointersTest, JSONPointersUseNamesAsStored) {
   EXPECT_EQ(pointer, u"/a/b/2/c\\n");
 }
 
+TEST(SchemaPointersTest, ParentPointerAndChildPositions) {
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(std::u16string_view(u"{\"a\": [0, {\"b\": 1}], \"c\": 2}"), true,
+                                 wellFormed);
+  ASSERT_TRUE(doc && wellFormed);
+  const LJSONNode* root = doc->children[0];
+  const LJSONNode* array = root->children[0];
+  const LJSONNode* b = array->children[1]->children[0];
+
+  std::u16string pointer;
+  b->GetParentPointer(pointer);
+  EXPECT_EQ(pointer, u"/a/1");
+  pointer = u"kept";
+  doc->GetParentPointer(pointer);  // no parent: the text stays
+  EXPECT_EQ(pointer, u"kept");
+
+  EXPECT_EQ(array->IndexOfChild(array->children[1]), 1);
+  EXPECT_EQ(root->IndexOfChild(root->children[1]), 1);
+  EXPECT_EQ(array->IndexOfChild(b), -1);  // a child of another parent
+  EXPECT_EQ(array->IndexOfChild(nullptr), -1);
+}
+
 TEST(SchemaPointersTest, TypeAndRequiredLocations) {
   auto s = Load(R"({"type": ["string", "null"], "minLength": 1,
                     "properties": {"a": {"type": "integer"}, "b": {}}, "required": ["a"]})",
