@@ -7,7 +7,6 @@
 // end unless a path was given. Peak RSS is the process's maximum resident set
 // (getrusage), measured once after generating and once after parsing.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,39 +16,10 @@
 
 #include "foundation/StringConvert.h"
 #include "json/FileInputStream.h"
-#include "json/JSONParseEvents.h"
+#include "bench/BenchSupport.h"
 #include "json/JSONParser.h"
 
 namespace {
-
-class NullSink : public LJSON_ANTLR_Interface {
-public:
-  long long events = 0;
-  long long errors = 0;
-  void OnMemberName(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnBeginObject(const LJSONParsePosition*) override { ++events; }
-  void OnEndObject(const LJSONParsePosition*) override { ++events; }
-  void OnBeginArray(const LJSONParsePosition*) override { ++events; }
-  void OnEndArray(const LJSONParsePosition*) override { ++events; }
-  void OnComma(const LJSONParsePosition*) override { ++events; }
-  void OnString(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnInteger(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnDouble(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnTrue(const LJSONParsePosition*) override { ++events; }
-  void OnFalse(const LJSONParsePosition*) override { ++events; }
-  void OnNull(const LJSONParsePosition*) override { ++events; }
-  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { ++errors; }
-  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { ++errors; }
-  bool StopRequested() override { return false; }
-  bool WantsRestOfInput() override { return false; }
-  void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
-};
-
-long PeakRssKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 // An array of records with names, numbers, booleans, nulls, nested arrays,
 // escapes and non-ASCII text, about `bytes` long.
@@ -99,7 +69,7 @@ int main(int argc, char** argv) {
   const long rssBefore = PeakRssKilobytes();
 
   const std::u16string widePath = Utf8ToUtf16(path);
-  NullSink sink;
+  BenchNullSink sink;
   const auto start = std::chrono::steady_clock::now();
   pANTLR3_INPUT_STREAM input = antlr3StringStreamFromFile(widePath.c_str(), "dummy");
   LJSONParserStreams streams;
@@ -122,7 +92,7 @@ int main(int argc, char** argv) {
   if (!keep) std::remove(path.c_str());
 
   std::printf("file        %.0f MB\n", size / 1048576.0);
-  std::printf("events      %lld (errors %lld)\n", sink.events, sink.errors);
+  std::printf("events      %llu (errors %llu)\n", (unsigned long long)sink.events, (unsigned long long)sink.errors);
   std::printf("time        %.2f s\n", seconds);
   std::printf("throughput  %.1f MB/s\n", size / 1048576.0 / seconds);
   std::printf("peak RSS    %.1f MB (%.1f MB before parsing)\n", rssAfter / 1024.0,

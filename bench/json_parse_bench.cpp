@@ -7,7 +7,6 @@
 // Each parse reports MB/s (of the UTF-8 file) and the peak resident memory of
 // the process, so run one parse per process. bench/run_json_bench.sh runs all
 // of them next to Python's json module on the same file.
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,33 +17,10 @@
 #include <string>
 
 #include "foundation/StringConvert.h"
-#include "json/JSONParseEvents.h"
+#include "bench/BenchSupport.h"
 #include "json/JSONParser.h"
 
 namespace {
-
-class NullSink : public LJSON_ANTLR_Interface {
-public:
-  uint64_t events = 0;
-  void OnMemberName(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnBeginObject(const LJSONParsePosition*) override { ++events; }
-  void OnEndObject(const LJSONParsePosition*) override { ++events; }
-  void OnBeginArray(const LJSONParsePosition*) override { ++events; }
-  void OnEndArray(const LJSONParsePosition*) override { ++events; }
-  void OnComma(const LJSONParsePosition*) override { ++events; }
-  void OnString(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnInteger(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnDouble(const char16_t*, const LJSONParsePosition*) override { ++events; }
-  void OnTrue(const LJSONParsePosition*) override { ++events; }
-  void OnFalse(const LJSONParsePosition*) override { ++events; }
-  void OnNull(const LJSONParsePosition*) override { ++events; }
-  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { ++errors; }
-  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { ++errors; }
-  bool StopRequested() override { return false; }
-  bool WantsRestOfInput() override { return false; }
-  void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
-  uint64_t errors = 0;
-};
 
 // One record of the generated document: nested objects and arrays, strings
 // with escapes and non-ASCII text, integers, doubles, literals, indentation.
@@ -149,11 +125,7 @@ bool ReadUtf16(const char* path, std::u16string& text, uint64_t& bytes) {
   return true;
 }
 
-long PeakRssMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
+long PeakRssMegabytes() { return PeakRssKilobytes() / 1024; }
 
 int Parse(const char* mode, const char* path) {
   std::u16string text;
@@ -164,7 +136,7 @@ int Parse(const char* mode, const char* path) {
   bool ok = true;
   uint64_t count = 0;
   if (std::strcmp(mode, "null") == 0) {
-    NullSink sink;
+    BenchNullSink sink;
     ok = ParseJSONTextWithSink(text, &sink, true, true) && sink.errors == 0;
     count = sink.events;
   } else {
