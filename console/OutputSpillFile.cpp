@@ -1,7 +1,6 @@
 #include "console/OutputSpillFile.h"
 
 #include <cstring>
-#include <random>
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -38,31 +37,13 @@ void AppendChunkBufferAsUtf8(const LMemChunkBuffer& buffer, std::string& out, ch
   }
 }
 
-std::u16string NewGuidText() {
-  std::random_device device;
-  std::uint32_t words[4];
-  for (std::uint32_t& word : words) word = device();
-  // Version 4 (random) with the RFC 4122 variant bits.
-  words[1] = (words[1] & 0xFFFF0FFFu) | 0x00004000u;
-  words[2] = (words[2] & 0x3FFFFFFFu) | 0x80000000u;
-  return FormatText(u"%08X-%04X-%04X-%04X-%04X%08X", words[0], words[1] >> 16, words[1] & 0xFFFFu,
-                    words[2] >> 16, words[2] & 0xFFFFu, words[3]);
-}
-
 LOutputSpillFile::LOutputSpillFile(std::u16string targetPath)
     : targetPath_(std::move(targetPath)) {}
 
 bool LOutputSpillFile::Start() {
-  const std::size_t slash = targetPath_.find_last_of(u'/');
-  const std::u16string folder =
-      slash == std::u16string::npos ? std::u16string() : targetPath_.substr(0, slash + 1);
-  // A clash of random names is next to impossible; a second try covers it.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    tempPath_ = folder + NewGuidText() + u".tmp";
-    if (file_.Create(Utf16ToUtf8(tempPath_))) {
-      started_ = true;
-      return true;
-    }
+  if (file_.Open(Utf16ToUtf8(targetPath_))) {
+    started_ = true;
+    return true;
   }
   errorText_ = Utf8ToUtf16(file_.ErrorText());
   failed_ = true;
@@ -93,11 +74,16 @@ bool LOutputSpillFile::Commit(LMemChunkBuffer& rest) {
     AppendChunkBufferAsUtf8(rest, bytes, pendingHighSurrogate_, true);
     if (WriteUtf8(bytes)) {
       rest.Clear();
-      if (file_.Commit(Utf16ToUtf8(targetPath_))) return true;
-      errorText_ = FormatText(u"Renaming temporary file %s failed.", tempPath_);
+      const std::u16string tempPath = TempPath();
+      if (file_.Commit()) return true;
+      errorText_ = FormatText(u"Renaming temporary file %s failed.", tempPath);
       failed_ = true;
     }
   }
   file_.Discard();
   return false;
+}
+
+std::u16string LOutputSpillFile::TempPath() const {
+  return Utf8ToUtf16(file_.TempPath());
 }

@@ -14,8 +14,8 @@
 
 class LOutputSpillFile {
 public:
-  // `targetPath` is the file the output is meant for; the temporary file is
-  // created in the same folder ("<folder>/<GUID>.tmp").
+  // `targetPath` is the file the output is meant for; the temporary file is a
+  // platform::ReplacementFile of it.
   explicit LOutputSpillFile(std::u16string targetPath);
 
   // Appends the UTF-16 text of `buffer` and empties the buffer. False (and
@@ -29,7 +29,8 @@ public:
 
   bool Started() const { return started_; }
   bool Failed() const { return failed_; }
-  const std::u16string& TempPath() const { return tempPath_; }
+  // The temporary file while one exists.
+  std::u16string TempPath() const;
   const std::u16string& ErrorText() const { return errorText_; }
 
 private:
@@ -37,7 +38,6 @@ private:
   bool WriteUtf8(const std::string& bytes);
 
   std::u16string targetPath_;
-  std::u16string tempPath_;
   std::u16string errorText_;
   platform::ReplacementFile file_;
   char16_t pendingHighSurrogate_ = 0;
@@ -50,7 +50,3 @@ private:
 // first unit of the next call; pass `final` for the last piece.
 void AppendChunkBufferAsUtf8(const LMemChunkBuffer& buffer, std::string& out, char16_t& pendingHigh,
                              bool final);
-
-// A new random GUID in its registry text form without braces
-// ("1B4E28BA-2FA1-11D2-883F-0016D3CCA427").
-std::u16string NewGuidText();

@@ -4,12 +4,9 @@
 #include <system_error>
 
 #include "foundation/StringConvert.h"
-#include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
 
 namespace {
-
-constexpr unsigned kCreateAttempts = 100;
 
 std::filesystem::path ToFsPath(const std::u16string& path) {
   return std::filesystem::path(Utf16ToUtf8(path));
@@ -39,27 +36,12 @@ bool IsValidUTF8(std::string_view bytes) {
 
 bool WriteFileSafely(const std::u16string& targetPath, std::string_view data,
                      std::u16string& errorText) {
-  std::u16string fullTarget;
-  if (!GetFullPath(targetPath, fullTarget)) {
+  if (targetPath.empty()) {
     errorText = u"Unable to resolve the output path.";
     return false;
   }
-  platform::ReplacementFile file;
-  bool created = false;
-  for (unsigned attempt = 0; attempt < kCreateAttempts && !created; ++attempt) {
-    const std::u16string tempName =
-        FormatText(u"%s.tesloom-%lu-%lu-%u.tmp", fullTarget, platform::ReplacementFile::ProcessId(),
-                   static_cast<unsigned long>(platform::ReplacementFile::TickCount()), attempt);
-    created = file.Create(Utf16ToUtf8(tempName));
-  }
-  if (!created) {
-    errorText = Utf8ToUtf16(file.ErrorText());
-    return false;
-  }
-  if (!file.Write(data) || !file.Commit(Utf16ToUtf8(fullTarget))) {
-    errorText = Utf8ToUtf16(file.ErrorText());
-    file.Discard();
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (platform::ReplaceFileContent(Utf16ToUtf8(targetPath), data, reason)) return true;
+  errorText = Utf8ToUtf16(reason);
+  return false;
 }

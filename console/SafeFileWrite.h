@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Writes `data` to a new uniquely named file beside `targetPath`
-// ("<full target>.tesloom-<pid>-<ticks>-<attempt>.tmp"), flushes it to disk and
-// renames it over the target. True when the target holds the data. On failure
-// `errorText` gets the system's message (or "Unable to resolve the output
-// path."), no temporary file is left behind and the target is unchanged.
+// Writes `data` over `targetPath` through platform::ReplacementFile (see there
+// for links, devices, modes and owners). True when the target holds the data.
+// On failure `errorText` gets the reason (or "Unable to resolve the output
+// path." for an empty path), no temporary file is left behind and the target
+// is unchanged.
 bool WriteFileSafely(const std::u16string& targetPath, std::string_view data,
                      std::u16string& errorText);
 

@@ -1,6 +1,5 @@
 #include "foundation/SettingsText.h"
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -74,17 +73,9 @@ bool WriteStringToFile(std::u16string_view path, std::string_view bytes, std::u1
   };
   if (path.empty()) return fail("No folder for the settings files is known.");
   const std::string target = Utf16ToUtf8(path);
-  platform::ReplacementFile file;
-  std::string temp;
-  for (unsigned attempt = 0;; ++attempt) {
-    temp = target + ".new-" + std::to_string(platform::ReplacementFile::ProcessId()) + "-" +
-           std::to_string(platform::ReplacementFile::TickCount()) + "-" + std::to_string(attempt);
-    if (file.Create(temp)) break;
-    if (file.ErrorCode() != EEXIST || attempt >= 100)
-      return fail("Cannot create " + temp + ": " + file.ErrorText());
-  }
-  if (!file.Write(bytes)) return fail("Cannot write " + temp + ": " + file.ErrorText());
-  if (!file.Commit(target)) return fail("Cannot replace " + target + ": " + file.ErrorText());
+  std::string reason;
+  if (!platform::ReplaceFileContent(target, bytes, reason))
+    return fail("Cannot replace " + target + ": " + reason);
   return true;
 }
 

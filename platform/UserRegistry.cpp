@@ -297,19 +297,10 @@ RegistryStatus UserRegistry::Modify(Change&& change) {
     snapshot_.reset();
     return Fail(message);
   };
-  ReplacementFile file;
-  std::string tempPath;
-  for (unsigned attempt = 0;; ++attempt) {
-    tempPath = path_ + ".new-" + std::to_string(ReplacementFile::ProcessId()) + "-" +
-               std::to_string(ReplacementFile::TickCount()) + "-" + std::to_string(attempt);
-    if (file.Create(tempPath)) break;
-    if (file.ErrorCode() != EEXIST || attempt >= 100)
-      return forget(ErrnoText("cannot create", tempPath, file.ErrorCode()));
-  }
   // The store may hold paths and other personal settings: private to the user.
-  ::chmod(tempPath.c_str(), 0600);
-  if (!file.Write(text)) return forget(ErrnoText("cannot write", tempPath, file.ErrorCode()));
-  if (!file.Commit(path_)) return forget(ErrnoText("cannot replace", path_, file.ErrorCode()));
+  ReplacementFile file;
+  if (!file.Open(path_, 0600) || !file.Write(text) || !file.Commit())
+    return forget("cannot replace " + path_ + ": " + file.ErrorText());
   struct stat info;
   if (::stat(path_.c_str(), &info) == 0) {
     snapshot_->stamp = StampOf(info);

@@ -38,17 +38,20 @@ TEST(OutputSpillFile, CollectsPiecesAndReplacesTheTargetAtTheEnd) {
 
 TEST(OutputSpillFile, FailedRenameKeepsTheTargetAndLeavesNoTemporaryFile) {
   TempFolder dir;
-  const fs::path target = dir / "folder";
-  fs::create_directory(target);
-  WriteWholeFile(target / "inner", "x");
+  const fs::path target = dir / "out.json";
   LOutputSpillFile spill(U16(target));
   LMemChunkBuffer piece;
   piece.AppendString(u"[1]");
   ASSERT_TRUE(spill.Append(piece));
+  // A folder that holds a file cannot be replaced by a file: the final move
+  // fails after the data was written (also for a privileged user).
+  fs::create_directory(target);
+  WriteWholeFile(target / "inner", "x");
   const std::u16string temp = spill.TempPath();
   EXPECT_FALSE(spill.Commit(piece));
   EXPECT_EQ(spill.ErrorText(), u"Renaming temporary file " + temp + u" failed.");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"});
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.json"});
+  EXPECT_EQ(ReadWholeFile(target / "inner"), "x");
 }
 
 TEST(OutputSpillFile, UncreatableTemporaryFileFailsForGood) {
@@ -62,12 +65,4 @@ TEST(OutputSpillFile, UncreatableTemporaryFileFailsForGood) {
   // The piece is still in memory but the spill stays failed: no later commit.
   EXPECT_FALSE(spill.Commit(piece));
   EXPECT_TRUE(dir.Entries().empty());
-}
-
-TEST(OutputSpillFile, GuidTextHasTheRegistryForm) {
-  const std::u16string a = NewGuidText();
-  ASSERT_EQ(a.size(), 36u);
-  for (std::size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(a[i], u'-');
-  EXPECT_EQ(a[14], u'4');
-  EXPECT_NE(a, NewGuidText());
 }
