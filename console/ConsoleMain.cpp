@@ -6,6 +6,7 @@
 #include "console/JSONMinifyMode.h"
 #include "console/JSONPatchMode.h"
 #include "console/JSONPrettyPrintMode.h"
+#include "platform/ReplacementFile.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ int RunUnavailableMode() {
 }
 
 int ConsoleMain(int argc, const char16_t* const* argv) {
+  // An interrupted run leaves no half-written output behind.
+  platform::ReplacementFile::InstallInterruptCleanup();
   LConsoleLibraries libraries;
   PrintBanner();
   libraries.Initialize();
