@@ -36,22 +36,31 @@ LSchemaPatternSearch::~LSchemaPatternSearch() {
 }
 
 bool LSchemaPatternSearch::Search(std::u16string_view text, size_t& start, size_t& length) const {
-  if (!code) return false;
+  return Find(text, false, start, length) == LPatternSearchResult::Found;
+}
+
+LPatternSearchResult LSchemaPatternSearch::Find(std::u16string_view text, bool wholeText,
+                                                size_t& start, size_t& length) const {
+  if (!code) return LPatternSearchResult::Failed;
   std::unique_ptr<pcre2_match_data_16, MatchDataFree> data(
       pcre2_match_data_create_from_pattern_16(code, nullptr));
   std::unique_ptr<pcre2_match_context_16, MatchContextFree> context(
       pcre2_match_context_create_16(nullptr));
-  if (!data || !context) return false;
+  if (!data || !context) return LPatternSearchResult::Failed;
   pcre2_set_match_limit_16(context.get(), kMatchLimit);
   pcre2_set_depth_limit_16(context.get(), kDepthLimit);
   // An empty view may have a null data pointer; PCRE2 wants a valid one.
   static const char16_t kEmpty[1] = {0};
   const char16_t* subject = text.empty() ? kEmpty : text.data();
-  const int rc = pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0, 0,
-                                data.get(), context.get());
-  if (rc < 0) return false;
+  const uint32_t options = wholeText ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
+  const int rc = pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0,
+                                options, data.get(), context.get());
+  if (rc == PCRE2_ERROR_NOMATCH) return LPatternSearchResult::NotFound;
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
+    return LPatternSearchResult::LimitHit;
+  if (rc < 0) return LPatternSearchResult::Failed;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data.get());
   start = ovector[0];
   length = ovector[1] >= ovector[0] ? ovector[1] - ovector[0] : 0;
-  return true;
+  return LPatternSearchResult::Found;
 }

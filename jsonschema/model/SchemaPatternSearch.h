@@ -3,12 +3,21 @@
 // keys) as the schema model uses them: ECMAScript-style, over UTF-16 code
 // units, case-sensitive, with match and depth limits so that a hostile
 // pattern can never hang a walk. A pattern that does not compile, and a
-// search that hits a limit, find nothing.
+// search that hits a limit, find nothing; Find tells those cases apart for
+// callers that must report them.
 
 #include <cstddef>
 #include <string_view>
 
 struct pcre2_real_code_16;
+
+// Outcome of LSchemaPatternSearch::Find.
+enum class LPatternSearchResult {
+  Found,     // a match; its start and length are set
+  NotFound,  // the whole text was searched without a match
+  LimitHit,  // the match or depth limit ended the search: the answer is unknown
+  Failed,    // the pattern did not compile, or the search could not run
+};
 
 class LSchemaPatternSearch {
 public:
@@ -25,6 +34,9 @@ public:
     size_t start = 0, length = 0;
     return Search(text, start, length);
   }
+  // With `wholeText` only a match of the entire text counts.
+  LPatternSearchResult Find(std::u16string_view text, bool wholeText, size_t& start,
+                            size_t& length) const;
 
 private:
   pcre2_real_code_16* code = nullptr;
