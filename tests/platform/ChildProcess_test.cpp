@@ -1,0 +1,73 @@
+#include "platform/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using platform::ChildProcessOptions;
+using platform::ChildProcessOutcome;
+using platform::RunChildProcess;
+
+namespace {
+
+ChildProcessOptions WithTimeout(int ms) {
+  ChildProcessOptions options;
+  options.timeoutMs = ms;
+  return options;
+}
+
+}  // namespace
+
+TEST(ChildProcess, ChildWritingMoreThanAPipeHoldsIsDrainedWhileWaiting) {
+  // 4 MB is far beyond the 64 KiB a pipe holds: reading only after the
+  // child's end would deadlock.
+  const auto run =
+      RunChildProcess({"sh", "-c", "head -c 4194304 /dev/zero; echo end >&2"}, WithTimeout(20000));
+  ASSERT_EQ(run.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.size(), 4194304u + 4u);
+  EXPECT_EQ(run.output.substr(run.output.size() - 4), "end\n");
+}
+
+TEST(ChildProcess, TimeOutEndsTheChildAndItsGroup) {
+  const auto start = std::chrono::steady_clock::now();
+  // The grandchild holds the pipe open too: ending only the shell would leave
+  // the read waiting for the sleep.
+  const auto run = RunChildProcess({"sh", "-c", "sleep 30 & sleep 30"}, WithTimeout(300));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.outcome, ChildProcessOutcome::TimedOut);
+  EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST(ChildProcess, ExitCodesSignalsAndStartFailures) {
+  auto exited = RunChildProcess({"sh", "-c", "exit 7"}, WithTimeout(10000));
+  EXPECT_EQ(exited.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(exited.exitCode, 7);
+
+  auto killed = RunChildProcess({"sh", "-c", "kill -TERM $$"}, WithTimeout(10000));
+  EXPECT_EQ(killed.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(killed.signal, 15);
+
+  auto missing = RunChildProcess({"/nonexistent/program"}, WithTimeout(10000));
+  EXPECT_EQ(missing.outcome, ChildProcessOutcome::NotStarted);
+  EXPECT_NE(missing.startErrno, 0);
+
+  auto empty = RunChildProcess({}, WithTimeout(10000));
+  EXPECT_EQ(empty.outcome, ChildProcessOutcome::NotStarted);
+}
+
+TEST(ChildProcess, ChildReadsEndOfInputInsteadOfWaitingForIt) {
+  const auto run = RunChildProcess({"cat"}, WithTimeout(10000));
+  EXPECT_EQ(run.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(ChildProcess, OutputBeyondTheLimitIsDroppedButTheChildRunsToItsEnd) {
+  ChildProcessOptions options = WithTimeout(20000);
+  options.maxOutputBytes = 1000;
+  const auto run = RunChildProcess({"sh", "-c", "head -c 200000 /dev/zero; exit 3"}, options);
+  EXPECT_EQ(run.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output.size(), 1000u);
+  EXPECT_TRUE(run.outputTruncated);
+}
