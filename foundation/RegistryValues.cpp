@@ -24,6 +24,22 @@ bool ReadRegistryDWord(const RegistryKey& key, std::u16string_view name, std::ui
   return true;
 }
 
+bool ReadRegistryBool(const RegistryKey& key, std::u16string_view name, bool& out) {
+  std::uint32_t number = 0;
+  if (!ReadRegistryDWord(key, name, number)) return false;
+  out = number != 0;
+  return true;
+}
+
+bool WriteRegistryBool(const RegistryKey& key, std::u16string_view name, bool value) {
+  return key.SetDWord(name, value ? 1 : 0) == RegistryStatus::Ok;
+}
+
+bool DeleteRegistryKeyTree(const RegistryKey& key, std::u16string_view name) {
+  const RegistryStatus status = key.DeleteSubKey(name);
+  return status == RegistryStatus::Ok || status == RegistryStatus::NotFound;
+}
+
 bool WriteRegistryStringIfMissing(const RegistryKey& key, std::u16string_view name,
                                   std::u16string_view text) {
   std::u16string present;

@@ -18,6 +18,15 @@ bool ReadRegistryString(const platform::RegistryKey& key, std::u16string_view na
 bool ReadRegistryDWord(const platform::RegistryKey& key, std::u16string_view name,
                        std::uint32_t& out);
 
+// A 32-bit value read as a flag: true when not 0. False (and `out` unchanged)
+// when the value is missing or of another type.
+bool ReadRegistryBool(const platform::RegistryKey& key, std::u16string_view name, bool& out);
+// Writes the flag as the 32-bit value 0 or 1.
+bool WriteRegistryBool(const platform::RegistryKey& key, std::u16string_view name, bool value);
+// Deletes the sub-key `name` of `key` with everything below it. True when it is
+// gone afterwards, also when it was never there.
+bool DeleteRegistryKeyTree(const platform::RegistryKey& key, std::u16string_view name);
+
 // Writes `text` as a string value unless a non-empty string value is there;
 // true when the value was there or the write succeeded.
 bool WriteRegistryStringIfMissing(const platform::RegistryKey& key, std::u16string_view name,
