@@ -65,6 +65,10 @@ std::u16string MakeXMLElementName(std::u16string_view text) {
   return name;
 }
 
+bool IsLineBreakCharacter(char16_t c) {
+  return IsWideSpace(c) || IsBreakSeparator(c);
+}
+
 std::vector<std::u16string> WrapTextToLines(std::u16string_view text, int width) {
   const size_t w = static_cast<size_t>(width < 8 ? 8 : width);
   std::vector<std::u16string> lines;

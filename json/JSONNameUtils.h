@@ -30,6 +30,10 @@ std::u16string MakeXMLElementName(std::u16string_view text);
 // white space where possible, else after one of & , / ; = ?, else hard.
 std::vector<std::u16string> WrapTextToLines(std::u16string_view text, int width);
 
+// True for the characters after which WrapTextToLines may end a line: white
+// space (by the C library's wide classification) and & , / ; = ?
+bool IsLineBreakCharacter(char16_t c);
+
 // Appends the JSON form of a scalar of the given value subtype: a string
 // between quotes (escapes as stored), numbers and booleans as stored, "null"
 // for null, nothing for other subtypes. The schema node is the value's owner;

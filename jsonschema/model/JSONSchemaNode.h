@@ -24,6 +24,7 @@ class LJSONNode;
 class LJSONSchemaSubSchemaWalkListener;
 class LJSONSchemaWalkContext;
 class LMemChunkBuffer;
+struct LDiagramBoxGeometry;
 struct LJSONSchemaReferenceSets;
 struct LJSONSchemaSubSchemaWalk;
 
@@ -266,6 +267,31 @@ public:
   void WalkSubSchemas(const std::u16string& documentLocation, LJSONSchemaSubSchemaWalk& walk,
                       std::set<LJSONSchemaNode*>& visitedTargets,
                       LJSONSchemaSubSchemaWalkListener* listener);
+
+  // Schema diagram (jsonschema/model/SchemaDiagram.h). The display flag marks
+  // schema positions that show a type grid: not the groups that only list
+  // members or values.
+  bool GetDisplayFlag() const;
+  // Lays out the node and its subtree at (x, y) and, unless `measureOnly`,
+  // draws it; raises `rightMost` to the subtree's right edge and returns its
+  // height.
+  int32_t LayoutDiagramNode(LMemChunkBuffer& body, int32_t x, int32_t y, bool measureOnly,
+                            int32_t& rightMost) const;
+  // The height of what the node draws itself, in pixels.
+  int32_t ComputeDocWeight(int32_t textWidth, int32_t lineHeight) const;
+  // Where the node's outer box, its own box and its children go.
+  void ComputeDiagramBoxGeometry(int32_t x, int32_t y, int32_t columnWidth, int32_t margin,
+                                 int32_t contentHeight, int32_t childrenWidth,
+                                 int32_t childrenHeight, LDiagramBoxGeometry& geometry) const;
+  // One row per keyword-map entry from `y` on, across `width`; returns the y
+  // below the last row.
+  int32_t DrawDiagramKeywordRows(LMemChunkBuffer& body, int32_t x, int32_t y, int32_t width,
+                                 int32_t rowHeight) const;
+  // The seven type names in two rows, the node's types marked.
+  void DrawDiagramTypeGrid(LMemChunkBuffer& body, int32_t x, int32_t y, int32_t width,
+                           int32_t rowHeight) const;
+  void DrawDiagramTypeCell(LMemChunkBuffer& body, uint32_t typeFlag, int32_t x, int32_t y,
+                           int32_t cellWidth, int32_t rowHeight) const;
 
   // Copies the source's own data into the target (no children); keyword
   // entries already in the target stay.
