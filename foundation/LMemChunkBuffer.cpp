@@ -14,11 +14,12 @@ constexpr std::size_t kFreeWorkerStackBytes = 32000;
 
 std::atomic<std::uint64_t> gBackgroundFrees{0};
 
-// A chunk of `capacity` zero-filled bytes, or null when memory runs out.
+// A chunk of `capacity` bytes, or null when memory runs out. The bytes are
+// left as they come: only the `used` ones are ever read.
 std::unique_ptr<LMemChunkBuffer::Chunk> NewChunk(std::uint32_t capacity) {
   std::unique_ptr<LMemChunkBuffer::Chunk> chunk(new (std::nothrow) LMemChunkBuffer::Chunk);
   if (!chunk) return nullptr;
-  chunk->data.reset(new (std::nothrow) unsigned char[capacity]());
+  chunk->data.reset(new (std::nothrow) unsigned char[capacity]);
   if (!chunk->data) return nullptr;
   chunk->capacity = capacity;
   return chunk;
@@ -44,8 +45,8 @@ void LMemChunkBuffer::SetChunkSize(std::uint32_t bytes) {
   if (bytes > 0) chunkSize_ = bytes;
 }
 
-bool LMemChunkBuffer::Append(const void* bytes, int length) {
-  if (!bytes || length <= 0) return false;
+bool LMemChunkBuffer::Append(const void* bytes, std::size_t length) {
+  if (!bytes || length == 0 || length > UINT32_MAX) return false;
   const auto n = static_cast<std::uint32_t>(length);
   if (chunks_.empty() || !Accepts(*chunks_.back(), n)) {
     if (!AddChunk(n)) return false;
@@ -53,13 +54,16 @@ bool LMemChunkBuffer::Append(const void* bytes, int length) {
   Chunk& last = *chunks_.back();
   std::memcpy(last.data.get() + last.used, bytes, n);
   last.used += n;
+  total_ += n;
   return true;
 }
 
 LMemChunkBuffer& LMemChunkBuffer::AppendString(std::u16string_view text) {
-  // Longer texts than an int can count cannot go into one chunk.
-  if (!text.empty() && text.size() <= static_cast<std::size_t>(INT32_MAX / 2)) {
-    Append(text.data(), static_cast<int>(text.size() * sizeof(char16_t)));
+  constexpr std::size_t kBlockUnits = std::size_t{1} << 29;  // 1 GiB
+  while (!text.empty()) {
+    const std::size_t units = std::min(text.size(), kBlockUnits);
+    if (!Append(text.data(), units * sizeof(char16_t))) break;
+    text.remove_prefix(units);
   }
   return *this;
 }
@@ -93,6 +97,8 @@ bool LMemChunkBuffer::AppendChunksFrom(LMemChunkBuffer& other, bool copy) {
   if (&other == this) return true;
   ChunkList taken;
   taken.swap(other.chunks_);
+  total_ += other.total_;
+  other.total_ = 0;
   chunks_.reserve(chunks_.size() + taken.size());
   for (auto& chunk : taken) chunks_.push_back(std::move(chunk));
   return true;
@@ -108,6 +114,7 @@ void LMemChunkBuffer::CloneChunksFrom(const LMemChunkBuffer& other) {
     if (!clone) return;
     std::memcpy(clone->data.get(), source->data.get(), source->used);
     clone->used = source->used;
+    total_ += clone->used;
     chunks_.push_back(std::move(clone));
   }
 }
@@ -143,6 +150,7 @@ bool LMemChunkBuffer::MergeChunks() {
 }
 
 void LMemChunkBuffer::Clear() {
+  total_ = 0;
   if (chunks_.size() <= kMaxChunksFreedInline) {
     chunks_.clear();
     return;
@@ -239,12 +247,30 @@ std::unique_ptr<unsigned char[]> LMemChunkBuffer::CopyRange(std::uint64_t offset
   return block;
 }
 
-std::uint64_t LMemChunkBuffer::GetTotalSize() const {
-  std::uint64_t total = 0;
+void LMemChunkBuffer::SwapChunkList(ChunkList& other) {
+  chunks_.swap(other);
+  CountTotal();
+}
+
+void LMemChunkBuffer::CountTotal() {
+  total_ = 0;
   for (const auto& chunk : chunks_) {
-    if (chunk) total += chunk->used;
+    if (chunk) total_ += chunk->used;
   }
-  return total;
+}
+
+bool LMemChunkBuffer::ReadWholeString(std::u16string& target) const {
+  if (chunks_.empty()) return false;
+  target.clear();
+  target.reserve(total_ / 2);
+  for (const auto& chunk : chunks_) {
+    if (!chunk || !chunk->data) break;
+    const std::size_t units = chunk->used / 2;
+    const std::size_t start = target.size();
+    target.resize(start + units);
+    std::memcpy(target.data() + start, chunk->data.get(), units * 2);
+  }
+  return true;
 }
 
 bool LMemChunkBuffer::HasData() const {

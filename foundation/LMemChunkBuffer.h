@@ -24,7 +24,7 @@
 class LMemChunkBuffer {
 public:
   struct Chunk {
-    std::unique_ptr<unsigned char[]> data;  // zero-filled when allocated; null when released
+    std::unique_ptr<unsigned char[]> data;  // not cleared when allocated; null when released
     std::uint32_t capacity = 0;             // bytes allocated
     std::uint32_t used = 0;                 // bytes written, from the start of `data`
   };
@@ -45,10 +45,12 @@ public:
   void SetChunkSize(std::uint32_t bytes);
   std::uint32_t GetChunkSize() const { return chunkSize_; }
 
-  // Appends `length` bytes. False for null bytes, a length of 0 or below, or
-  // when no chunk can be allocated for the block (nothing is then written).
-  bool Append(const void* bytes, int length);
+  // Appends `length` bytes. False for null bytes, a length of 0 or one that
+  // no chunk can count (4 GiB or more), or when no chunk can be allocated for
+  // the block (nothing is then written).
+  bool Append(const void* bytes, std::size_t length);
   // Appends the string's UTF-16 code units, 2 bytes each, no terminator.
+  // Texts of 1 GiB and more go in blocks of that size, each whole in a chunk.
   LMemChunkBuffer& AppendString(std::u16string_view text);
   // Clear, then AppendString.
   void AssignString(std::u16string_view text);
@@ -82,6 +84,9 @@ public:
   // code unit ends the text of its chunk. An empty chunk list gives false and
   // leaves `target` as it was. With `release` the buffer ends empty.
   bool ToString(std::u16string& target, bool release);
+  // The same, but every code unit is kept (zero units included): for texts
+  // that may hold a raw U+0000, such as JSON strings.
+  bool ReadWholeString(std::u16string& target) const;
 
   // Copies up to `length` bytes from `offset` into `destination` (room for
   // `length` bytes); `length` becomes the bytes copied. Returns `destination`,
@@ -91,7 +96,8 @@ public:
   // The same into a new block owned by the caller (null when memory runs out).
   std::unique_ptr<unsigned char[]> CopyRange(std::uint64_t offset, std::uint64_t& length) const;
 
-  std::uint64_t GetTotalSize() const;
+  // Kept up to date by every operation (no walk over the chunks).
+  std::uint64_t GetTotalSize() const { return total_; }
   bool HasChunks() const { return !chunks_.empty(); }
   // True when the first chunk holds at least one byte (later chunks are not looked at).
   bool HasData() const;
@@ -99,13 +105,16 @@ public:
   const ChunkList& GetChunks() const { return chunks_; }
 
   // Exchanges the chunk lists (and with them the ownership of the chunks).
-  void SwapChunkList(ChunkList& other) { chunks_.swap(other); }
+  void SwapChunkList(ChunkList& other);
 
   // How many chunk lists Clear has handed to a worker thread since the process
   // started; lets callers and tests see which way a list went.
   static std::uint64_t GetBackgroundFreeCount();
 
 private:
+  void CountTotal();
+
   ChunkList chunks_;
+  std::uint64_t total_ = 0;  // bytes written, over all chunks
   std::uint32_t chunkSize_ = kDefaultChunkSize;
 };
