@@ -20,6 +20,7 @@
 // balance (an unclosed container gets no end event).
 
 #include <cstdint>
+#include <string_view>
 
 // Where a token stands in the parsed text.
 struct LJSONParsePosition {
@@ -37,8 +38,9 @@ struct LJSONParsePosition {
   int32_t length = 0;
 };
 
-// The parse-event sink. Texts are zero-terminated and live only during the
-// call; names and strings come with their quotes and undecoded escapes.
+// The parse-event sink. Texts live only during the call and are
+// zero-terminated unless the sink reads them by length (ReadsTextsByLength);
+// names and strings come with their quotes and undecoded escapes.
 class LJSON_ANTLR_Interface {
 public:
   // The String token of a member.
@@ -72,6 +74,21 @@ public:
   virtual void OnStop(const char16_t* text, const LJSONParsePosition* pos,
                       const char16_t* start) = 0;
 
+  // Asked once before a parse: true when the sink takes every text by the
+  // length in its position. Its texts are then not zero-terminated copies but
+  // point into the input (in-memory text) or the reader's window (file input).
+  virtual bool ReadsTextsByLength() const { return false; }
+
 protected:
   ~LJSON_ANTLR_Interface() = default;
 };
+
+// A token text as a view: by the length in its position, so that a raw
+// U+0000 inside a string does not cut it short; texts without a length (none,
+// or the error texts) up to their terminator.
+inline std::u16string_view EventText(const char16_t* text, const LJSONParsePosition* pos) {
+  if (!text) return {};
+  if (pos && pos->length > 0)
+    return std::u16string_view(text, static_cast<std::size_t>(pos->length));
+  return std::u16string_view(text);
+}

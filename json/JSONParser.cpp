@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONParseCall.h"
 #include "json/JSONParseEvents.h"
 
 // Token-name macros follow; nothing below uses those words.
@@ -100,26 +101,10 @@ void FreeJSONLexer(json_grammarLexer* lexer) {
 
 bool ParseJSONTextWithSink(std::u16string_view text, LJSON_ANTLR_Interface* sink,
                            bool strictNumbers, bool lexerErrors) {
-  pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(text.data(), text.size());
-  if (!input) return false;
-  bool ok = false;
-  {
-    LJSONParserStreams streams;
-    json_grammarLexer* lexer = nullptr;
-    json_grammarParser* parser = CreateJSONParser(streams, input, lexer);
-    if (parser) {
-      SetJSONLexerStrictNumbers(lexer, strictNumbers);
-      SetJSONParserSink(parser, sink);
-      if (lexerErrors) SetJSONLexerSink(lexer, sink);
-      RunJSONDocument(parser);
-      ok = true;
-    }
-    FreeJSONParser(parser);
-    FreeJSONLexer(lexer);
-    streams.Release();
-  }
-  input->close(input);
-  return ok;
+  LJSONParseCall call(text);
+  call.strictNumbers = strictNumbers;
+  call.lexerErrors = lexerErrors;
+  return call.Run(sink);
 }
 
 std::unique_ptr<LJSONNodeDoc> ParseJSONTextToTree(const char16_t* text, bool strictNumbers,

@@ -2,7 +2,12 @@
 // Running the JSON lexer and parser.
 //
 // ParseJSONTextToTree is the general call that turns a JSON text into a node
-// tree. Other entry points assemble a parse themselves:
+// tree, ParseJSONTextWithSink runs any sink over a text, and LJSONParseCall
+// (JSONParseCall.h) does the same for texts and files with every option; all
+// three run the fast engine.
+//
+// The rest of this header assembles the generated lexer and parser, the
+// reference engine, by hand:
 //
 //   pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(text, length);
 //   LJSONParserStreams streams;
@@ -12,9 +17,9 @@
 //   RunJSONDocument(parser);
 //   FreeJSONParser(parser); FreeJSONLexer(lexer); streams.Release(); input->close(input);
 //
-// or simply ParseJSONTextWithSink. The generated lexer and parser are reached
-// through these functions only, so that their headers (which define every token
-// name as a macro) stay out of the rest of the code.
+// The generated lexer and parser are reached through these functions only, so
+// that their headers (which define every token name as a macro) stay out of
+// the rest of the code.
 
 #include <antlr3.h>
 
@@ -84,10 +89,11 @@ void FreeJSONLexer(json_grammarLexer* lexer);
 bool ParseJSONTextWithSink(std::u16string_view text, LJSON_ANTLR_Interface* sink,
                            bool strictNumbers, bool lexerErrors);
 
-// The node tree of a zero-terminated text. wellFormed tells whether there was
-// no syntax or lexical error; the tree is returned either way and then holds
-// what could be built. Null for a null text (wellFormed untouched) or when the
-// parse cannot be set up.
+// The node tree of a text: the first form reads up to a zero code unit, the
+// second takes every unit (a raw U+0000 is a character like any other).
+// wellFormed tells whether there was no syntax or lexical error; the tree is
+// returned either way and then holds what could be built. Null for a null text (wellFormed
+// untouched) or when the parse cannot be set up.
 std::unique_ptr<LJSONNodeDoc> ParseJSONTextToTree(const char16_t* text, bool strictNumbers,
                                                   bool& wellFormed);
 std::unique_ptr<LJSONNodeDoc> ParseJSONTextToTree(std::u16string_view text, bool strictNumbers,

@@ -1,0 +1,299 @@
+#include "json/JSONLexer.h"
+
+#include "json/JSONParseEvents.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) {
+  return (c & 0xFC00) == 0xD800;
+}
+bool IsLowSurrogate(char16_t c) {
+  return (c & 0xFC00) == 0xDC00;
+}
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+bool IsHexDigit(char16_t c) {
+  return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+// Where the sweep over a string body stops: the closing quote, an escape, a
+// line feed (a new line) and a high surrogate (a pair is one column).
+bool EndsStringRun(char16_t c) {
+  return c == u'"' || c == u'\\' || c == u'\n' || IsHighSurrogate(c);
+}
+
+}  // namespace
+
+LJSONLexer::LJSONLexer(const char16_t* text, std::size_t length)
+    : data_(text ? text : u""), limit_(text ? length : 0), sourceEnded_(true) {}
+
+LJSONLexer::LJSONLexer(LJSONTextSource* source) : data_(u""), source_(source) {
+  if (!source_) sourceEnded_ = true;
+}
+
+bool LJSONLexer::Fill(std::size_t count) {
+  if (!sourceEnded_) {
+    // Units before the current token are never looked at again; drop them
+    // once they are the larger part of the window, so the window stays small
+    // and the moves stay linear in the input.
+    const std::size_t dead = keepFrom_ - base_;
+    if (dead > 0 && dead >= window_.size() / 2) {
+      window_.erase(0, dead);
+      base_ += dead;
+      pos_ -= dead;
+    }
+    while (window_.size() - pos_ < count) {
+      if (!source_->ReadMore(window_)) {
+        sourceEnded_ = true;
+        break;
+      }
+    }
+    data_ = window_.data();
+    limit_ = window_.size();
+  }
+  return limit_ - pos_ >= count;
+}
+
+void LJSONLexer::ConsumeChar() {
+  if (!Have(1)) return;
+  const char16_t c = data_[pos_++];
+  if (c == u'\n') {
+    NewLine();
+  } else if (IsHighSurrogate(c) && Have(1) && IsLowSurrogate(data_[pos_])) {
+    ++pos_;
+    ++pairsOnLine_;
+  }
+}
+
+void LJSONLexer::Error(bool dropNext) {
+  if (sink_) {
+    char16_t text[3] = {0, 0, 0};
+    if (Have(1)) {
+      text[0] = data_[pos_];
+      if (IsHighSurrogate(text[0]) && Have(2) && IsLowSurrogate(data_[pos_ + 1]))
+        text[1] = data_[pos_ + 1];
+    }
+    LJSONParsePosition position;
+    position.line = line_;
+    position.column = Column();
+    position.start = IsDirect() ? data_ + pos_ : nullptr;
+    position.length = 0;
+    sink_->OnLexerError(text, &position);
+  }
+  ConsumeChar();
+  if (dropNext) ConsumeChar();
+}
+
+bool LJSONLexer::MatchRest(const char16_t* literal) {
+  for (; *literal; ++literal) {
+    if (!Have(1) || data_[pos_] != *literal) {
+      Error(true);
+      return false;
+    }
+    ++pos_;
+  }
+  return true;
+}
+
+void LJSONLexer::SkipWhiteSpace() {
+  for (;;) {
+    const char16_t* p = data_ + pos_;
+    const char16_t* const end = data_ + limit_;
+    while (p < end) {
+      const char16_t c = *p;
+      if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\f') {
+        ++p;
+      } else if (c == u'\n') {
+        ++p;
+        ++line_;
+        lineStart_ = base_ + static_cast<std::size_t>(p - data_);
+        pairsOnLine_ = 0;
+      } else {
+        break;
+      }
+    }
+    pos_ = static_cast<std::size_t>(p - data_);
+    keepFrom_ = base_ + pos_;
+    if (pos_ < limit_ || !Have(1)) return;
+  }
+}
+
+bool LJSONLexer::ScanString() {
+  ++pos_;  // the opening quote
+  for (;;) {
+    const char16_t* p = data_ + pos_;
+    const char16_t* const end = data_ + limit_;
+    while (p < end && !EndsStringRun(*p)) ++p;
+    pos_ = static_cast<std::size_t>(p - data_);
+    if (!Have(1)) {
+      Error(true);  // no closing quote
+      return false;
+    }
+    const char16_t c = data_[pos_];
+    if (!EndsStringRun(c)) continue;  // more text arrived
+    ++pos_;
+    if (c == u'"') return true;
+    if (c == u'\n') {
+      NewLine();
+    } else if (c == u'\\') {
+      if (!Have(1)) {
+        Error(false);
+        return false;
+      }
+      switch (data_[pos_]) {
+        case u'"':
+        case u'/':
+        case u'\\':
+        case u'b':
+        case u'f':
+        case u'n':
+        case u'r':
+        case u't':
+          ++pos_;
+          break;
+        case u'u':
+          ++pos_;
+          for (int i = 0; i < 4; ++i) {
+            if (!Have(1) || !IsHexDigit(data_[pos_])) {
+              Error(true);
+              return false;
+            }
+            ++pos_;
+          }
+          break;
+        default:
+          Error(false);
+          return false;
+      }
+    } else if (Have(1) && IsLowSurrogate(data_[pos_])) {
+      ++pos_;
+      ++pairsOnLine_;
+    }
+  }
+}
+
+bool LJSONLexer::ScanDigits(bool required) {
+  if (required && (!Have(1) || !IsDigit(data_[pos_]))) {
+    Error(false);
+    return false;
+  }
+  for (;;) {
+    while (pos_ < limit_ && IsDigit(data_[pos_])) ++pos_;
+    if (pos_ < limit_ || !Have(1)) return true;
+  }
+}
+
+bool LJSONLexer::ScanNumber(LJSONTokenKind& kind) {
+  if (data_[pos_] == u'-') ++pos_;  // a digit follows: the caller looked
+  kind = LJSONTokenKind::Integer;
+  if (data_[pos_] == u'0') {
+    ++pos_;
+    // Lenient leading zeros end the number: no fraction is looked for.
+    if (!strict_ && Have(1) && IsDigit(data_[pos_])) return ScanDigits(false);
+  } else {
+    ++pos_;
+    ScanDigits(false);
+  }
+  bool isDouble = false;
+  if (Have(1) && data_[pos_] == u'.') {
+    ++pos_;
+    if (!ScanDigits(true)) return false;
+    isDouble = true;
+  }
+  if (Have(1) && (data_[pos_] == u'e' || data_[pos_] == u'E')) {
+    ++pos_;
+    if (Have(1) && (data_[pos_] == u'+' || data_[pos_] == u'-')) ++pos_;
+    if (!ScanDigits(true)) return false;
+    isDouble = true;
+  }
+  if (isDouble) kind = LJSONTokenKind::Double;
+  return true;
+}
+
+void LJSONLexer::Next(LJSONToken& token) {
+  for (;;) {
+    SkipWhiteSpace();
+    token.line = line_;
+    token.column = Column();
+    if (!Have(1)) {
+      token.kind = LJSONTokenKind::End;
+      token.offset = pos_;
+      token.length = 0;
+      return;
+    }
+    LJSONTokenKind kind = LJSONTokenKind::End;
+    switch (data_[pos_]) {
+      case u':':
+        kind = LJSONTokenKind::Colon;
+        ++pos_;
+        break;
+      case u',':
+        kind = LJSONTokenKind::Comma;
+        ++pos_;
+        break;
+      case u'{':
+        kind = LJSONTokenKind::LBrace;
+        ++pos_;
+        break;
+      case u'}':
+        kind = LJSONTokenKind::RBrace;
+        ++pos_;
+        break;
+      case u'[':
+        kind = LJSONTokenKind::LBracket;
+        ++pos_;
+        break;
+      case u']':
+        kind = LJSONTokenKind::RBracket;
+        ++pos_;
+        break;
+      case u't':
+        ++pos_;
+        if (!MatchRest(u"rue")) continue;
+        kind = LJSONTokenKind::True;
+        break;
+      case u'f':
+        ++pos_;
+        if (!MatchRest(u"alse")) continue;
+        kind = LJSONTokenKind::False;
+        break;
+      case u'n':
+        ++pos_;
+        if (!MatchRest(u"ull")) continue;
+        kind = LJSONTokenKind::Null;
+        break;
+      case u'"':
+        if (!ScanString()) continue;
+        kind = LJSONTokenKind::String;
+        break;
+      case u'-':
+        // A minus sign starts a number only before a digit; otherwise it
+        // alone is dropped.
+        if (!Have(2) || !IsDigit(data_[pos_ + 1])) {
+          Error(false);
+          continue;
+        }
+        if (!ScanNumber(kind)) continue;
+        break;
+      case u'0':
+      case u'1':
+      case u'2':
+      case u'3':
+      case u'4':
+      case u'5':
+      case u'6':
+      case u'7':
+      case u'8':
+      case u'9':
+        if (!ScanNumber(kind)) continue;
+        break;
+      default:
+        Error(false);
+        continue;
+    }
+    token.kind = kind;
+    token.offset = keepFrom_ - base_;
+    token.length = static_cast<std::int32_t>(base_ + pos_ - keepFrom_);
+    return;
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The hand-written JSON lexer behind the fast parse engine (JSONEventParser.h).
+//
+// It reads the language of json_grammar.g exactly as the generated lexer does,
+// including where lexical errors are reported and how many characters each
+// error drops, but scans string bodies, white space and digits in tight loops
+// over the UTF-16 text instead of one runtime call per character. Positions
+// follow the event rules: lines count line feeds, columns count characters (a
+// surrogate pair is one) from 1, lengths count code units.
+//
+// The text is either in memory (never copied; token texts point into it) or
+// comes from an LJSONTextSource piece by piece; then the lexer keeps a window
+// holding the current token and what follows, so memory does not grow with the
+// input beyond the longest token.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class LJSON_ANTLR_Interface;
+
+// Text that arrives in pieces (a file decoded block by block).
+class LJSONTextSource {
+public:
+  virtual ~LJSONTextSource() = default;
+  // Appends the next piece to `text`; false at the end of the input.
+  virtual bool ReadMore(std::u16string& text) = 0;
+};
+
+enum class LJSONTokenKind : std::uint8_t {
+  End,
+  Colon,
+  Comma,
+  LBrace,
+  RBrace,
+  LBracket,
+  RBracket,
+  True,
+  False,
+  Null,
+  String,
+  Integer,
+  Double,
+};
+
+struct LJSONToken {
+  LJSONTokenKind kind = LJSONTokenKind::End;
+  std::size_t offset = 0;  // first code unit in the lexer's window (TextAt)
+  std::int32_t length = 0;
+  std::int64_t line = 1;
+  std::int64_t column = 1;
+};
+
+class LJSONLexer {
+public:
+  // In-memory text, not copied: it must outlive the lexer.
+  LJSONLexer(const char16_t* text, std::size_t length);
+  // Text read from `source` (not owned) as the lexer needs it.
+  explicit LJSONLexer(LJSONTextSource* source);
+
+  LJSONLexer(const LJSONLexer&) = delete;
+  LJSONLexer& operator=(const LJSONLexer&) = delete;
+
+  // Strict numbers (the default) reject leading zeros.
+  void SetStrictNumbers(bool strict) { strict_ = strict; }
+  // Receives OnLexerError; null for none.
+  void SetSink(LJSON_ANTLR_Interface* sink) { sink_ = sink; }
+  // True for in-memory text: token texts and error positions point into it.
+  bool IsDirect() const { return source_ == nullptr; }
+
+  // The next token the parser sees (white space is skipped); lexical errors
+  // on the way go to the sink. At the end of the input: End, positioned at
+  // the end, again on every call.
+  void Next(LJSONToken& token);
+  // Where a token's text lies; valid until the next call of Next.
+  const char16_t* TextAt(std::size_t offset) const { return data_ + offset; }
+
+private:
+  std::int64_t Column() const {
+    return static_cast<std::int64_t>(base_ + pos_ - lineStart_) - pairsOnLine_ + 1;
+  }
+  // Makes at least `count` code units available from the current one; false
+  // when the input ends before.
+  bool Have(std::size_t count) { return limit_ - pos_ >= count || (source_ && Fill(count)); }
+  bool Fill(std::size_t count);
+  void NewLine() {
+    ++line_;
+    lineStart_ = base_ + pos_;
+    pairsOnLine_ = 0;
+  }
+  // Consumes one character (a surrogate pair whole); nothing at the end.
+  void ConsumeChar();
+  // Reports the character at the current position (nothing at the end) and
+  // drops it; with `dropNext`, the character after it too.
+  void Error(bool dropNext);
+  bool MatchRest(const char16_t* literal);
+  bool ScanString();
+  bool ScanNumber(LJSONTokenKind& kind);
+  bool ScanDigits(bool required);
+  void SkipWhiteSpace();
+
+  const char16_t* data_ = nullptr;
+  std::size_t pos_ = 0;
+  std::size_t limit_ = 0;
+  std::size_t base_ = 0;       // code units dropped from the window so far
+  std::size_t keepFrom_ = 0;   // absolute index of the first unit still needed
+  std::size_t lineStart_ = 0;  // absolute index where the current line starts
+  std::int64_t pairsOnLine_ = 0;
+  std::int64_t line_ = 1;
+  LJSONTextSource* source_ = nullptr;
+  bool sourceEnded_ = false;
+  std::u16string window_;
+  bool strict_ = true;
+  LJSON_ANTLR_Interface* sink_ = nullptr;
+};
