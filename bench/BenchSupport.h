@@ -30,6 +30,7 @@ public:
   bool StopRequested() override { return false; }
   bool WantsRestOfInput() override { return false; }
   void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
+  bool ReadsTextsByLength() const override { return true; }
 };
 
 // The largest resident set the process has had, in kilobytes.

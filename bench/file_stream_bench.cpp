@@ -1,7 +1,10 @@
 // Parses a generated JSON file from disk through the file input stream with a
 // sink that does nothing, and reports the throughput and the peak memory.
 //
-//   file_stream_bench [size in MB (default 2048)] [file to write and parse]
+//   file_stream_bench [size in MB (default 2048)] [file to write and parse] [generated]
+//
+// With "generated" the generated parser and its file stream run instead of the
+// fast engine.
 //
 // The file is written piece by piece (never held in memory) and removed at the
 // end unless a path was given. Peak RSS is the process's maximum resident set
@@ -14,10 +17,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/StringConvert.h"
-#include "json/FileInputStream.h"
 #include "bench/BenchSupport.h"
-#include "json/JSONParser.h"
+#include "foundation/StringConvert.h"
+#include "json/JSONParseCall.h"
 
 namespace {
 
@@ -52,7 +54,8 @@ bool Generate(const std::string& path, unsigned long long bytes) {
 
 int main(int argc, char** argv) {
   const unsigned long long megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2048;
-  const bool keep = argc > 2;
+  const bool keep = argc > 2 && std::string(argv[2]) != "-";
+  const bool generated = argc > 3 && std::string(argv[3]) == "generated";
   const char* tmp = std::getenv("TMPDIR");
   const std::string path = keep ? argv[2]
                                 : std::string(tmp && *tmp ? tmp : "/tmp") + "/tesloom-bench-" +
@@ -71,28 +74,20 @@ int main(int argc, char** argv) {
   const std::u16string widePath = Utf8ToUtf16(path);
   BenchNullSink sink;
   const auto start = std::chrono::steady_clock::now();
-  pANTLR3_INPUT_STREAM input = antlr3StringStreamFromFile(widePath.c_str(), "dummy");
-  LJSONParserStreams streams;
-  json_grammarLexer* lexer = nullptr;
-  json_grammarParser* parser = input ? CreateJSONParser(streams, input, lexer) : nullptr;
-  if (!parser) {
+  LJSONParseCall call(LJSONParseCall::kFile, widePath);
+  call.engine = generated ? LJSONParseEngine::Generated : LJSONParseEngine::Fast;
+  if (!call.Run(&sink)) {
     std::fprintf(stderr, "cannot set up the parse\n");
     return 1;
   }
-  SetJSONParserSink(parser, &sink);
-  SetJSONLexerSink(lexer, &sink);
-  RunJSONDocument(parser);
-  FreeJSONParser(parser);
-  FreeJSONLexer(lexer);
-  streams.Release();
-  input->close(input);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long rssAfter = PeakRssKilobytes();
   if (!keep) std::remove(path.c_str());
 
   std::printf("file        %.0f MB\n", size / 1048576.0);
-  std::printf("events      %llu (errors %llu)\n", (unsigned long long)sink.events, (unsigned long long)sink.errors);
+  std::printf("events      %llu (errors %llu)\n", (unsigned long long)sink.events,
+              (unsigned long long)sink.errors);
   std::printf("time        %.2f s\n", seconds);
   std::printf("throughput  %.1f MB/s\n", size / 1048576.0 / seconds);
   std::printf("peak RSS    %.1f MB (%.1f MB before parsing)\n", rssAfter / 1024.0,

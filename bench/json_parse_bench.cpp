@@ -1,8 +1,10 @@
 // Parse speed and memory of the JSON parser.
 //
 //   json_parse_bench generate FILE MEGABYTES   writes a realistic JSON document
-//   json_parse_bench null FILE                 parses it with a sink that does nothing
-//   json_parse_bench tree FILE                 parses it into a node tree
+//   json_parse_bench null FILE [generated]     parses it with a sink that does nothing
+//   json_parse_bench tree FILE [generated]     parses it into a node tree
+//
+// With "generated" the generated parser runs instead of the fast engine.
 //
 // Each parse reports MB/s (of the UTF-8 file) and the peak resident memory of
 // the process, so run one parse per process. bench/run_json_bench.sh runs all
@@ -13,12 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "foundation/StringConvert.h"
 #include "bench/BenchSupport.h"
-#include "json/JSONParser.h"
+#include "foundation/StringConvert.h"
+#include "json/JSONInterfaceImpl.h"
+#include "json/JSONParseCall.h"
 
 namespace {
 
@@ -125,9 +129,11 @@ bool ReadUtf16(const char* path, std::u16string& text, uint64_t& bytes) {
   return true;
 }
 
-long PeakRssMegabytes() { return PeakRssKilobytes() / 1024; }
+long PeakRssMegabytes() {
+  return PeakRssKilobytes() / 1024;
+}
 
-int Parse(const char* mode, const char* path) {
+int Parse(const char* mode, const char* path, LJSONParseEngine engine) {
   std::u16string text;
   uint64_t bytes = 0;
   if (!ReadUtf16(path, text, bytes)) return std::perror(path), 1;
@@ -137,12 +143,18 @@ int Parse(const char* mode, const char* path) {
   uint64_t count = 0;
   if (std::strcmp(mode, "null") == 0) {
     BenchNullSink sink;
-    ok = ParseJSONTextWithSink(text, &sink, true, true) && sink.errors == 0;
+    LJSONParseCall call(text);
+    call.engine = engine;
+    ok = call.Run(&sink) && sink.errors == 0;
     count = sink.events;
   } else {
-    bool wellFormed = false;
-    auto doc = ParseJSONTextToTree(text, true, wellFormed);
-    ok = doc && wellFormed;
+    LMemChunkBuffer unused;
+    LJSON_ANTLR_InterfaceImpl sink(&unused);
+    sink.buildsTree = true;
+    LJSONParseCall call(text);
+    call.engine = engine;
+    ok = call.Run(&sink) && !sink.HasError();
+    std::unique_ptr<LJSONNodeDoc> doc = sink.TakeRootDocument();
     count = doc ? doc->GetChildCount() : 0;
     const auto built = std::chrono::steady_clock::now();
     std::printf("tree built in %.2f s, ", std::chrono::duration<double>(built - start).count());
@@ -163,8 +175,11 @@ int Parse(const char* mode, const char* path) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "generate") == 0)
     return Generate(argv[2], std::atof(argv[3]));
-  if (argc == 3 && (std::strcmp(argv[1], "null") == 0 || std::strcmp(argv[1], "tree") == 0))
-    return Parse(argv[1], argv[2]);
-  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null FILE | tree FILE\n", argv[0]);
+  const bool generated = argc == 4 && std::strcmp(argv[3], "generated") == 0;
+  if ((argc == 3 || generated) &&
+      (std::strcmp(argv[1], "null") == 0 || std::strcmp(argv[1], "tree") == 0))
+    return Parse(argv[1], argv[2],
+                 generated ? LJSONParseEngine::Generated : LJSONParseEngine::Fast);
+  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null|tree FILE [generated]\n", argv[0]);
   return 2;
 }

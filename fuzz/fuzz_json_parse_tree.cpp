@@ -12,6 +12,7 @@
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONParseCall.h"
 #include "json/JSONParseUntilWellFormedError.h"
 #include "json/JSONParser.h"
 #include "json/JSONValueEquality.h"
@@ -41,11 +42,6 @@ void CheckFormatRoundTrips(const std::u16string& text, const LJSONNode* doc, boo
   const bool minifyOk = RemoveJSONWhitespace(text, u"", &minified, nullptr);
   const std::u16string minifiedText = Take(minified);
   if (!doc || !wellFormed || text.empty()) return;
-  // Event texts are zero-terminated; a sink that does not take the length
-  // from the position loses what follows a raw U+0000 in a string. The
-  // pretty printer and the minifier still do (known, reported), so such texts
-  // are left out of the round trip.
-  if (text.find(u'\0') != std::u16string::npos) return;
   // The pretty printer reads numbers leniently, the minifier strictly.
   if (!strict || prettyOk) {
     bool again = false;
@@ -94,21 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LMemChunkBuffer prefix;
   LJSON_ANTLR_ParseUntilWellFormedError splitter(&prefix);
-  pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(text.data(), text.size());
-  if (input) {
-    splitter.input = input;
-    LJSONParserStreams streams;
-    json_grammarLexer* lexer = nullptr;
-    json_grammarParser* parser = CreateJSONParser(streams, input, lexer);
-    if (parser) {
-      SetJSONParserSink(parser, &splitter);
-      SetJSONLexerSink(lexer, &splitter);
-      RunJSONDocument(parser);
-    }
-    FreeJSONParser(parser);
-    FreeJSONLexer(lexer);
-    streams.Release();
-    input->close(input);
-  }
+  LJSONParseCall call(text);
+  splitter.input = call.TextStream();
+  if (splitter.input) call.Run(&splitter);
   return 0;
 }

@@ -1,51 +1,20 @@
 #include "json/JSONFormatCommands.h"
 
-#include <new>
+#include <memory>
 #include <string>
 
 #include "foundation/TextFormat.h"
-#include "json/FileInputStream.h"
+#include "json/JSONParseCall.h"
 #include "json/JSONParseUntilWellFormedError.h"
-#include "json/JSONParser.h"
 #include "json/JSONPointerImpl.h"
 
 namespace {
 
-// The input of one format command: the text when it is not empty, else the
-// file. Null when neither can be read as a stream.
-pANTLR3_INPUT_STREAM OpenInput(std::u16string_view text, std::u16string_view path,
-                               bool& fromMemory) {
-  fromMemory = !text.empty();
-  if (fromMemory) return CreateJSONTextInputStream(text.data(), text.size());
+// One parse of `text`, or of the file at `path` when the text is empty.
+std::unique_ptr<LJSONParseCall> OpenInput(std::u16string_view text, std::u16string_view path) {
+  if (!text.empty()) return std::make_unique<LJSONParseCall>(text);
   if (path.empty()) return nullptr;
-  const std::u16string zeroTerminated(path);
-  return antlr3StringStreamFromFile(zeroTerminated.c_str(), "dummy");
-}
-
-// Lexer, token stream and parser over `input` with the lenient number rule,
-// the sink attached to the parser (and to the lexer when asked), one run of
-// the document rule. False when the parser cannot be made or memory runs out.
-template <class Sink>
-bool RunSink(pANTLR3_INPUT_STREAM input, Sink& sink, bool lexerReports, bool strictNumbers) {
-  bool ok = false;
-  LJSONParserStreams streams;
-  json_grammarLexer* lexer = nullptr;
-  json_grammarParser* parser = CreateJSONParser(streams, input, lexer);
-  if (parser && lexer) {
-    SetJSONLexerStrictNumbers(lexer, strictNumbers);
-    SetJSONParserSink(parser, &sink);
-    if (lexerReports) SetJSONLexerSink(lexer, &sink);
-    try {
-      RunJSONDocument(parser);
-      ok = true;
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  FreeJSONParser(parser);
-  FreeJSONLexer(lexer);
-  streams.Release();
-  return ok;
+  return std::make_unique<LJSONParseCall>(LJSONParseCall::kFile, path);
 }
 
 std::u16string TrimTrailing(std::u16string text) {
@@ -73,42 +42,32 @@ bool PrettyPrintJSON(std::u16string_view text, std::u16string_view path, LMemChu
                      uint8_t unescapeStrings, int32_t indentWidth,
                      LJSON_ANTLR_PrettyPrintImplCallbacks* callbacks) {
   if (!output) return false;
-  bool fromMemory = true;
-  pANTLR3_INPUT_STREAM input = OpenInput(text, path, fromMemory);
-  if (!input) return false;
-  bool ok = false;
-  {
-    LJSON_ANTLR_PrettyPrintImpl sink(output, callbacks);
-    // Decoded strings are for reading only; file runs write their output.
-    sink.unescapeStrings = fromMemory ? unescapeStrings : 0;
-    sink.input = input;
-    sink.indentWidth = indentWidth;
-    sink.fromMemory = fromMemory;
-    if (RunSink(input, sink, true, false)) {
-      if (fromMemory) sink.Finish(nullptr);
-      ok = !sink.HasParserError() && !sink.HasLexerError();
-    }
-  }
-  input->close(input);
-  return ok;
+  std::unique_ptr<LJSONParseCall> call = OpenInput(text, path);
+  if (!call) return false;
+  const bool fromMemory = call->FromMemory();
+  call->strictNumbers = false;
+  LJSON_ANTLR_PrettyPrintImpl sink(output, callbacks);
+  // Decoded strings are for reading only; file runs write their output.
+  sink.unescapeStrings = fromMemory ? unescapeStrings : 0;
+  sink.input = call->TextStream();
+  sink.indentWidth = indentWidth;
+  sink.fromMemory = fromMemory;
+  if (fromMemory && !sink.input) return false;
+  if (!call->Run(&sink)) return false;
+  if (fromMemory) sink.Finish(nullptr);
+  return !sink.HasParserError() && !sink.HasLexerError();
 }
 
 bool RemoveJSONWhitespace(std::u16string_view text, std::u16string_view path,
                           LMemChunkBuffer* output, LJSONRemoveWhitespaceImplCallbacks* callbacks) {
   if (!output) return false;
-  bool fromMemory = true;
-  pANTLR3_INPUT_STREAM input = OpenInput(text, path, fromMemory);
-  if (!input) return false;
-  bool ok = false;
-  {
-    LJSON_ANTLR_RemoveWhitespaceImpl sink(output, callbacks);
-    sink.input = input;
-    sink.fromMemory = fromMemory;
-    // Only the parser reports; the lexer keeps its strict number rule.
-    ok = RunSink(input, sink, false, true) && !sink.hasError;
-  }
-  input->close(input);
-  return ok;
+  std::unique_ptr<LJSONParseCall> call = OpenInput(text, path);
+  if (!call) return false;
+  LJSON_ANTLR_RemoveWhitespaceImpl sink(output, callbacks);
+  sink.fromMemory = call->FromMemory();
+  // Lexical errors fail the minify too: the characters they drop would
+  // otherwise vanish from a text reported as written.
+  return call->Run(&sink) && !sink.hasError;
 }
 
 bool FindJSONPointerAtPosition(std::u16string_view text, int32_t line, int32_t column,
@@ -116,15 +75,16 @@ bool FindJSONPointerAtPosition(std::u16string_view text, int32_t line, int32_t c
                                bool& brokenName, LJSONParsePosition& brokenNamePosition,
                                uint8_t pathStyle) {
   if (text.empty()) return false;
-  pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(text.data(), text.size());
-  if (!input) return false;
   bool found = false;
   {
     LMemChunkBuffer scratch;
     LJSON_ANTLR_JSONPointerImpl sink(&scratch);
     sink.pathStyle = pathStyle;
     sink.SetTargetPosition(line, column);
-    if (RunSink(input, sink, false, false)) {
+    LJSONParseCall call(text);
+    call.strictNumbers = false;
+    call.lexerErrors = false;
+    if (call.Run(&sink)) {
       found = sink.GetFoundPointer(pointer, kind);
       if (!found) {
         int32_t errorLine = -1;
@@ -136,7 +96,6 @@ bool FindJSONPointerAtPosition(std::u16string_view text, int32_t line, int32_t c
       brokenName = sink.GetBrokenNameError(brokenNamePosition);
     }
   }
-  input->close(input);
   return found;
 }
 
@@ -151,22 +110,21 @@ bool ParseJSONUntilWellFormedError(std::u16string_view text, LMemChunkBuffer* ou
   size_t previousRest = 0;
   // Each round mends one gap; a text cannot need more rounds than characters.
   for (size_t round = 0; round <= working.size(); ++round) {
-    pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(working.data(), working.size());
-    if (!input) return false;
     std::u16string rest;
     bool ran = false;
     bool sawError = false;
     {
+      LJSONParseCall call(working);
+      call.strictNumbers = false;
       LJSON_ANTLR_ParseUntilWellFormedError sink(output);
       sink.indentWidth = indentWidth;
-      sink.input = input;
+      sink.input = call.TextStream();
       sink.fromMemory = true;
       output->Clear();
-      ran = RunSink(input, sink, true, false);
+      ran = sink.input && call.Run(&sink);
       rest = sink.GetRestText();
       sawError = sink.ParserErrorSeen() || sink.LexerErrorSeen();
     }
-    input->close(input);
     if (!ran) return false;
     if (rest.empty()) {
       // An error that left no rest to work on (one at the very end) cannot

@@ -8,14 +8,6 @@
 
 namespace {
 
-// The token text: its length comes with the position, so that a raw U+0000
-// inside a string does not cut the zero-terminated text short.
-std::u16string_view TokenText(const char16_t* text, const LJSONParsePosition* pos) {
-  if (!text) return {};
-  if (pos && pos->length > 0) return std::u16string_view(text, static_cast<size_t>(pos->length));
-  return std::u16string_view(text);
-}
-
 // The text between one leading and one trailing double quote.
 std::u16string StripQuotes(std::u16string_view view) {
   if (!view.empty() && view.front() == u'"') view.remove_prefix(1);
@@ -73,7 +65,7 @@ void LJSON_ANTLR_InterfaceImpl::AddInstanceEntry(std::u16string path, int32_t ki
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnMemberName(const char16_t* text, const LJSONParsePosition* pos) {
-  pendingName = StripQuotes(TokenText(text, pos));
+  pendingName = StripQuotes(EventText(text, pos));
   hasPendingName = true;
 }
 
@@ -200,15 +192,15 @@ void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool is
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(1, StripQuotes(TokenText(text, pos)), true);
+  Scalar(1, StripQuotes(EventText(text, pos)), true);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(2, std::u16string(TokenText(text, pos)), false);
+  Scalar(2, std::u16string(EventText(text, pos)), false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(3, std::u16string(TokenText(text, pos)), false);
+  Scalar(3, std::u16string(EventText(text, pos)), false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition*) {

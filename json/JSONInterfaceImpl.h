@@ -77,6 +77,7 @@ public:
   bool WantsRestOfInput() override { return false; }
   void OnStop(const char16_t* text, const LJSONParsePosition* pos, const char16_t* start) override {
   }
+  bool ReadsTextsByLength() const override { return true; }
 
 protected:
   bool hasError = false;

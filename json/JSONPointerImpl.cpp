@@ -137,7 +137,7 @@ void LJSON_ANTLR_JSONPointerImpl::TrackPosition(Event event, int32_t kind,
 
 void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
                                                const LJSONParsePosition* pos) {
-  std::u16string_view token(text ? text : u"");
+  const std::u16string_view token = EventText(text, pos);
   if (!token.empty() && token.find(u'\n') != std::u16string_view::npos) {
     if (!brokenNameSeen) {
       brokenNameSeen = 1;

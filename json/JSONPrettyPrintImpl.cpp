@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/JSONEscape.h"
-#include "json/JSONParser.h"
+#include "json/JSONParseCall.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ void AppendClosedText(LMemChunkBuffer* target, LMemChunkBuffer& text) {
     return;
   }
   for (const auto& chunk : text.GetChunks()) {
-    if (chunk->data && chunk->used)
-      target->Append(chunk->data.get(), static_cast<int>(chunk->used));
+    if (chunk->data && chunk->used) target->Append(chunk->data.get(), chunk->used);
   }
   text.Clear();
 }
@@ -47,16 +46,6 @@ std::u16string Decoded(std::u16string_view text) {
   int count = 0;
   UnescapeJSONString(copy, count);
   return copy;
-}
-
-// Appends a long text in pieces: one append takes at most 2 GB.
-void AppendLong(LMemChunkBuffer* buffer, const char16_t* begin, const char16_t* end) {
-  constexpr size_t kPiece = size_t{1} << 26;
-  while (begin < end) {
-    size_t count = std::min(static_cast<size_t>(end - begin), kPiece);
-    buffer->AppendString(std::u16string_view(begin, count));
-    begin += count;
-  }
 }
 
 // The one-line form of a well-formed JSON text as the nested one-line pass
@@ -168,7 +157,7 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
 void LJSON_ANTLR_PrettyPrintImpl::OnMemberName(const char16_t* text,
                                                const LJSONParsePosition* pos) {
   if (StopRequested()) return;
-  pendingName = StripQuotes(text ? text : u"");
+  pendingName = StripQuotes(EventText(text, pos));
   hasPendingName = true;
   if (callbacks) callbacks->ReportProgress(pos);
 }
@@ -232,7 +221,7 @@ bool LJSON_ANTLR_PrettyPrintImpl::CompactArrayText(const std::u16string& text,
     // Decoded strings may hold raw quotes: only a real parse can tell.
     LMemChunkBuffer target;
     target.SetChunkSize(kLevelChunkSize);
-    return PrettyPrintCompact(text, &target, nullptr) && target.ToString(line, true);
+    return PrettyPrintCompact(text, &target, nullptr) && target.ReadWholeString(line);
   }
   return OneLineForm(text, line) && !line.empty();
 }
@@ -256,7 +245,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
     bool written = false;
     if (text.GetTotalSize() < kCompactCandidateBytes && !compactPass && !holdsLongString) {
       std::u16string multiLineText;
-      text.ToString(multiLineText, false);
+      text.ReadWholeString(multiLineText);
       std::u16string squeezed;
       squeezed.reserve(multiLineText.size());
       size_t lineEnds = 0;
@@ -291,7 +280,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnComma(const LJSONParsePosition* pos) {
 
 void LJSON_ANTLR_PrettyPrintImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
   if (StopRequested()) return;
-  std::u16string_view token(text ? text : u"");
+  const std::u16string_view token = EventText(text, pos);
   if (!levels.empty() && levels.back().isArray && pos && pos->length > kLongStringChars)
     levels.back().holdsLongString = 1;
   WriteScalar(token, true, pos);
@@ -299,7 +288,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnString(const char16_t* text, const LJSONPars
 
 void LJSON_ANTLR_PrettyPrintImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
   if (StopRequested()) return;
-  WriteScalar(text ? text : u"", false, pos);
+  WriteScalar(EventText(text, pos), false, pos);
 }
 
 void LJSON_ANTLR_PrettyPrintImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
@@ -349,7 +338,8 @@ void LJSON_ANTLR_PrettyPrintImpl::OnStop(const char16_t*, const LJSONParsePositi
     if (rest && input && input->data) {
       const auto* begin = static_cast<const char16_t*>(input->data);
       const auto* end = begin + input->sizeBuf / sizeof(char16_t);
-      if (rest >= begin && rest <= end) AppendLong(output, rest, end);
+      if (rest >= begin && rest <= end)
+        output->AppendString(std::u16string_view(rest, static_cast<size_t>(end - rest)));
     }
   }
   stopped = 1;
@@ -368,33 +358,17 @@ bool LJSON_ANTLR_PrettyPrintImpl::PrettyPrintCompact(
     std::u16string_view text, LMemChunkBuffer* target,
     LJSON_ANTLR_PrettyPrintImplCallbacks* hostCallbacks) {
   if (text.empty() || !target) return false;
-  pANTLR3_INPUT_STREAM stream = CreateJSONTextInputStream(text.data(), text.size());
-  if (!stream) return false;
-  bool ok = false;
-  {
-    LJSONParserStreams streams;
-    json_grammarLexer* lexer = nullptr;
-    json_grammarParser* parser = CreateJSONParser(streams, stream, lexer);
-    if (parser) {
-      SetJSONLexerStrictNumbers(lexer, false);
-      LJSON_ANTLR_PrettyPrintImpl nested(target, hostCallbacks);
-      nested.multiLine = 0;
-      nested.indentLevels = 0;
-      nested.compactPass = 1;
-      nested.unescapeStrings = unescapeStrings;
-      nested.indentWidth = indentWidth;
-      nested.fromMemory = true;
-      nested.input = stream;
-      SetJSONParserSink(parser, &nested);
-      SetJSONLexerSink(lexer, &nested);
-      RunJSONDocument(parser);
-      nested.Finish(nullptr);
-      ok = !nested.HasParserError() && !nested.HasLexerError();
-    }
-    FreeJSONParser(parser);
-    FreeJSONLexer(lexer);
-    streams.Release();
-  }
-  stream->close(stream);
-  return ok;
+  LJSONParseCall call(text);
+  call.strictNumbers = false;
+  LJSON_ANTLR_PrettyPrintImpl nested(target, hostCallbacks);
+  nested.multiLine = 0;
+  nested.indentLevels = 0;
+  nested.compactPass = 1;
+  nested.unescapeStrings = unescapeStrings;
+  nested.indentWidth = indentWidth;
+  nested.fromMemory = true;
+  nested.input = call.TextStream();
+  if (!nested.input || !call.Run(&nested)) return false;
+  nested.Finish(nullptr);
+  return !nested.HasParserError() && !nested.HasLexerError();
 }

@@ -84,6 +84,7 @@ public:
   bool StopRequested() override { return hasParserError || hasLexerError; }
   bool WantsRestOfInput() override { return (hasParserError || hasLexerError) && !stopped; }
   void OnStop(const char16_t* text, const LJSONParsePosition* pos, const char16_t* start) override;
+  bool ReadsTextsByLength() const override { return true; }
   // Called by the driver after the parse: when an error ended it without
   // OnStop (an error at the very end of the input), does what OnStop does.
   void Finish(const LJSONParsePosition* pos);

@@ -51,8 +51,8 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::WriteValue(std::u16string_view token) {
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnMemberName(const char16_t* text,
-                                                    const LJSONParsePosition*) {
-  pendingName = StripQuotes(text ? text : u"");
+                                                    const LJSONParsePosition* pos) {
+  pendingName = StripQuotes(EventText(text, pos));
   hasPendingName = true;
 }
 
@@ -91,19 +91,20 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnComma(const LJSONParsePosition*) {
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnString(const char16_t* text,
                                                 const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
-  WriteValue(text ? text : u"");
+  WriteValue(EventText(text, pos));
   ReportGrowth(before, pos);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnInteger(const char16_t* text,
                                                  const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
-  WriteValue(text ? text : u"");
+  WriteValue(EventText(text, pos));
   ReportGrowth(before, pos);
 }
 
-void LJSON_ANTLR_RemoveWhitespaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition*) {
-  WriteValue(text ? text : u"");
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnDouble(const char16_t* text,
+                                                const LJSONParsePosition* pos) {
+  WriteValue(EventText(text, pos));
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnTrue(const LJSONParsePosition*) {

@@ -5,8 +5,8 @@
 // text); no tree is built and nothing is buffered per level, so inputs of any
 // size can be minified while the host drains the output.
 //
-// Errors only set hasError: the parser resumes after them, so the output is
-// then no faithful copy and the driver reports failure.
+// Errors, syntactic and lexical, only set hasError: the parser resumes after
+// them, so the output is then no faithful copy and the driver reports failure.
 
 #include <cstdint>
 #include <vector>
@@ -53,6 +53,7 @@ public:
   bool StopRequested() override { return false; }
   bool WantsRestOfInput() override { return false; }
   void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
+  bool ReadsTextsByLength() const override { return true; }
 
 private:
   // The member-name prefix when the innermost level is an object, then the token.

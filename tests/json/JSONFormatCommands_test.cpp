@@ -16,7 +16,7 @@ std::u16string Pretty(std::u16string_view text, int32_t indent = 2, bool* ok = n
   bool result = PrettyPrintJSON(text, u"", &output, unescape, indent, nullptr);
   if (ok) *ok = result;
   std::u16string out;
-  output.ToString(out, true);
+  output.ReadWholeString(out);
   return out;
 }
 
@@ -25,7 +25,7 @@ std::u16string Minify(std::u16string_view text, bool* ok = nullptr) {
   bool result = RemoveJSONWhitespace(text, u"", &output, nullptr);
   if (ok) *ok = result;
   std::u16string out;
-  output.ToString(out, true);
+  output.ReadWholeString(out);
   return out;
 }
 
@@ -117,6 +117,35 @@ TEST(Minify, RemovesAllWhiteSpaceBetweenTokens) {
   EXPECT_FALSE(ok);
   Minify(u"[007]", &ok);  // the strict number rule stays on
   EXPECT_FALSE(ok);
+}
+
+// Characters that start no token are dropped by the lexer: the minified text
+// would silently lose them, so they fail the minify as they fail the printer.
+TEST(Minify, LexicalErrorsFail) {
+  const char16_t* const texts[] = {
+      u"[++1]", u"{\"a\":1}garbage", u"[1]/**/", u"[\"a\\x\"]", u"[1.]",
+      u"[tru]", u"\uFEFF[]",         u"[\"open",
+  };
+  for (const char16_t* text : texts) {
+    bool ok = true;
+    Minify(text, &ok);
+    EXPECT_FALSE(ok) << U8(text);
+    bool prettyOk = true;
+    Pretty(text, 2, &prettyOk);
+    EXPECT_FALSE(prettyOk) << U8(text);
+  }
+}
+
+// A raw U+0000 inside a string is a character of the string: both formats
+// keep it and everything after it.
+TEST(Formatting, ZeroCharacterInAStringIsKept) {
+  using namespace std::literals;
+  const std::u16string text(u"{\"k\":\"a\0b\",\"n\":[1,2]}"sv);
+  bool ok = false;
+  EXPECT_EQ(Minify(text, &ok), text);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Pretty(text, 2, &ok), std::u16string(u"{\n  \"k\": \"a\0b\",\n  \"n\": [ 1, 2 ]\n}"sv));
+  EXPECT_TRUE(ok);
 }
 
 TEST(Minify, OutputGrowthIsReported) {

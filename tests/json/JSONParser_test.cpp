@@ -241,6 +241,16 @@ TEST(JSONParserTest, RawZeroCharacterInAStringIsKept) {
   EXPECT_EQ(got, std::u16string(u"a\0b", 3));
 }
 
+// Outside a string a raw U+0000 is a character that starts no token, not the
+// end of the text.
+TEST(JSONParserTest, RawZeroCharacterOutsideAStringIsALexicalError) {
+  bool wellFormed = true;
+  auto doc = ParseJSONTextToTree(std::u16string(u"123\0 4", 6), true, wellFormed);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(wellFormed);
+  EXPECT_EQ(Events(std::u16string(u"123\0 4", 6), true, false), "int(123) LERR() PERR+(4)");
+}
+
 TEST(JSONParserTest, TreeOfTextsWithErrors) {
   bool wellFormed = true;
   auto doc = ParseJSONTextToTree(u"{\"a\": 1 x, \"b\": 2}", true, wellFormed);
