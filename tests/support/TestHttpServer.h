@@ -20,14 +20,16 @@ namespace testsupport {
 class TestHttpServer {
 public:
   // Extra arguments go to the script (for example "--tls", cert, key).
-  explicit TestHttpServer(std::vector<std::string> extraArgs = {}) {
+  // `scriptPath` is relative to the test data folder.
+  explicit TestHttpServer(std::vector<std::string> extraArgs = {},
+                          const std::string& scriptPath = "platform/http_test_server.py") {
     // Requests to the loopback server must never go through a proxy of the environment.
     for (const char* name :
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
       unsetenv(name);
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string script = std::string(TESLOOM_TEST_DATA_DIR) + "/platform/http_test_server.py";
+    const std::string script = std::string(TESLOOM_TEST_DATA_DIR) + "/" + scriptPath;
     std::vector<std::string> args = {"python3", script};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();

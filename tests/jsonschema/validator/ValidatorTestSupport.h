@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/StringConvert.h"
+#include "jsonschema/model/DocumentLoader.h"
 
 namespace validator_test {
 
@@ -43,6 +46,25 @@ public:
 
 private:
   std::string path_;
+};
+
+// Serves documents from memory by exact location and lists every request.
+class MemoryDocumentLoader : public LDocumentLoader {
+public:
+  std::map<std::u16string, std::u16string> documents;
+  std::vector<std::string> requests;
+
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error, bool,
+                    int) override {
+    requests.push_back(A(location));
+    auto it = documents.find(std::u16string(location));
+    if (it == documents.end()) {
+      error = u"not found";
+      return false;
+    }
+    text = it->second;
+    return true;
+  }
 };
 
 }  // namespace validator_test
