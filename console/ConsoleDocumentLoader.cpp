@@ -1,30 +1,21 @@
 #include "console/ConsoleDocumentLoader.h"
 
-#include <cstdint>
-
-#include "foundation/HttpRequest.h"
-#include "foundation/TextFile.h"
-
-namespace {
-
-// Kind hint for detection (the "<?" declaration test included).
-constexpr int kDetectionHint = 5;
-
-}  // namespace
+#include "foundation/DocumentText.h"
+#include "foundation/StringConvert.h"
+#include "platform/InputFile.h"
 
 bool LoadConsoleDocumentText(std::u16string_view path, std::u16string& text,
                              std::u16string& errorText) {
-  TextEncoding encoding = kEncodingNotSet;
-  bool hadMark = false;
-  bool notLittleEndian = false;
-  int resultCode = 0;
-  std::uint64_t size = 0;
-  if (GetFileSizeByPath(path, size)) {
-    text.clear();
-    return LoadTextFile(path, text, errorText, resultCode, kDetectionHint, encoding, hadMark,
-                        notLittleEndian, 0);
+  return LoadDocumentText(path, 0, text, errorText);
+}
+
+bool OpenConsoleInputFile(std::u16string_view path, platform::InputFile& file,
+                          std::u16string& errorText) {
+  if (!file.Open(Utf16ToUtf8(path))) {
+    errorText = Utf8ToUtf16(file.ErrorText());
+    return false;
   }
-  return LoadURLContent(path, text, errorText, resultCode, hadMark, notLittleEndian, 0);
+  return CheckDocumentFileEncoding(file, path, errorText);
 }
 
 bool LConsoleDocumentLoader::LoadDocument(std::u16string_view location, std::u16string& text,

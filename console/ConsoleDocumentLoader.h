@@ -7,13 +7,23 @@
 
 #include "jsonschema/model/DocumentLoader.h"
 
-// A file that can be opened for reading is read whole and decoded (byte-order
-// mark or zero-byte pattern for UTF-16, else UTF-8), without a size limit;
-// anything else is fetched when it is an http or https URL. False when no text
-// was obtained: `errorText` then holds the reader's or the download's message,
-// and stays as it was (normally empty) for a missing file that is no URL.
+// A regular file is read whole and decoded strictly (LoadDocumentText), without
+// a size limit; a path that names nothing is fetched when it is an http or
+// https URL, bounded by the download limit. False when no text was obtained:
+// `errorText` then names the path or URL and the reason.
 bool LoadConsoleDocumentText(std::u16string_view path, std::u16string& text,
                              std::u16string& errorText);
+
+namespace platform {
+class InputFile;
+}
+
+// Opens a local input that a mode reads as a stream: it must be a regular file
+// whose bytes are valid in their encoding (checked through `file` before the
+// mode reads it). False with `errorText` naming the path and the reason;
+// `file.ErrorCode()` is ENOENT when the path names nothing.
+bool OpenConsoleInputFile(std::u16string_view path, platform::InputFile& file,
+                          std::u16string& errorText);
 
 // The document loader the console lends to the engines; the open-documents
 // flag and the size limit of the interface do not apply to the console.

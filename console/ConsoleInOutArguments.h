@@ -3,8 +3,8 @@
 // arguments:
 //   <program> <mode> <input>                      output over the input
 //   <program> <mode> -oj <output> <input>         output to <output>
-//   <program> <mode> <input> <ignored> <ignored>  output over the input
-// Any other argument count is an argument error.
+// Any other form (also five words without "-oj" in third place) is an
+// argument error.
 
 #include <string>
 
@@ -13,5 +13,5 @@ struct LConsoleInOut {
   std::u16string output;
 };
 
-// False for an argument count other than 3 or 5.
+// False for an argument error.
 bool TakeInOutArguments(int argc, const char16_t* const* argv, LConsoleInOut& inOut);

@@ -1,13 +1,16 @@
 #include "console/JSONMinifyMode.h"
 
+#include <cerrno>
 #include <string>
 
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleInOutArguments.h"
 #include "console/ConsoleOutput.h"
 #include "console/OutputSpillFile.h"
-#include "console/SafeFileWrite.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -15,6 +18,38 @@ constexpr int kExitInputNotLoaded = 301;
 constexpr int kExitOutputNotSaved = 302;
 constexpr int kExitNotWellFormed = 303;
 constexpr int kExitArguments = 304;
+
+// Minifies the input into `buffer`: a local file is read as a stream, so that
+// its text is never held beside the result; a URL is loaded whole. False with
+// the exit code in `exitCode`.
+bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, int& exitCode) {
+  std::u16string error;
+  platform::InputFile file;
+  if (OpenConsoleInputFile(input, file, error)) {
+    // An empty file would make the minifier read nothing; it is not a JSON document.
+    if (file.Size() == 0 ||
+        !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, nullptr)) {
+      PrintErr(u"Parser error on running minify operation for JSON.");
+      exitCode = kExitNotWellFormed;
+      return false;
+    }
+    return true;
+  }
+  std::u16string text;
+  if (file.ErrorCode() != ENOENT || !PathIsURL(input) ||
+      !LoadConsoleDocumentText(input, text, error)) {
+    PrintErr(u"The JSON input file can't be loaded: " + error);
+    exitCode = kExitInputNotLoaded;
+    return false;
+  }
+  // An empty text would make the minifier read a file instead.
+  if (text.empty() || !RemoveJSONWhitespace(text, u"", &buffer, nullptr)) {
+    PrintErr(u"Parser error on running minify operation for JSON.");
+    exitCode = kExitNotWellFormed;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -24,27 +59,13 @@ int RunJSONMinify(int argc, const char16_t* const* argv) {
     PrintErr(u"Wrong number of arguments for JSON minify operation.");
     return kExitArguments;
   }
-  std::u16string text;
-  std::u16string error;
-  if (!LoadConsoleDocumentText(io.input, text, error)) {
-    PrintErr(u"The JSON input file can't be loaded: " + error);
-    return kExitInputNotLoaded;
-  }
   LMemChunkBuffer buffer;
-  // An empty text would make the minifier read a file instead; an empty input
-  // is not a JSON document.
-  if (text.empty() || !RemoveJSONWhitespace(text, u"", &buffer, nullptr)) {
-    PrintErr(u"Parser error on running minify operation for JSON.");
-    return kExitNotWellFormed;
-  }
-  text.clear();
-  text.shrink_to_fit();
-  std::string bytes;
-  char16_t pendingHigh = 0;
-  AppendChunkBufferAsUtf8(buffer, bytes, pendingHigh, true);
-  buffer.Clear();
-  if (!WriteFileSafely(io.output, bytes, error)) {
-    PrintErr(u"Error on saving JSON minified output: " + io.output + u"\n" + error);
+  int exitCode = 0;
+  if (!Minify(io.input, buffer, exitCode)) return exitCode;
+  // The output is written chunk by chunk as UTF-8, each chunk freed once written.
+  LOutputSpillFile output(io.output);
+  if (!output.Commit(buffer)) {
+    PrintErr(u"Error on saving JSON minified output: " + io.output + u"\n" + output.ErrorText());
     return kExitOutputNotSaved;
   }
   return 0;

@@ -32,13 +32,15 @@ struct OwnedRoot {
 std::u16string PatchedOutputPath(const std::u16string& dataPath) {
   const std::size_t nameStart = dataPath.find_last_of(u'/') + 1;  // 0 without a folder
   const std::size_t dot = dataPath.find_last_of(u'.');
-  const bool hasExtension = dot != std::u16string::npos && dot >= nameStart;
+  // A name that starts with its only dot (".hidden") has no extension.
+  const bool hasExtension = dot != std::u16string::npos && dot > nameStart;
   return (hasExtension ? RemoveFileExtension(dataPath) : dataPath) + u"-patched.json";
 }
 
 }  // namespace
 
-bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath) {
+bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath,
+                    std::vector<std::u16string>* runFiles) {
   const std::u16string path = dataPath;
   PrintOut(u"Patching: " + path);
   std::u16string text;
@@ -67,10 +69,19 @@ bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath) {
   // A patch that removed the whole document leaves an empty output.
   if (root.node) SerializeJSONNode(root.node, output, 0, u" ");
   const std::u16string outputPath = PatchedOutputPath(path);
+  if (runFiles) {
+    for (const std::u16string& kept : *runFiles) {
+      if (!IsSameFile(outputPath, kept)) continue;
+      PrintErr(u"The output file " + outputPath + u" is " + kept +
+               u", which this run reads or has written; it is not overwritten.");
+      return false;
+    }
+  }
   if (!WriteFileSafely(outputPath, Utf16ToUtf8(output), error)) {
     PrintErr(u"Error on saving JSON output: " + outputPath + error);
     return false;
   }
+  if (runFiles) runFiles->push_back(outputPath);
   return true;
 }
 
@@ -85,7 +96,11 @@ int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
   bool wellFormed = false;
   const std::unique_ptr<LJSONNodeDoc> tree =
       ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
-  if (!tree) return 0;
+  // No tree at all means the parse could not even be set up: no patch.
+  if (!tree) {
+    PrintErr(u"The JSONPatch document can't be parsed.");
+    return kExitPatchNotUsable;
+  }
   const LJSONNode* patchArray = tree->GetChildCount() == 1 ? tree->GetChild(0) : tree.get();
   if (!wellFormed || patchArray->kind != kJSONNodeKindArray) {
     PrintErr(
@@ -93,9 +108,10 @@ int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
         u"well-formed or there is no top-level array.");
     return kExitPatchNotUsable;
   }
+  std::vector<std::u16string> runFiles(argv + patchIndex, argv + argc);
   int result = 0;
   for (int i = patchIndex + 1; i < argc; ++i) {
-    if (!ApplyPatchFile(patchArray, argv[i])) result = kExitDataFileFailed;
+    if (!ApplyPatchFile(patchArray, argv[i], &runFiles)) result = kExitDataFileFailed;
   }
   return result;
 }

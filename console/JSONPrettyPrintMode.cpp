@@ -1,14 +1,15 @@
 #include "console/JSONPrettyPrintMode.h"
 
+#include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleInOutArguments.h"
 #include "console/ConsoleOutput.h"
-#include "console/SafeFileWrite.h"
-#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
+#include "platform/InputFile.h"
 
 namespace {
 
-constexpr int kExitInputMissing = 201;
+constexpr int kExitInputNotLoaded = 201;
 constexpr int kExitOutputNotSaved = 202;
 constexpr int kExitNotWellFormed = 203;
 constexpr int kExitArguments = 204;
@@ -69,32 +70,25 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
     PrintErr(u"Wrong number of arguments for JSON pretty-print operation.");
     return kExitArguments;
   }
-  if (!PathExists(io.input)) {
-    PrintErr(u"The JSON input file can't be loaded: " + io.input);
-    return kExitInputMissing;
+  // The input is opened once and read through that open file for the whole
+  // run: replacing the file meanwhile cannot mix two files into one output.
+  platform::InputFile input;
+  std::u16string error;
+  if (!OpenConsoleInputFile(io.input, input, error)) {
+    PrintErr(u"The JSON input file can't be loaded: " + error);
+    return kExitInputNotLoaded;
   }
   LMemChunkBuffer buffer;
   LJSONPrettyPrintImplCallbacks callbacks(io.input, io.output, &buffer);
-  if (!PrettyPrintJSON(u"", io.input, &buffer, 0, kIndentBlanks, &callbacks)) {
+  if (!PrettyPrintJSON(u"", Utf8ToUtf16(input.PinnedPath()), &buffer, 0, kIndentBlanks,
+                       &callbacks)) {
     // The spill file, if one was started, is removed with the callbacks.
     PrintErr(u"Input parsing error on running pretty-print for JSON.");
     return kExitNotWellFormed;
   }
   LOutputSpillFile& spill = callbacks.Spill();
-  std::u16string error;
-  bool saved;
-  if (spill.Started() || spill.Failed()) {
-    saved = spill.Commit(buffer);
-    error = spill.ErrorText();
-  } else {
-    std::string bytes;
-    char16_t pendingHigh = 0;
-    AppendChunkBufferAsUtf8(buffer, bytes, pendingHigh, true);
-    buffer.Clear();
-    saved = WriteFileSafely(io.output, bytes, error);
-  }
-  if (!saved) {
-    PrintErr(u"Error on saving JSON pretty-print output: " + io.output + u"\n" + error);
+  if (!spill.Commit(buffer)) {
+    PrintErr(u"Error on saving JSON pretty-print output: " + io.output + u"\n" + spill.ErrorText());
     return kExitOutputNotSaved;
   }
   return 0;

@@ -9,7 +9,7 @@
 // Either way the output (and the input, when it is overwritten) changes only
 // once the whole result exists.
 //
-// Exit codes: 0 written; 201 the input doesn't exist; 202 the output can't be
+// Exit codes: 0 written; 201 the input can't be read; 202 the output can't be
 // saved; 203 the input is not well-formed; 204 wrong number of arguments.
 
 #include <cstdint>

@@ -18,12 +18,14 @@ public:
   // platform::ReplacementFile of it.
   explicit LOutputSpillFile(std::u16string targetPath);
 
-  // Appends the UTF-16 text of `buffer` and empties the buffer. False (and
-  // Failed() from then on) when the temporary file cannot be created or written.
+  // Appends the UTF-16 text of `buffer` and empties the buffer, freeing each
+  // chunk once it is written. False (and Failed() from then on) when the
+  // temporary file cannot be created or written.
   bool Append(LMemChunkBuffer& buffer);
 
-  // Appends `rest` and renames the temporary file over the target. On failure
-  // the temporary file is removed and ErrorText() tells why; the target is
+  // Appends `rest` (as Append does) and renames the temporary file over the
+  // target; also for an output that never needed a spill. On failure the
+  // temporary file is removed and ErrorText() tells why; the target is
   // unchanged.
   bool Commit(LMemChunkBuffer& rest);
 
@@ -36,6 +38,7 @@ public:
 private:
   bool Start();
   bool WriteUtf8(const std::string& bytes);
+  bool WriteChunks(LMemChunkBuffer& buffer, bool final);
 
   std::u16string targetPath_;
   std::u16string errorText_;

@@ -1,5 +1,8 @@
 #include "foundation/StringConvert.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -106,13 +109,26 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid) {
 }
 
 bool IsWellFormedUtf8(std::string_view utf8) {
+  return FindIllFormedUtf8(utf8) == std::string_view::npos;
+}
+
+std::size_t FindIllFormedUtf8(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
   std::size_t i = 0;
-  while (i < utf8.size()) {
+  while (i < n) {
+    // Documents are mostly ASCII: eight bytes at a time while none has its top bit.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i == n) break;
     char32_t cp;
-    const std::size_t len = DecodeUtf8(p + i, utf8.size() - i, cp);
-    if (len == 0) return false;
+    const std::size_t len = DecodeUtf8(p + i, n - i, cp);
+    if (len == 0) return i;
     i += len;
   }
-  return true;
+  return std::string_view::npos;
 }

@@ -14,6 +14,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
 
 // True when `utf8` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsWellFormedUtf8(std::string_view utf8);
+// The offset of the first byte that starts no well-formed UTF-8 sequence (a
+// stray or truncated sequence, an overlong form, an encoded surrogate), or
+// std::string_view::npos when there is none.
+std::size_t FindIllFormedUtf8(std::string_view utf8);
 
 // Appends the UTF-16 form of one code point (U+FFFD for a value that is not a scalar value).
 void AppendCodePoint(std::u16string& out, char32_t cp);

@@ -233,9 +233,8 @@ bool ReplacementFile::Open(const std::string& target, unsigned newFileMode) {
   if (folderFd_ < 0) return Fail(errno);
   for (unsigned attempt = 0; attempt < kCreateAttempts; ++attempt) {
     const std::string name = NewTempName();
-    const int fd =
-        ::openat(folderFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 0600);
+    const int fd = ::openat(folderFd_, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       fd_ = fd;
       tempName_ = name;

@@ -1,6 +1,7 @@
 #include "console/ConsoleDocumentLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "QuorriRun.h"
 #include "foundation/StringConvert.h"
@@ -43,11 +44,24 @@ TEST(ConsoleDocumentLoader, LocalFilesInUtf8AndUtf16LoadAlike) {
   EXPECT_EQ(empty.text, u"");
 }
 
-TEST(ConsoleDocumentLoader, MissingFileThatIsNoUrlFailsWithoutText) {
+TEST(ConsoleDocumentLoader, InputsThatAreNoDocumentFailWithTheReason) {
   TempFolder dir;
-  const Loaded missing = Load(U16(dir / "none.json"));
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.error, u"");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {(dir / "none.json").string(), "No such file or directory"},
+      {dir.path().string(), "Is a directory"},
+      // Neither is read: /dev/zero never ends, a FIFO without a writer never starts.
+      {"/dev/zero", "Not a regular file."},
+      {(dir / "fifo").string(), "Not a regular file."},
+  };
+  for (const auto& c : cases) {
+    const Loaded loaded = Load(Utf8ToUtf16(c.path));
+    EXPECT_FALSE(loaded.ok) << c.path;
+    EXPECT_EQ(Utf16ToUtf8(loaded.error), c.path + ": " + c.reason);
+  }
 }
 
 TEST(ConsoleDocumentLoader, UrlsAreFetched) {
@@ -59,7 +73,8 @@ TEST(ConsoleDocumentLoader, UrlsAreFetched) {
   const std::u16string bad = Utf8ToUtf16(server.Url("/status/404"));
   const Loaded failed = Load(bad);
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.error, u"Unable to get content from Url: " + bad);
+  EXPECT_EQ(failed.error,
+            u"Unable to get content from Url: " + bad + u": The server answered with status 404");
   LConsoleDocumentLoader loader;
   std::u16string text, error;
   EXPECT_TRUE(loader.LoadDocument(Utf8ToUtf16(server.Url("/ok")), text, error, true, 1));

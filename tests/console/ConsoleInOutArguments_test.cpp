@@ -19,12 +19,10 @@ TEST(ConsoleInOutArguments, FormsOfPrettyPrintAndMinify) {
        true,
        u"a.json",
        u"out.json"},
-      {"other first word: in place, rest ignored",
-       {u"q", u"-jsm", u"a.json", u"-oj", u"b.json"},
-       true,
-       u"a.json",
-       u"a.json"},
-      {"-oj compared whole", {u"q", u"-jsm", u"-OJ", u"o.json", u"a.json"}, true, u"-OJ", u"-OJ"},
+      // Five words with anything but "-oj" in third place would overwrite the
+      // input while the user asked for another output.
+      {"other first word", {u"q", u"-jsm", u"a.json", u"-oj", u"b.json"}, false, u"", u""},
+      {"-oj compared whole", {u"q", u"-jsm", u"-OJ", u"o.json", u"a.json"}, false, u"", u""},
       {"four arguments", {u"q", u"-jsm", u"-oj", u"out.json"}, false, u"", u""},
       {"mode word only", {u"q", u"-jsm"}, false, u"", u""},
       {"six arguments", {u"q", u"-jsm", u"-oj", u"o", u"a", u"b"}, false, u"", u""},

@@ -4,7 +4,6 @@
 
 #include "QuorriRun.h"
 #include "foundation/StringConvert.h"
-#include "json/JSONFormatCommands.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace {
@@ -14,25 +13,18 @@ constexpr int Shell(int code) {
   return code & 0xFF;
 }
 
-std::string InMemoryPrettyPrint(const std::string& json) {
-  LMemChunkBuffer buffer;
-  EXPECT_TRUE(PrettyPrintJSON(Utf8ToUtf16(json), u"", &buffer, 0, 2, nullptr));
-  std::u16string text;
-  buffer.ToString(text, true);
-  return Utf16ToUtf8(text);
-}
-
-std::string InMemoryMinify(const std::string& json) {
-  LMemChunkBuffer buffer;
-  EXPECT_TRUE(RemoveJSONWhitespace(Utf8ToUtf16(json), u"", &buffer, nullptr));
-  std::u16string text;
-  buffer.ToString(text, true);
-  return Utf16ToUtf8(text);
-}
-
 const std::string kDocument =
     "{ \"name\" : \"Am\xC3\xA9lie\", \"tags\":[\"a\",\"b\"],\n"
     "  \"items\": [ {\"id\": 1, \"price\": 9.5}, {\"id\": 2, \"note\": null} ], \"ok\": true }";
+// The fixed output of each mode for kDocument, so that a printer that changes
+// fails here instead of being compared with itself.
+const std::string kPrettyDocument =
+    "{\n  \"name\": \"Am\xC3\xA9lie\",\n  \"tags\": [ \"a\", \"b\" ],\n"
+    "  \"items\": [ { \"id\": 1, \"price\": 9.5 }, { \"id\": 2, \"note\": null } ],\n"
+    "  \"ok\": true\n}";
+const std::string kMinifiedDocument =
+    "{\"name\":\"Am\xC3\xA9lie\",\"tags\":[\"a\",\"b\"],\"items\":[{\"id\":1,\"price\":9.5},"
+    "{\"id\":2,\"note\":null}],\"ok\":true}";
 const std::string kBroken = "{ \"name\": \"x\" \"missing\": \"comma\" }";
 
 }  // namespace
@@ -75,7 +67,8 @@ TEST(QuorriPatch, UnusablePatchDocumentsTouchNoDataFile) {
   }
   const QuorriResult missing = RunQuorri({"-patch", "none.json", "data.json"}, dir.path());
   EXPECT_EQ(missing.status, 101);
-  EXPECT_EQ(missing.err, "The JSONPatch file can't be loaded. \n");
+  EXPECT_EQ(missing.err,
+            "The JSONPatch file can't be loaded. none.json: No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "data-patched.json"));
 }
 
@@ -89,7 +82,9 @@ TEST(QuorriPatch, FailingOperationAndMissingDataFile) {
   WriteWholeFile(dir / "empty.json", "");
   const QuorriResult r = RunQuorri({"-patch", "patch.json", "none.json", "data.json"}, dir.path());
   EXPECT_EQ(r.status, 110);
-  EXPECT_EQ(r.err, "The JSON data file can't be loaded.\n\nUnable to apply patch with index 2.\n");
+  EXPECT_EQ(r.err,
+            "The JSON data file can't be loaded.\nnone.json: No such file or directory\n"
+            "Unable to apply patch with index 2.\n");
   EXPECT_EQ(ReadWholeFile(dir / "data-patched.json"), "from an earlier run");
   // An empty patch array writes the data back re-serialised.
   WriteWholeFile(dir / "nothing.json", " [ ] ");
@@ -112,8 +107,7 @@ TEST(QuorriPatch, PatchDocumentFromAUrl) {
 
 TEST(QuorriPrettyPrint, InPlaceAndToAnOutputFile) {
   TempFolder dir;
-  const std::string expected = InMemoryPrettyPrint(kDocument);
-  ASSERT_NE(expected.find("\n  \"name\""), std::string::npos) << expected;
+  const std::string& expected = kPrettyDocument;
   WriteWholeFile(dir / "in.json", kDocument);
   QuorriResult r = RunQuorri({"-jspp", "-oj", "out.json", "in.json"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -123,11 +117,15 @@ TEST(QuorriPrettyPrint, InPlaceAndToAnOutputFile) {
   r = RunQuorri({"-jspp", "in.json"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadWholeFile(dir / "in.json"), expected);
-  // Five arguments without "-oj": the first is the input, the others are ignored.
+  // Five arguments without "-oj" in third place name an output that would be
+  // ignored: an argument error that writes nothing.
   WriteWholeFile(dir / "in.json", kDocument);
-  r = RunQuorri({"-jspp", "in.json", "-oj", "other.json"}, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadWholeFile(dir / "in.json"), expected);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"-jspp", "in.json", "-oj", "other.json"}, {"-jsm", "in.json", "-oj", "other.json"}}) {
+    r = RunQuorri(args, dir.path());
+    EXPECT_EQ(r.status, args[0] == "-jspp" ? 204 : Shell(304)) << args[0];
+    EXPECT_EQ(ReadWholeFile(dir / "in.json"), kDocument);
+  }
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.json", "out.json"}));
 }
 
@@ -144,7 +142,7 @@ TEST(QuorriPrettyPrint, FailuresLeaveTheInputAsItWas) {
 
   r = RunQuorri({"-jspp", "none.json"}, dir.path());
   EXPECT_EQ(r.status, 201);
-  EXPECT_EQ(r.err, "The JSON input file can't be loaded: none.json\n");
+  EXPECT_EQ(r.err, "The JSON input file can't be loaded: none.json: No such file or directory\n");
   r = RunQuorri({"-jspp", "-oj", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, 204);
   EXPECT_EQ(r.err, "Wrong number of arguments for JSON pretty-print operation.\n");
@@ -160,8 +158,7 @@ TEST(QuorriPrettyPrint, FailuresLeaveTheInputAsItWas) {
 
 TEST(QuorriMinify, InPlaceToAnOutputFileAndFromAUrl) {
   TempFolder dir;
-  const std::string expected = InMemoryMinify(kDocument);
-  ASSERT_EQ(expected.find(' '), std::string::npos) << expected;
+  const std::string& expected = kMinifiedDocument;
   WriteWholeFile(dir / "in.json", kDocument);
   QuorriResult r = RunQuorri({"-jsm", "-oj", "out.json", "in.json"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -192,7 +189,7 @@ TEST(QuorriMinify, FailuresLeaveTheInputAsItWas) {
 
   r = RunQuorri({"-jsm", "none.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(301));
-  EXPECT_EQ(r.err, "The JSON input file can't be loaded: \n");
+  EXPECT_EQ(r.err, "The JSON input file can't be loaded: none.json: No such file or directory\n");
   r = RunQuorri({"-jsm", "a", "b"}, dir.path());
   EXPECT_EQ(r.status, Shell(304));
   EXPECT_EQ(r.err, "Wrong number of arguments for JSON minify operation.\n");

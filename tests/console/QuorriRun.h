@@ -4,6 +4,7 @@
 // and the exit status captured.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,17 +23,24 @@ extern char** environ;
 
 struct QuorriResult {
   int status = -1;  // the exit status as the shell sees it (0..255), -1 when not run
+  int signal = 0;   // the signal that ended the program, 0 when it exited
   std::string out;
   std::string err;
 };
+
+// A run that does not end within this time is killed (status -1): a program
+// that blocks fails its test instead of hanging the suite.
+inline constexpr int kQuorriTimeoutSeconds = 120;
 
 using testsupport::ReadWholeFile;
 using testsupport::TempFolder;
 using testsupport::WriteWholeFile;
 
-// Runs Quorri with `args` (without argv[0]) in `workDir`.
+// Runs Quorri with `args` (without argv[0]) in `workDir`. `whileRunning`,
+// when given, is called with the process id once the program has started.
 inline QuorriResult RunQuorri(const std::vector<std::string>& args,
-                              const std::filesystem::path& workDir) {
+                              const std::filesystem::path& workDir,
+                              const std::function<void(pid_t)>& whileRunning = nullptr) {
   QuorriResult result;
   const std::filesystem::path outPath = workDir / ".quorri-stdout";
   const std::filesystem::path errPath = workDir / ".quorri-stderr";
@@ -66,8 +75,22 @@ inline QuorriResult RunQuorri(const std::vector<std::string>& args,
       posix_spawn(&pid, argStore[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
+    if (whileRunning) whileRunning(pid);
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    pid_t ended = 0;
+    for (int waited = 0; ended == 0; ++waited) {
+      ended = ::waitpid(pid, &status, WNOHANG);
+      if (ended != 0) break;
+      if (waited >= kQuorriTimeoutSeconds * 100) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ended = -1;
+        break;
+      }
+      ::usleep(10000);
+    }
+    if (ended == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (ended == pid && WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   }
   result.out = ReadWholeFile(outPath);
   result.err = ReadWholeFile(errPath);

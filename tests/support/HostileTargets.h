@@ -79,7 +79,8 @@ inline std::vector<HostileTarget> HostileTargets() {
   const std::string longName = std::string(237, 'n') + "-patched.json";
   return {
       {"new file",
-       [](const TempFolder&) { return std::string("new-patched.json"); }, true,
+       [](const TempFolder&) { return std::string("new-patched.json"); },
+       true,
        [](const TempFolder& dir, const std::string& bytes) {
          EXPECT_EQ(ReadWholeFile(dir / "new-patched.json"), bytes);
          EXPECT_EQ(ModeOf(dir / "new-patched.json"), NewFileMode());
@@ -197,7 +198,8 @@ inline std::vector<HostileTarget> HostileTargets() {
        },
        {}},
       {"250-character name",
-       [longName](const TempFolder&) { return longName; }, true,
+       [longName](const TempFolder&) { return longName; },
+       true,
        [longName](const TempFolder& dir, const std::string& bytes) {
          EXPECT_EQ(ReadWholeFile(dir / longName), bytes);
        },
@@ -226,12 +228,13 @@ inline std::vector<HostileTarget> HostileTargets() {
 }
 
 using HostileWrite = std::function<bool(const TempFolder& dir, const std::string& target)>;
+using HostileInputs = std::function<void(const TempFolder& dir, const std::string& target)>;
 
 // Runs `write` on the target of each case and checks the folder afterwards:
 // `write` returns whether the writer reported success. `inputs`, when given,
 // makes the writer's inputs first (they are part of what must stay).
 inline void CheckHostileTargets(const std::string& bytes, const HostileWrite& write,
-                                const HostileWrite& inputs = nullptr) {
+                                const HostileInputs& inputs = nullptr) {
   for (const HostileTarget& target : HostileTargets()) {
     SCOPED_TRACE(target.name);
     TempFolder dir;
@@ -241,7 +244,8 @@ inline void CheckHostileTargets(const std::string& bytes, const HostileWrite& wr
     const bool ok = write(dir, path);
     EXPECT_EQ(ok, target.written);
     target.check(dir, bytes);
-    if (target.written) expected.insert(expected.end(), target.created.begin(), target.created.end());
+    if (target.written)
+      expected.insert(expected.end(), target.created.begin(), target.created.end());
     std::sort(expected.begin(), expected.end());
     // Nothing else: no temporary file, no file beside the link or the device.
     EXPECT_EQ(ListTree(dir), expected);

@@ -32,8 +32,7 @@ class TempFolder {
 public:
   // `prefix` names the folder for whoever finds one left after a crash.
   explicit TempFolder(const std::string& prefix = "tesloom-test") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempFolder() {

@@ -1,0 +1,233 @@
+#include "foundation/DocumentText.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/PathUtils.h"
+#include "foundation/RegistryValues.h"
+#include "foundation/SettingsRegistry.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/TextFormat.h"
+#include "platform/HttpClient.h"
+#include "platform/InputFile.h"
+
+namespace {
+
+constexpr std::uint64_t kMegabyte = 1000000;
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool DecodeUtf16(std::string_view bytes, std::size_t start, bool bigEndian, std::u16string& text,
+                 std::uint64_t& badOffset) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t units = (bytes.size() - start) / 2;
+  text.resize(units);
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned char a = p[start + 2 * i];
+    const unsigned char b = p[start + 2 * i + 1];
+    text[i] = bigEndian ? static_cast<char16_t>(a << 8 | b) : static_cast<char16_t>(b << 8 | a);
+  }
+  for (std::size_t i = 0; i < units; ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < units && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      badOffset = start + 2 * i;
+      text.clear();
+      return false;
+    }
+  }
+  if ((bytes.size() - start) % 2 != 0) {
+    badOffset = bytes.size() - 1;
+    text.clear();
+    return false;
+  }
+  return true;
+}
+
+std::u16string InvalidEncodingText(std::u16string_view location, std::uint64_t offset) {
+  return FormatText(u"%s: The text is not valid in its encoding at byte offset %llu.", location,
+                    static_cast<unsigned long long>(offset));
+}
+
+bool FetchDocument(std::u16string_view url, std::uint64_t limitBytes, std::u16string& text,
+                   std::u16string& error) {
+  platform::HttpOptions options;
+  options.maxBodyBytes = limitBytes != 0 ? limitBytes : DocumentDownloadLimitBytes();
+  const platform::HttpResponse response = platform::SendHttp(Utf16ToUtf8(url), "GET", {}, options);
+  const std::u16string shown = Utf8ToUtf16(platform::RedactUrlCredentials(Utf16ToUtf8(url)));
+  if (response.error == platform::HttpError::TooLarge) {
+    error = FormatText(u"%s: The document is larger than the limit of %llu bytes.", shown,
+                       static_cast<unsigned long long>(options.maxBodyBytes));
+    return false;
+  }
+  if (!response.ok()) {
+    error = u"Unable to get content from Url: " + shown;
+    if (!response.errorText.empty()) error += u": " + Utf8ToUtf16(response.errorText);
+    return false;
+  }
+  std::uint64_t badOffset = 0;
+  if (!DecodeDocumentBytes(response.body, text, badOffset)) {
+    error = InvalidEncodingText(shown, badOffset);
+    return false;
+  }
+  return true;
+}
+
+enum class DocumentKind { Utf8, Utf16Little, Utf16Big };
+
+// The encoding DecodeDocumentBytes takes for text starting with `p`, and the
+// length of its byte-order mark.
+DocumentKind KindOf(const unsigned char* p, std::size_t n, std::size_t& markLength) {
+  markLength = 0;
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    markLength = 2;
+    return DocumentKind::Utf16Little;
+  }
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    markLength = 2;
+    return DocumentKind::Utf16Big;
+  }
+  // One zero byte alone says nothing: "1" followed by a zero byte is text
+  // with a zero character, not UTF-16.
+  if (n >= 4 && p[0] != 0 && p[1] == 0 && p[2] != 0 && p[3] == 0) return DocumentKind::Utf16Little;
+  if (n >= 4 && p[0] == 0 && p[1] != 0 && p[2] == 0 && p[3] != 0) return DocumentKind::Utf16Big;
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) markLength = 3;
+  return DocumentKind::Utf8;
+}
+
+// The length of an unfinished UTF-8 sequence at the end of a block (0..3),
+// to be checked together with the next block.
+std::size_t Utf8TailLength(const unsigned char* p, std::size_t n) {
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const unsigned char b = p[n - back];
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view path,
+                               std::u16string& error) {
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  std::string block(kBlockBytes + 4, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(block.data());
+  std::uint64_t offset = 0;  // of p[0] in the file
+  std::size_t carried = 0;
+  DocumentKind kind = DocumentKind::Utf8;
+  bool first = true;
+  char16_t pendingHigh = 0;  // UTF-16: a high surrogate that ended the last block
+  for (;;) {
+    const long long n = file.ReadAt(offset + carried, p + carried, kBlockBytes);
+    if (n < 0) {
+      error = Utf8ToUtf16(file.ErrorText());
+      return false;
+    }
+    const std::size_t count = carried + static_cast<std::size_t>(n);
+    const bool last = n == 0;
+    std::size_t start = 0;
+    if (first) {
+      if (count < 4 && !last) {
+        carried = count;  // too little to tell the kind yet
+        continue;
+      }
+      kind = KindOf(p, count, start);
+      first = false;
+    }
+    std::size_t checked;
+    if (kind == DocumentKind::Utf8) {
+      const std::size_t tail = last ? 0 : Utf8TailLength(p + start, count - start);
+      checked = count - tail;
+      const std::size_t bad = FindIllFormedUtf8(
+          std::string_view(reinterpret_cast<const char*>(p + start), checked - start));
+      if (bad != std::string_view::npos) {
+        error = InvalidEncodingText(path, offset + start + bad);
+        return false;
+      }
+    } else {
+      checked = start + (count - start) / 2 * 2;
+      for (std::size_t i = start; i < checked; i += 2) {
+        const char16_t unit = kind == DocumentKind::Utf16Big
+                                  ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
+                                  : static_cast<char16_t>(p[i + 1] << 8 | p[i]);
+        const bool low = IsLowSurrogate(unit);
+        if (pendingHigh && !low) {
+          error = InvalidEncodingText(path, offset + i - 2);
+          return false;
+        }
+        if (!pendingHigh && low) {
+          error = InvalidEncodingText(path, offset + i);
+          return false;
+        }
+        pendingHigh = IsHighSurrogate(unit) ? unit : 0;
+      }
+      if (last && (pendingHigh || checked != count)) {
+        error = InvalidEncodingText(path, pendingHigh ? offset + checked - 2 : offset + count - 1);
+        return false;
+      }
+    }
+    if (last) return true;
+    // What was not checked moves to the front and is read again with the next block.
+    carried = count - checked;
+    std::memmove(p, p + checked, carried);
+    offset += checked;
+  }
+}
+
+std::uint64_t DocumentDownloadLimitBytes() {
+  std::uint32_t megabytes = kDefaultDocumentSizeLimitMB;
+  if (auto key = platform::RegistryKey::Open(platform::UserRegistry::ForCurrentUser(),
+                                             kProductRegistryKey)) {
+    std::uint32_t stored = 0;
+    if (ReadRegistryDWord(*key, u"DocumentSizeLimitMB", stored) && stored > 0) megabytes = stored;
+  }
+  return static_cast<std::uint64_t>(megabytes) * kMegabyte;
+}
+
+bool DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::uint64_t& badOffset) {
+  text.clear();
+  std::size_t start = 0;
+  const DocumentKind kind =
+      KindOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), start);
+  if (kind != DocumentKind::Utf8)
+    return DecodeUtf16(bytes, start, kind == DocumentKind::Utf16Big, text, badOffset);
+  const std::string_view body = bytes.substr(start);
+  const std::size_t bad = FindIllFormedUtf8(body);
+  if (bad != std::string_view::npos) {
+    badOffset = start + bad;
+    return false;
+  }
+  text = Utf8ToUtf16(body);
+  return true;
+}
+
+bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, std::u16string& text,
+                      std::u16string& error) {
+  text.clear();
+  platform::InputFile file;
+  if (!file.Open(Utf16ToUtf8(location))) {
+    if (file.ErrorCode() == ENOENT && PathIsURL(location))
+      return FetchDocument(location, limitBytes, text, error);
+    error = Utf8ToUtf16(file.ErrorText());
+    return false;
+  }
+  std::string bytes;
+  if (!file.ReadAll(bytes, limitBytes)) {
+    error = Utf8ToUtf16(file.ErrorText());
+    return false;
+  }
+  std::uint64_t badOffset = 0;
+  if (!DecodeDocumentBytes(bytes, text, badOffset)) {
+    error = InvalidEncodingText(location, badOffset);
+    return false;
+  }
+  return true;
+}

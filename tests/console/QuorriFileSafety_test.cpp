@@ -1,0 +1,269 @@
+// Quorri's writing modes run as a hostile but fair user would: outputs that
+// are links, devices, folders or the run's own inputs, inputs that are no
+// regular files or not valid in their encoding, inputs replaced while they are
+// read, and runs that are interrupted.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QuorriRun.h"
+#include "tests/support/HostileTargets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Shell(int code) {
+  return code & 0xFF;
+}
+
+const std::string kDocument = "{\"a\": [1, 2], \"b\": \"x\"}";
+
+// How one writing mode is led to write a hostile target, and what it writes.
+struct WritingMode {
+  const char* name;
+  std::string bytes;    // what the mode writes for kDocument
+  int refusedStatus;    // its exit status when the output cannot be saved
+  int notLoadedStatus;  // ... when its input cannot be loaded
+  // The arguments that make the mode read `input` and write `target`
+  // (-patch derives the target from the input's name).
+  std::vector<std::string> (*arguments)(const std::string& input, const std::string& target);
+  // The input that leads to `target`.
+  std::string (*inputFor)(const std::string& target);
+};
+
+std::string PatchDataFor(const std::string& target) {
+  const std::string suffix = "-patched.json";
+  return target.substr(0, target.size() - suffix.size()) + ".json";
+}
+
+const WritingMode kModes[] = {
+    {"-jspp", "{\n  \"a\": [ 1, 2 ],\n  \"b\": \"x\"\n}", 202, 201,
+     [](const std::string& input, const std::string& target) {
+       return std::vector<std::string>{"-jspp", "-oj", target, input};
+     },
+     [](const std::string&) { return std::string("in.json"); }},
+    {"-jsm", "{\"a\":[1,2],\"b\":\"x\"}", Shell(302), Shell(301),
+     [](const std::string& input, const std::string& target) {
+       return std::vector<std::string>{"-jsm", "-oj", target, input};
+     },
+     [](const std::string&) { return std::string("in.json"); }},
+    {"-patch", "{\n \"a\": [\n  1,\n  2\n ],\n \"b\": \"x\"\n}", 110, 110,
+     [](const std::string& input, const std::string&) {
+       return std::vector<std::string>{"-patch", "patch.json", input};
+     },
+     PatchDataFor},
+};
+
+bool NoTemporaryFileIn(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".tl", 0) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(QuorriFileSafety, HostileOutputTargets) {
+  for (const WritingMode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    testsupport::CheckHostileTargets(
+        mode.bytes,
+        [&](const TempFolder& dir, const std::string& target) {
+          const QuorriResult r =
+              RunQuorri(mode.arguments(mode.inputFor(target), target), dir.path());
+          EXPECT_TRUE(r.status == 0 || r.status == mode.refusedStatus) << r.status << r.err;
+          return r.status == 0;
+        },
+        [&](const TempFolder& dir, const std::string& target) {
+          WriteWholeFile(dir / mode.inputFor(target), kDocument);
+          WriteWholeFile(dir / "patch.json", "[]");
+        });
+  }
+}
+
+TEST(QuorriFileSafety, PatchNeverOverwritesWhatTheRunReadsOrWrote) {
+  TempFolder dir;
+  WriteWholeFile(dir / "p.json", "[{\"op\":\"add\",\"path\":\"/n\",\"value\":1}]");
+  WriteWholeFile(dir / "c.json", "{}");
+  WriteWholeFile(dir / "c-patched.json", "{\"kept\":true}");
+  // c.json's output is the third input: refused; that input is still patched.
+  QuorriResult r = RunQuorri({"-patch", "p.json", "c.json", "c-patched.json"}, dir.path());
+  EXPECT_EQ(r.status, 110);
+  EXPECT_NE(r.err.find("The output file c-patched.json is c-patched.json"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "c-patched.json"), "{\"kept\":true}");
+  EXPECT_EQ(ReadWholeFile(dir / "c-patched-patched.json"), "{\n \"kept\": true,\n \"n\": 1\n}");
+
+  // a.json and a.txt both lead to a-patched.json: the second is refused.
+  WriteWholeFile(dir / "a.json", "{\"from\":\"json\"}");
+  WriteWholeFile(dir / "a.txt", "{\"from\":\"txt\"}");
+  r = RunQuorri({"-patch", "p.json", "a.json", "a.txt"}, dir.path());
+  EXPECT_EQ(r.status, 110);
+  EXPECT_EQ(ReadWholeFile(dir / "a-patched.json"), "{\n \"from\": \"json\",\n \"n\": 1\n}");
+
+  // An output that is a link to the patch document is the patch document.
+  WriteWholeFile(dir / "d.json", "{}");
+  fs::create_symlink("p.json", dir / "d-patched.json");
+  r = RunQuorri({"-patch", "p.json", "d.json"}, dir.path());
+  EXPECT_EQ(r.status, 110);
+  EXPECT_EQ(ReadWholeFile(dir / "p.json"), "[{\"op\":\"add\",\"path\":\"/n\",\"value\":1}]");
+  EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
+}
+
+TEST(QuorriFileSafety, InputsInvalidInTheirEncodingAreNotLoaded) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int offset;
+  } inputs[] = {
+      {"stray continuation byte", "[\"a\x80z\"]", 3},
+      {"overlong form", "[\"\xC0\xAF\"]", 2},
+      {"encoded surrogate", "[\"\xED\xA0\x80\"]", 2},
+      {"truncated sequence", "[\"\xE2\x82\"]", 2},
+      {"truncated at the end", "[1]\xF0\x9F\x98", 3},
+      {"beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]", 2},
+      {"lone surrogate in UTF-16", std::string("\xFF\xFE[\0\"\0\x00\xD8\"\0]\0", 12), 6},
+  };
+  for (const WritingMode& mode : kModes) {
+    for (const auto& input : inputs) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + input.name);
+      TempFolder dir;
+      const std::string data = mode.inputFor("bad-patched.json");
+      WriteWholeFile(dir / data, input.bytes);
+      WriteWholeFile(dir / "patch.json", "[]");
+      const QuorriResult r = RunQuorri(mode.arguments(data, "bad-patched.json"), dir.path());
+      EXPECT_EQ(r.status, mode.notLoadedStatus);
+      EXPECT_NE(r.err.find(data + ": The text is not valid in its encoding at byte offset " +
+                           std::to_string(input.offset) + "."),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadWholeFile(dir / data), input.bytes);
+      EXPECT_FALSE(fs::exists(dir / "bad-patched.json"));
+    }
+  }
+  // A patch document in such bytes is not loadable either.
+  TempFolder dir;
+  WriteWholeFile(dir / "patch.json", "[\"\xFF\"]");
+  WriteWholeFile(dir / "data.json", "{}");
+  const QuorriResult r = RunQuorri({"-patch", "patch.json", "data.json"}, dir.path());
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.err,
+            "The JSONPatch file can't be loaded. patch.json: The text is not valid in its "
+            "encoding at byte offset 2.\n");
+}
+
+TEST(QuorriFileSafety, OnlyRegularFilesAreRead) {
+  TempFolder dir;
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  WriteWholeFile(dir / "patch.json", "[]");
+  const struct {
+    std::string path;
+    std::string reason;
+  } inputs[] = {
+      {"/dev/zero", "Not a regular file."},
+      {"fifo", "Not a regular file."},  // no writer: reading would wait for ever
+      {"folder", "Is a directory"},
+      {"none.json", "No such file or directory"},
+  };
+  for (const WritingMode& mode : kModes) {
+    for (const auto& input : inputs) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + input.path);
+      const QuorriResult r = RunQuorri(mode.arguments(input.path, "out-patched.json"), dir.path());
+      EXPECT_EQ(r.status, mode.notLoadedStatus);
+      EXPECT_NE(r.err.find(input.path + ": " + input.reason + "\n"), std::string::npos) << r.err;
+    }
+  }
+  // The patch document itself.
+  const QuorriResult r = RunQuorri({"-patch", "folder", "patch.json"}, dir.path());
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.err, "The JSONPatch file can't be loaded. folder: Is a directory\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"fifo", "folder", "patch.json"}));
+}
+
+TEST(QuorriFileSafety, UnreadableInputSaysSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a privileged run reads every file";
+  TempFolder dir;
+  WriteWholeFile(dir / "in.json", kDocument);
+  ::chmod((dir / "in.json").c_str(), 0);
+  const QuorriResult r = RunQuorri({"-jspp", "in.json"}, dir.path());
+  EXPECT_EQ(r.status, 201);
+  EXPECT_EQ(r.err, "The JSON input file can't be loaded: in.json: Permission denied\n");
+}
+
+TEST(QuorriFileSafety, DataFileNamedLikeAHiddenFile) {
+  TempFolder dir;
+  WriteWholeFile(dir / "patch.json", "[]");
+  WriteWholeFile(dir / ".hidden", "[1]");
+  const QuorriResult r = RunQuorri({"-patch", "patch.json", ".hidden"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / ".hidden-patched.json"), "[\n 1\n]");
+}
+
+// A large input, so that the run is still reading when the test acts on it.
+std::string LargeDocument(char digit) {
+  std::string text = "[";
+  const std::string record = std::string("{\"k\":") + digit + ",\"s\":\"" + digit + digit + "\"},";
+  for (int i = 0; i < 200000; ++i) text += record;
+  text.back() = ']';
+  return text;
+}
+
+// True once process `pid` has `path` open.
+bool HasOpen(pid_t pid, const fs::path& path) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    if (fs::read_symlink(fd.path(), ec) == path) return true;
+  }
+  return false;
+}
+
+TEST(QuorriFileSafety, InputReplacedWhileReadIsReadAsItWas) {
+  TempFolder dir;
+  const std::string original = LargeDocument('1');
+  WriteWholeFile(dir / "reference.json", original);
+  const QuorriResult reference =
+      RunQuorri({"-jspp", "-oj", "reference-out.json", "reference.json"}, dir.path());
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  WriteWholeFile(dir / "in.json", original);
+  WriteWholeFile(dir / "other.json", LargeDocument('2'));
+  bool replaced = false;
+  const QuorriResult r =
+      RunQuorri({"-jspp", "-oj", "out.json", "in.json"}, dir.path(), [&](pid_t pid) {
+        for (int i = 0; i < 2000 && !HasOpen(pid, dir / "in.json"); ++i) ::usleep(1000);
+        fs::rename(dir / "other.json", dir / "in.json");
+        replaced = true;
+      });
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "out.json"), ReadWholeFile(dir / "reference-out.json"));
+}
+
+TEST(QuorriFileSafety, InterruptedRunLeavesNoTemporaryFile) {
+  {
+    const int signalNumber = SIGINT;
+    TempFolder dir;
+    fs::create_directory(dir / "out");
+    WriteWholeFile(dir / "in.json", LargeDocument('3'));
+    bool sawTemporary = false;
+    const QuorriResult r =
+        RunQuorri({"-jsm", "-oj", "out/min.json", "in.json"}, dir.path(), [&](pid_t pid) {
+          // The output's temporary file exists while the result is written.
+          for (int i = 0; i < 20000 && !sawTemporary; ++i) {
+            sawTemporary = !NoTemporaryFileIn(dir / "out");
+            if (!sawTemporary) ::usleep(100);
+          }
+          ::kill(pid, signalNumber);
+        });
+    EXPECT_EQ(r.signal, signalNumber);
+    if (!sawTemporary) GTEST_SKIP() << "the run ended before its temporary file was seen";
+    EXPECT_TRUE(dir.Entries("out").empty());
+  }
+}
