@@ -25,6 +25,7 @@ class LJSONSchemaSubSchemaWalkListener;
 class LJSONSchemaWalkContext;
 class LMemChunkBuffer;
 struct LDiagramBoxGeometry;
+struct LDiagramMeasureCache;
 struct LJSONSchemaReferenceSets;
 struct LJSONSchemaSubSchemaWalk;
 
@@ -274,9 +275,9 @@ public:
   bool GetDisplayFlag() const;
   // Lays out the node and its subtree at (x, y) and, unless `measureOnly`,
   // draws it; raises `rightMost` to the subtree's right edge and returns its
-  // height.
+  // height. A cache keeps the measured extent of each subtree for one layout.
   int32_t LayoutDiagramNode(LMemChunkBuffer& body, int32_t x, int32_t y, bool measureOnly,
-                            int32_t& rightMost) const;
+                            int32_t& rightMost, LDiagramMeasureCache* cache = nullptr) const;
   // The height of what the node draws itself, in pixels.
   int32_t ComputeDocWeight(int32_t textWidth, int32_t lineHeight) const;
   // Where the node's outer box, its own box and its children go.

@@ -9,8 +9,12 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 
 void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
-  for (const LJSONSchemaNode* n = this; n; n = n->parent) {
-    if (n->IsDocumentRoot()) return;
+  // Segments are gathered innermost first and joined once, so that a deep
+  // node costs the length of its pointer rather than that times its depth. A
+  // segment only joins with "/" once the text is non-empty.
+  std::vector<std::u16string> parts;
+  if (!text.empty()) parts.push_back(std::move(text));
+  for (const LJSONSchemaNode* n = this; n && !n->IsDocumentRoot(); n = n->parent) {
     std::u16string segment;
     if (n->parent && n->parent->jsonKind == kJSONNodeKindArray) {
       const auto& siblings = n->parent->children;
@@ -19,7 +23,12 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
       segment = n->GetKeywordName();
     }
     segment = EscapeJSONPointerToken(segment);
-    text = text.empty() ? segment : segment + u"/" + text;
+    if (!parts.empty() || !segment.empty()) parts.push_back(std::move(segment));
+  }
+  text.clear();
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (it != parts.rbegin()) text += u'/';
+    text += *it;
   }
 }
 

@@ -279,7 +279,15 @@ void LJSONSchemaNode::ComputeDiagramBoxGeometry(int32_t x, int32_t y, int32_t W,
 }
 
 int32_t LJSONSchemaNode::LayoutDiagramNode(LMemChunkBuffer& body, int32_t x, int32_t y,
-                                           bool measureOnly, int32_t& rightMost) const {
+                                           bool measureOnly, int32_t& rightMost,
+                                           LDiagramMeasureCache* cache) const {
+  if (measureOnly && cache) {
+    auto known = cache->extents.find(this);
+    if (known != cache->extents.end()) {
+      rightMost = std::max(rightMost, x + known->second.second);
+      return known->second.first;
+    }
+  }
   const int32_t gap =
       keywordGroup == kSchemaGroupEnum ? kDiagramEnumSiblingGap : kDiagramSiblingGap;
   int32_t childrenWidth = 0;
@@ -290,7 +298,7 @@ int32_t LJSONSchemaNode::LayoutDiagramNode(LMemChunkBuffer& body, int32_t x, int
     if (!first) childrenHeight += gap;
     first = false;
     int32_t childRight = 0;
-    childrenHeight += child->LayoutDiagramNode(body, 0, childrenHeight, true, childRight);
+    childrenHeight += child->LayoutDiagramNode(body, 0, childrenHeight, true, childRight, cache);
     childrenWidth = std::max(childrenWidth, childRight);
   }
 
@@ -316,9 +324,10 @@ int32_t LJSONSchemaNode::LayoutDiagramNode(LMemChunkBuffer& body, int32_t x, int
       if (!child) continue;
       if (!first) childY += gap;
       first = false;
-      childY += child->LayoutDiagramNode(body, geometry.childX, childY, false, ignored);
+      childY += child->LayoutDiagramNode(body, geometry.childX, childY, false, ignored, cache);
     }
   }
+  if (cache) cache->extents[this] = {geometry.outer.Height(), geometry.outer.Width()};
   rightMost = std::max(rightMost, geometry.outer.right);
   return geometry.outer.Height();
 }
@@ -429,5 +438,6 @@ void WriteSchemaNodeDocumentation(const LJSONSchemaNode* node, const LDiagramRec
 int32_t LayoutSchemaDiagram(const LJSONSchemaNode* root, LMemChunkBuffer& body, int32_t x,
                             int32_t y, bool measureOnly, int32_t& rightMost) {
   if (!root) return 0;
-  return root->LayoutDiagramNode(body, x, y, measureOnly, rightMost);
+  LDiagramMeasureCache cache;
+  return root->LayoutDiagramNode(body, x, y, measureOnly, rightMost, &cache);
 }

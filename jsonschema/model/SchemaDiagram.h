@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "jsonschema/model/SchemaDiagramSvg.h"
 
@@ -33,6 +35,13 @@ struct LDiagramBoxGeometry {
   int32_t childX = 0;
   int32_t childY = 0;
   int32_t margin = 0;
+};
+
+// The height and width of each subtree measured so far in one layout. Drawing
+// a node measures its children, and each child measures its own again when it
+// is drawn; the cache makes that one pass per subtree.
+struct LDiagramMeasureCache {
+  std::unordered_map<const LJSONSchemaNode*, std::pair<int32_t, int32_t>> extents;
 };
 
 // Lays out and (unless `measureOnly`) draws `root` and its subtree at (x, y);

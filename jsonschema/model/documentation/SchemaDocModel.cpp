@@ -40,7 +40,7 @@ std::u16string WrittenKeyword(const LJSONSchemaNode& node) {
 // The JSON Pointer of a node in its document: keywords as written, member
 // names with their JSON escapes decoded, array items by position.
 std::string DocPointer(const LJSONSchemaNode& node) {
-  std::u16string pointer;
+  std::vector<std::u16string> segments;  // innermost first
   for (const LJSONSchemaNode* n = &node; n && !n->IsDocumentRoot(); n = n->GetParent()) {
     std::u16string segment;
     const LJSONSchemaNode* parent = n->GetParent();
@@ -52,8 +52,13 @@ std::string DocPointer(const LJSONSchemaNode& node) {
       int count = 0;
       UnescapeJSONString(segment, count);
     }
-    segment = EscapeJSONPointerToken(segment);
-    pointer = pointer.empty() ? segment : segment + u"/" + pointer;
+    segments.push_back(EscapeJSONPointerToken(segment));
+  }
+  // The top schema's empty name gives the leading "/".
+  std::u16string pointer;
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    if (it != segments.rbegin()) pointer += u'/';
+    pointer += *it;
   }
   return DocText(pointer, false);
 }

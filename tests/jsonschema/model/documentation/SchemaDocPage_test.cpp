@@ -307,3 +307,20 @@ TEST(SchemaDocPage, SmallSchemasMatchTheirGoldenPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SchemaDocPage, DeeplyNestedSchemaIsDocumentedWhole) {
+  // As deep as the parser lets a document nest: properties within properties.
+  constexpr int kLevels = 499;
+  std::string json;
+  for (int i = 0; i < kLevels; ++i) json += R"({"properties": {"p": )";
+  json += "{}";
+  for (int i = 0; i < kLevels; ++i) json += "}}";
+  const std::string page = PageOf(json);
+  EXPECT_EQ(Count(page, "<article class=\"schema-node schema-node-property\" id="), size_t(kLevels));
+  EXPECT_TRUE(Has(page, "<div class=\"diagram-frame\""));
+  EXPECT_TRUE(Has(page, "</html>"));
+}
+
+}  // namespace
