@@ -35,6 +35,7 @@ a:focus-visible,summary:focus-visible,.diagram-frame:focus-visible{outline:3px s
 .toc ol{margin:0;padding-left:1.1rem}
 .toc ol ol{padding-left:.8rem;margin-left:.2rem;border-left:1px solid var(--color-border)}
 .toc li{margin:.15rem 0}
+.toc a{overflow-wrap:anywhere}
 .toc ol ol ol ol ol{padding-left:0;margin-left:0;border-left:0;list-style:none}
 .toc ol ol ol ol ol li::before{content:"\203A";color:var(--color-brand);margin-right:.35rem}
 .node-heading{display:flex;flex-wrap:wrap;align-items:center;gap:.4rem .6rem}

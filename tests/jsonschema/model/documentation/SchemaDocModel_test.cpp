@@ -219,6 +219,16 @@ TEST(SchemaDocModel, StringTextsShowTheirCharactersNotTheirEscapes) {
   EXPECT_EQ(Other(property, "const"), "\"line\\none\"");
 }
 
+TEST(SchemaDocModel, PointersNameMembersAsTheDocumentWritesThem) {
+  const SchemaDocModel model = ModelOf(
+      R"({"properties": {"": {}, "a/b~c": {}, "caf\u00e9": {}}, "definitions": {"d": {}}})");
+  std::vector<std::string> pointers;
+  for (const SchemaDocNode& child : model.root.children) pointers.push_back(child.pointer);
+  EXPECT_EQ(pointers, (std::vector<std::string>{"/properties/", "/properties/a~1b~0c",
+                                                "/properties/caf\xC3\xA9", "/definitions/d"}));
+  EXPECT_EQ(model.root.children[3].keyword, "definitions");
+}
+
 TEST(SchemaDocModel, TextsThatAreNoValidUtf16BecomeEmpty) {
   auto tree = LoadTestSchema(uR"({"title": "x", "description": "\ud800 alone"})");
   EXPECT_EQ(BuildSchemaDocModel(tree.get()).description, "");
