@@ -13,7 +13,7 @@ packages=(
   # Java runtime and the XSLT engine loaded through JNI
   openjdk-17-jdk-headless default-jdk-headless libsaxonhe-java
   # windowed program
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev xvfb xauth
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev xvfb xauth libgl1-mesa-dri adwaita-icon-theme
   # the user's documents folder as the desktop names it
   xdg-user-dirs
   # tests and benchmarks

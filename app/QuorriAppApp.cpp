@@ -1,0 +1,263 @@
+#include "app/QuorriAppApp.h"
+
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/CAboutDlg.h"
+#include "foundation/PathUtils.h"
+#include "foundation/SettingsRegistry.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+#include "frame/HandOver.h"
+#include "frame/LookRules.h"
+#include "platform/InstanceChannel.h"
+#include "platform/UserRegistry.h"
+
+wxIMPLEMENT_APP_NO_MAIN(QuorriAppApp);
+
+namespace {
+
+// The title under which the window layout is kept, below the company key.
+constexpr char16_t kApplicationTitle[] = u"Tesloom 7.4";
+constexpr char kInstanceChannelName[] = "TesloomApp";
+
+std::u16string ProgramFolderOfProcess() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return u"./";
+  return Utf8ToUtf16(exe.parent_path().string() + "/");
+}
+
+std::u16string AbsolutePath(const std::u16string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(Utf16ToUtf8(path), error);
+  return error ? path : Utf8ToUtf16(absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+QuorriAppApp::QuorriAppApp() : messageTarget_(LMessageTarget::Create(this)) {
+  AddCommands();
+  Bind(EVT_WORKER_MESSAGE, [this](LWorkerMessageEvent& event) {
+    if (mainFrame_) mainFrame_->ProcessWindowEvent(event);
+  });
+}
+
+QuorriAppApp::~QuorriAppApp() {
+  messageTarget_->Detach();
+  // Whatever still runs at process exit stops before the members go.
+  folderUpdateJob_.Stop();
+  SetShuttingDown();
+  explorerInfoJob_.Stop();
+}
+
+std::u16string QuorriAppApp::GetCompanyRegistryKey() {
+  return std::u16string(u"brindlewick\\") + kProgramVersion;
+}
+
+std::u16string QuorriAppApp::LayoutRegistryKey() {
+  return u"Software\\" + GetCompanyRegistryKey() + u"\\" + kApplicationTitle;
+}
+
+bool QuorriAppApp::OnInit() {
+  // A logged error must reach the terminal, never a modal box that a headless
+  // run cannot close.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  SetAppName("Tesloom");
+  InitInstance();
+  // The toolkit skips OnExit when OnInit fails; the shut-down must run in
+  // every case, so start-up reports success and OnRun ends at once.
+  return true;
+}
+
+int QuorriAppApp::OnRun() {
+  if (outcome_ != LStartupOutcome::Running) return exitCode_;
+  return wxApp::OnRun();
+}
+
+int QuorriAppApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+bool QuorriAppApp::InitInstance() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  programFolder_ = ProgramFolderOfProcess();
+  settingsFolder_ = GetAppDataFolder(u"Tesloom");
+  if (settingsFolder_.empty()) settingsFolder_ = programFolder_;
+  programsFolder_ = u"/opt";
+
+  StartSettingsStore(options_, programFolder_);
+  ResetWindowLayoutWhenAsked();
+
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(Utf8ToUtf16(argv[i].utf8_string()));
+  commandLine_.ParseArguments(arguments);
+
+  if (!commandLine_.FilesToValidate.empty()) {
+    validationRun_ = true;
+    outcome_ = LStartupOutcome::ValidationRun;
+    std::fputs("XML validation is not available in this build.\n", stderr);
+    exitCode_ = 2;
+    return false;
+  }
+  if (commandLine_.OpensFile() && HandOverToRunningInstance(AbsolutePath(commandLine_.FileName))) {
+    outcome_ = LStartupOutcome::HandedOver;
+    exitCode_ = 0;
+    return false;
+  }
+
+  LoadDisplaySettings(options_, programFolder_, programsFolder_, colors_, fileExtensions_,
+                      editorFont_);
+  displaySettingsLoaded_ = true;
+  MakeSharedFonts();
+
+  if (!OpenMainFrame()) {
+    outcome_ = LStartupOutcome::Failed;
+    exitCode_ = 1;
+    return false;
+  }
+  outcome_ = LStartupOutcome::Running;
+  StartInstanceChannel();
+
+  if (commandLine_.OpensFile()) QueuePathToOpen(AbsolutePath(commandLine_.FileName));
+  if (commands_.Has(kCmdNewJSONDocument) && OpenQueue().empty())
+    commands_.Execute(kCmdNewJSONDocument);
+  return true;
+}
+
+bool QuorriAppApp::OpenMainFrame() {
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(this)) {
+    frame->Destroy();
+    return false;
+  }
+  mainFrame_ = frame;
+  SetTopWindow(frame);
+  frame->Show();
+  return true;
+}
+
+void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
+  if (mainFrame_ == frame) mainFrame_ = nullptr;
+}
+
+int QuorriAppApp::ExitInstance() {
+  SetShuttingDown();
+  folderUpdateJob_.Cancel();
+  StopFolderUpdateThread();
+  // Settings that cannot be written are not reported: shut-down goes on.
+  options_.SaveJSON();
+  if (displaySettingsLoaded_) {
+    colors_.SaveJSON();
+    fileExtensions_.SaveJSON();
+    options_.SaveFontsJSON(kEditorFontTitle, editorFont_);
+  }
+  SetShuttingDown();
+  StopExplorerInfoThread();
+  instanceChannel_.reset();
+  messageTarget_->Detach();
+  mainFrame_ = nullptr;
+  return exitCode_;
+}
+
+void QuorriAppApp::ResetWindowLayoutWhenAsked() {
+  if (!options_.DeleteUISettingsStartup) return;
+  auto& store = platform::UserRegistry::ForCurrentUser();
+  auto company = platform::RegistryKey::Open(store, u"Software\\" + GetCompanyRegistryKey());
+  if (!company) {
+    options_.DeleteUISettingsStartup = false;
+    return;
+  }
+  const platform::RegistryStatus status = company->DeleteSubKey(kApplicationTitle);
+  // A failed deletion keeps the setting, so that the next start tries again.
+  if (status == platform::RegistryStatus::Ok || status == platform::RegistryStatus::NotFound)
+    options_.DeleteUISettingsStartup = false;
+}
+
+bool QuorriAppApp::HandOverToRunningInstance(const std::u16string& path) {
+  if (path.empty()) return false;
+  const std::string channel = platform::InstanceChannelPath(kInstanceChannelName);
+  return !channel.empty() &&
+         platform::InstanceChannel::Send(channel, kHandOverTag, EncodeHandOverPath(path));
+}
+
+void QuorriAppApp::StartInstanceChannel() {
+  const std::string channel = platform::InstanceChannelPath(kInstanceChannelName);
+  if (channel.empty()) return;
+  // Hand-overs come to the application, which passes them to whichever main
+  // frame is open when they arrive.
+  std::shared_ptr<LMessageTarget> target = messageTarget_;
+  instanceChannel_ = platform::InstanceChannel::Listen(
+      channel, [target](std::uint32_t tag, std::vector<unsigned char> data) {
+        auto record = std::make_unique<LHandOverRecord>();
+        record->Tag = tag;
+        record->Data = std::move(data);
+        target->Post(kMsgCopyData, std::move(record));
+      });
+}
+
+void QuorriAppApp::MakeSharedFonts() {
+  const wxFont system = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  int h = system.GetPixelSize().y;
+  if (h <= 0) h = 13;
+  auto make = [&](int height, wxFontWeight weight) {
+    wxFont font = system;
+    font.SetPixelSize(wxSize(0, std::max(height, 6)));
+    font.SetWeight(weight);
+    return font;
+  };
+  fonts_.SmallDialog = make(h - 2, wxFONTWEIGHT_NORMAL);
+  fonts_.MediumDialog = make(h + 2, wxFONTWEIGHT_MEDIUM);
+  fonts_.BoldDialog = make(h, wxFONTWEIGHT_BOLD);
+  fonts_.MediumUI = make(h + 2, wxFONTWEIGHT_MEDIUM);
+  fonts_.BoldUI = make(h + 2, wxFONTWEIGHT_BOLD);
+}
+
+void QuorriAppApp::AddCommands() {
+  commands_.Add(kCmdAbout, [this] { OnAppAbout(); });
+}
+
+void QuorriAppApp::OnAppAbout() {
+  CAboutDlg dialog(mainFrame_);
+  dialog.ShowModal();
+}
+
+std::u16string IndentStringOf(const LAppOptions& options) {
+  if (options.TextViewUseTabForIndent) return u"\t";
+  return std::u16string(options.TextViewTabWidth, u' ');
+}
+
+std::u16string QuorriAppApp::GetIndentString() const {
+  return IndentStringOf(options_);
+}
+
+bool QuorriAppApp::ExecuteCommand(int id) {
+  return commands_.Execute(id);
+}
+
+void QuorriAppApp::UpdateCommandUI(wxUpdateUIEvent& event) const {
+  const LCommandState state = commands_.QueryState(FromToolkitId(event.GetId()));
+  event.Enable(state.Enabled);
+  if (state.Checked) event.Check(*state.Checked);
+  if (state.Shown) event.Show(*state.Shown);
+}
+
+bool QuorriAppApp::ExecuteDocumentEditCommand(int id) {
+  // The editor has no documents yet; the command goes on to the pane editors.
+  return false;
+}
+
+void PrepareToolkitLook() {
+  LAppOptions options;
+  options.LoadJSON();
+  if (StartsInDarkUIMode(options) && !std::getenv("GTK_THEME"))
+    ::setenv("GTK_THEME", "Adwaita:dark", 1);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The application object of the windowed program: it owns the services that
+// live for the whole run, runs the start-up and the shut-down, and holds the
+// command map that the main frame routes menu, toolbar and accelerator
+// commands to.
+
+#include <wx/app.h>
+#include <wx/font.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DisplaySettings.h"
+#include "app/LCommandMap.h"
+#include "app/LWorkerJob.h"
+#include "app/QuorriCommandLineInfo.h"
+#include "foundation/LAppOptions.h"
+
+class CMainFrame;
+class LMessageTarget;
+class wxUpdateUIEvent;
+namespace platform {
+class InstanceChannel;
+}
+
+// How start-up ended.
+enum class LStartupOutcome {
+  Running,        // the main frame is open
+  ValidationRun,  // the switch "v": files were validated, no main window
+  HandedOver,     // the path went to the running instance
+  Failed,         // the main frame could not be created
+};
+
+// The five process-wide fonts made at start-up from the system font's pixel
+// height h.
+struct LSharedFonts {
+  wxFont SmallDialog;   // h - 2, normal (buttons)
+  wxFont MediumDialog;  // h + 2, medium (edit and combo boxes)
+  wxFont BoldDialog;    // h, bold
+  wxFont MediumUI;      // h + 2, medium: the user-interface font
+  wxFont BoldUI;        // h + 2, bold (labels)
+};
+
+class QuorriAppApp : public wxApp {
+public:
+  QuorriAppApp();
+  ~QuorriAppApp() override;
+
+  bool OnInit() override;
+  int OnRun() override;
+  int OnExit() override;
+
+  LStartupOutcome StartupOutcome() const { return outcome_; }
+
+  // Services for the frame, panes and views.
+  LAppOptions& Options() { return options_; }
+  LColorScheme& Colors() { return colors_; }
+  LFileExtensionTable& FileExtensions() { return fileExtensions_; }
+  LFontSetting& EditorFont() { return editorFont_; }
+  const LSharedFonts& SharedFonts() const { return fonts_; }
+  const std::u16string& ProgramFolder() const { return programFolder_; }
+  const std::u16string& SettingsFolder() const { return settingsFolder_; }
+  CMainFrame* MainFrame() const { return mainFrame_; }
+  LCommandMap& Commands() { return commands_; }
+
+  // The paths to open at the next idle time (dropped files, hand-overs).
+  const std::vector<std::u16string>& OpenQueue() const { return openQueue_; }
+  void QueuePathToOpen(const std::u16string& path) { openQueue_.push_back(path); }
+  void ReplaceOpenQueue(std::vector<std::u16string> paths) { openQueue_ = std::move(paths); }
+  std::vector<std::u16string> TakeOpenQueue() { return std::move(openQueue_); }
+
+  // One tab, or as many blanks as the tab width says.
+  std::u16string GetIndentString() const;
+
+  // Creates, shows and keeps the main frame, which restores the saved layout;
+  // false when it could not be created.
+  bool OpenMainFrame();
+  // Called by the frame when it goes.
+  void OnMainFrameGone(CMainFrame* frame);
+
+  // Runs the command through the command map; false when it has no handler.
+  bool ExecuteCommand(int id);
+  // Sets the state of a menu item or tool from the command map.
+  void UpdateCommandUI(wxUpdateUIEvent& event) const;
+  // An edit command for the active document's view; false while no view
+  // took it (the frame then tries the focused pane editor or edit box).
+  bool ExecuteDocumentEditCommand(int id);
+
+  // The explorer's folder-update worker and its file-information worker.
+  LWorkerJob& FolderUpdateJob() { return folderUpdateJob_; }
+  LWorkerJob& ExplorerInfoJob() { return explorerInfoJob_; }
+  void StopFolderUpdateThread() { folderUpdateJob_.Stop(); }
+  void StopExplorerInfoThread() { explorerInfoJob_.Stop(); }
+  void SetShuttingDown() { shuttingDown_.exchange(1); }
+  bool IsShuttingDown() const { return shuttingDown_.load() != 0; }
+
+  // The registry key under which the frame keeps its window layout.
+  static std::u16string LayoutRegistryKey();
+  // The company key of the program's lists and window layout.
+  static std::u16string GetCompanyRegistryKey();
+
+  // The About box.
+  void OnAppAbout();
+
+private:
+  bool InitInstance();
+  int ExitInstance();
+  void ResetWindowLayoutWhenAsked();
+  void MakeSharedFonts();
+  void AddCommands();
+  bool HandOverToRunningInstance(const std::u16string& path);
+  void StartInstanceChannel();
+
+  std::u16string programFolder_;
+  std::u16string programsFolder_;
+  std::u16string settingsFolder_;
+  bool validationRun_ = false;
+  LAppOptions options_;
+  LFontSetting editorFont_;
+  LColorScheme colors_;
+  LFileExtensionTable fileExtensions_;
+  bool displaySettingsLoaded_ = false;
+  std::vector<std::u16string> openQueue_;
+  LWorkerJob folderUpdateJob_;
+  LWorkerJob explorerInfoJob_;
+  LSharedFonts fonts_;
+  LCommandMap commands_;
+  QuorriCommandLineInfo commandLine_;
+  std::shared_ptr<LMessageTarget> messageTarget_;
+  std::unique_ptr<platform::InstanceChannel> instanceChannel_;
+  CMainFrame* mainFrame_ = nullptr;
+  LStartupOutcome outcome_ = LStartupOutcome::Failed;
+  int exitCode_ = 0;
+  std::atomic<std::int32_t> shuttingDown_{0};
+};
+
+wxDECLARE_APP(QuorriAppApp);
+
+// The indentation unit of the options: one tab, or as many blanks as the tab
+// width says (none for 0).
+std::u16string IndentStringOf(const LAppOptions& options);
+
+// Chooses the toolkit theme for the look of the coming start from the stored
+// options; runs before the toolkit starts. A theme the user set in the
+// environment is kept.
+void PrepareToolkitLook();

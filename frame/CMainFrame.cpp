@@ -1,0 +1,614 @@
+#include "frame/CMainFrame.h"
+
+#include <wx/artprov.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "app/QuorriAppApp.h"
+#include "foundation/StringConvert.h"
+#include "frame/FrameCommands.h"
+#include "frame/FrameLayoutStore.h"
+#include "frame/HandOver.h"
+#include "frame/LQuorriDockPane.h"
+#include "frame/LookRules.h"
+#include "frame/PaneLayout.h"
+#include "frame/VisualManagers.h"
+
+namespace {
+
+constexpr int kMenuBarId = 128;
+constexpr int kStatusBarId = 59393;
+constexpr int kEditorTabCtrlId = 131;
+constexpr int kFileExplorerWindowId = 255;
+constexpr int kReportsWindowId = 144;
+constexpr int kEditorWindowId = 256;
+constexpr int kToolImageSize = 24;
+
+wxString ToWx(const char16_t* text) {
+  return text ? wxString::FromUTF8(Utf16ToUtf8(text)) : wxString();
+}
+
+wxString ToWx(const std::u16string& text) {
+  return wxString::FromUTF8(Utf16ToUtf8(text));
+}
+
+wxMenu* BuildMenu(const LMenuSpec& spec) {
+  auto* menu = new wxMenu;
+  for (const auto& item : spec.items) {
+    if (item.submenu) {
+      menu->AppendSubMenu(BuildMenu(*item.submenu), ToWx(item.text), ToWx(item.prompt));
+    } else if (item.id == 0) {
+      menu->AppendSeparator();
+    } else {
+      menu->Append(ToToolkitId(item.id), ToWx(item.text), ToWx(item.prompt),
+                   item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+  }
+  return menu;
+}
+
+// The image of a tool the icon theme does not have: its glyph on a tile.
+wxBitmap GlyphBitmap(const char16_t* glyph, const wxColour& background) {
+  wxBitmap bitmap(kToolImageSize, kToolImageSize);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(wxBrush(background));
+  dc.Clear();
+  dc.SetPen(wxPen(wxColour(50, 90, 150)));
+  dc.SetBrush(wxBrush(wxColour(70, 120, 190)));
+  dc.DrawRoundedRectangle(1, 1, kToolImageSize - 2, kToolImageSize - 2, 4);
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.SetWeight(wxFONTWEIGHT_BOLD);
+  font.SetPixelSize(wxSize(0, 11));
+  dc.SetFont(font);
+  dc.SetTextForeground(*wxWHITE);
+  const wxString text = ToWx(glyph);
+  const wxSize extent = dc.GetTextExtent(text);
+  dc.DrawText(text, (kToolImageSize - extent.x) / 2, (kToolImageSize - extent.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+wxBitmap ToolBitmap(const LToolSpec& tool, const wxColour& background) {
+  if (tool.iconName && *tool.iconName) {
+    const wxBitmap themed = wxArtProvider::GetBitmap(
+        wxString::FromUTF8(tool.iconName), wxART_TOOLBAR, wxSize(kToolImageSize, kToolImageSize));
+    if (themed.IsOk()) return themed;
+  }
+  return GlyphBitmap(tool.glyph, background);
+}
+
+int ToDockDirection(LDockSide side) {
+  switch (side) {
+    case LDockSide::Top:
+      return wxAUI_DOCK_TOP;
+    case LDockSide::Bottom:
+      return wxAUI_DOCK_BOTTOM;
+    case LDockSide::Left:
+      return wxAUI_DOCK_LEFT;
+    case LDockSide::Right:
+      return wxAUI_DOCK_RIGHT;
+  }
+  return wxAUI_DOCK_BOTTOM;
+}
+
+// Dropped files replace the queue of paths not yet opened.
+class LFrameDropTarget : public wxFileDropTarget {
+public:
+  explicit LFrameDropTarget(CMainFrame* frame) : frame_(frame) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::u16string> paths;
+    for (const auto& name : names) paths.push_back(Utf8ToUtf16(name.utf8_string()));
+    if (paths.empty()) return false;
+    frame_->Raise();
+    wxGetApp().ReplaceOpenQueue(std::move(paths));
+    return true;
+  }
+
+private:
+  CMainFrame* frame_;
+};
+
+bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
+  for (; window; window = window->GetParent())
+    if (window == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : messageTarget_(LMessageTarget::Create(this)) {
+  Bind(EVT_WORKER_MESSAGE, &CMainFrame::OnWorkerMessage, this);
+  SetMessageHandler(kMsgCopyData, [this](LWorkerMessageEvent& event) { return OnCopyData(event); });
+}
+
+CMainFrame::~CMainFrame() {
+  messageTarget_->Detach();
+  StopWorkers();
+  if (app_) app_->OnMainFrameGone(this);
+  dockManager_.UnInit();
+}
+
+bool CMainFrame::LoadFrame(QuorriAppApp* app) {
+  app_ = app;
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  if (!Create(nullptr, wxID_ANY, ToWx(kFrameTitle), wxPoint(20, 20),
+              wxSize(std::max(screen.width - 200, 640), std::max(screen.height - 100, 480))))
+    return false;
+  dockManager_.SetManagedWindow(this);
+
+  ApplyStartupUIMode(app_->Options(), app_->Colors());
+  ApplyVisualManager();
+  CreateMenuBar();
+  mainToolbar_ = CreateToolbar(kCmdMainToolbar, "Main", true);
+  debuggerToolbar_ = CreateToolbar(kCmdDebuggerToolbar, "JSON Schema Debugger", false);
+  CreatePanes();
+  CreateStatusBarFields();
+  CreateEditorArea();
+  DockFirstStartLayout();
+  RestoreLayout();
+  dockManager_.Update();
+
+  SetDropTarget(new LFrameDropTarget(this));
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  Bind(wxEVT_DPI_CHANGED, &CMainFrame::OnDpiChanged, this);
+  Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
+  UpdateScaledFonts();
+  return true;
+}
+
+void CMainFrame::ApplyVisualManager() {
+  if (app_->Options().ActiveUIMode == 2)
+    dockManager_.SetArtProvider(new CMFCVisualManagerCustomDark);
+  else
+    dockManager_.SetArtProvider(new CMFCVisualManagerCustom);
+}
+
+void CMainFrame::CreateMenuBar() {
+  auto* bar = new wxMenuBar;
+  for (const auto& menu : MenuBarTable()) bar->Append(BuildMenu(menu), ToWx(menu.title));
+  bar->SetId(kMenuBarId);
+  SetMenuBar(bar);
+}
+
+wxAuiToolBar* CMainFrame::CreateToolbar(int id, const wxString& name, bool mainBar) {
+  auto* bar = new wxAuiToolBar(this, ToToolkitId(id), wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_TEXT | wxAUI_TB_OVERFLOW);
+  bar->SetName(name);
+  bar->SetToolBitmapSize(wxSize(kToolImageSize, kToolImageSize));
+  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  for (const auto& tool : mainBar ? MainToolbarTable() : DebuggerToolbarTable()) {
+    if (tool.id == 0) {
+      bar->AddSeparator();
+      continue;
+    }
+    bar->AddTool(ToToolkitId(tool.id), ToWx(tool.label), ToolBitmap(tool, background),
+                 ToWx(tool.tooltip), tool.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    if (tool.dropDown) bar->SetToolDropDown(ToToolkitId(tool.id), true);
+  }
+  bar->Realize();
+  if (mainBar) bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnProfilerDropDown, this);
+  return bar;
+}
+
+void CMainFrame::CreatePanes() {
+  for (const auto& group : FirstStartDockGroups()) {
+    auto* notebook =
+        new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(group.width, group.height),
+                          wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+    notebook->SetName(group.name);
+    for (int id : group.pages) paneGroups_[id] = notebook;
+  }
+  for (const auto& spec : PaneTable()) {
+    wxAuiNotebook* notebook = paneGroups_.at(spec.id);
+    auto* pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
+    pane->SetInitialSize(wxSize(spec.width, spec.height));
+    panes_[spec.id] = pane;
+  }
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiNotebook* notebook = paneGroups_.at(group.pages.front());
+    for (int id : group.pages)
+      notebook->AddPage(panes_.at(id), panes_.at(id)->Caption(), id == group.activePage);
+    // A group of one pane shows no tab strip: the caption names it.
+    if (group.pages.size() == 1) notebook->SetTabCtrlHeight(0);
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnGroupPageChanged, this);
+  }
+
+  auto fill = [](wxWindow* parent, int id) {
+    auto* inner = new wxPanel(parent, id);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(inner, 1, wxEXPAND);
+    parent->SetSizer(sizer);
+    return inner;
+  };
+  fileExplorerWindow_ = fill(panes_.at(kPaneFileExplorer), kFileExplorerWindowId);
+  panes_.at(kPaneFileExplorer)
+      ->SetWindowStyleFlag(panes_.at(kPaneFileExplorer)->GetWindowStyleFlag() | wxBORDER_SUNKEN);
+  reportsWindow_ = fill(panes_.at(kPaneReports), kReportsWindowId);
+}
+
+void CMainFrame::CreateStatusBarFields() {
+  const auto fields = StatusBarTable();
+  statusBar_ = CreateStatusBar(static_cast<int>(fields.size()), wxSTB_DEFAULT_STYLE,
+                               ToToolkitId(kStatusBarId));
+  std::vector<int> widths;
+  for (const auto& f : fields) widths.push_back(f.width);
+  statusBar_->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+  if (app_->Options().ActiveUIMode == 2) {
+    statusBar_->SetBackgroundColour(ToColour(LDarkLook::StatusBar));
+    statusBar_->SetForegroundColour(ToColour(LDarkLook::Text));
+  }
+  SetStatusBarPane(0);
+  ShowIdleStatusText();
+}
+
+void CMainFrame::CreateEditorArea() {
+  editorTabCtrl_ = new wxAuiNotebook(this, kEditorTabCtrlId, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+  editorWindow_ = new wxPanel(editorTabCtrl_, kEditorWindowId);
+  editorTabCtrl_->AddPage(editorWindow_, "Editor", true);
+  // The tab strip appears only once there is a second tab.
+  editorTabCtrl_->SetTabCtrlHeight(0);
+}
+
+void CMainFrame::DockFirstStartLayout() {
+  dockManager_.AddPane(
+      mainToolbar_,
+      wxAuiPaneInfo().Name("main_toolbar").Caption("Main").ToolbarPane().Top().Row(0).Position(0));
+  dockManager_.AddPane(debuggerToolbar_, wxAuiPaneInfo()
+                                             .Name("debugger_toolbar")
+                                             .Caption("JSON Schema Debugger")
+                                             .ToolbarPane()
+                                             .Top()
+                                             .Row(0)
+                                             .Position(1));
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiNotebook* notebook = paneGroups_.at(group.pages.front());
+    dockManager_.AddPane(notebook, wxAuiPaneInfo()
+                                       .Name(group.name)
+                                       .Caption(panes_.at(group.activePage)->Caption())
+                                       .Direction(ToDockDirection(group.side))
+                                       .Layer(0)
+                                       .Row(0)
+                                       .Position(group.position)
+                                       .BestSize(group.width, group.height)
+                                       .FloatingSize(group.width, group.height)
+                                       .CloseButton(true)
+                                       .MaximizeButton(false)
+                                       .Floatable(true)
+                                       .Dockable(true));
+  }
+  dockManager_.AddPane(editorTabCtrl_,
+                       wxAuiPaneInfo().Name("editor").CenterPane().PaneBorder(false));
+}
+
+bool CMainFrame::RestoreLayout() {
+  LFrameLayout layout;
+  if (!LoadFrameLayout(QuorriAppApp::LayoutRegistryKey(), layout)) return false;
+  if (!layout.Perspective.empty()) dockManager_.LoadPerspective(ToWx(layout.Perspective), false);
+  for (const auto& [groupName, paneId] : layout.ActivePages) {
+    auto it = paneGroups_.find(paneId);
+    if (it == paneGroups_.end() || Utf8ToUtf16(it->second->GetName().utf8_string()) != groupName)
+      continue;
+    const int page = it->second->GetPageIndex(panes_.at(paneId));
+    if (page != wxNOT_FOUND) it->second->SetSelection(page);
+    UpdatePaneCaption(it->second);
+  }
+  if (layout.Width > 0 && layout.Height > 0) {
+    const wxRect placed(layout.X, layout.Y, layout.Width, layout.Height);
+    if (wxDisplay::GetFromPoint(placed.GetTopLeft()) != wxNOT_FOUND) SetSize(placed);
+  }
+  if (layout.Maximized) Maximize();
+  return true;
+}
+
+void CMainFrame::SaveLayout() {
+  LFrameLayout layout;
+  layout.Perspective = Utf8ToUtf16(dockManager_.SavePerspective().utf8_string());
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiNotebook* notebook = paneGroups_.at(group.pages.front());
+    const int page = notebook->GetSelection();
+    if (page == wxNOT_FOUND) continue;
+    layout.ActivePages.emplace_back(Utf8ToUtf16(group.name),
+                                    FromToolkitId(notebook->GetPage(page)->GetId()));
+  }
+  layout.Maximized = IsMaximized();
+  if (!layout.Maximized && !IsIconized()) {
+    const wxRect r = GetRect();
+    layout.X = r.x;
+    layout.Y = r.y;
+    layout.Width = r.width;
+    layout.Height = r.height;
+  }
+  SaveFrameLayout(QuorriAppApp::LayoutRegistryKey(), layout);
+}
+
+void CMainFrame::SetMessageHandler(int message, MessageHandler handler) {
+  messageHandlers_[message] = std::move(handler);
+}
+
+LQuorriDockPane* CMainFrame::FindPane(int id) const {
+  const auto it = panes_.find(id);
+  return it == panes_.end() ? nullptr : it->second;
+}
+
+wxAuiNotebook* CMainFrame::PaneGroup(int id) const {
+  const auto it = paneGroups_.find(id);
+  return it == paneGroups_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::ShowPane(int id) {
+  wxAuiNotebook* group = PaneGroup(id);
+  if (!group) return;
+  const int page = group->GetPageIndex(FindPane(id));
+  if (page != wxNOT_FOUND) group->SetSelection(page);
+  dockManager_.GetPane(group).Show();
+  UpdatePaneCaption(group);
+  dockManager_.Update();
+}
+
+void CMainFrame::UpdatePaneCaption(wxAuiNotebook* group) {
+  const int page = group->GetSelection();
+  if (page == wxNOT_FOUND) return;
+  wxAuiPaneInfo& info = dockManager_.GetPane(group);
+  if (info.IsOk()) info.Caption(static_cast<LQuorriDockPane*>(group->GetPage(page))->Caption());
+}
+
+void CMainFrame::OnGroupPageChanged(wxAuiNotebookEvent& event) {
+  if (auto* group = dynamic_cast<wxAuiNotebook*>(event.GetEventObject())) {
+    UpdatePaneCaption(group);
+    dockManager_.Update();
+  }
+  event.Skip();
+}
+
+bool CMainFrame::IsEditorTabActive() const {
+  return editorTabCtrl_ && editorTabCtrl_->GetSelection() == 0;
+}
+
+void CMainFrame::SetStatusText16(const std::u16string& text, int field) {
+  if (statusBar_ && field >= 0 && field < statusBar_->GetFieldsCount())
+    statusBar_->SetStatusText(ToWx(text), field);
+}
+
+void CMainFrame::ShowIdleStatusText() {
+  SetStatusText16(kIdleStatusText, 0);
+}
+
+void CMainFrame::UpdateIndicators() {
+  const auto fields = StatusBarTable();
+  const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+  for (std::size_t i = 0, k = 0; i < fields.size() && k < 3; ++i) {
+    if (!fields[i].indicator) continue;
+    const wxString text = wxGetKeyState(keys[k++]) ? ToWx(fields[i].indicator) : wxString();
+    if (statusBar_->GetStatusText(static_cast<int>(i)) != text)
+      statusBar_->SetStatusText(text, static_cast<int>(i));
+  }
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  if (statusBar_) UpdateIndicators();
+  event.Skip();
+}
+
+void CMainFrame::UpdateScaledFonts() {
+  if (!GetHandle() || !app_) return;
+  const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
+  wxFont font = app_->SharedFonts().MediumUI;
+  if (!font.IsOk()) font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  const int height = font.GetPixelSize().y;
+  if (height != 0) font.SetPixelSize(wxSize(0, ScaleFontHeight(height, dpi)));
+  menuBarFont_ = font;
+  toolbarFont_ = font;
+  if (GetMenuBar()) GetMenuBar()->SetFont(menuBarFont_);
+  if (mainToolbar_) mainToolbar_->SetFont(toolbarFont_);
+  Layout();
+  dockManager_.Update();
+  Refresh();
+}
+
+void CMainFrame::OnDpiChanged(wxDPIChangedEvent& event) {
+  UpdateScaledFonts();
+  event.Skip();
+}
+
+void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
+  if (auto* light = dynamic_cast<CMFCVisualManagerCustom*>(dockManager_.GetArtProvider())) {
+    light->OnUpdateSystemColors();
+    dockManager_.Update();
+  }
+  event.Skip();
+}
+
+void CMainFrame::OnProfilerDropDown(wxAuiToolBarEvent& event) {
+  if (!event.IsDropDownClicked() || FromToolkitId(event.GetId()) != kCmdProfilerData) {
+    event.Skip();
+    return;
+  }
+  wxMenu menu;
+  for (const auto& item : ProfilerDataMenuTable())
+    menu.Append(ToToolkitId(item.id), ToWx(item.text), wxString(), wxITEM_CHECK);
+  mainToolbar_->SetToolSticky(event.GetId(), true);  // toolkit ids from here on
+  const wxRect rect = mainToolbar_->GetToolRect(event.GetId());
+  PopupMenu(&menu, mainToolbar_->ClientToScreen(rect.GetBottomLeft()) - GetScreenPosition() -
+                       GetClientAreaOrigin());
+  mainToolbar_->SetToolSticky(event.GetId(), false);
+}
+
+void CMainFrame::BringToFront() {
+  if (IsIconized()) Iconize(false);
+  Show();
+  Raise();
+}
+
+std::unique_ptr<LWorkerRecord> CMainFrame::OnCopyData(LWorkerMessageEvent& event) {
+  auto* record = dynamic_cast<LHandOverRecord*>(event.Record());
+  if (!app_ || !record || record->Tag != kHandOverTag) return nullptr;
+  const std::u16string path = DecodeHandOverPath(record->Data);
+  if (path.empty()) return nullptr;
+  BringToFront();
+  app_->QueuePathToOpen(path);
+  wxWakeUpIdle();
+  return nullptr;
+}
+
+void CMainFrame::OnWorkerMessage(LWorkerMessageEvent& event) {
+  const auto it = messageHandlers_.find(event.Message());
+  std::unique_ptr<LWorkerRecord> answer;
+  if (it != messageHandlers_.end() && it->second) answer = it->second(event);
+  // A sent message always gets its answer, so that its sender stops waiting
+  // at once; the record itself is freed with the event.
+  if (event.IsSent()) event.Reply(std::move(answer));
+}
+
+bool CMainFrame::HandleFrameCommand(int id) {
+  switch (id) {
+    case kCmdMainToolbar:
+    case kCmdDebuggerToolbar: {
+      wxAuiPaneInfo& info = dockManager_.GetPane(
+          id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_) : debuggerToolbar_);
+      info.Show(!info.IsShown());
+      dockManager_.Update();
+      return true;
+    }
+    case kCmdExit:
+      Close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+  const int id = FromToolkitId(event.GetId());
+  if (HandleFrameCommand(id)) return;
+  if (IsEditCommand(id) && RouteEditCommand(id)) return;
+  if (app_ && app_->ExecuteCommand(id)) return;
+  event.Skip();
+}
+
+bool CMainFrame::RouteEditCommand(int id) {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (app_ && !IsInside(focus, fileExplorerWindow_) && IsEditorTabActive() &&
+      app_->ExecuteDocumentEditCommand(id))
+    return true;
+  // A pane's own editor: the panes hold editing components outside the editor area.
+  if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
+      editor && !IsInside(editor, editorTabCtrl_)) {
+    switch (id) {
+      case kCmdEditCopy:
+        editor->Copy();
+        return true;
+      case kCmdEditCut:
+        editor->Cut();
+        return true;
+      case kCmdEditPaste:
+        editor->Paste();
+        return true;
+      case kCmdEditSelectAll:
+        editor->SelectAll();
+        return true;
+      case kCmdEditUndo:
+        editor->Undo();
+        return true;
+      case kCmdEditRedo:
+        editor->Redo();
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
+    switch (id) {
+      case kCmdEditCopy:
+        box->Copy();
+        return true;
+      case kCmdEditCut:
+        box->Cut();
+        return true;
+      case kCmdEditPaste:
+        box->Paste();
+        return true;
+      case kCmdEditSelectAll:
+        box->SelectAll();
+        // A one-line box would move its caret, and so drop the selection.
+        if (box->IsMultiLine()) box->ShowPosition(box->GetLastPosition());
+        return true;
+      case kCmdEditUndo:
+        box->Undo();
+        return true;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent& event) {
+  wxWindow* focus = wxWindow::FindFocus();
+  LEditFocus kind = LEditFocus::Other;
+  bool hasSelection = false;
+  bool canUndo = false;
+  if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
+      editor && !IsInside(editor, editorTabCtrl_)) {
+    kind = LEditFocus::PaneEditor;
+  } else if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
+    long from = 0, to = 0;
+    box->GetSelection(&from, &to);
+    kind = LEditFocus::EditBox;
+    hasSelection = from != to;
+    canUndo = box->CanUndo();
+  }
+  const std::optional<bool> enabled =
+      EditCommandEnabled(FromToolkitId(event.GetId()), kind, hasSelection, canUndo);
+  if (!enabled) return false;
+  event.Enable(*enabled);
+  return true;
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  // Only menu items and tools follow the command map; the panes' own
+  // controls keep their states.
+  wxObject* source = event.GetEventObject();
+  if (!dynamic_cast<wxMenu*>(source) && !dynamic_cast<wxAuiToolBar*>(source)) {
+    event.Skip();
+    return;
+  }
+  const int id = FromToolkitId(event.GetId());
+  if (id == kCmdMainToolbar || id == kCmdDebuggerToolbar) {
+    event.Check(dockManager_
+                    .GetPane(id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_)
+                                                   : debuggerToolbar_)
+                    .IsShown());
+    return;
+  }
+  if (id == kCmdExit) return;
+  if (IsEditCommand(id) && UpdateEditCommand(event)) return;
+  if (app_) app_->UpdateCommandUI(event);
+}
+
+void CMainFrame::StopWorkers() {
+  if (workersStopped_ || !app_) return;
+  workersStopped_ = true;
+  // The explorer's workers report to windows of this frame: they end first.
+  app_->FolderUpdateJob().Cancel();
+  app_->StopFolderUpdateThread();
+  app_->SetShuttingDown();
+  app_->StopExplorerInfoThread();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  SaveLayout();
+  StopWorkers();
+  messageTarget_->Detach();
+  Destroy();
+}

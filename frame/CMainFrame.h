@@ -1,0 +1,111 @@
+#pragma once
+// The one top-level window of the windowed program: menu bar, the toolbars
+// "Main" and "JSON Schema Debugger", the status bar, the thirteen docking
+// panes around the editor tab control, and the window that workers report to.
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "frame/FrameMessages.h"
+
+class QuorriAppApp;
+class LQuorriDockPane;
+class wxStatusBar;
+
+class CMainFrame : public wxFrame {
+public:
+  // Handles one worker message; the answer goes back to a sending worker.
+  using MessageHandler = std::function<std::unique_ptr<LWorkerRecord>(LWorkerMessageEvent&)>;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the window with its bars and panes, restores the saved layout
+  // (unless there is none) and keeps `app`. False when it could not be made.
+  bool LoadFrame(QuorriAppApp* app);
+
+  // The address workers post their messages to; it stays valid after the
+  // frame is gone and then drops what is posted.
+  std::shared_ptr<LMessageTarget> MessageTarget() const { return messageTarget_; }
+  // Sets the handler of a message number; messages without one free their records.
+  void SetMessageHandler(int message, MessageHandler handler);
+
+  // The docking pane with the control id, or null.
+  LQuorriDockPane* FindPane(int id) const;
+  // Shows the pane, bringing its tab to the front in its group.
+  void ShowPane(int id);
+  // The notebook of the group that holds the pane.
+  wxAuiNotebook* PaneGroup(int id) const;
+
+  wxAuiManager& DockManager() { return dockManager_; }
+  wxAuiToolBar* MainToolbar() const { return mainToolbar_; }
+  wxAuiToolBar* DebuggerToolbar() const { return debuggerToolbar_; }
+  wxAuiNotebook* EditorTabCtrl() const { return editorTabCtrl_; }
+  wxWindow* EditorWindow() const { return editorWindow_; }
+  wxWindow* FileExplorerWindow() const { return fileExplorerWindow_; }
+  wxWindow* ReportsWindow() const { return reportsWindow_; }
+  // True while the editor tab control shows its first tab, "Editor".
+  bool IsEditorTabActive() const;
+
+  // Puts a text into a status-bar field; field 0 is the message line.
+  void SetStatusText16(const std::u16string& text, int field = 0);
+  // The message line's idle text.
+  void ShowIdleStatusText();
+
+  // Recreates the fonts of the menu and toolbars for the window's DPI.
+  void UpdateScaledFonts();
+
+  // Writes the layout of bars, panes and the window placement.
+  void SaveLayout();
+
+  // Raises the frame over other windows (restoring it when minimised).
+  void BringToFront();
+
+private:
+  void CreateMenuBar();
+  wxAuiToolBar* CreateToolbar(int id, const wxString& name, bool mainBar);
+  void CreatePanes();
+  void CreateStatusBarFields();
+  void CreateEditorArea();
+  void DockFirstStartLayout();
+  bool RestoreLayout();
+  void ApplyVisualManager();
+  void UpdateIndicators();
+  void UpdatePaneCaption(wxAuiNotebook* group);
+
+  void OnClose(wxCloseEvent& event);
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnWorkerMessage(LWorkerMessageEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnProfilerDropDown(wxAuiToolBarEvent& event);
+  void OnGroupPageChanged(wxAuiNotebookEvent& event);
+  void OnDpiChanged(wxDPIChangedEvent& event);
+  void OnSysColourChanged(wxSysColourChangedEvent& event);
+  std::unique_ptr<LWorkerRecord> OnCopyData(LWorkerMessageEvent& event);
+  bool RouteEditCommand(int id);
+  bool UpdateEditCommand(wxUpdateUIEvent& event);
+  bool HandleFrameCommand(int id);
+  void StopWorkers();
+
+  QuorriAppApp* app_ = nullptr;
+  wxAuiManager dockManager_;
+  wxAuiToolBar* mainToolbar_ = nullptr;
+  wxAuiToolBar* debuggerToolbar_ = nullptr;
+  wxFont menuBarFont_;
+  wxFont toolbarFont_;
+  wxStatusBar* statusBar_ = nullptr;
+  std::map<int, LQuorriDockPane*> panes_;
+  std::map<int, wxAuiNotebook*> paneGroups_;  // by pane id
+  wxAuiNotebook* editorTabCtrl_ = nullptr;
+  wxWindow* fileExplorerWindow_ = nullptr;
+  wxWindow* reportsWindow_ = nullptr;
+  wxWindow* editorWindow_ = nullptr;
+  std::shared_ptr<LMessageTarget> messageTarget_;
+  std::map<int, MessageHandler> messageHandlers_;
+  bool workersStopped_ = false;
+};

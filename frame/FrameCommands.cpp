@@ -1,0 +1,284 @@
+#include "frame/FrameCommands.h"
+
+namespace {
+
+constexpr LMenuItemSpec kNewItems[] = {
+    {kCmdNewJSONDocument, u"JSON Document", u"Create new empty JSON document."},
+    {33103, u"JSON Schema"},
+    {33104, u"JSON-LD"},
+};
+constexpr LMenuSpec kNewMenu{u"New...", kNewItems};
+
+constexpr LMenuItemSpec kFileItems[] = {
+    {kCmdNewFile, u"&New\tCtrl+N", u"Create new document in editor."},
+    {0, u"New...", u"", &kNewMenu},
+    {33002, u"&Open...", u"Show open-dialog and load file in editor."},
+    {33115, u"Open from JSON schema library...", u"Open a JSON schema from the schema library..."},
+    {242, u"Open in Large File Viewer...", u"Show file-open dialog and load in Large File Viewer."},
+    {0, nullptr},
+    {kCmdSave, u"&Save\tCtrl+S", u"Write changes to file."},
+    {32910, u"Save as...", u"Write changes to a new file."},
+    {32911, u"Save a&ll\tCtrl+Shift+S", u"Save all modified documents."},
+    {0, nullptr},
+    {32803, u"&Close\tCtrl+F4", u"Close active document."},
+    {33112, u"Close all", u"Close all documents."},
+    {kCmdReload, u"Reload\tF5", u"Reload content"},
+    {0, nullptr},
+    {kCmdExit, u"E&xit", u"Quit the application; prompts to save documents."},
+};
+
+constexpr LMenuItemSpec kEditItems[] = {
+    {kCmdEditUndo, u"&Undo\tCtrl+Z", u"Undo the last action."},
+    {kCmdEditRedo, u"&Redo\tCtrl+Y", u"Redo the previously undone action."},
+    {0, nullptr},
+    {kCmdEditCut, u"Cu&t\tCtrl+X", u"Cut the selection and put it on the Clipboard."},
+    {kCmdEditCopy, u"&Copy\tCtrl+C", u"Copy the selection and put it on the Clipboard."},
+    {kCmdEditPaste, u"&Paste\tCtrl+V", u"Insert Clipboard contents."},
+    {kCmdEditSelectAll, u"Select &All\tCtrl+A", u"Select the entire document."},
+    {0, nullptr},
+    {kCmdFind, u"Find\tCtrl+F"},
+    {kCmdGoToLine, u"&Go to line...\tCtrl+G"},
+    {1139, u"Goto matching brace"},
+    {0, nullptr},
+    {kCmdCopyJSONPointer, u"Copy JSON Pointer"},
+    {33133, u"Copy JSONPath"},
+    {0, nullptr},
+    {33026, u"Collapse line"},
+    {33028, u"Expand line"},
+    {33029, u"Collapse line and children"},
+    {33030, u"Expand line and children"},
+    {33027, u"Expand All"},
+    {0, nullptr},
+    {1144, u"Toggle debugger breakpoint", u"Set or remove debugger breakpoint at current line."},
+};
+
+constexpr LMenuItemSpec kToolbarItems[] = {
+    {kCmdMainToolbar, u"Main", u"Show or hide the toolbar.", nullptr, true},
+    {kCmdDebuggerToolbar, u"JSON Schema Debugger", u"Show or hide the toolbar.", nullptr, true},
+};
+constexpr LMenuSpec kToolbarsMenu{u"Toolbars", kToolbarItems};
+
+constexpr LMenuItemSpec kViewItems[] = {
+    {kCmdTextView, u"Text view", u"", nullptr, true},
+    {kCmdGridView, u"Grid view", u"", nullptr, true},
+    {kCmdSchemaView, u"JSON Schema view", u"", nullptr, true},
+    {0, nullptr},
+    {kCmdSplitEditor, u"Split editor window", u"", nullptr, true},
+    {33034, u"Move to right editor pane"},
+    {33035, u"Move to left editor pane"},
+    {0, nullptr},
+    {33137, u"Zoom in"},
+    {33138, u"Zoom out"},
+    {0, nullptr},
+    {33045, u"Wrap lines", u"", nullptr, true},
+    {33046, u"Show line numbers", u"", nullptr, true},
+    {33106, u"Show indentation guides", u"", nullptr, true},
+    {33107, u"Show whitespace", u"", nullptr, true},
+    {33108, u"Show line endings", u"", nullptr, true},
+    {0, nullptr},
+    {0, u"Toolbars", u"", &kToolbarsMenu},
+};
+
+constexpr LMenuItemSpec kJSONItems[] = {
+    {kCmdCheckJSONWellFormed, u"Check if JSON well-formed\tF10",
+     u"Checks if the files are JSON well-formed."},
+    {kCmdValidateJSON, u"Validate JSON\tF11", u"Validate instance against a JSON Schema."},
+    {0, nullptr},
+    {33020, u"Pretty-print JSON\tCtrl+Shift+P", u"Pretty-print the current JSON content."},
+    {33021, u"Remove Whitespace from JSON\tCtrl+Shift+R", u"Remove Whitespace from JSON."},
+    {0, nullptr},
+    {322, u"Generate sample document from JSON schema",
+     u"Generate sample document from current JSON schema."},
+    {330, u"Generate JSON schema from document",
+     u"Generate JSON schema from JSON instance document."},
+    {0, nullptr},
+    {329, u"Convert JSON to pointer/value pairs",
+     u"Convert JSON data to JSONPointer-value pairs as new CSV document."},
+    {33114, u"Unescape JSON text", u"Remove escaping from JSON content."},
+    {33120, u"Surround JSON with array"},
+    {1140, u"Convert current (sub)schema to $ref\tCtrl+4"},
+    {0, nullptr},
+    {33022, u"Apply stylesheet to JSON..."},
+    {33024, u"Display JSON pointer in status line", u"", nullptr, true},
+    {0, nullptr},
+    {33121, u"Open JSON validator custom formats"},
+    {33122, u"Reload JSON validator custom formats"},
+    {0, nullptr},
+    {33135, u"Generate JSON Schema from (multiple) large input"},
+    {33134, u"Run JSON Schema streaming validator...",
+     u"Run JSON Schema streaming validator for JSON data."},
+    {0, nullptr},
+    {kCmdDebuggerStart, u"Start debugger\tF7",
+     u"Start JSON Schema debugger session with active document."},
+    {kCmdDebuggerStepIn, u"Step In\tF8", u"Execute next validation step."},
+    {kCmdDebuggerRun, u"Run validation in debugger\tCtrl+F8",
+     u"Run JSON validation in debugger and stop on next breakpoint."},
+    {kCmdDebuggerBreak, u"Break", u"Break current validation run in debugger."},
+    {kCmdDebuggerStop, u"Stop debugger session\tShift+F7", u"Stop JSON Schema debugger session."},
+    {kCmdDebuggerBreakOnError, u"Break on error", u"Break on validation error in debugger session.",
+     nullptr, true},
+};
+
+constexpr LMenuItemSpec kExplorerItems[] = {
+    {kCmdOpenCurrentFolder, u"Open current path in Windows File Explorer",
+     u"Open current folder in Windows File Explorer."},
+    {32819, u"New folder"},
+    {32814, u"Copy path to Clipboard"},
+    {0, nullptr},
+    {32815, u"Select all"},
+    {32816, u"Invert selection"},
+    {0, nullptr},
+    {32820, u"P&roperties"},
+};
+
+constexpr LMenuItemSpec kPerformanceItems[] = {
+    {331, u"Instant JSON data validation", u"", nullptr, true},
+    {332, u"Generate JSON sample data from schema", u"", nullptr, true},
+    {333, u"Run JSON schema analyzer", u"", nullptr, true},
+    {334, u"Resolve JSONPointer location and schema context", u"", nullptr, true},
+};
+constexpr LMenuSpec kPerformanceMenu{u"Performance", kPerformanceItems};
+
+constexpr LMenuItemSpec kRunWithToolItems[] = {
+    {kCmdRunWithToolPlaceholder, u"dummy"},
+};
+constexpr LMenuSpec kRunWithToolMenu{u"Run with Tool...", kRunWithToolItems};
+
+constexpr LMenuItemSpec kToolsItems[] = {
+    {32901, u"Options..."},
+    {33041, u"Customize..."},
+    {0, u"Performance", u"", &kPerformanceMenu},
+    {0, nullptr},
+    {0, u"Run with Tool...", u"", &kRunWithToolMenu},
+};
+
+constexpr LMenuItemSpec kHelpItems[] = {
+    {kCmdHelpContents, u"Contents", u"Open local help pages."},
+    {33141, u"Online Screencast Tutorials"},
+    {32922, u"Online Help pages", u"Opens the online help pages in web browser."},
+    {33005, u"Online Contact form"},
+    {0, nullptr},
+    {kCmdAbout, u"&About Tesloom...",
+     u"Display program information, version number and copyright."},
+};
+
+constexpr LMenuSpec kMenus[] = {
+    {u"&File", kFileItems},
+    {u"&Edit", kEditItems},
+    {u"&View", kViewItems},
+    {u"JSON", kJSONItems},
+    {u"File Explorer", kExplorerItems},
+    {u"&Tools", kToolsItems},
+    {u"&Help", kHelpItems},
+};
+
+constexpr LToolSpec kMainTools[] = {
+    {kCmdNewFile, u"New file", u"", "document-new", u"N"},
+    {kCmdOpenSelected, u"Open in editor", u"", "document-open", u"O"},
+    {kCmdOpenSelectedInLargeFileViewer, u"Open in Large File Viewer", u"", "x-office-document",
+     u"L"},
+    {kCmdSave, u"Save document", u"", "document-save", u"S"},
+    {kCmdOpenCurrentFolder, u"Open current folder", u"", "folder-open", u"F"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdReload, u"Reload", u"", "view-refresh", u"R"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdCheckJSONWellFormed, u"Check if JSON well-formed", u"", "", u"WF"},
+    {kCmdValidateJSON, u"Validate against JSON Schema", u"", "", u"V"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdToggleProfiling, u"Toggle profiling visualization", u"Profiling", "", u"P", true},
+    {kCmdProfilerData, u"Profiling data", u"", "", u"#", false, true},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdToggleAnnotations, u"Toggle editor annotations", u"", "", u"A", true},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdBatchTask, u"Configure and run batch task", u"Batch validation", "", u"B"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdEditCut, u"Cut", u"", "edit-cut", u"X"},
+    {kCmdEditCopy, u"Copy", u"", "edit-copy", u"C"},
+    {kCmdEditPaste, u"Paste", u"", "edit-paste", u"P"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdEditUndo, u"Undo", u"", "edit-undo", u"U"},
+    {kCmdEditRedo, u"Redo", u"", "edit-redo", u"R"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdCopyJSONPointer, u"Copy JSON pointer to clipboard", u"", "", u"/"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdNavigateBackward, u"Navigate Backward", u"", "go-previous", u"<"},
+    {kCmdNavigateForward, u"Navigate Forward", u"", "go-next", u">"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdTextView, u"Switch to Text view", u"Text view", "", u"T", true},
+    {kCmdGridView, u"Switch to Grid view", u"Grid view", "", u"G", true},
+    {kCmdSchemaView, u"Switch to JSON Schema view", u"Schema view", "", u"J", true},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdSplitEditor, u"Split editor window", u"", "", u"||", true},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdHelpContents, u"Help contents", u"", "help-browser", u"?"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdFeedback, u"Open feedback dialog", u"Give Feedback", "", u"!"},
+};
+
+constexpr LToolSpec kDebuggerTools[] = {
+    {kCmdDebuggerStart, u"Start debugger", u"Debug validation", "", u"D"},
+    {kCmdDebuggerStepIn, u"Step In", u"", "", u"S"},
+    {kCmdDebuggerRun, u"Run validation in debugger", u"", "", u">"},
+    {kCmdDebuggerBreak, u"Break", u"", "", u"||"},
+    {kCmdDebuggerStop, u"Stop debugger session", u"", "", u"X"},
+    {0, nullptr, nullptr, nullptr, nullptr},
+    {kCmdDebuggerBreakOnError, u"Break on error", u"", "", u"E", true},
+};
+
+constexpr LMenuItemSpec kProfilerDataItems[] = {
+    {kCmdProfilerHits, u"Hits", u"", nullptr, true},
+    {kCmdProfilerTime, u"Time", u"", nullptr, true},
+    {kCmdProfilerTimePerHit, u"Time per hit", u"", nullptr, true},
+};
+
+constexpr LStatusFieldSpec kStatusFields[] = {
+    {-1, nullptr}, {160, nullptr}, {200, nullptr}, {100, nullptr},
+    {44, u"CAP"},  {44, u"NUM"},   {44, u"SCRL"},
+};
+
+}  // namespace
+
+std::span<const LMenuSpec> MenuBarTable() {
+  return kMenus;
+}
+std::span<const LToolSpec> MainToolbarTable() {
+  return kMainTools;
+}
+std::span<const LToolSpec> DebuggerToolbarTable() {
+  return kDebuggerTools;
+}
+std::span<const LMenuItemSpec> ProfilerDataMenuTable() {
+  return kProfilerDataItems;
+}
+std::span<const LStatusFieldSpec> StatusBarTable() {
+  return kStatusFields;
+}
+
+bool IsEditCommand(int id) {
+  return id >= kCmdEditClear && id <= kCmdEditRedo;
+}
+
+std::optional<bool> EditCommandEnabled(int id, LEditFocus focus, bool hasSelection, bool canUndo) {
+  if (!IsEditCommand(id)) return std::nullopt;
+  switch (focus) {
+    case LEditFocus::PaneEditor:
+      return true;
+    case LEditFocus::EditBox:
+      switch (id) {
+        case kCmdEditCopy:
+        case kCmdEditCut:
+          return hasSelection;
+        case kCmdEditPaste:
+        case kCmdEditSelectAll:
+          return true;
+        case kCmdEditUndo:
+          return canUndo;
+        default:
+          return false;
+      }
+    case LEditFocus::DocumentView:
+    case LEditFocus::Other:
+      break;
+  }
+  return std::nullopt;
+}

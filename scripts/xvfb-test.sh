@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs one test program of the windowed program in its own virtual X server.
+#   scripts/xvfb-test.sh <program> [arguments...]
+# The toolkit's, GTK's and fontconfig's own leaks are suppressed by library
+# (tests/support/gui-lsan.supp); our code stays under the sanitizers. A
+# program that does not end within TESLOOM_GUI_TEST_TIMEOUT seconds (120) is
+# stopped and fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+supp="$root/tests/support/gui-lsan.supp"
+export NO_AT_BRIDGE=1
+export GTK_A11Y=none
+# A short leak context: with full stacks a library's suppression would also
+# hide our own leaks made inside the toolkit's event loop.
+export LSAN_OPTIONS="suppressions=$supp:malloc_context_size=3:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+exec xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" \
+  timeout --signal=TERM --kill-after=10 "${TESLOOM_GUI_TEST_TIMEOUT:-120}" "$@"

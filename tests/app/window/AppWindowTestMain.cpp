@@ -1,0 +1,109 @@
+// The entry point of the window tests: a private settings world, the
+// application object started as the program starts it, then the tests on the
+// user-interface thread.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "AppWindowTests.h"
+#include "frame/CMainFrame.h"
+#include "platform/UserRegistry.h"
+
+namespace windowtest {
+
+namespace {
+std::string runFolder;
+}
+
+const std::string& RunFolder() {
+  return runFolder;
+}
+
+bool DarkRun() {
+  const char* dark = ::getenv("TESLOOM_TEST_DARK");
+  return dark && *dark == '1';
+}
+
+QuorriAppApp& AppWithFrame() {
+  QuorriAppApp& app = wxGetApp();
+  if (!app.MainFrame()) app.OpenMainFrame();
+  Pump();
+  return app;
+}
+
+void SaveScreenshot(const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  CMainFrame* frame = wxGetApp().MainFrame();
+  if (!folder || !*folder || !frame) return;
+  Pump(20);
+  const wxRect r = frame->GetScreenRect();
+  wxBitmap bitmap(r.width, r.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace windowtest
+
+namespace {
+
+void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                 const wxString& msg) {
+  std::fprintf(stderr, "toolkit assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+               func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+  ADD_FAILURE() << "toolkit assertion: " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "tesloom-window-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return 2;
+  windowtest::runFolder = pattern;
+  std::filesystem::create_directories(pattern + "/home");
+  std::filesystem::create_directories(pattern + "/runtime");
+  std::filesystem::permissions(pattern + "/runtime", std::filesystem::perms::owner_all);
+  ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+  ::setenv("HOME", (pattern + "/home").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
+  platform::UserRegistry::UseFileForCurrentUser(pattern + "/config/tesloom/user-registry.txt");
+
+  if (windowtest::DarkRun()) {
+    // The dark look is chosen for "the next start", as the Options sheet does.
+    std::filesystem::create_directories(pattern + "/config/Quorrimark");
+    LAppOptions options;
+    options.SetUIModeStartup = 2;
+    options.SaveJSON();
+  }
+  PrepareToolkitLook();
+
+  wxSetAssertHandler(PrintAssert);
+  int status = 1;
+  if (wxEntryStart(argc, argv)) {
+    wxInitAllImageHandlers();
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    status = RUN_ALL_TESTS();
+    if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
+    windowtest::Pump();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  } else {
+    std::fprintf(stderr, "the toolkit could not start (no display?)\n");
+  }
+  std::filesystem::remove_all(pattern);
+  return status;
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+
+#include "AppWindowTests.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+#include "frame/LQuorriDockPane.h"
+#include "frame/PaneLayout.h"
+#include "frame/VisualManagers.h"
+
+extern char** environ;
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+wxString Wx(const char16_t* text) {
+  return wxString::FromUTF8(Utf16ToUtf8(text));
+}
+
+wxRect ScreenRectOfGroup(CMainFrame& frame, int paneId) {
+  return frame.PaneGroup(paneId)->GetScreenRect();
+}
+
+TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(frame->GetTitle(), "Tesloom");
+
+  // The thirteen panes: caption, id and dock group as the layout table gives them.
+  for (const auto& spec : PaneTable()) {
+    wxWindow* window = frame->FindWindow(ToToolkitId(spec.id));
+    auto* pane = dynamic_cast<LQuorriDockPane*>(window);
+    ASSERT_NE(pane, nullptr) << spec.id;
+    EXPECT_EQ(pane->Caption(), Wx(spec.caption));
+    EXPECT_EQ(frame->FindPane(spec.id), pane);
+    wxAuiNotebook* group = frame->PaneGroup(spec.id);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetName(), FindDockGroupOfPane(spec.id)->name);
+    EXPECT_NE(group->GetPageIndex(pane), wxNOT_FOUND);
+    EXPECT_TRUE(frame->DockManager().GetPane(group).IsShown()) << spec.id;
+  }
+  // The tab shown first in each group, and the captions that name it.
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiNotebook* notebook = frame->PaneGroup(group.pages.front());
+    EXPECT_EQ(notebook->GetPage(notebook->GetSelection()), frame->FindPane(group.activePage));
+    EXPECT_EQ(frame->DockManager().GetPane(notebook).caption,
+              frame->FindPane(group.activePage)->Caption());
+  }
+
+  // Results bottom-left with XPath Evaluator and Find and Replace to its right;
+  // Elements at the right with Schema Info below; File Explorer at the left.
+  const wxRect editor = frame->EditorTabCtrl()->GetScreenRect();
+  const wxRect results = ScreenRectOfGroup(*frame, kPaneResults);
+  const wxRect xpath = ScreenRectOfGroup(*frame, kPaneXPathEvaluator);
+  const wxRect find = ScreenRectOfGroup(*frame, kPaneFindReplace);
+  const wxRect elements = ScreenRectOfGroup(*frame, kPaneElements);
+  const wxRect schemaInfo = ScreenRectOfGroup(*frame, kPaneSchemaInfo);
+  const wxRect explorer = ScreenRectOfGroup(*frame, kPaneFileExplorer);
+  EXPECT_GE(results.GetTop(), editor.GetBottom());
+  EXPECT_LT(results.GetLeft(), xpath.GetLeft());
+  EXPECT_LT(xpath.GetLeft(), find.GetLeft());
+  EXPECT_EQ(results.GetTop(), find.GetTop());
+  EXPECT_GE(elements.GetLeft(), editor.GetRight());
+  EXPECT_GE(schemaInfo.GetTop(), elements.GetBottom());
+  EXPECT_LE(explorer.GetRight(), editor.GetLeft());
+
+  // The editor tab control holds the editor window as its only tab, "Editor".
+  ASSERT_EQ(frame->EditorTabCtrl()->GetPageCount(), 1u);
+  EXPECT_EQ(frame->EditorTabCtrl()->GetPageText(0), "Editor");
+  EXPECT_TRUE(frame->IsEditorTabActive());
+  EXPECT_EQ(frame->FindWindow(256), frame->EditorWindow());
+  EXPECT_EQ(frame->FindWindow(255), frame->FileExplorerWindow());
+  EXPECT_EQ(frame->FindWindow(144), frame->ReportsWindow());
+
+  // The two toolbars share the top row, "Main" first.
+  const wxAuiPaneInfo& mainBar = frame->DockManager().GetPane(frame->MainToolbar());
+  const wxAuiPaneInfo& debugBar = frame->DockManager().GetPane(frame->DebuggerToolbar());
+  EXPECT_TRUE(mainBar.IsShown());
+  EXPECT_TRUE(debugBar.IsShown());
+  EXPECT_EQ(mainBar.dock_row, debugBar.dock_row);
+  EXPECT_LT(frame->MainToolbar()->GetScreenRect().GetLeft(),
+            frame->DebuggerToolbar()->GetScreenRect().GetLeft());
+  EXPECT_NE(frame->MainToolbar()->FindTool(ToToolkitId(kCmdValidateJSON)), nullptr);
+  EXPECT_EQ(frame->MainToolbar()->GetToolLabel(ToToolkitId(kCmdFeedback)), "Give Feedback");
+
+  // The status bar: message line with the idle text, three fields, three indicators.
+  wxStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetFieldsCount(), 7);
+  EXPECT_EQ(status->GetStatusText(0), "Tesloom 7.4 - Ready");
+  wxRect field;
+  ASSERT_TRUE(status->GetFieldRect(2, field));
+  EXPECT_NEAR(field.width, 200, 8);
+
+  // Menus: a command without a handler is disabled, About is enabled.
+  wxMenuBar* menus = frame->GetMenuBar();
+  ASSERT_NE(menus, nullptr);
+  EXPECT_EQ(menus->GetMenuCount(), MenuBarTable().size());
+  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  for (std::size_t i = 0; i < menus->GetMenuCount(); ++i) menus->GetMenu(i)->UpdateUI(frame);
+  EXPECT_TRUE(menus->IsEnabled(ToToolkitId(kCmdAbout)));
+  EXPECT_FALSE(menus->IsEnabled(ToToolkitId(33134)));
+  EXPECT_TRUE(menus->IsChecked(ToToolkitId(kCmdMainToolbar)));
+
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "first-start-dark" : "first-start");
+}
+
+TEST(MainFrameWindow, TheLookFollowsTheChoiceForThisStart) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  EXPECT_EQ(app.Options().SetUIModeStartup, 0u);
+  if (windowtest::DarkRun()) {
+    EXPECT_EQ(app.Options().ActiveUIMode, 2u);
+    EXPECT_NE(dynamic_cast<CMFCVisualManagerCustomDark*>(frame->DockManager().GetArtProvider()),
+              nullptr);
+    EXPECT_EQ(frame->DockManager().GetArtProvider()->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR),
+              wxColour(61, 61, 64));
+    bool gridArray = false;
+    for (const auto& e : app.Colors().Entries)
+      gridArray |= e.Tag == u"color_grid_array" && e.Color == 0xBFE1FF;
+    EXPECT_TRUE(gridArray);
+  } else {
+    EXPECT_NE(app.Options().ActiveUIMode, 2u);
+    EXPECT_NE(dynamic_cast<CMFCVisualManagerCustom*>(frame->DockManager().GetArtProvider()),
+              nullptr);
+  }
+}
+
+TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  // The user brings Testing to the front and closes the XPath Evaluator.
+  wxAuiNotebook* explorer = frame->PaneGroup(kPaneTesting);
+  explorer->SetSelection(explorer->GetPageIndex(frame->FindPane(kPaneTesting)));
+  frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).Hide();
+  frame->DockManager().Update();
+  frame->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+
+  ASSERT_TRUE(app.OpenMainFrame());
+  Pump();
+  frame = app.MainFrame();
+  explorer = frame->PaneGroup(kPaneTesting);
+  EXPECT_EQ(explorer->GetPage(explorer->GetSelection()), frame->FindPane(kPaneTesting));
+  EXPECT_EQ(frame->DockManager().GetPane(explorer).caption, "Testing");
+  EXPECT_FALSE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
+  EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneResults)).IsShown());
+
+  // Back to the first-start layout for the tests that follow.
+  frame->ShowPane(kPaneXPathEvaluator);
+  frame->ShowPane(kPaneFileExplorer);
+  EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
+}
+
+TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
+  QuorriAppApp& app = AppWithFrame();
+  app.TakeOpenQueue();
+  const std::string file = windowtest::RunFolder() + "/handed over.json";
+  char program[] = TESLOOM_APP_PROGRAM;
+  std::string argument = file;
+  char* args[] = {program, argument.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, args, environ), 0);
+  int status = -1;
+  ASSERT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !app.OpenQueue().empty(); }));
+  EXPECT_EQ(app.OpenQueue(), std::vector<std::u16string>{Utf8ToUtf16(file)});
+  // The first instance's window is still the one that is open.
+  EXPECT_NE(app.MainFrame(), nullptr);
+  app.TakeOpenQueue();
+}
+
+TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  LQuorriDockPane* pane = frame->FindPane(kPaneFindReplace);
+  frame->ShowPane(kPaneFindReplace);
+  auto* box = new wxTextCtrl(pane, wxID_ANY, "", wxPoint(10, 10), wxSize(200, -1));
+  frame->Raise();
+  Pump();
+  box->SetFocus();
+  Pump();
+
+  wxUIActionSimulator sim;
+  sim.Text("hello");
+  ASSERT_TRUE(PumpUntil([&] { return box->GetValue() == "hello"; }, 5));
+
+  // The frame routes the edit commands to the box with the focus.
+  ASSERT_EQ(wxWindow::FindFocus(), box);
+  wxCommandEvent selectAll(wxEVT_MENU, ToToolkitId(kCmdEditSelectAll));
+  frame->ProcessWindowEvent(selectAll);
+  long from = 0, to = 0;
+  box->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 5);
+  wxCommandEvent cut(wxEVT_MENU, ToToolkitId(kCmdEditCut));
+  frame->ProcessWindowEvent(cut);
+  EXPECT_EQ(box->GetValue(), "");
+  wxCommandEvent paste(wxEVT_MENU, ToToolkitId(kCmdEditPaste));
+  frame->ProcessWindowEvent(paste);
+  Pump();
+  EXPECT_EQ(box->GetValue(), "hello");
+
+  // The state of Copy follows the box's selection.
+  box->SetSelection(0, 0);
+  wxUpdateUIEvent copyState(ToToolkitId(kCmdEditCopy));
+  copyState.SetEventObject(frame->GetMenuBar()->GetMenu(1));
+  frame->ProcessWindowEvent(copyState);
+  EXPECT_TRUE(copyState.GetSetEnabled());
+  EXPECT_FALSE(copyState.GetEnabled());
+  box->Destroy();
+}
+
+}  // namespace
