@@ -21,12 +21,17 @@ if(TESLOOM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds a static library made of the sources of the calling folder.
-#   tesloom_add_library(<target> [LINKS <targets>...])
+# Adds a static library made of the sources of the calling folder and of the
+# sub-folders named by FOLDERS.
+#   tesloom_add_library(<target> [FOLDERS <sub-folders>...] [LINKS <targets>...])
 function(tesloom_add_library target)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE tesloom_warnings)

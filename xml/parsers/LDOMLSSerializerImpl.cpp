@@ -1,0 +1,99 @@
+#include "xml/parsers/LDOMLSSerializerImpl.h"
+
+#include <memory>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/TranscodingException.hpp>
+#include <xercesc/util/XMLUniDefs.hpp>
+
+using namespace xercesc;
+
+LDOMLSSerializerImpl::LDOMLSSerializerImpl()
+    : DOMLSSerializerImpl(XMLPlatformUtils::fgMemoryManager) {}
+
+void LDOMLSSerializerImpl::SetOmitXMLDeclaration(bool omit) {
+  setParameter(XMLUni::fgDOMXMLDeclaration, !omit);
+}
+
+bool LDOMLSSerializerImpl::write(const DOMNode* nodeToWrite, DOMLSOutput* const destination) {
+  if (!nodeToWrite || !destination) return false;
+  XMLFormatTarget* target = destination->getByteStream();
+  std::unique_ptr<XMLFormatTarget> fileTarget;
+  if (!target) {
+    const XMLCh* systemId = destination->getSystemId();
+    if (!systemId) return false;
+    fileTarget = std::make_unique<LocalFileFormatTarget>(systemId, fMemoryManager);
+    target = fileTarget.get();
+  }
+
+  const DOMDocument* document = nodeToWrite->getNodeType() == DOMNode::DOCUMENT_NODE
+                                    ? static_cast<const DOMDocument*>(nodeToWrite)
+                                    : nodeToWrite->getOwnerDocument();
+  auto given = [](const XMLCh* text) { return text && *text; };
+  fEncodingUsed = u"UTF-8";
+  if (given(destination->getEncoding())) {
+    fEncodingUsed = destination->getEncoding();
+  } else if (document && given(document->getInputEncoding())) {
+    fEncodingUsed = document->getInputEncoding();
+  } else if (document && given(document->getXmlEncoding())) {
+    fEncodingUsed = document->getXmlEncoding();
+  }
+  fNewLineUsed = given(fNewLine) ? fNewLine : u"\n";
+  fDocumentVersion =
+      document && given(document->getXmlVersion()) ? document->getXmlVersion() : u"1.0";
+  fIsXml11 = XMLString::equals(fDocumentVersion, XMLUni::fgVersion1_1);
+  fErrorCount = 0;
+  fCurrentLine = 0;
+  fLineFeedInTextNodePrinted = false;
+  fLastWhiteSpaceInTextNode = 0;
+
+  try {
+    fFormatter = new (fMemoryManager)
+        XMLFormatter(fEncodingUsed, fDocumentVersion, target, XMLFormatter::NoEscapes,
+                     XMLFormatter::UnRep_CharRef, fMemoryManager);
+  } catch (const TranscodingException& e) {
+    reportError(nodeToWrite, DOMError::DOM_SEVERITY_FATAL_ERROR, e.getMessage());
+    return false;
+  }
+  try {
+    Janitor<XMLFormatter> formatter(fFormatter);
+    processNode(nodeToWrite, 0);
+    target->flush();
+  } catch (const TranscodingException&) {
+    target->flush();
+    return false;
+  } catch (const XMLDOMMsg::Codes) {
+    target->flush();
+    return false;
+  } catch (const OutOfMemoryException&) {
+    throw;
+  } catch (...) {
+    target->flush();
+    throw;
+  }
+  return fErrorCount == 0;
+}
+
+void LDOMLSSerializerImpl::processNode(const DOMNode* const nodeToWrite, int level) {
+  if (nodeToWrite->getNodeType() != DOMNode::DOCUMENT_NODE) {
+    DOMLSSerializerImpl::processNode(nodeToWrite, level);
+    return;
+  }
+  if (getParameter(XMLUni::fgDOMWRTBOM)) processBOM();
+  setURCharRef();
+  const auto* document = static_cast<const DOMDocument*>(nodeToWrite);
+  if (getParameter(XMLUni::fgDOMXMLDeclaration)) {
+    *fFormatter << u"<?xml version=\"" << fDocumentVersion << u"\" encoding=\"" << fEncodingUsed
+                << u"\"";
+    if (!omitStandalone) {
+      *fFormatter << u" standalone=\""
+                  << (document->getXmlStandalone() ? XMLUni::fgYesString : XMLUni::fgNoString)
+                  << u"\"";
+    }
+    *fFormatter << u"?>";
+  }
+  for (const DOMNode* child = nodeToWrite->getFirstChild(); child; child = child->getNextSibling())
+    processNode(child, level);
+  printNewLine();
+}

@@ -1,0 +1,123 @@
+#pragma once
+// LXMLInfo: what one quick SAX pass learns about an XML document without
+// building a DOM: its XML declaration, its DOCTYPE, the namespace
+// declarations and where they are, the root's schema-location attributes,
+// whether it is itself an XML Schema, a RelaxNG grammar or an XSLT stylesheet,
+// the Schematron and XML Signature namespaces, and its processing
+// instructions. ReadXMLInfo fills it.
+//
+// The pass never fetches or opens anything the document refers to: no
+// external DTD, no external entity.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+class LStringInputSource;
+
+class LXMLInfo {
+public:
+  LXMLInfo() = default;
+  LXMLInfo(const LXMLInfo&) = default;
+  LXMLInfo& operator=(const LXMLInfo&) = default;
+  virtual ~LXMLInfo() = default;
+
+  // Back to the state after construction.
+  void Clear() { *this = LXMLInfo(); }
+  // A DOCTYPE, or an instance namespace with a schemaLocation or
+  // noNamespaceSchemaLocation attribute on the root.
+  bool HasSchemaReference() const;
+  bool IsRelaxNG() const { return isRelaxNG; }
+
+  std::u16string xmlVersion;  // as written in the XML declaration
+  std::u16string xmlEncoding;
+  std::u16string xmlStandalone;
+  bool hasXMLDeclaration = false;  // one of the three above is not empty
+  // One entry per namespace declaration met (the prefix empty for a default
+  // namespace), the URI, and the path of the element that carries it.
+  std::vector<std::u16string> namespacePrefixes;
+  std::vector<std::u16string> namespaceURIs;
+  std::vector<std::u16string> namespaceXPaths;
+  std::vector<std::pair<std::u16string, std::u16string>> processingInstructions;  // target, data
+  bool hasSchemaInstanceNamespace = false;  // declared on the root
+  int schemaInstanceAttributeIndex = -1;    // of that declaration among the root's attributes
+  std::u16string schemaInstancePrefix;      // empty when declared as default namespace
+  std::u16string schemaInstanceNamespace;   // as written
+  bool declaresSchemaNamespace = false;     // the root declares the XML Schema namespace
+  std::vector<std::u16string> schemaLocationNames;  // qualified names, root only
+  std::vector<std::u16string> schemaLocationValues;
+  std::vector<std::u16string> noNamespaceSchemaLocationNames;
+  std::vector<std::u16string> noNamespaceSchemaLocationValues;
+  std::u16string targetNamespace;  // the root's "targetNamespace"
+  bool hasDoctype = false;
+  std::u16string doctypeRootPrefix;
+  std::u16string doctypeRootName;
+  std::u16string doctypePublicId;
+  std::u16string doctypeSystemId;
+  bool hasRequestedPI = false;
+  std::u16string requestedPIData;     // without leading and trailing '"'
+  bool hasSchematronInclude = false;  // an "include" element after the Schematron namespace
+  bool declaresSchematronNamespace = false;
+  std::u16string schematronPrefix;
+  bool declaresSignatureNamespace = false;
+  int signatureNamespaceIndex = 2;  // row of kSignatureNamespaces; 2: none
+  bool isRelaxNG = false;
+  bool isXSLT = false;
+};
+
+// The two XML Signature namespaces; a declared URI that begins with one of
+// them belongs to it.
+inline constexpr std::u16string_view kSignatureNamespaces[2] = {
+    u"http://www.w3.org/2000/09/xmldsig#", u"http://www.w3.org/2009/xmldsig11#"};
+
+// True, with the row in `index`, when `text` begins with one of the signature
+// namespaces (case-sensitive).
+bool MatchLeadingPrefix(std::u16string_view text, int& index);
+
+// Fills the record from SAX events; used by ReadXMLInfoFromSource.
+class LXMLInfoSAXDocumentHandler : public xercesc::DefaultHandler {
+public:
+  // `piTarget` (null or empty: none) names the processing instruction whose
+  // data the caller wants.
+  LXMLInfoSAXDocumentHandler(LXMLInfo& info, const char16_t* piTarget);
+
+  void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                    const xercesc::Attributes& attrs) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const localname,
+                  const XMLCh* const qname) override;
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+
+  bool IsRootSeen() const { return !beforeRoot_; }
+
+private:
+  struct OpenElement {
+    std::u16string name;
+    int siblingIndex = 0;
+    std::map<std::u16string, int> childCounts;
+  };
+
+  void ExamineRootAttributes(const xercesc::Attributes& attrs);
+  std::u16string ElementPath() const;
+
+  LXMLInfo& info_;
+  std::u16string piTarget_;
+  bool beforeRoot_ = true;
+  int depth_ = 0;
+  std::vector<OpenElement> elements_;
+  // Namespace URI -> (prefix, depth) of each declaration in scope, oldest first.
+  std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> bindings_;
+};
+
+// Reads the document at `path` (or the in-memory `source`, with `path` as its
+// name) into `info`. Progressive mode stops after the root element's start
+// tag; otherwise the whole document is read. False when the document cannot
+// be read, is not well-formed before the pass stops, or has no root element;
+// the members filled until then stay.
+bool ReadXMLInfo(const LStringInputSource* source, std::u16string_view path, LXMLInfo& info,
+                 const char16_t* piTarget, bool progressive);
+
+// The same pass over an input source the caller made (null: read by path).
+bool ReadXMLInfoFromSource(std::u16string_view path, const xercesc::InputSource* source,
+                           LXMLInfo& info, const char16_t* piTarget, bool progressive);
