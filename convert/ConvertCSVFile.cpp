@@ -44,9 +44,9 @@ bool WriteCSVOutputToFile(LCSV2OutputBase& output, std::int32_t recordLimit,
   if (output.GetReplacedCharacterCount() > 0) {
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultWarning;
-    finding->description =
-        FormatText(u"%d characters of the CSV input cannot stand in XML and were written as U+FFFD.",
-                   static_cast<unsigned long long>(output.GetReplacedCharacterCount()));
+    finding->description = FormatText(
+        u"%d characters of the CSV input cannot stand in XML and were written as U+FFFD.",
+        static_cast<unsigned long long>(output.GetReplacedCharacterCount()));
     results.AddFinding(std::move(finding));
   }
   return true;

@@ -1,5 +1,7 @@
 #include "convert/ConvertedFileWriter.h"
 
+#include <algorithm>
+
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -87,9 +89,7 @@ bool LConvertedFileWriter::Drain(LMemChunkBuffer& buffer) {
       break;
     }
     if (!lossless) NoteLostCharacters(text);
-    for (char16_t c : text) {
-      if (c == u'\n') ++line_;
-    }
+    line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), u'\n'));
     if (!file_.Write(bytes_)) failed_ = true;
   }
   if (failed_ && errorText_.empty()) errorText_ = file_.ErrorText();

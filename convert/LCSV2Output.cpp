@@ -50,9 +50,27 @@ void AppendXMLText(std::u16string_view field, std::u16string& out, std::uint64_t
   }
 }
 
-std::u16string JSONText(std::u16string_view text) {
+// Appends the content of a JSON string; most fields need no escape at all.
+void AppendJSONText(std::u16string_view text, std::u16string& out) {
+  bool plain = true;
+  for (char16_t c : text) {
+    if (c < 0x20 || c == u'"' || c == u'\\') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    out += text;
+    return;
+  }
   std::u16string escaped(text);
   EscapeJSONStringValue(escaped);
+  out += escaped;
+}
+
+std::u16string JSONText(std::u16string_view text) {
+  std::u16string escaped;
+  AppendJSONText(text, escaped);
   return escaped;
 }
 
@@ -135,7 +153,7 @@ void LCSV2JSONOutput::WriteRows(std::int32_t recordLimit, LMemChunkBuffer& outpu
         text += u"\": ";
       }
       text += u'"';
-      text += JSONText(fields[i]);
+      AppendJSONText(fields[i], text);
       text += u'"';
     }
     text += objects ? u"\n\t}" : u" ]";
@@ -164,7 +182,7 @@ void LCSV2JSONOutput::WriteColumns(std::int32_t recordLimit, LMemChunkBuffer& ou
       if (!firstValue) text += u",\n";
       firstValue = false;
       text += u"\t\t\"";
-      text += JSONText(fields[column]);
+      AppendJSONText(fields[column], text);
       text += u'"';
       output.AppendString(text);
       AfterRecord(output, chunks);

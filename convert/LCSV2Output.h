@@ -31,8 +31,9 @@ inline constexpr std::int32_t kCSVOutputJSON = 0;
 inline constexpr std::int32_t kCSVOutputXML = 1;
 
 // JSON layouts.
-inline constexpr std::int32_t kCSV2JSONObjectPerRow = 0;   // "An object as array item for each CSV row"
-inline constexpr std::int32_t kCSV2JSONArrayPerRow = 1;    // "An array for each CSV row"
+inline constexpr std::int32_t kCSV2JSONObjectPerRow =
+    0;  // "An object as array item for each CSV row"
+inline constexpr std::int32_t kCSV2JSONArrayPerRow = 1;     // "An array for each CSV row"
 inline constexpr std::int32_t kCSV2JSONArrayPerColumn = 2;  // "An array for each CSV column"
 // The one XML layout: "An element for each CSV row".
 inline constexpr std::int32_t kCSV2XMLElementPerRow = 0;

@@ -183,7 +183,8 @@ bool LCSVReader::ReadNextRecord(std::vector<std::u16string>& fields) {
     if (firstLoadedLine_ < 0 || nextLine_ < firstLoadedLine_ || nextLine_ > lastLoadedLine_) {
       if (!LoadWindowFrom(nextLine_)) break;
     }
-    std::u16string& text = loadedLines_[static_cast<std::size_t>(nextLine_ - firstLoadedLine_)].text;
+    std::u16string& text =
+        loadedLines_[static_cast<std::size_t>(nextLine_ - firstLoadedLine_)].text;
     StripMark(nextLine_, text);
     const bool continues = inQuotes;
     SplitLine(text, lineFields, inQuotes);
@@ -193,7 +194,8 @@ bool LCSVReader::ReadNextRecord(std::vector<std::u16string>& fields) {
       if (!lineFields.empty()) fields.back() += lineFields[0];
       from = 1;
     }
-    for (std::size_t i = from; i < lineFields.size(); ++i) fields.push_back(std::move(lineFields[i]));
+    for (std::size_t i = from; i < lineFields.size(); ++i)
+      fields.push_back(std::move(lineFields[i]));
     ++nextLine_;
     if (!inQuotes) {
       ++recordsRead_;
@@ -249,5 +251,6 @@ bool LCSVReader::ReadHeaderColumns() {
 void LCSVReader::MakeDefaultColumnNames() {
   columns_.clear();
   const std::int32_t count = CountColumns();
-  for (std::int32_t i = 1; i <= count; ++i) columns_.push_back({FormatText(u"Column %d", i), false});
+  for (std::int32_t i = 1; i <= count; ++i)
+    columns_.push_back({FormatText(u"Column %d", i), false});
 }

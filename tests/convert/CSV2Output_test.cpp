@@ -66,9 +66,10 @@ TEST_F(CSV2Output, EveryLayoutOfOneTable) {
             u"[\n\t[ \"Ann\", \"Rome\" ],\n\t[ \"Bob\", \"Oslo\" ]\n]\n");
   EXPECT_EQ(JSON(kCSV2JSONArrayPerColumn),
             u"[\n\t[\n\t\t\"Ann\",\n\t\t\"Bob\"\n\t],\n\t[\n\t\t\"Rome\",\n\t\t\"Oslo\"\n\t]\n]\n");
-  EXPECT_EQ(XML(), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rows>\n"
-                   u"\t<row>\n\t\t<Name>Ann</Name>\n\t\t<City>Rome</City>\n\t</row>\n"
-                   u"\t<row>\n\t\t<Name>Bob</Name>\n\t\t<City>Oslo</City>\n\t</row>\n</rows>\n");
+  EXPECT_EQ(XML(),
+            u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rows>\n"
+            u"\t<row>\n\t\t<Name>Ann</Name>\n\t\t<City>Rome</City>\n\t</row>\n"
+            u"\t<row>\n\t\t<Name>Bob</Name>\n\t\t<City>Oslo</City>\n\t</row>\n</rows>\n");
 }
 
 TEST_F(CSV2Output, EmptyInputGivesOpeningAndClosingText) {
@@ -94,9 +95,10 @@ TEST_F(CSV2Output, RaggedRowsExcludedColumnsAndLimits) {
 // Headers and fields that JSON and XML must escape come out as well-formed
 // documents holding exactly the CSV's texts.
 TEST_F(CSV2Output, HeadersAndFieldsAreEscaped) {
-  Open("\"say \"\"hi\"\"\",back\\slash,First Name,a:b,<tag>,1st\n"
-       "\"q\"\"x\",C:\\new\\table,tab\there,&amp;,<&>',\x01\n",
-       true, kCSVSeparatorComma);
+  Open(
+      "\"say \"\"hi\"\"\",back\\slash,First Name,a:b,<tag>,1st\n"
+      "\"q\"\"x\",C:\\new\\table,tab\there,&amp;,<&>',\x01\n",
+      true, kCSVSeparatorComma);
   const std::u16string json = JSON(kCSV2JSONObjectPerRow);
   EXPECT_NE(json.find(u"\"say hi\": \"q\\\"x\""), std::u16string::npos) << Utf16ToUtf8(json);
   EXPECT_NE(json.find(u"\"back\\\\slash\": \"C:\\\\new\\\\table\""), std::u16string::npos);

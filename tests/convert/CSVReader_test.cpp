@@ -73,8 +73,11 @@ TEST_F(CSVReaderFile, RecordsSequentiallyAndByIndex) {
   Fields fields;
   while (reader.ReadNextRecord(fields)) records.push_back(fields);
   const std::vector<Fields> expected = {
-      {u"Name", u"City", u"Note"}, {u"Ann", u"Rome", u"first\nsecond"}, {u""},
-      {u"Bob", u"Oslo"},           {u"x;y", u"", u"z", u"extra"},
+      {u"Name", u"City", u"Note"},
+      {u"Ann", u"Rome", u"first\nsecond"},
+      {u""},
+      {u"Bob", u"Oslo"},
+      {u"x;y", u"", u"z", u"extra"},
       // The empty last line after the final line end: a record without fields.
       {},
   };
@@ -133,13 +136,17 @@ TEST_F(CSVReaderFile, MarksAndEncodings) {
     std::string bytes;
     int codePage;
   };
-  const std::string utf16le("\xFF\xFE" "\xC4\0;\0b\0\n\0", 10);
-  const std::string utf16be("\xFE\xFF" "\0\xC4\0;\0b\0\n", 10);
+  const std::string utf16le(
+      "\xFF\xFE"
+      "\xC4\0;\0b\0\n\0",
+      10);
+  const std::string utf16be(
+      "\xFE\xFF"
+      "\0\xC4\0;\0b\0\n",
+      10);
   const Case cases[] = {
-      {"utf-8", "\xC3\x84;b\n", 0},
-      {"utf-8 mark", "\xEF\xBB\xBF\xC3\x84;b\n", 0},
-      {"utf-16le mark", utf16le, 0},
-      {"utf-16be mark", utf16be, 0},
+      {"utf-8", "\xC3\x84;b\n", 0},       {"utf-8 mark", "\xEF\xBB\xBF\xC3\x84;b\n", 0},
+      {"utf-16le mark", utf16le, 0},      {"utf-16be mark", utf16be, 0},
       {"windows-1252", "\xC4;b\n", 1252},
   };
   for (const Case& c : cases) {

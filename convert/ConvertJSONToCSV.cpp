@@ -1,0 +1,85 @@
+#include "convert/ConvertJSONToCSV.h"
+
+#include "convert/ConvertedFileWriter.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextFormat.h"
+#include "json/FileInputStream.h"
+#include "json/JSONParser.h"
+
+namespace {
+
+// Moves the CSV text out to the file as it grows, passing the events on.
+class FileDrainCallbacks : public LCSVOutputFromJSONCallbackInterface {
+public:
+  FileDrainCallbacks(LConvertedFileWriter& writer, LCSVOutputFromJSONCallbackInterface* next)
+      : writer_(writer), next_(next) {}
+  void OnRowWritten(std::int32_t rowsBefore) override {
+    if (next_) next_->OnRowWritten(rowsBefore);
+  }
+  void OnOutputGrown(LMemChunkBuffer& output) override { writer_.DrainWhenFull(output); }
+
+private:
+  LConvertedFileWriter& writer_;
+  LCSVOutputFromJSONCallbackInterface* next_;
+};
+
+}  // namespace
+
+bool ConvertJSONToCSV(std::u16string_view text, std::u16string_view path,
+                      const LJSON2CSVSettings& settings, LMemChunkBuffer& output,
+                      LValidateResults& results, LCSVOutputFromJSONCallbackInterface* callbacks) {
+  pANTLR3_INPUT_STREAM input = nullptr;
+  const bool isText = !text.empty();
+  if (isText) {
+    input = CreateJSONTextInputStream(text.data(), text.size());
+  } else {
+    if (path.empty()) return false;
+    const std::u16string file(path);
+    input = antlr3StringStreamFromFile(file.c_str(), "dummy");
+  }
+  if (!input) return false;
+  LCSVOutputFromJSON converter(input, &output, settings);
+  converter.SetCallbacks(callbacks);
+  const bool ran = converter.Run(isText);
+  LValidateResults& errors = converter.GetResults();
+  if (errors.GetCount() > 0) {
+    auto message = std::make_unique<LValidateResult>();
+    message->kind = kValidateResultMessage;
+    message->description = kJSONToCSVErrorsMessage;
+    results.AddFinding(std::move(message));
+    for (auto& finding : errors.findings) results.AddFinding(finding->Clone());
+  }
+  return ran;
+}
+
+bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSettings& settings,
+                              std::u16string_view targetPath, LValidateResults& results,
+                              LCSVOutputFromJSONCallbackInterface* progress) {
+  if (!PathExists(inputPath)) {
+    auto finding = std::make_unique<LValidateResult>();
+    finding->kind = kValidateResultError;
+    finding->description =
+        FormatText(u"Unable to open %s", EscapeHTMLText(std::u16string(inputPath)).c_str());
+    results.AddFinding(std::move(finding));
+    return false;
+  }
+  const TextEncoding encoding =
+      settings.encoding == kEncodingNotSet ? kEncodingUtf8 : settings.encoding;
+  LConvertedFileWriter writer(encoding, encoding == kEncodingUtf16);
+  if (!writer.Open(targetPath, results)) return false;
+  LMemChunkBuffer output;
+  FileDrainCallbacks callbacks(writer, progress);
+  const std::int32_t errorsBefore = results.GetErrorCount();
+  const bool ran = ConvertJSONToCSV(u"", inputPath, settings, output, results, &callbacks);
+  if (!ran || results.GetErrorCount() != errorsBefore) {
+    writer.Discard();
+    auto finding = std::make_unique<LValidateResult>();
+    finding->kind = kValidateResultError;
+    finding->description =
+        FormatText(u"%s was not written: the JSON input could not be converted completely.",
+                   EscapeHTMLText(std::u16string(targetPath)).c_str());
+    results.AddFinding(std::move(finding));
+    return false;
+  }
+  return writer.Commit(output, results);
+}
