@@ -1,5 +1,7 @@
 #include "foundation/HttpRequest.h"
 
+#include "foundation/DocumentText.h"
+
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -71,7 +73,7 @@ bool LoadURLContent(std::u16string_view url, std::u16string& text, std::u16strin
   // The largest body that can pass the check below: stop receiving beyond it.
   const std::uint64_t largestText =
       limitMegabytes < 1
-          ? kLargestText - 1
+          ? std::min<std::uint64_t>(kLargestText - 1, DocumentDownloadLimitBytes())
           : std::min<std::uint64_t>(
                 kLargestText - 1, (static_cast<std::uint64_t>(limitMegabytes) + 1) * kMegabyte - 1);
   std::u16string headers;

@@ -35,8 +35,9 @@ bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
 //     "Unable to get content from Url: " and the URL (without its credentials);
 //   - for an empty body, or one outside the limit, with `text` emptied and no
 //     error text.
-// `limitMegabytes` counts megabytes of 1,000,000 bytes; below 1 there is no
-// limit other than 2 GiB. The body after its byte-order mark is accepted while
+// `limitMegabytes` counts megabytes of 1,000,000 bytes; below 1 the limit is
+// the user's document download limit (DocumentDownloadLimitBytes), so that a
+// small compressed body can never grow into gigabytes. The body after its byte-order mark is accepted while
 // its length divided by 1,000,000 does not pass the limit; the request is ended
 // as soon as more than that has arrived. Bodies that look like 16-bit text are
 // decoded as UTF-16, all others as UTF-8; the text ends at its first zero character.

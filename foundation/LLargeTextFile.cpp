@@ -102,6 +102,7 @@ void LLargeTextFile::Close() {
   }
   filePath_.clear();
   workingPath_.clear();
+  working_.Close();
   kindFlags_ = 0;
   FreeBlockList(blocks_);
   lineCount_ = 0;
@@ -118,9 +119,15 @@ bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffe
   fixedSizeBlocks_ = fixedSizeBlocks;
   inPlace_ = inPlace;
 
+  platform::InputFile original;
+  if (!path.empty() && !original.Open(Utf16ToUtf8(path))) {
+    message_ = Utf8ToUtf16(original.ErrorText());
+    return false;
+  }
   // A quick look at the first block fixes the kind of text and its line ends.
   LLineScanContext context;
   context.progress = progress;
+  context.file = path.empty() ? nullptr : &original;
   LLineBlockList first;
   LLineBlock start, stop;
   ResetLineBlock(start);
@@ -137,8 +144,10 @@ bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffe
   filePath_ = std::u16string(path);
   if (inPlace) {
     workingPath_ = filePath_;
+    working_ = std::move(original);
     return true;
   }
+  working_ = std::move(original);
   if (!CreateWorkingCopy()) {
     Close();
     return false;
@@ -151,16 +160,63 @@ bool LLargeTextFile::CreateWorkingCopy() {
   const fs::path file = ToPath(filePath_);
   const fs::path folder = file.parent_path();
   if (folder.empty()) return false;
-  const fs::path working = folder / (NewGuidText() + ".bak");
-  std::error_code ec;
-  if (!fs::copy_file(file, working, fs::copy_options::none, ec) || ec) {
-    message_ = Utf8ToUtf16(ec.message());
+  // The copy is made from the file that is open, not from whatever the path
+  // names by now.
+  if (!working_.IsOpen() && !working_.Open(Utf16ToUtf8(filePath_))) {
+    message_ = Utf8ToUtf16(working_.ErrorText());
     return false;
   }
+  const fs::path working = folder / (NewGuidText() + ".bak");
+  std::error_code ec;
+  const fs::perms perms = fs::status(file, ec).permissions();
+  {
+    File target(std::fopen(working.c_str(), "wbx"));
+    if (!target) {
+      message_ = Utf8ToUtf16(working.string() + ": " + std::strerror(errno));
+      return false;
+    }
+    std::string piece(kBlockReadBytes, '\0');
+    bool ok = true;
+    for (std::uint64_t at = 0;;) {
+      const long long n = working_.ReadAt(at, piece.data(), piece.size());
+      if (n < 0) {
+        message_ = Utf8ToUtf16(working_.ErrorText());
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      if (std::fwrite(piece.data(), 1, static_cast<std::size_t>(n), target.get()) !=
+          static_cast<std::size_t>(n)) {
+        message_ = Utf8ToUtf16(working.string() + ": " + std::strerror(errno));
+        ok = false;
+        break;
+      }
+      at += static_cast<std::uint64_t>(n);
+    }
+    ok = std::fflush(target.get()) == 0 && ok;
+    ok = std::fclose(target.release()) == 0 && ok;
+    if (!ok) {
+      fs::remove(working, ec);
+      if (message_.empty()) message_ = Utf8ToUtf16(std::strerror(errno));
+      return false;
+    }
+  }
+  fs::permissions(working, perms, ec);
   workingPath_ = Utf8ToUtf16(working.string());
+  if (!OpenWorking()) {
+    fs::remove(working, ec);
+    workingPath_.clear();
+    return false;
+  }
   workingCopy_ = true;
   inPlace_ = false;
   return true;
+}
+
+bool LLargeTextFile::OpenWorking() {
+  if (working_.Open(Utf16ToUtf8(workingPath_))) return true;
+  message_ = Utf8ToUtf16(working_.ErrorText());
+  return false;
 }
 
 bool LLargeTextFile::CommitWorkingCopy() {
@@ -187,6 +243,7 @@ bool LLargeTextFile::ScanFrom(LLineScanContext& context, LLineBlockList& blocks,
   const bool beforeFirstLineEnd =
       (!blocks_.empty() && start.offset == blocks_[0].offset) || !start.atLineStart;
   context.lineEndStyle = beforeFirstLineEnd ? kLineEndNone : lineEndStyle_;
+  context.file = workingPath_.empty() ? nullptr : &working_;
   return ScanLineBlocks(context, workingPath_, &buffer_, blocks, splitLongLines_, linesPerBlock,
                         fixedSizeBlocks_, start, stop);
 }
@@ -195,6 +252,7 @@ void LLargeTextFile::BuildLineIndex(LLargeTextFileProgress* progress) {
   LLineScanContext context;
   context.progress = progress;
   context.kindFlags = kindFlags_;
+  context.file = workingPath_.empty() ? nullptr : &working_;
   LLineBlockList blocks;
   LLineBlock start, stop;
   ResetLineBlock(start);
@@ -262,22 +320,25 @@ long LLargeTextFile::GetBlockIndex(std::size_t block) const {
   return block < blocks_.size() ? static_cast<long>(block) : -1;
 }
 
-bool LLargeTextFile::ReadRange(std::FILE* file, std::uint64_t offset, std::uint64_t count,
-                               std::string& bytes) {
+bool LLargeTextFile::ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes) {
   bytes.clear();
   if (count > 0x7FFFFFFF) return false;
   bytes.resize(static_cast<std::size_t>(count));
-  if (!file) {
+  if (workingPath_.empty()) {
     std::uint64_t length = count;
     buffer_.CopyRange(offset, length, reinterpret_cast<unsigned char*>(bytes.data()));
     if (!buffer_.HasChunks()) length = 0;
     bytes.resize(static_cast<std::size_t>(length));
     return true;
   }
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-  if (n < bytes.size() && std::ferror(file)) return false;
-  bytes.resize(n);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const long long n = working_.ReadAt(offset + done, bytes.data() + done, bytes.size() - done);
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
   return true;
 }
 
@@ -307,15 +368,10 @@ bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
   const bool toEnd = IsBlockListEnd(block + 1);
   const std::uint64_t to = toEnd ? UINT64_MAX : blocks_[block + 1].offset;
   bytes.Clear();
-  File file;
-  if (!workingPath_.empty()) {
-    file = OpenFile(workingPath_, "rb");
-    if (!file) return false;
-  }
   std::string piece;
   for (std::uint64_t at = from; at < to;) {
     const std::uint64_t want = std::min<std::uint64_t>(kBlockReadBytes, to - at);
-    if (!ReadRange(file.get(), at, want, piece)) return false;
+    if (!ReadRange(at, want, piece)) return false;
     if (piece.empty()) break;
     bytes.Append(piece.data(), static_cast<int>(piece.size()));
     at += piece.size();
@@ -333,18 +389,11 @@ bool LLargeTextFile::ReadBlockText(std::size_t block, std::u16string& text) {
   } else if (workingPath_.empty()) {
     to = buffer_.GetTotalSize();
   } else {
-    std::error_code ec;
-    to = fs::file_size(ToPath(workingPath_), ec);
-    if (ec) return false;
+    to = working_.CurrentSize();
   }
   if (to < from) to = from;
   if (to - from > 0x7FFFFFFF) return false;
-  File file;
-  if (!workingPath_.empty()) {
-    file = OpenFile(workingPath_, "rb");
-    if (!file) return false;
-  }
-  if (!ReadRange(file.get(), from, to - from, blockBytes_)) return false;
+  if (!ReadRange(from, to - from, blockBytes_)) return false;
   ToText(reinterpret_cast<const unsigned char*>(blockBytes_.data()), blockBytes_.size(), text);
   return true;
 }
@@ -381,14 +430,6 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
     status = kReadLinesNothingFound;
     return false;
   }
-  File file;
-  if (!workingPath_.empty()) {
-    file = OpenFile(workingPath_, "rb");
-    if (!file) {
-      status = kReadLinesNothingFound;
-      return false;
-    }
-  }
   const std::uint32_t base = start.firstLine;
   std::string bytes;
   bool any = false;
@@ -402,7 +443,7 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
       FreeBlockList(perLine);
       return false;
     }
-    if (!ReadRange(file.get(), from, length, bytes)) break;
+    if (!ReadRange(from, length, bytes)) break;
     LLineText entry;
     entry.text = ToText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     CopyLineBlock(entry.block, perLine[i]);
@@ -499,6 +540,7 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
     fs::remove(ToPath(tempPath), ec);
     return false;
   }
+  if (!OpenWorking()) return false;
   BuildLineIndex(nullptr);
   return true;
 }

@@ -8,6 +8,10 @@
 //
 // Edits go to a working copy beside the file; CommitWorkingCopy renames it over
 // the file in one step, so the file is either the old or the new one, never lost.
+//
+// The file (or its working copy) is opened once and read through that open
+// file from then on: a file renamed over the path meanwhile is never read, so
+// the blocks always come from one and the same file.
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "foundation/LMemChunkBuffer.h"
+#include "platform/InputFile.h"
 
 // One record of the block list.
 struct LLineBlock {
@@ -69,6 +74,8 @@ struct LLineScanContext {
   std::uint32_t totalLines = 0;  // set by a scan without stop line
   LLargeTextFileProgress* progress = nullptr;
   std::vector<unsigned char> readBuffer;
+  // When set, the file is read through this open file instead of the path.
+  platform::InputFile* file = nullptr;
 };
 
 // Scans the file at `path` (or, for an empty path, the chunks of `buffer`) from
@@ -172,7 +179,8 @@ public:
 private:
   bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
                 const LLineBlock& start, const LLineBlock& stop);
-  bool ReadRange(std::FILE* file, std::uint64_t offset, std::uint64_t count, std::string& bytes);
+  bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);
+  bool OpenWorking();
   void ToText(const unsigned char* bytes, std::size_t count, std::u16string& text) const;
   std::u16string ToText(const unsigned char* bytes, std::size_t count) const {
     std::u16string text;
@@ -184,6 +192,7 @@ private:
 
   std::u16string filePath_;
   std::u16string workingPath_;
+  platform::InputFile working_;  // open on workingPath_ while it is not empty
   bool workingCopy_ = false;
   bool inPlace_ = true;
   LMemChunkBuffer buffer_;

@@ -189,38 +189,30 @@ bool ScanLineBlocks(LLineScanContext& context, std::u16string_view path,
                     const LLineBlock& stop) {
   blocks.clear();
   Scanner scanner(context, blocks, splitLongLines, linesPerBlock, fixedSizeBlocks, start, stop);
-  if (!path.empty()) {
-    const std::string name = Utf16ToUtf8(path);
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!path.empty() || context.file) {
+    platform::InputFile own;
+    platform::InputFile* file = context.file;
     if (!file) {
-      context.message = Utf8ToUtf16(name + ": " + std::strerror(errno)).substr(0, 1024);
-      return false;
-    }
-    if (std::fseek(file, static_cast<long>(start.offset), SEEK_SET) != 0) {
-      context.message = Utf8ToUtf16(name + ": " + std::strerror(errno)).substr(0, 1024);
-      std::fclose(file);
-      return false;
+      if (!own.Open(Utf16ToUtf8(path))) {
+        context.message = Utf8ToUtf16(own.ErrorText()).substr(0, 1024);
+        return false;
+      }
+      file = &own;
     }
     context.readBuffer.resize(context.readSize == 0 ? 0x8000 : context.readSize);
     std::uint64_t offset = start.offset;
-    bool failed = false;
     for (;;) {
-      const std::size_t n =
-          std::fread(context.readBuffer.data(), 1, context.readBuffer.size(), file);
-      if (n > 0) scanner.Feed(context.readBuffer.data(), n, offset);
-      offset += n;
-      if (scanner.stopped()) break;
-      if (n < context.readBuffer.size()) {
-        failed = std::ferror(file) != 0;
-        break;
+      const long long n =
+          file->ReadAt(offset, context.readBuffer.data(), context.readBuffer.size());
+      if (n < 0) {
+        context.message = Utf8ToUtf16(file->ErrorText()).substr(0, 1024);
+        return false;
       }
+      if (n == 0) break;
+      scanner.Feed(context.readBuffer.data(), static_cast<std::size_t>(n), offset);
+      offset += static_cast<std::uint64_t>(n);
+      if (scanner.stopped()) break;
     }
-    if (failed) {
-      context.message = Utf8ToUtf16(name + ": " + std::strerror(errno)).substr(0, 1024);
-      std::fclose(file);
-      return false;
-    }
-    std::fclose(file);
     scanner.Finish(offset);
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -21,6 +22,29 @@ std::string SystemMessage(int code) {
 
 InputFile::~InputFile() {
   Close();
+}
+
+InputFile::InputFile(InputFile&& other) noexcept {
+  *this = std::move(other);
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  fd_ = other.fd_;
+  size_ = other.size_;
+  error_ = other.error_;
+  path_ = std::move(other.path_);
+  errorText_ = std::move(other.errorText_);
+  other.fd_ = -1;
+  other.size_ = 0;
+  return *this;
+}
+
+std::uint64_t InputFile::CurrentSize() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 void InputFile::Close() {

@@ -20,6 +20,8 @@ public:
   InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
   ~InputFile();
 
   // False, with ErrorCode() and ErrorText(), when `path` (UTF-8) cannot be
@@ -29,8 +31,9 @@ public:
 
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
-  // The size when the file was opened.
+  // The size when the file was opened, and now.
   std::uint64_t Size() const { return size_; }
+  std::uint64_t CurrentSize() const;
 
   // Reads up to `count` bytes from `offset`; the number read (0 at the end),
   // or -1 on a read error (then ErrorText() tells why).

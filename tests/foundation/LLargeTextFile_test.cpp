@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,17 +16,6 @@ namespace {
 
 class LargeTextFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tesloom-large-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::u16string Write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -56,7 +46,8 @@ protected:
     for (auto& l : lines) texts.push_back(l.text);
     return texts;
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_{"tesloom-large"};
+  fs::path dir_ = folder_.path();
 };
 
 }  // namespace
@@ -365,4 +356,37 @@ TEST_F(LargeTextFile, ReadFileLinesByNumber) {
   EXPECT_EQ(lines[4], "four");
   EXPECT_EQ(lines[5], std::string(4096, 'x'));
   EXPECT_EQ(lines.count(6), 0u) << "the last line has no line end";
+}
+
+TEST_F(LargeTextFile, BlocksComeFromTheFileThatWasOpenedEvenAfterItIsReplaced) {
+  std::string first, second;
+  while (first.size() < 4500000) first += "first line\n";
+  while (second.size() < 4500000) second += "other line\n";
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "working copy");
+    const std::u16string path = Write("f.txt", first);
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, inPlace, true));
+    std::vector<LLineText> out;
+    ASSERT_TRUE(file.ReadBlockText(0, out));
+    Write("replacement.txt", second);
+    fs::rename(dir_ / "replacement.txt", Utf16ToUtf8(path));
+    std::u16string joined;
+    const std::size_t blocks = file.GetBlockList().size() - 1;
+    ASSERT_GE(blocks, 2u);
+    for (std::size_t i = 0; i < blocks; ++i) {
+      ASSERT_TRUE(file.ReadBlockText(i, out));
+      joined += out[0].text;
+    }
+    EXPECT_EQ(joined, Utf8ToUtf16(first));
+    file.Close();
+  }
+}
+
+TEST_F(LargeTextFile, OnlyRegularFilesAreOpened) {
+  for (const char* path : {"/dev/zero", "/tmp"}) {
+    LLargeTextFile file;
+    EXPECT_FALSE(file.Open(Utf8ToUtf16(path), nullptr, nullptr, false, true, true)) << path;
+    EXPECT_NE(file.GetMessage().find(Utf8ToUtf16(path) + u": "), std::u16string::npos);
+  }
 }

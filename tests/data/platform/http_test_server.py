@@ -90,6 +90,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if head == "gzip":
             return self.send_body(200, gzip.compress(b"compressed hello"),
                                   [("Content-Encoding", "gzip")])
+        if head == "bomb":
+            # A small gzip body that decodes to many megabytes.
+            n = int(parts[1]) * 1000000
+            return self.send_body(200, gzip.compress(b" " * n, 9),
+                                  [("Content-Encoding", "gzip")])
         if head == "echo":
             return self.send_body(200, self.command.encode() + b":" + request_body)
         return self.send_body(404, b"<html>not found</html>")
