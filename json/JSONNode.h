@@ -186,10 +186,11 @@ public:
   void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
 
 private:
-  bool intCacheValid = false;
+  // The flags after the values: no padding between them (trees hold many nodes).
   int64_t intCache = 0;
-  bool doubleCacheValid = false;
   double doubleCache = 0;
+  bool intCacheValid = false;
+  bool doubleCacheValid = false;
 };
 
 // A new node of the given kind (1 document, 2 object, 3 array, 4 value); null
