@@ -3,6 +3,7 @@
 //   json_parse_bench generate FILE MEGABYTES   writes a realistic JSON document
 //   json_parse_bench null FILE [generated]     parses it with a sink that does nothing
 //   json_parse_bench tree FILE [generated]     parses it into a node tree
+//   json_parse_bench file FILE [generated]     parses it from the file, block by block
 //
 // With "generated" the generated parser runs instead of the fast engine.
 //
@@ -22,6 +23,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONFileText.h"
 #include "json/JSONParseCall.h"
 
 namespace {
@@ -96,37 +98,17 @@ int Generate(const char* path, double megabytes) {
   return file ? 0 : 1;
 }
 
-// Reads a UTF-8 file into UTF-16 block by block, so that the UTF-8 text is
-// never held whole next to its UTF-16 form.
+// Reads a file into UTF-16 block by block (the parser's own file reader), so
+// that the file's bytes are never held whole next to their UTF-16 form.
 bool ReadUtf16(const char* path, std::u16string& text, uint64_t& bytes) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return false;
-  bytes = static_cast<uint64_t>(file.tellg());
-  file.seekg(0);
+  std::ifstream probe(path, std::ios::binary | std::ios::ate);
+  if (!probe) return false;
+  bytes = static_cast<uint64_t>(probe.tellg());
   text.reserve(bytes);
-  std::string block(16 << 20, '\0');
-  std::string carry;
-  while (file) {
-    file.read(block.data(), static_cast<std::streamsize>(block.size()));
-    std::string chunk = carry;
-    chunk.append(block.data(), static_cast<size_t>(file.gcount()));
-    // Keep an incomplete UTF-8 sequence at the end for the next block.
-    size_t cut = chunk.size();
-    size_t back = 0;
-    while (back < 4 && cut > 0 && (static_cast<unsigned char>(chunk[cut - 1]) & 0xC0) == 0x80) {
-      --cut;
-      ++back;
-    }
-    if (cut > 0 && static_cast<unsigned char>(chunk[cut - 1]) >= 0xC0) {
-      --cut;
-    } else {
-      cut = chunk.size();
-    }
-    carry = chunk.substr(cut);
-    text += Utf8ToUtf16(std::string_view(chunk).substr(0, cut));
+  LJSONFileTextSource source(Utf8ToUtf16(path));
+  while (source.ReadMore(text)) {
   }
-  text += Utf8ToUtf16(carry);
-  return true;
+  return source.IsOpen();
 }
 
 long PeakRssMegabytes() {
@@ -136,12 +118,26 @@ long PeakRssMegabytes() {
 int Parse(const char* mode, const char* path, LJSONParseEngine engine) {
   std::u16string text;
   uint64_t bytes = 0;
-  if (!ReadUtf16(path, text, bytes)) return std::perror(path), 1;
+  const bool fromFile = std::strcmp(mode, "file") == 0;
+  if (fromFile) {
+    std::ifstream probe(path, std::ios::binary | std::ios::ate);
+    if (!probe) return std::perror(path), 1;
+    bytes = static_cast<uint64_t>(probe.tellg());
+  } else if (!ReadUtf16(path, text, bytes)) {
+    return std::perror(path), 1;
+  }
   const long rssBeforeParse = PeakRssMegabytes();
   const auto start = std::chrono::steady_clock::now();
   bool ok = true;
   uint64_t count = 0;
-  if (std::strcmp(mode, "null") == 0) {
+  auto built = start;
+  if (fromFile) {
+    BenchNullSink sink;
+    LJSONParseCall call(LJSONParseCall::kFile, Utf8ToUtf16(path));
+    call.engine = engine;
+    ok = call.Run(&sink) && sink.errors == 0;
+    count = sink.events;
+  } else if (std::strcmp(mode, "null") == 0) {
     BenchNullSink sink;
     LJSONParseCall call(text);
     call.engine = engine;
@@ -156,12 +152,14 @@ int Parse(const char* mode, const char* path, LJSONParseEngine engine) {
     ok = call.Run(&sink) && !sink.HasError();
     std::unique_ptr<LJSONNodeDoc> doc = sink.TakeRootDocument();
     count = doc ? doc->GetChildCount() : 0;
-    const auto built = std::chrono::steady_clock::now();
-    std::printf("tree built in %.2f s, ", std::chrono::duration<double>(built - start).count());
+    // The call ends with the tree built; freeing it is timed on its own.
+    built = std::chrono::steady_clock::now();
     doc.reset();
+    std::printf("tree freed in %.2f s, ",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (std::strcmp(mode, "tree") != 0) built = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(built - start).count();
   std::printf(
       "%s: %.1f MB in %.2f s = %.1f MB/s, peak RSS %ld MB (%ld MB before the parse, "
       "UTF-16 text %.0f MB), %s, %llu\n",
@@ -177,9 +175,10 @@ int main(int argc, char** argv) {
     return Generate(argv[2], std::atof(argv[3]));
   const bool generated = argc == 4 && std::strcmp(argv[3], "generated") == 0;
   if ((argc == 3 || generated) &&
-      (std::strcmp(argv[1], "null") == 0 || std::strcmp(argv[1], "tree") == 0))
+      (std::strcmp(argv[1], "null") == 0 || std::strcmp(argv[1], "tree") == 0 ||
+       std::strcmp(argv[1], "file") == 0))
     return Parse(argv[1], argv[2],
                  generated ? LJSONParseEngine::Generated : LJSONParseEngine::Fast);
-  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null|tree FILE [generated]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null|tree|file FILE [generated]\n", argv[0]);
   return 2;
 }

@@ -14,12 +14,18 @@ LJSON_ANTLR_ImplBase::~LJSON_ANTLR_ImplBase() = default;
 
 void LJSON_ANTLR_ImplBase::WriteIndent(int depth, LMemChunkBuffer* buffer) const {
   if (!buffer || depth <= 0 || indentWidth == 0) return;
-  if (indentWidth < 0) {
-    buffer->AppendString(std::u16string(static_cast<size_t>(depth), u'\t'));
-  } else {
-    buffer->AppendString(
-        std::u16string(static_cast<size_t>(depth) * static_cast<size_t>(indentWidth), u' '));
+  // Indentation is written from constant runs: no string is made per line.
+  static const std::u16string tabs(256, u'\t');
+  static const std::u16string blanks(256, u' ');
+  const std::u16string& run = indentWidth < 0 ? tabs : blanks;
+  size_t units = indentWidth < 0 ? static_cast<size_t>(depth)
+                                 : static_cast<size_t>(depth) * static_cast<size_t>(indentWidth);
+  if (units <= run.size()) {
+    buffer->AppendString(std::u16string_view(run).substr(0, units));
+    return;
   }
+  std::u16string deep(units, run[0]);
+  buffer->AppendString(deep);
 }
 
 void LJSON_ANTLR_ImplBase::CountContainerItem() {

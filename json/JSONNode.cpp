@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "foundation/TextFormat.h"
+#include "json/JSONValueEquality.h"
 
 void LJSONNode::SetName(const char16_t* text) {
   name = text ? text : u"";
+  if (parent) parent->ForgetMemberIndex();
 }
 
 void LJSONNode::AssignValueSubtype(int subtype) {
@@ -91,6 +93,7 @@ void LJSONNode::AddChild(LJSONNode* node) {
 
 void LJSONNode::InsertChildAt(LJSONNode* node, size_t position) {
   if (!node) return;
+  ForgetMemberIndex();
   if (position >= children.size()) {
     children.push_back(node);
   } else {
@@ -99,8 +102,51 @@ void LJSONNode::InsertChildAt(LJSONNode* node, size_t position) {
 }
 
 void LJSONNode::RemoveChild(LJSONNode* node) {
+  ForgetMemberIndex();
   auto it = std::find(children.begin(), children.end(), node);
   if (it != children.end()) children.erase(it);
+}
+
+namespace {
+
+// Below this many children a scan is as fast as any index.
+constexpr size_t kMemberIndexMinChildren = 32;
+
+std::u16string DecodedName(const LJSONNode* node) {
+  if (node->name.find(u'\\') == std::u16string::npos) return node->name;
+  return DecodeJSONStringText(node->name);
+}
+
+bool DecodedNameIs(const LJSONNode* node, std::u16string_view text) {
+  if (node->name == text) return true;
+  if (node->name.find(u'\\') == std::u16string::npos) return false;
+  return DecodeJSONStringText(node->name) == text;
+}
+
+}  // namespace
+
+LJSONNode* LJSONNode::FindMemberByDecodedName(std::u16string_view text) {
+  if (children.size() < kMemberIndexMinChildren) {
+    for (LJSONNode* child : children) {
+      if (child && DecodedNameIs(child, text)) return child;
+    }
+    return nullptr;
+  }
+  if (!memberIndex_ || memberIndex_->indexed > children.size())
+    memberIndex_ = std::make_unique<MemberIndex>();
+  MemberIndex& index = *memberIndex_;
+  // Children appended since the last lookup join the index.
+  for (; index.indexed < children.size(); ++index.indexed) {
+    if (const LJSONNode* child = children[index.indexed])
+      index.firstPosition.emplace(DecodedName(child), index.indexed);
+  }
+  const auto found = index.firstPosition.find(std::u16string(text));
+  if (found == index.firstPosition.end()) return nullptr;
+  LJSONNode* child = children[found->second];
+  if (child && DecodedNameIs(child, text)) return child;
+  // The children changed behind the index: start it afresh.
+  memberIndex_.reset();
+  return FindMemberByDecodedName(text);
 }
 
 LJSONNode* LJSONNode::FindChildByName(std::u16string_view text) const {

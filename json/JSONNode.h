@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "json/GridBoxDataAccessor.h"
@@ -79,6 +81,14 @@ public:
   ChildList::iterator ChildrenEnd() { return children.end(); }
   // First child whose name equals `text` exactly (case-sensitive), else null.
   LJSONNode* FindChildByName(std::u16string_view text) const;
+  // First child whose name, with its JSON escapes decoded, is `text`; else
+  // null. Nodes with many children keep an index of the decoded names for
+  // this (so that patching big objects stays fast), which follows appends and
+  // is dropped by every other change of the children made through the
+  // methods here; code that renames or replaces a linked child directly calls
+  // ForgetMemberIndex on the parent.
+  LJSONNode* FindMemberByDecodedName(std::u16string_view text);
+  void ForgetMemberIndex() { memberIndex_.reset(); }
   // Position of `child` among the children (from 0); -1 when it is no child
   // of this node.
   int64_t IndexOfChild(const LJSONNode* child) const;
@@ -122,6 +132,15 @@ public:
 
 protected:
   explicit LJSONNode(int32_t nodeKind) : kind(nodeKind) {}
+
+private:
+  // Decoded name -> position of the first child with it, for the first
+  // `indexed` children.
+  struct MemberIndex {
+    std::unordered_map<std::u16string, size_t> firstPosition;
+    size_t indexed = 0;
+  };
+  std::unique_ptr<MemberIndex> memberIndex_;
 };
 
 class LJSONNodeDoc : public LJSONNode {
@@ -167,10 +186,11 @@ public:
   void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
 
 private:
-  bool intCacheValid = false;
+  // The flags after the values: no padding between them (trees hold many nodes).
   int64_t intCache = 0;
-  bool doubleCacheValid = false;
   double doubleCache = 0;
+  bool intCacheValid = false;
+  bool doubleCacheValid = false;
 };
 
 // A new node of the given kind (1 document, 2 object, 3 array, 4 value); null

@@ -66,7 +66,7 @@ bool LJSONParseCall::RunGenerated(LJSON_ANTLR_Interface* sink) {
       SetJSONLexerStrictNumbers(lexer, strictNumbers);
       SetJSONParserSink(parser, sink);
       if (lexerErrors) SetJSONLexerSink(lexer, sink);
-      RunJSONDocument(parser);
+      RunGeneratedJSONDocument(parser);
       ok = true;
     }
     FreeJSONParser(parser);

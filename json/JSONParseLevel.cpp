@@ -2,44 +2,14 @@
 
 #include <utility>
 
-#include "foundation/TextFormat.h"
-
 namespace {
 constexpr uint32_t kLevelChunkSize = 512;
 
-// "~1" -> "/", then "~0" -> "~" (in that order, so "~01" stays "~1").
-std::u16string UnescapePointerSegment(std::u16string_view text) {
-  std::u16string step;
-  step.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'~' && i + 1 < text.size() && text[i + 1] == u'1') {
-      step.push_back(u'/');
-      ++i;
-    } else {
-      step.push_back(text[i]);
-    }
-  }
-  std::u16string out;
-  out.reserve(step.size());
-  for (size_t i = 0; i < step.size(); ++i) {
-    if (step[i] == u'~' && i + 1 < step.size() && step[i + 1] == u'0') {
-      out.push_back(u'~');
-      ++i;
-    } else {
-      out.push_back(step[i]);
-    }
-  }
-  return out;
-}
-
-// The index of a segment that reads wholly as a decimal integer (sign allowed;
-// -1 then means "no index" as it does for any other text); -1 otherwise, with
-// `numeric` telling which.
-int SegmentIndex(std::u16string_view segment, bool& numeric) {
-  int64_t value = 0;
-  numeric =
-      !segment.empty() && TextToInt64(segment, value) && value >= INT32_MIN && value <= INT32_MAX;
-  return numeric ? static_cast<int>(value) : -1;
+// The array index a segment is, when it is one within the int range; -1 otherwise.
+int SegmentIndex(std::u16string_view segment) {
+  uint64_t value = 0;
+  if (!ParseJSONPointerArrayIndex(segment, value) || value > INT32_MAX) return -1;
+  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -96,6 +66,42 @@ LJSONParseLevel& LJSONParseLevel::operator=(LJSONParseLevel&& other) noexcept {
   return *this;
 }
 
+bool DecodeJSONPointerToken(std::u16string_view token, std::u16string& text) {
+  std::u16string out;
+  out.reserve(token.size());
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (token[i] != u'~') {
+      out += token[i];
+      continue;
+    }
+    if (i + 1 >= token.size()) return false;
+    if (token[i + 1] == u'0') {
+      out += u'~';
+    } else if (token[i + 1] == u'1') {
+      out += u'/';
+    } else {
+      return false;
+    }
+    ++i;
+  }
+  text = std::move(out);
+  return true;
+}
+
+bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index) {
+  if (token.empty()) return false;
+  if (token.size() > 1 && token.front() == u'0') return false;
+  uint64_t value = 0;
+  for (char16_t c : token) {
+    if (c < u'0' || c > u'9') return false;
+    uint64_t digit = static_cast<uint64_t>(c - u'0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  index = value;
+  return true;
+}
+
 std::u16string EscapeJSONPointerToken(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
@@ -140,15 +146,15 @@ bool PopJSONPointerSegment(std::u16string& remaining, std::u16string& segment, i
     segment = remaining.substr(0, slash);
     remaining.erase(0, slash);
   }
-  index = -1;
-  if (!segment.empty()) {
-    bool numeric = false;
-    const int value = SegmentIndex(segment, numeric);
-    if (numeric) {
-      index = value;
-    } else {
-      segment = UnescapePointerSegment(segment);
+  index = SegmentIndex(segment);
+  if (index < 0) {
+    std::u16string decoded;
+    if (!DecodeJSONPointerToken(segment, decoded)) {
+      segment.clear();
+      remaining.clear();
+      return false;
     }
+    segment = std::move(decoded);
   }
   return true;
 }
@@ -176,13 +182,7 @@ void PopJSONPointerSegmentUnescaped(std::u16string& remaining, std::u16string& s
     segment = remaining.substr(0, slash);
     remaining.erase(0, slash + 1);
   }
-  if (!segment.empty()) {
-    bool numeric = false;
-    const int value = SegmentIndex(segment, numeric);
-    if (numeric) {
-      index = value;
-    } else {
-      segment = UnescapePointerSegment(segment);
-    }
-  }
+  index = SegmentIndex(segment);
+  std::u16string decoded;
+  if (index < 0 && DecodeJSONPointerToken(segment, decoded)) segment = std::move(decoded);
 }

@@ -41,18 +41,27 @@ std::u16string EscapeJSONPointerToken(std::u16string_view text);
 // otherwise unchanged.
 std::u16string QuoteJSONPathMemberName(std::u16string_view text);
 
+// The one decoder of pointer tokens: "~0" -> "~" and "~1" -> "/"; false when
+// a "~" is followed by anything else or ends the token.
+bool DecodeJSONPointerToken(std::u16string_view token, std::u16string& text);
+// The one array-index rule: "0", or a digit 1-9 followed by digits, within
+// the unsigned 64-bit range. "01", "00", "+1", "-0" and "" are no indexes.
+bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index);
+
 // Takes the next segment off a JSON Pointer text (`remaining` loses it):
 //  - "#" at the front gives the segment "#" (index unchanged);
 //  - "/" at the front gives the text up to the next "/" (kept in `remaining`);
-//    `index` is -1, or the number when the segment reads wholly as a decimal
-//    integer; other segments are unescaped ("~1" -> "/", then "~0" -> "~");
-//  - anything else empties `remaining` and gives nothing.
+//    `index` is the array index the segment is (up to INT32_MAX), else -1;
+//    other segments are decoded (DecodeJSONPointerToken);
+//  - anything else, and a segment with a bad escape, empties `remaining` and
+//    gives nothing.
 // Returns false when no segment was taken.
 bool PopJSONPointerSegment(std::u16string& remaining, std::u16string& segment, int& index);
 
 // The variant used for pointers with or without a leading "/": the segment is
 // the text before the first "/" and `remaining` the text after it; without a
 // "/" the segment is all of `remaining` and `exhausted` is set. "#" at the
-// front is a segment of its own. So "/a/b" gives "", "a", "b".
+// front is a segment of its own. So "/a/b" gives "", "a", "b". Index and
+// decoding as above; a segment with a bad escape is left as written.
 void PopJSONPointerSegmentUnescaped(std::u16string& remaining, std::u16string& segment, int& index,
                                     bool& exhausted);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "json/JSONEventParser.h"
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONLexer.h"
 #include "json/JSONParseCall.h"
 #include "json/JSONParseEvents.h"
 
@@ -34,6 +36,15 @@ void (*RuntimeUtf16Consume())(pANTLR3_INT_STREAM) {
 
 bool IsDirectInput(pANTLR3_INPUT_STREAM input) {
   return input && input->data && input->istream && input->istream->consume == RuntimeUtf16Consume();
+}
+
+// The generated lexer under a parser made by CreateJSONParser: the ring
+// stream's token source belongs to it.
+json_grammarLexer* LexerOf(json_grammarParser* parser) {
+  pANTLR3_TOKEN_STREAM tokens = parser->pParser ? parser->pParser->tstream : nullptr;
+  pANTLR3_TOKEN_SOURCE source = tokens ? tokens->tokenSource : nullptr;
+  auto* lexer = source ? static_cast<pANTLR3_LEXER>(source->super) : nullptr;
+  return lexer ? static_cast<json_grammarLexer*>(lexer->ctx) : nullptr;
 }
 
 }  // namespace
@@ -88,6 +99,22 @@ void SetJSONLexerStrictNumbers(json_grammarLexer* lexer, bool strict) {
 }
 
 void RunJSONDocument(json_grammarParser* parser) {
+  if (!parser) return;
+  json_grammarLexer* lexer = LexerOf(parser);
+  if (parser->directInput && parser->charInput && lexer) {
+    // In-memory text: the fast engine reads it, with the same sinks and
+    // number rule, and sends the same events.
+    pANTLR3_INPUT_STREAM input = parser->charInput;
+    LJSONLexer fast(static_cast<const char16_t*>(input->data), input->sizeBuf / sizeof(char16_t));
+    fast.SetStrictNumbers(lexer->strictNumbers == ANTLR3_TRUE);
+    fast.SetSink(static_cast<LJSON_ANTLR_Interface*>(lexer->sink));
+    LJSONEventParser(fast, static_cast<LJSON_ANTLR_Interface*>(parser->sink)).Run();
+    return;
+  }
+  parser->document(parser);
+}
+
+void RunGeneratedJSONDocument(json_grammarParser* parser) {
   if (parser) parser->document(parser);
 }
 

@@ -78,8 +78,14 @@ void SetJSONParserSink(json_grammarParser* parser, LJSON_ANTLR_Interface* sink);
 void SetJSONLexerSink(json_grammarLexer* lexer, LJSON_ANTLR_Interface* sink);
 // Strict numbers (on by default) reject leading zeros.
 void SetJSONLexerStrictNumbers(json_grammarLexer* lexer, bool strict);
-// Runs the document rule.
+// Parses the document: over in-memory text the fast engine reads it (with the
+// sinks and the number rule set on this parser and its lexer, sending the
+// same events); over other streams the generated parser runs its document
+// rule.
 void RunJSONDocument(json_grammarParser* parser);
+// Always the generated parser's document rule: the reference the fast engine
+// is checked against.
+void RunGeneratedJSONDocument(json_grammarParser* parser);
 // Free through the runtime's own free operations; null is ignored.
 void FreeJSONParser(json_grammarParser* parser);
 void FreeJSONLexer(json_grammarLexer* lexer);

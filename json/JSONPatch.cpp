@@ -17,18 +17,9 @@ std::u16string EscapeMemberName(std::u16string_view text) {
   return name;
 }
 
-// True when the stored (escaped) name stands for `text`.
-bool NameIs(const LJSONNode* node, std::u16string_view text) {
-  if (node->name == text) return true;
-  if (node->name.find(u'\\') == std::u16string::npos) return false;
-  return DecodeJSONStringText(node->name) == text;
-}
-
 LJSONNode* FindMember(const LJSONNode* node, std::u16string_view text) {
-  for (LJSONNode* child : node->children) {
-    if (child && NameIs(child, text)) return child;
-  }
-  return nullptr;
+  // The lookup may build the node's name index, which changes no content.
+  return const_cast<LJSONNode*>(node)->FindMemberByDecodedName(text);
 }
 
 bool IsStringValue(const LJSONNode* node) {
@@ -78,42 +69,6 @@ size_t PositionAmongSiblings(const LJSONNode* node) {
 
 bool IsJSONPointerText(std::u16string_view text) {
   return text.empty() || text.front() == u'/';
-}
-
-bool DecodeJSONPointerToken(std::u16string_view token, std::u16string& text) {
-  std::u16string out;
-  out.reserve(token.size());
-  for (size_t i = 0; i < token.size(); ++i) {
-    if (token[i] != u'~') {
-      out += token[i];
-      continue;
-    }
-    if (i + 1 >= token.size()) return false;
-    if (token[i + 1] == u'0') {
-      out += u'~';
-    } else if (token[i + 1] == u'1') {
-      out += u'/';
-    } else {
-      return false;
-    }
-    ++i;
-  }
-  text = std::move(out);
-  return true;
-}
-
-bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index) {
-  if (token.empty()) return false;
-  if (token.size() > 1 && token.front() == u'0') return false;
-  uint64_t value = 0;
-  for (char16_t c : token) {
-    if (c < u'0' || c > u'9') return false;
-    uint64_t digit = static_cast<uint64_t>(c - u'0');
-    if (value > (UINT64_MAX - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  index = value;
-  return true;
 }
 
 LJSONNode* FindJSONNodeByPointer(LJSONNode* node, const char16_t* pointer) {
@@ -167,6 +122,7 @@ bool ReplaceJSONNode(LJSONNode*& root, LJSONNode* oldNode, LJSONNode* newNode,
     newNode->name = oldNode->name;
     *it = newNode;
     newNode->parent = parent;
+    parent->ForgetMemberIndex();
   } else {
     newNode->name = oldNode->name;
     newNode->parent = nullptr;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/JSONParseLevel.h"  // the pointer token decoder and index rule
+
 class LJSONNode;
 
 // Operation codes written by ApplyJSONPatch.
@@ -33,8 +35,9 @@ bool ApplyJSONPatch(const LJSONNode* operation, LJSONNode*& root, int& code,
 
 // The node a pointer addresses, or null. Starts below documents that hold
 // exactly one child; a leading "#" token restarts at the top of the tree;
-// tokens that read as a whole decimal number address array items by index
-// (and object members by name). A null pointer gives null; "" gives the node.
+// tokens that are array indexes (ParseJSONPointerArrayIndex) address array
+// items, and object members by name; a token with a bad "~" escape addresses
+// nothing. A null pointer gives null; "" gives the node.
 LJSONNode* FindJSONNodeByPointer(LJSONNode* node, const char16_t* pointer);
 LJSONNode* FindJSONNodeByPointer(LJSONNode* node, std::u16string_view pointer);
 
@@ -52,10 +55,5 @@ bool ReplaceJSONNode(LJSONNode*& root, LJSONNode* oldNode, LJSONNode* newNode,
 // deletes it.
 void RemoveJSONNode(LJSONNode* node, LJSONNode*& root);
 
-// "~0" -> "~" and "~1" -> "/"; false when a "~" is followed by anything else
-// or ends the token.
-bool DecodeJSONPointerToken(std::u16string_view token, std::u16string& text);
-// "0" or a non-zero digit followed by digits, within the unsigned 64-bit range.
-bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index);
 // Empty, or starting with "/".
 bool IsJSONPointerText(std::u16string_view text);

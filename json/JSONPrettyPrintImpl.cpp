@@ -124,8 +124,10 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteLevelIndent(int depth, LMemChunkBuffer* b
 
 void LJSON_ANTLR_PrettyPrintImpl::WriteMemberPrefix(std::u16string_view name,
                                                     LMemChunkBuffer* buffer) {
-  std::u16string prefix;
-  prefix.reserve(name.size() + 4);
+  // One append, so that a name never waits for its value in another chunk;
+  // the scratch text keeps its room from member to member.
+  thread_local std::u16string prefix;
+  prefix.clear();
   prefix += u'"';
   if (unescapeStrings) {
     prefix += Decoded(name);

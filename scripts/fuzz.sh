@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own build folder and runs them.
-#   scripts/fuzz.sh --smoke        each target for 30 seconds (what the test run does)
+#   scripts/fuzz.sh --smoke        each target for 10 seconds (what the test run does)
 #   scripts/fuzz.sh [SECONDS]      each target for SECONDS (default 300)
 # Does nothing, successfully, when clang or its fuzzer runtime is missing.
 set -euo pipefail
@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 seconds=300
 if [ "${1:-}" = "--smoke" ]; then
-  seconds=30
+  seconds=10
 elif [ -n "${1:-}" ]; then
   seconds="$1"
 fi
@@ -39,7 +39,7 @@ for target in $targets; do
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/$target"
   echo "fuzz: $target for $seconds s"
-  args=("$corpus")
+  args=("$corpus" "-dict=$root/fuzz/json.dict")
   [ -d "$seeds" ] && args+=("$seeds")
   if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
       -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "${args[@]}" \

@@ -109,7 +109,8 @@ TEST(JSONPointerTextTest, PopSegment) {
   ASSERT_TRUE(PopJSONPointerSegment(rest, segment, index));
   EXPECT_EQ(index, 0);
   ASSERT_TRUE(PopJSONPointerSegment(rest, segment, index));
-  EXPECT_EQ(index, 1);
+  EXPECT_EQ(segment, u"01");  // a leading zero makes no index
+  EXPECT_EQ(index, -1);
   ASSERT_TRUE(PopJSONPointerSegment(rest, segment, index));
   EXPECT_EQ(segment, u"-1");
   EXPECT_EQ(index, -1);
@@ -118,6 +119,9 @@ TEST(JSONPointerTextTest, PopSegment) {
   EXPECT_EQ(rest, u"");
   EXPECT_FALSE(PopJSONPointerSegment(rest, segment, index));
 
+  rest = u"/a~2/b";  // a bad escape ends the pointer
+  EXPECT_FALSE(PopJSONPointerSegment(rest, segment, index));
+  EXPECT_EQ(rest, u"");
   rest = u"no-slash";
   EXPECT_FALSE(PopJSONPointerSegment(rest, segment, index));
   EXPECT_EQ(rest, u"");

@@ -241,6 +241,16 @@ TEST(JSONParserTest, RawZeroCharacterInAStringIsKept) {
   EXPECT_EQ(got, std::u16string(u"a\0b", 3));
 }
 
+TEST(JSONParserTest, AFiveMegabyteStringIsOneToken) {
+  const std::u16string big(5 * 1024 * 1024, u'x');
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(u"[\"" + big + u"\", 1]", true, wellFormed);
+  ASSERT_TRUE(wellFormed);
+  std::u16string value;
+  doc->GetChild(0)->GetChild(0)->GetValueText(value);
+  EXPECT_TRUE(value == big);
+}
+
 // Outside a string a raw U+0000 is a character that starts no token, not the
 // end of the text.
 TEST(JSONParserTest, RawZeroCharacterOutsideAStringIsALexicalError) {

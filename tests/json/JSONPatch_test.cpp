@@ -106,6 +106,24 @@ const FailureCase kFailures[] = {
      u"Array index in path property is out of bounds."},
     {[] { return FromOp(u"move", u"/a", u"/missing/a"); }, 4,
      u"Unable to resolve parent node from path property."},
+    // Array indexes are "0" or a digit 1-9 followed by digits, in every
+    // operation and every segment; "~" escapes only "~0" and "~1".
+    {[] { return Op(u"remove", u"/arr/01"); }, 1,
+     u"Unable to resolve target node from path property."},
+    {[] { return Op(u"remove", u"/arr/00"); }, 1,
+     u"Unable to resolve target node from path property."},
+    {[] { return Op(u"replace", u"/arr/+1", Int(u"7")); }, 2,
+     u"Unable to resolve target node from path property."},
+    {[] { return Op(u"test", u"/arr/-0", Int(u"1")); }, 5,
+     u"Unable to resolve target node from path property."},
+    {[] { return FromOp(u"copy", u"/arr/001", u"/x"); }, 3,
+     u"Unable to resolve source node from from property."},
+    {[] { return Op(u"add", u"/arr/01/x", Int(u"1")); }, 0,
+     u"Unable to resolve parent node from path property."},
+    {[] { return Op(u"remove", u"/a~2b"); }, 1,
+     u"Unable to resolve target node from path property."},
+    {[] { return Op(u"add", u"/a~/b", Int(u"1")); }, 0,
+     u"Unable to resolve parent node from path property."},
 };
 
 class PatchFailures : public ::testing::TestWithParam<FailureCase> {};
@@ -299,6 +317,48 @@ TEST(Pointer, LookupAndTokenRules) {
   EXPECT_TRUE(IsJSONPointerText(u""));
   EXPECT_TRUE(IsJSONPointerText(u"/x"));
   EXPECT_FALSE(IsJSONPointerText(u"#/x"));
+}
+
+}  // namespace
+
+namespace {
+
+// Objects with many members are looked up through an index of decoded names:
+// adds keep the member order, find existing members (also escaped ones and
+// ones renamed since), and removals and inserts leave no stale entry.
+TEST(Patch, ManyMembersOfOneObject) {
+  NodePtr document = Doc(Obj({}));
+  LJSONNode* root = document.get();
+  int code = 0;
+  std::u16string message;
+  auto apply = [&](NodePtr operation) {
+    EXPECT_TRUE(ApplyJSONPatch(operation.get(), root, code, message)) << Utf16ToUtf8(message);
+  };
+  auto name = [](int i) {
+    const std::string n = "k" + std::to_string(i);
+    return std::u16string(n.begin(), n.end());
+  };
+  for (int i = 0; i < 200; ++i) apply(Op(u"add", u"/" + name(i), Int(u"1")));
+  LJSONNode* object = root->children[0];
+  ASSERT_EQ(object->children.size(), 200u);
+  EXPECT_EQ(object->children[150]->name, u"k150");
+
+  apply(Op(u"add", u"/k150", Int(u"2")));  // replaces in place
+  ASSERT_EQ(object->children.size(), 200u);
+  EXPECT_EQ(Dump(object->children[150]), u"\"k150\":2");
+
+  object->children[10]->SetName(u"\\u0041");  // "A", written escaped
+  apply(Op(u"replace", u"/A", Int(u"3")));
+  EXPECT_EQ(Dump(object->children[10]), u"\"\\u0041\":3");
+  apply(Op(u"add", u"/k10", Int(u"4")));  // the old name is gone: a new member
+  EXPECT_EQ(object->children.size(), 201u);
+
+  apply(Op(u"remove", u"/k20"));
+  apply(Op(u"add", u"/k20", Int(u"5")));  // comes back at the end
+  EXPECT_EQ(Dump(object->children.back()), u"\"k20\":5");
+  apply(FromOp(u"move", u"/k30", u"/k31"));
+  EXPECT_EQ(FindJSONNodeByPointer(root, u"/k30"), nullptr);
+  EXPECT_EQ(object->children.size(), 200u);
 }
 
 }  // namespace
