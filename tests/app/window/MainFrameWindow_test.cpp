@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -14,6 +17,7 @@
 #include "frame/FrameCommands.h"
 #include "frame/LQuorriDockPane.h"
 #include "frame/PaneLayout.h"
+#include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
 
 extern char** environ;
@@ -81,6 +85,7 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   ASSERT_EQ(frame->EditorTabCtrl()->GetPageCount(), 1u);
   EXPECT_EQ(frame->EditorTabCtrl()->GetPageText(0), "Editor");
   EXPECT_TRUE(frame->IsEditorTabActive());
+  EXPECT_EQ(frame->EditorTabCtrl()->GetTabCtrlHeight(), 0);
   EXPECT_EQ(frame->FindWindow(256), frame->EditorWindow());
   EXPECT_EQ(frame->FindWindow(255), frame->FileExplorerWindow());
   EXPECT_EQ(frame->FindWindow(144), frame->ReportsWindow());
@@ -116,6 +121,19 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   EXPECT_TRUE(menus->IsChecked(ToToolkitId(kCmdMainToolbar)));
 
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "first-start-dark" : "first-start");
+}
+
+TEST(MainFrameWindow, TheEditorTabStripShowsOnlyWithASecondTab) {
+  CMainFrame* frame = AppWithFrame().MainFrame();
+  wxAuiNotebook* tabs = frame->EditorTabCtrl();
+  auto* second = new wxPanel(tabs);
+  tabs->AddPage(second, "Second", false);
+  Pump();
+  EXPECT_GT(tabs->GetTabCtrlHeight(), 0);
+  tabs->DeletePage(tabs->GetPageIndex(second));
+  Pump();
+  EXPECT_EQ(tabs->GetTabCtrlHeight(), 0);
+  EXPECT_TRUE(frame->IsEditorTabActive());
 }
 
 TEST(MainFrameWindow, TheLookFollowsTheChoiceForThisStart) {
@@ -165,24 +183,42 @@ TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
   EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
 }
 
+// Runs the program as a second start with the arguments; its exit code, or -1.
+int RunSecondStart(std::vector<std::string> arguments) {
+  std::string program = TESLOOM_APP_PROGRAM;
+  std::vector<char*> args = {program.data()};
+  for (auto& a : arguments) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = -1;
+  // The running instance keeps handling events while the second start talks to it.
+  if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
   QuorriAppApp& app = AppWithFrame();
   app.TakeOpenQueue();
   const std::string file = windowtest::RunFolder() + "/handed over.json";
-  char program[] = TESLOOM_APP_PROGRAM;
-  std::string argument = file;
-  char* args[] = {program, argument.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, args, environ), 0);
-  int status = -1;
-  ASSERT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RunSecondStart({file}), 0);
   ASSERT_TRUE(PumpUntil([&] { return !app.OpenQueue().empty(); }));
   EXPECT_EQ(app.OpenQueue(), std::vector<std::u16string>{Utf8ToUtf16(file)});
   // The first instance's window is still the one that is open.
   EXPECT_NE(app.MainFrame(), nullptr);
   app.TakeOpenQueue();
+
+  // A validation run opens no window and says why it cannot validate yet.
+  EXPECT_EQ(RunSecondStart({"-v", file}), 2);
+  // Neither start wrote the display tables: only a start with a window does.
+  const std::string settings = windowtest::RunFolder() + "/config/Quorrimark/";
+  EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkColors.json"));
+  EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkFileExtensions.json"));
+  EXPECT_TRUE(app.OpenQueue().empty());
 }
 
 TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {
@@ -224,6 +260,40 @@ TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {
   EXPECT_TRUE(copyState.GetSetEnabled());
   EXPECT_FALSE(copyState.GetEnabled());
   box->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIRoutinesWindow, PumpingDropsACloseRequestAndKeepsTheWindowOpen) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId());
+  close->SetEventObject(frame);
+  close->SetCanVeto(true);
+  wxQueueEvent(frame, close);
+  PumpWaitingMessages(frame, true);
+  EXPECT_FALSE(IsPumpingWaitingMessages());
+  Pump();
+  EXPECT_EQ(app.MainFrame(), frame) << "the frame went although its close request was queued";
+}
+
+TEST(UIRoutinesWindow, SetClipboardTextPutsUnicodeTextOnTheClipboard) {
+  AppWithFrame();
+  const std::pair<std::u16string, wxString> cases[] = {
+      {u"pointer /a/\u00fc\u4e2d", wxString::FromUTF8("pointer /a/\xc3\xbc\xe4\xb8\xad")},
+      {u"", wxString()},
+  };
+  for (const auto& [text, expected] : cases) {
+    SetClipboardText(u"something else");
+    SetClipboardText(text);
+    wxClipboardLocker locker;
+    ASSERT_TRUE(!!locker);
+    wxTextDataObject data;
+    const bool has = wxTheClipboard->GetData(data);
+    EXPECT_EQ(has ? data.GetText() : wxString(), expected);
+  }
 }
 
 }  // namespace
