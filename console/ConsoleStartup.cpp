@@ -8,6 +8,7 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/XML885915Transcoder.h"
+#include "platform/WinInetBinInputStream.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ void LConsoleLibraries::Initialize() {
   } catch (const xercesc::XMLException&) {
     // A mode that needs the XML parser reports its own failure.
   }
-  if (xmlStarted_) RegisterISO885915Transcoder();
+  if (xmlStarted_) {
+    RegisterISO885915Transcoder();
+    platform::InstallWinInetNetAccessor();
+  }
   try {
     XSECPlatformUtils::Initialise();
     signaturesStarted_ = true;

@@ -1,5 +1,6 @@
 #include "xml/parsers/XMLParseSafety.h"
 
+#include <memory>
 #include <string>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
@@ -34,7 +35,7 @@ bool IsEntityExpansionLimitError(const SAXParseException& error) {
   // The library's own text for the error, up to where the limit is filled in.
   static const std::u16string lead = [] {
     XMLCh text[512] = {};
-    XMLMsgLoader* loader = XMLPlatformUtils::loadMsgSet(XMLUni::fgXMLErrDomain);
+    std::unique_ptr<XMLMsgLoader> loader(XMLPlatformUtils::loadMsgSet(XMLUni::fgXMLErrDomain));
     if (!loader || !loader->loadMsg(XMLErrs::EntityExpansionLimitExceeded, text, 511))
       return std::u16string();
     std::u16string all(text);

@@ -1,0 +1,350 @@
+#include "xml/validators/LXercesValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/LStringInputSource.h"
+#include "foundation/StringConvert.h"
+#include "tests/xml/XMLTestSupport.h"
+#include "xml/catalog/LXMLCatalog.h"
+
+namespace {
+
+constexpr const char* kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+
+// A no-namespace schema: a root "r" holding "n" elements with integers.
+constexpr const char* kNumbersSchema =
+    "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+    "  <xs:element name='r'><xs:complexType><xs:sequence>\n"
+    "    <xs:element name='n' type='xs:integer' maxOccurs='unbounded'/>\n"
+    "  </xs:sequence></xs:complexType></xs:element>\n"
+    "</xs:schema>\n";
+
+std::string Numbers(const std::string& attributes, const std::vector<std::string>& values) {
+  std::string text = "<r" + attributes + ">\n";
+  for (const auto& v : values) text += "<n>" + v + "</n>\n";
+  return text + "</r>\n";
+}
+
+class LXercesValidatorTest : public XMLFileTest {
+protected:
+  std::unique_ptr<LXercesValidator> MakeValidator(bool sax, LXMLCatalog* catalog = nullptr,
+                                                  bool caching = false,
+                                                  const LStringInputSource* preset = nullptr) {
+    auto validator = std::make_unique<LXercesValidator>(preset);
+    validator->SetSAXMode(sax);
+    EXPECT_TRUE(validator->Initialize(catalog, nullptr, caching));
+    return validator;
+  }
+
+  static std::unique_ptr<LXercesValidateResults> Run(LValidatorBase& validator,
+                                                     const std::u16string& path,
+                                                     const std::u16string& externalSchema = u"",
+                                                     int maximum = 0) {
+    LValidateRequest request;
+    request.path = path;
+    request.externalSchema = externalSchema;
+    request.option = maximum;
+    auto results = validator.Validate(request);
+    return std::unique_ptr<LXercesValidateResults>(
+        static_cast<LXercesValidateResults*>(results.release()));
+  }
+
+  static int Errors(const LValidateResults& results) {
+    int n = 0;
+    for (const auto& f : results.findings) n += f->kind == kValidateResultError;
+    return n;
+  }
+};
+
+TEST_F(LXercesValidatorTest, SchemaWithAnIncludeOnBothRoads) {
+  Write("types.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+        "  <xs:simpleType name='small'><xs:restriction base='xs:integer'>\n"
+        "    <xs:maxInclusive value='9'/></xs:restriction></xs:simpleType>\n"
+        "</xs:schema>\n");
+  Write("main.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+        "  <xs:include schemaLocation='types.xsd'/>\n"
+        "  <xs:element name='r'><xs:complexType><xs:sequence>\n"
+        "    <xs:element name='n' type='small' maxOccurs='unbounded'/>\n"
+        "  </xs:sequence></xs:complexType></xs:element>\n"
+        "</xs:schema>\n");
+  const std::string location =
+      std::string(" xmlns:xsi='") + kXsi + "' xsi:noNamespaceSchemaLocation='main.xsd'";
+  const std::u16string good = Write("good.xml", Numbers(location, {"1", "9"}));
+  const std::u16string bad = Write("bad.xml", Numbers(location, {"1", "10", "x"}));
+  for (bool sax : {true, false}) {
+    SCOPED_TRACE(sax ? "SAX" : "DOM");
+    auto validator = MakeValidator(sax);
+    auto valid = Run(*validator, good);
+    ASSERT_TRUE(valid);
+    EXPECT_TRUE(valid->done);
+    EXPECT_TRUE(valid->valid) << Utf16ToUtf8(valid->general);
+    EXPECT_TRUE(valid->schemaDtdRef);
+    EXPECT_EQ(valid->GetCount(), 0u);
+
+    auto invalid = Run(*validator, bad);
+    ASSERT_TRUE(invalid);
+    EXPECT_TRUE(invalid->done);
+    EXPECT_FALSE(invalid->valid);
+    ASSERT_EQ(Errors(*invalid), 2);
+    EXPECT_EQ(invalid->findings[0]->line, 3u);
+    EXPECT_GT(invalid->findings[0]->column, 0u);
+    // Findings in the document itself name no file.
+    EXPECT_EQ(invalid->findings[0]->file, u"");
+    // The results lend their findings.
+    EXPECT_EQ(invalid->GetAt(0).get(), invalid->GetAt(0).get());
+    EXPECT_FALSE(invalid->GetAt(0).IsOwned());
+    EXPECT_FALSE(invalid->GetAt(5));
+  }
+  // An error inside the included schema names that schema.
+  Write("types.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+        "  <xs:simpleType name='small'><xs:restriction base='xs:nothing'/></xs:simpleType>\n"
+        "</xs:schema>\n");
+  auto validator = MakeValidator(true);
+  auto broken = Run(*validator, good);
+  ASSERT_TRUE(broken);
+  EXPECT_FALSE(broken->valid);
+  bool namesInclude = false;
+  for (const auto& f : broken->findings)
+    namesInclude |= f->file.find(u"types.xsd") != std::u16string::npos;
+  EXPECT_TRUE(namesInclude);
+}
+
+TEST_F(LXercesValidatorTest, InternalAndExternalDTD) {
+  Write("r.dtd", "<!ELEMENT r (n+)>\n<!ELEMENT n (#PCDATA)>\n");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"internal-good.xml", "<!DOCTYPE r [<!ELEMENT r (n+)><!ELEMENT n (#PCDATA)>]><r><n/></r>",
+       true},
+      {"internal-bad.xml", "<!DOCTYPE r [<!ELEMENT r (n+)><!ELEMENT n (#PCDATA)>]><r><m/></r>",
+       false},
+      {"external-good.xml", "<!DOCTYPE r SYSTEM 'r.dtd'><r><n>1</n></r>", true},
+      {"external-bad.xml", "<!DOCTYPE r SYSTEM 'r.dtd'><r>text</r>", false},
+  };
+  for (bool sax : {true, false}) {
+    auto validator = MakeValidator(sax);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sax ? " SAX" : " DOM"));
+      auto results = Run(*validator, Write(c.name, c.text));
+      ASSERT_TRUE(results);
+      EXPECT_TRUE(results->done);
+      EXPECT_TRUE(results->schemaDtdRef);
+      EXPECT_EQ(results->valid, c.valid);
+      EXPECT_EQ(Errors(*results) == 0, c.valid);
+    }
+  }
+}
+
+TEST_F(LXercesValidatorTest, DocumentsWithoutASchema) {
+  LXMLCatalog catalog;
+  catalog.ChangeUserEntries([&](LXMLCatalogEntryList& list) {
+    AddXMLCatalogURIEntry(list, u"urn:c", PathOf("c.xsd"), true);
+  });
+  Write("c.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:c'>"
+        "<xs:element name='r'/></xs:schema>");
+  struct Case {
+    const char* text;
+    bool withCatalog;
+    const char16_t* message;
+    bool done;
+  };
+  const Case cases[] = {
+      {"<r/>", false,
+       u"No schema reference found in XML file and no external schema is set. You can also add "
+       u"schema files to the XML catalog to validate files without a schema/DTD reference.",
+       false},
+      {"<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'/>", true,
+       u"Unable to validate file. No schema/DTD reference and no usage of namespaces found in XML "
+       u"instance to validate against the XML catalog.",
+       false},
+      {"<r><a xmlns='urn:c'/></r>", true,
+       u"No schema reference found in XML file. Schema files from the XML catalog are available "
+       u"for validation.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto validator = MakeValidator(true, c.withCatalog ? &catalog : nullptr);
+    auto results = Run(*validator, Write("doc.xml", c.text));
+    ASSERT_TRUE(results);
+    ASSERT_GE(results->GetCount(), 1u);
+    EXPECT_EQ(results->findings[0]->kind, kValidateResultMessage);
+    EXPECT_EQ(results->findings[0]->description, c.message);
+    EXPECT_EQ(results->findings[0]->line, 0u);
+    EXPECT_EQ(results->done, c.done);
+    EXPECT_FALSE(results->valid && !c.done);
+  }
+}
+
+TEST_F(LXercesValidatorTest, ExternalSchemaIsForOneRunOnly) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  const std::u16string bad = Write("bad.xml", Numbers("", {"x"}));
+  const std::u16string good = Write("good.xml", Numbers("", {"2"}));
+  for (bool sax : {true, false}) {
+    SCOPED_TRACE(sax ? "SAX" : "DOM");
+    auto validator = MakeValidator(sax);
+    auto first = Run(*validator, bad, schema);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->externalSchema);
+    EXPECT_TRUE(first->done);
+    EXPECT_EQ(Errors(*first), 1);
+    EXPECT_TRUE(Run(*validator, good, schema)->valid);
+    // Without the external schema the next run has nothing to validate against.
+    auto second = Run(*validator, bad);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->done);
+    EXPECT_EQ(Errors(*second), 0);
+  }
+}
+
+TEST_F(LXercesValidatorTest, ExternalSchemaWithTargetNamespace) {
+  const std::u16string schema =
+      Write("dir with blank/t.xsd",
+            "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t' "
+            "elementFormDefault='qualified'><xs:element name='r' type='xs:integer'/></xs:schema>");
+  auto validator = MakeValidator(true);
+  auto refused = Run(*validator,
+                     Write("nn.xml", std::string("<r xmlns:xsi='") + kXsi +
+                                         "' xsi:noNamespaceSchemaLocation='x.xsd'/>"),
+                     schema);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->done);
+  EXPECT_EQ(refused->GetCount(), 0u);
+  EXPECT_EQ(refused->general.rfind(u"Unable to validate XML instance file against this schema.", 0),
+            0u);
+  auto valid = Run(*validator, Write("t.xml", "<r xmlns='urn:t'>5</r>"), schema);
+  EXPECT_TRUE(valid->valid) << Utf16ToUtf8(valid->general);
+  auto invalid = Run(*validator, Write("t2.xml", "<r xmlns='urn:t'>five</r>"), schema);
+  EXPECT_TRUE(invalid->done);
+  EXPECT_EQ(Errors(*invalid), 1);
+}
+
+TEST_F(LXercesValidatorTest, FindingsPastTheMaximumAreCountedNotListed) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  const std::u16string bad =
+      Write("bad.xml", Numbers("", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+  auto validator = MakeValidator(true);
+  auto results = Run(*validator, bad, schema, 3);
+  ASSERT_TRUE(results);
+  EXPECT_TRUE(results->done);
+  EXPECT_EQ(results->GetCount(), 3u);
+  EXPECT_EQ(results->droppedFindings, 7);
+  EXPECT_EQ(results->GetErrorCount(), 10);
+  EXPECT_FALSE(results->valid);
+  EXPECT_NE(results->general.find(u"7 further findings"), std::u16string::npos);
+  // One listed finding that is only a warning does not make the document valid.
+  auto one = Run(*validator, bad, schema, 1);
+  EXPECT_EQ(one->GetCount(), 1u);
+  EXPECT_FALSE(one->valid);
+}
+
+TEST_F(LXercesValidatorTest, SchemaFilesLoadAsGrammars) {
+  const std::u16string schema =
+      Write("g.xsd",
+            "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:g'>"
+            "<xs:element name='g' type='xs:string'/></xs:schema>");
+  const std::u16string broken =
+      Write("broken.xsd",
+            "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='g' "
+            "type='undefinedType'/></xs:schema>");
+  auto validator = MakeValidator(true, nullptr, true);
+  auto loaded = Run(*validator, schema);
+  EXPECT_TRUE(loaded->isSchema);
+  EXPECT_TRUE(loaded->valid);
+  auto failed = Run(*validator, broken);
+  EXPECT_TRUE(failed->isSchema);
+  EXPECT_FALSE(failed->valid);
+  EXPECT_GE(Errors(*failed), 1);
+
+  // Validation runs never put grammars into the pool; LoadGrammar with cache does.
+  EXPECT_EQ(validator->RetrieveGrammar(u"urn:g"), nullptr);
+  LXercesValidateResults results;
+  LValidateRequest request;
+  request.path = schema;
+  EXPECT_NE(validator->LoadGrammar(request, nullptr, &results, true), nullptr);
+  EXPECT_TRUE(results.done);
+  EXPECT_NE(validator->RetrieveGrammar(u"urn:g"), nullptr);
+  EXPECT_NE(validator->GetXSModel(), nullptr);
+  EXPECT_EQ(validator->RetrieveGrammar(u"urn:other"), nullptr);
+  validator->ClearGrammarCache();
+  EXPECT_EQ(validator->RetrieveGrammar(u"urn:g"), nullptr);
+}
+
+TEST_F(LXercesValidatorTest, PresetTextIsValidatedInsteadOfTheFile) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  const std::u16string path = Write("doc.xml", Numbers("", {"1"}));
+  LStringInputSource edited(Utf8ToUtf16(Numbers("", {"one"})));
+  auto validator = MakeValidator(true, nullptr, false, &edited);
+  auto results = Run(*validator, path, schema);
+  ASSERT_TRUE(results);
+  EXPECT_TRUE(results->done);
+  EXPECT_EQ(Errors(*results), 1);
+}
+
+TEST_F(LXercesValidatorTest, WellFormednessCheck) {
+  auto validator = MakeValidator(true);
+  struct Case {
+    std::string text;
+    bool wellFormed;
+    std::uint32_t line, column;  // of the first finding
+  };
+  const Case cases[] = {
+      {"<r>\n<a>\n</b>\n</r>", false, 3, 3},
+      {"<r a='1' a='2'/>", false, 1, 17},
+      {"<r><![CDATA[ok]]></r>", true, 0, 0},
+      // The DTD named is not read, so whatever it would say does not matter.
+      {"<!DOCTYPE r SYSTEM 'missing.dtd'><r><undeclared/></r>", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LValidateRequest request;
+    request.path = Write("wf.xml", c.text);
+    auto results = validator->CheckWellFormed(request);
+    ASSERT_TRUE(results);
+    EXPECT_TRUE(results->wellFormedMode);
+    EXPECT_TRUE(results->done);
+    EXPECT_EQ(results->wellFormed, c.wellFormed);
+    if (!c.wellFormed) {
+      ASSERT_GE(results->GetCount(), 1u);
+      EXPECT_EQ(results->findings[0]->line, c.line);
+      EXPECT_EQ(results->findings[0]->column, c.column);
+    }
+  }
+}
+
+TEST_F(LXercesValidatorTest, DocumentsCannotReadFilesOrExplode) {
+  // Read, this file would break the document.
+  const std::u16string secret = Write("secret.txt", "<unclosed");
+  const std::u16string entity = Write(
+      "entity.xml", "<!DOCTYPE r [<!ENTITY x SYSTEM '" + Utf16ToUtf8(secret) + "'>]><r>&x;</r>");
+  auto validator = MakeValidator(true);
+  LValidateRequest request;
+  request.path = entity;
+  auto checked = validator->CheckWellFormed(request);
+  EXPECT_TRUE(checked->wellFormed);
+
+  std::string bomb = "<!DOCTYPE r [<!ENTITY e0 'lol'>";
+  for (int i = 1; i <= 12; ++i) {
+    bomb += "<!ENTITY e" + std::to_string(i) + " '";
+    for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
+    bomb += "'>";
+  }
+  bomb += "]><r>&e12;</r>";
+  request.path = Write("bomb.xml", bomb);
+  auto exploded = validator->CheckWellFormed(request);
+  EXPECT_FALSE(exploded->wellFormed);
+  EXPECT_FALSE(exploded->done);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "xml/catalog/LXercesXMLEntityResolver.h"
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/URLInputSource.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLURL.hpp>
+
+#include "foundation/LStringInputSource.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
+#include "jsonschema/model/DocumentLoader.h"
+#include "xml/catalog/LXMLCatalog.h"
+
+using namespace xercesc;
+
+namespace {
+
+std::u16string Text(const XMLCh* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
+
+std::u16string ReplaceAll(std::u16string text, std::u16string_view from, std::u16string_view to) {
+  for (std::size_t at = text.find(from); at != std::u16string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+std::u16string FileURLFromPath(std::u16string_view path) {
+  if (path.empty() || path.front() != u'/') return std::u16string(path);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::u16string url = u"file://";
+  for (unsigned char c : Utf16ToUtf8(path)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += static_cast<char16_t>(c);
+    } else {
+      url += u'%';
+      url += static_cast<char16_t>(kHex[c >> 4]);
+      url += static_cast<char16_t>(kHex[c & 15]);
+    }
+  }
+  return url;
+}
+
+InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* resource) {
+  if (!resource || !resource->getSystemId()) return nullptr;
+  const std::u16string systemId = Text(resource->getSystemId());
+  const std::u16string baseURI = Text(resource->getBaseURI());
+
+  if (documentLoader && !systemId.empty()) {
+    std::u16string requested = systemId;
+    if (IsRelativePath(systemId) && !baseURI.empty()) {
+      std::u16string folder;
+      SplitPathFileAndFolder(baseURI, folder);
+      requested = ResolveRelativePath(folder, systemId);
+    }
+    std::u16string text, error;
+    if (documentLoader->LoadDocument(requested, text, error, true, -1)) {
+      auto* source = new LStringInputSource(text);
+      // The document's own location, so that its relative references and the
+      // findings inside it name it rather than the document that asked for it.
+      source->SetSystemId(requested);
+      return source;
+    }
+  }
+
+  if (!catalog) return nullptr;
+  const std::u16string space = Text(resource->getNameSpace());
+  std::u16string location;
+  bool found = false;
+  if (const LXMLCatalog_uri* entry = FindCatalogEntryByName(*catalog->GetUserEntries(), space)) {
+    location = entry->uri;
+    found = true;
+  } else if (const LXMLCatalog_uri* standard =
+                 FindCatalogEntryByName(*catalog->GetStandardEntries(), space)) {
+    location = standard->uri;
+    found = true;
+    const std::u16string folder = catalog->GetStandardSchemasFolder();
+    if (IsRelativePath(location) && !folder.empty())
+      location = FileURLFromPath(ResolveRelativePath(folder, location));
+  }
+  if (!found || resource->getNameSpace() == nullptr || location.empty()) return nullptr;
+
+  try {
+    XMLURL url;
+    const bool made = baseURI.empty() ? XMLURL::parse(location.c_str(), url)
+                                      : url.setURL(baseURI.c_str(), location.c_str(), url);
+    if (made && !url.isRelative()) return new URLInputSource(url);
+    const std::u16string file = ReplaceAll(location, u"%20", u" ");
+    if (baseURI.empty()) return new LocalFileInputSource(file.c_str());
+    return new LocalFileInputSource(baseURI.c_str(), file.c_str());
+  } catch (const XMLException&) {
+    return nullptr;
+  }
+}

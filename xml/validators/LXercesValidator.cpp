@@ -1,0 +1,427 @@
+#include "xml/validators/LXercesValidator.h"
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/schema/SchemaGrammar.hpp>
+
+#include "foundation/LStringInputSource.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextFormat.h"
+#include "xml/catalog/LXMLCatalog.h"
+#include "xml/parsers/LXMLInfo.h"
+#include "xml/parsers/XMLParseSafety.h"
+#include "xml/validators/LXercesValidationInputSource.h"
+
+using namespace xercesc;
+
+namespace {
+
+constexpr std::u16string_view kNoNamespacesInCatalogMode =
+    u"Unable to validate file. No schema/DTD reference and no usage of namespaces found in XML "
+    u"instance to validate against the XML catalog.";
+constexpr std::u16string_view kCatalogMode =
+    u"No schema reference found in XML file. Schema files from the XML catalog are available for "
+    u"validation.";
+constexpr std::u16string_view kNoSchema =
+    u"No schema reference found in XML file and no external schema is set. You can also add "
+    u"schema files to the XML catalog to validate files without a schema/DTD reference.";
+constexpr std::u16string_view kTargetNamespaceMismatch =
+    u"Unable to validate XML instance file against this schema.\nReason: The schema defines a "
+    u"target namespace and the XML instance uses the noNamespaceSchemaLocation attribute to "
+    u"reference a schema.";
+
+int MaximumFindings(const LValidateRequest& request) {
+  return request.option;
+}
+bool ReuseCachedGrammars(const LValidateRequest& request) {
+  return request.flag1;
+}
+
+void AddMessage(LXercesValidateResults& results, std::u16string_view text) {
+  auto finding = std::make_unique<LXercesValidateResult>();
+  finding->kind = kValidateResultMessage;
+  finding->SetDescription(text);
+  results.AddFinding(std::move(finding));
+}
+
+std::unique_ptr<LXercesValidateResults> NewResults(const LValidateRequest& request) {
+  auto results = std::make_unique<LXercesValidateResults>();
+  results->path = request.path;
+  results->saxHandler.maximum = MaximumFindings(request);
+  return results;
+}
+
+// Says in the general text how many findings went unlisted.
+void NoteDroppedFindings(LXercesValidateResults& results) {
+  if (results.droppedFindings <= 0) return;
+  results.general += FormatText(
+      u"%d further findings were not listed: at most %d findings are listed for a document.\n",
+      results.droppedFindings, results.saxHandler.maximum);
+}
+
+// A path as one item of a schema-location list, where blanks separate items.
+std::u16string SchemaLocationItem(const std::u16string& path) {
+  if (path.find_first_of(u" \t\r\n") == std::u16string::npos) return path;
+  if (!path.empty() && path.front() == u'/') return FileURLFromPath(path);
+  std::u16string item;
+  for (char16_t c : path) item += c == u' ' ? std::u16string(u"%20") : std::u16string(1, c);
+  return item;
+}
+
+// Runs a parse, turning the library's exceptions into the general text;
+// true when the parse returned. `label` ("Xerces " or empty) leads the
+// exception names of the messages.
+template <class Parse>
+bool ParseCatching(LXercesValidateResults& results, const std::u16string& path, Parse parse,
+                   std::u16string_view label) {
+  try {
+    parse();
+    return true;
+  } catch (const OutOfMemoryException&) {
+    results.general +=
+        FormatText(u"Error during parsing: %s\n%sMemory Exception message is:\n %s\n", path, label,
+                   u"OutOfMemory");
+  } catch (const XMLException& e) {
+    results.general += FormatText(u"Error during parsing: %s\n%sXML Exception message is:\n %s\n",
+                                  path, label, e.getMessage());
+  } catch (const SAXParseException& e) {
+    results.general += FormatText(u"Error during parsing: %s\n%sSAX Exception message is:\n %s\n",
+                                  path, label, e.getMessage());
+  } catch (const DOMException& e) {
+    results.general +=
+        FormatText(u"DOM Error during parsing: %s\nDOMException code is: %d\n", path, e.code);
+    XMLCh message[2048] = {};
+    if (DOMImplementation::loadDOMExceptionMsg(e.code, message, 2047))
+      results.general += FormatText(u"\nMessage is: %s", message);
+  } catch (...) {
+    results.general += FormatText(u"Unexpected exception during parsing: %s\n", path);
+  }
+  return false;
+}
+
+}  // namespace
+
+LXercesValidator::LXercesValidator(const LStringInputSource* presetSource)
+    : presetSource_(presetSource) {}
+
+LXercesValidator::~LXercesValidator() {
+  ReleaseDOMParser();
+}
+
+bool LXercesValidator::CatalogHasEntries() const {
+  return catalog && catalog->HasEntries();
+}
+
+void LXercesValidator::SeedGrammarPool() {
+  SchemaGrammar* grammar = grammarPool_->createSchemaGrammar();
+  const std::u16string placeholder(kPlaceholderNamespace);
+  grammar->setTargetNamespace(placeholder.c_str());
+  grammar->setGrammarDescription(grammarPool_->createSchemaDescription(placeholder.c_str()));
+  if (!grammarPool_->cacheGrammar(grammar)) delete grammar;
+}
+
+bool LXercesValidator::Initialize(LXMLCatalog* xmlCatalog, LDocumentLoader* loader,
+                                  bool grammarCaching) {
+  documentLoader = loader;
+  entityResolver_.documentLoader = loader;
+  entityResolver_.catalog = xmlCatalog;
+  catalog = xmlCatalog;
+  try {
+    if ((CatalogHasEntries() || grammarCaching) && !grammarPool_) {
+      grammarPool_ = std::make_unique<LXercesGrammarPool>();
+      SeedGrammarPool();
+    }
+    domImplementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    if (!domParser_)
+      domParser_ = std::make_unique<XercesDOMParser>(nullptr, XMLPlatformUtils::fgMemoryManager,
+                                                     grammarPool_.get());
+    if (!saxParser_)
+      saxParser_ = std::make_unique<SAXParser>(nullptr, XMLPlatformUtils::fgMemoryManager,
+                                               grammarPool_.get());
+  } catch (const XMLException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (domParser_) domParser_->setSecurityManager(GetXMLSecurityManager());
+  if (saxParser_) saxParser_->setSecurityManager(GetXMLSecurityManager());
+  EnableGrammarCaching();
+  if (documentLoader || catalog) {
+    if (domParser_) domParser_->setXMLEntityResolver(&entityResolver_);
+    if (saxParser_) saxParser_->setXMLEntityResolver(&entityResolver_);
+  }
+  return domImplementation_ && domParser_ && saxParser_;
+}
+
+void LXercesValidator::EnableGrammarCaching() {
+  if (domParser_) {
+    domParser_->setDoNamespaces(true);
+    domParser_->setDoSchema(true);
+    domParser_->setValidationScheme(XercesDOMParser::Val_Always);
+    domParser_->setValidationSchemaFullChecking(true);
+  }
+  if (saxParser_) {
+    saxParser_->setDoNamespaces(true);
+    saxParser_->setDoSchema(true);
+    saxParser_->setValidationScheme(SAXParser::Val_Always);
+    saxParser_->setValidationSchemaFullChecking(true);
+  }
+}
+
+std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequest& request) {
+  if (!domImplementation_ ||
+      !(saxMode_ ? static_cast<bool>(saxParser_) : static_cast<bool>(domParser_)))
+    return nullptr;
+  auto results = NewResults(request);
+
+  // The text to read: the validator's own source, else the request's text.
+  std::unique_ptr<LStringInputSource> requestText;
+  const LStringInputSource* text = presetSource_;
+  if (!text && request.text) {
+    requestText = std::make_unique<LStringInputSource>(*request.text);
+    text = requestText.get();
+  }
+
+  // The root element says whether a schema or a DTD is named; every
+  // namespace of the document matters only when the catalog has to decide.
+  LXMLInfo info;
+  bool infoRead = ReadXMLInfo(text, request.path, info, nullptr, true);
+  if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
+  const bool externalSchema = !request.externalSchema.empty();
+  if (!results->schemaDtdRef && !externalSchema && CatalogHasEntries()) {
+    infoRead = ReadXMLInfo(text, request.path, info, nullptr, false);
+    if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
+  }
+
+  // A document without DOCTYPE is never DTD-validated.
+  domParser_->setSkipDTDValidation(!info.hasDoctype);
+  saxParser_->setSkipDTDValidation(!info.hasDoctype);
+  results->isSchema = IsSchemaFileExtension(request.path);
+  results->externalSchema = externalSchema;
+
+  if (results->isSchema) {
+    LoadGrammarNoCache(request, &info, results.get());
+  } else {
+    if (!results->schemaDtdRef && !externalSchema) {
+      if (!CatalogHasEntries()) {
+        AddMessage(*results, kNoSchema);
+        return results;
+      }
+      const bool onlyInstanceNamespace =
+          info.hasSchemaInstanceNamespace && info.namespaceURIs.size() == 1;
+      if (info.namespaceURIs.empty() || onlyInstanceNamespace) {
+        AddMessage(*results, kNoNamespacesInCatalogMode);
+        return results;
+      }
+      AddMessage(*results, kCatalogMode);
+    }
+    if (saxMode_)
+      RunSAXRoad(request, info, text, *results);
+    else
+      RunDOMRoad(request, info, text, *results);
+  }
+  NoteDroppedFindings(*results);
+  results->valid = results->done && results->GetErrorCount() == 0;
+  return results;
+}
+
+template <class Parser>
+bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateRequest& request,
+                                           const LXMLInfo& info, LXercesValidateResults& results) {
+  // A location set for an earlier run must not stay for this one.
+  parser.setExternalSchemaLocation(static_cast<const XMLCh*>(nullptr));
+  parser.setExternalNoNamespaceSchemaLocation(static_cast<const XMLCh*>(nullptr));
+  if (request.externalSchema.empty()) return true;
+
+  LXMLInfo schemaInfo;
+  const bool schemaRead = ReadXMLInfo(nullptr, request.externalSchema, schemaInfo, nullptr, true);
+  const bool hasTargetNamespace = schemaRead && !schemaInfo.targetNamespace.empty();
+  if (hasTargetNamespace && !info.noNamespaceSchemaLocationValues.empty()) {
+    results.done = false;
+    results.general = std::u16string(kTargetNamespaceMismatch);
+    return false;
+  }
+  const std::u16string location = SchemaLocationItem(request.externalSchema);
+  if (!info.schemaLocationValues.empty() || hasTargetNamespace) {
+    std::u16string space = schemaInfo.targetNamespace;
+    if (!hasTargetNamespace) {
+      const std::u16string& first = info.schemaLocationValues.front();
+      const std::size_t blank = first.find(u' ');
+      if (blank != std::u16string::npos) space = first.substr(0, blank);
+    }
+    parser.setExternalSchemaLocation((space + u" " + location).c_str());
+  } else {
+    parser.setExternalNoNamespaceSchemaLocation(location.c_str());
+  }
+  return true;
+}
+
+void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
+                                  const LStringInputSource* text, LXercesValidateResults& results) {
+  XercesDOMParser& parser = *domParser_;
+  parser.useCachedGrammarInParse(CatalogHasEntries() && ReuseCachedGrammars(request));
+  parser.setErrorHandler(&results.saxHandler);
+  parser.resetDocumentPool();
+  if (ApplyExternalSchema(parser, request, info, results)) {
+    results.done = ParseCatching(
+        results, request.path,
+        [&] {
+          if (text) {
+            LXercesValidationInputSource source(*text, request.path);
+            parser.parse(source);
+          } else {
+            parser.parse(request.path.c_str());
+          }
+        },
+        u"");
+  }
+  parser.setErrorHandler(nullptr);
+  parser.resetDocumentPool();
+  if (!ReuseCachedGrammars(request)) parser.resetCachedGrammarPool();
+}
+
+void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInfo& info,
+                                  const LStringInputSource* text, LXercesValidateResults& results) {
+  SAXParser& parser = *saxParser_;
+  parser.useCachedGrammarInParse(CatalogHasEntries() && ReuseCachedGrammars(request));
+  parser.setErrorHandler(&results.saxHandler);
+  if (ApplyExternalSchema(parser, request, info, results)) {
+    results.done = ParseCatching(
+        results, request.path,
+        [&] {
+          if (text) {
+            LXercesValidationInputSource source(*text, request.path);
+            parser.parse(source);
+          } else {
+            parser.parse(request.path.c_str());
+          }
+        },
+        u"Xerces ");
+    if (!ReuseCachedGrammars(request)) parser.resetCachedGrammarPool();
+  }
+  parser.setErrorHandler(nullptr);
+}
+
+std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
+    const LValidateRequest& request) {
+  if (!domImplementation_) return nullptr;
+  auto results = NewResults(request);
+  results->wellFormedMode = true;
+  std::unique_ptr<SAX2XMLReader> reader;
+  try {
+    reader.reset(XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
+  } catch (const XMLException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (!reader) return results;
+  std::unique_ptr<LStringInputSource> requestText;
+  const LStringInputSource* text = presetSource_;
+  if (!text && request.text) {
+    requestText = std::make_unique<LStringInputSource>(*request.text);
+    text = requestText.get();
+  }
+  reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  reader->setFeature(XMLUni::fgXercesLoadSchema, false);
+  reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader->setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
+  reader->setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
+  reader->setErrorHandler(&results->saxHandler);
+  // Only the document itself is checked: no external entity is read.
+  reader->setEntityResolver(nullptr);
+  static_cast<SAX2XMLReaderImpl*>(reader.get())
+      ->setXMLEntityResolver(GetNoExternalEntityResolver());
+  results->done = ParseCatching(
+      *results, request.path,
+      [&] {
+        if (text) {
+          LXercesValidationInputSource source(*text, request.path);
+          reader->parse(source);
+        } else {
+          reader->parse(request.path.c_str());
+        }
+      },
+      u"");
+  results->wellFormed = results->done && results->GetCount() == 0;
+  NoteDroppedFindings(*results);
+  return results;
+}
+
+Grammar* LXercesValidator::LoadGrammar(const LValidateRequest& request, const LXMLInfo*,
+                                       LXercesValidateResults* results, bool cache) {
+  if (!results) return nullptr;
+  std::unique_ptr<SAXParser> temporary;
+  SAXParser* parser = saxParser_.get();
+  if (!cache) {
+    try {
+      temporary = std::make_unique<SAXParser>(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
+    } catch (const XMLException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    parser = temporary.get();
+  }
+  if (!parser) return nullptr;
+  parser->setDoNamespaces(true);
+  parser->setDoSchema(true);
+  parser->setValidationScheme(SAXParser::Val_Always);
+  parser->setValidationSchemaFullChecking(true);
+  parser->setSecurityManager(GetXMLSecurityManager());
+  parser->setErrorHandler(&results->saxHandler);
+  if (documentLoader || catalog) parser->setXMLEntityResolver(&entityResolver_);
+  const Grammar::GrammarType type =
+      HasFileExtension(request.path, u"dtd") ? Grammar::DTDGrammarType : Grammar::SchemaGrammarType;
+  std::unique_ptr<LStringInputSource> requestText;
+  const LStringInputSource* text = presetSource_;
+  if (!text && request.text) {
+    requestText = std::make_unique<LStringInputSource>(*request.text);
+    text = requestText.get();
+  }
+  Grammar* grammar = nullptr;
+  results->done = ParseCatching(
+      *results, request.path,
+      [&] {
+        if (text) {
+          LXercesValidationInputSource source(*text, request.path);
+          grammar = parser->loadGrammar(source, type, cache);
+        } else {
+          grammar = parser->loadGrammar(request.path.c_str(), type, cache);
+        }
+      },
+      u"Xerces ");
+  parser->setErrorHandler(nullptr);
+  return cache ? grammar : nullptr;
+}
+
+void LXercesValidator::ClearGrammarCache() {
+  if (domParser_) domParser_->resetCachedGrammarPool();
+  if (saxParser_) saxParser_->resetCachedGrammarPool();
+  if (grammarPool_) grammarPool_->clear();
+}
+
+Grammar* LXercesValidator::RetrieveGrammar(const char16_t* namespaceURI) {
+  if (!grammarPool_) return nullptr;
+  URIGrammarDescription description(namespaceURI ? namespaceURI : u"");
+  return grammarPool_->retrieveGrammar(&description);
+}
+
+XSModel* LXercesValidator::GetXSModel() {
+  if (!grammarPool_) return nullptr;
+  bool changed = false;
+  return grammarPool_->getXSModel(changed);
+}
+
+XMLStringPool* LXercesValidator::GetURIStringPool() {
+  return grammarPool_ ? grammarPool_->getURIStringPool() : nullptr;
+}
+
+void LXercesValidator::ReleaseDOMParser() {
+  if (domParser_) domParser_->resetDocumentPool();
+  domParser_.reset();
+  saxParser_.reset();
+  grammarPool_.reset();
+}
