@@ -31,12 +31,14 @@ bool WriteCSVOutputToFile(LCSV2OutputBase& output, std::int32_t recordLimit,
   output.SetCallbacks(&callbacks);
   const bool converted = output.Convert(recordLimit, buffer);
   output.SetCallbacks(progress);
-  if (!converted) {
+  const LCSVReader& reader = output.GetReader();
+  if (!converted || reader.HasReadError()) {
     writer.Discard();
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultError;
     finding->description = FormatText(u"%s was not written: the CSV input could not be converted.",
                                       EscapeHTMLText(std::u16string(targetPath)).c_str());
+    if (reader.HasReadError()) finding->description += u" " + EscapeHTMLText(reader.GetReadError());
     results.AddFinding(std::move(finding));
     return false;
   }

@@ -48,6 +48,7 @@ public:
   void SetMethod(std::int32_t method) { method_ = method; }
   std::int32_t GetMethod() const { return method_; }
   std::int32_t GetOutputKind() const { return kind_; }
+  LCSVReader& GetReader() { return reader_; }
 
   // Empties `output` and writes the whole document from the first record.
   // `recordLimit` counts the records read, the header included; below 1 reads

@@ -70,6 +70,11 @@ std::u16string QuoteCSVField(std::u16string_view text, bool curlyQuotesToPlain,
                              std::u16string_view separator) {
   if (!text.empty() && text.front() == u'"') text.remove_prefix(1);
   if (!text.empty() && text.back() == u'"') text.remove_suffix(1);
+  // Most values hold nothing to decode, double or enclose.
+  if (text.find_first_of(u"\\\"\n\r\x201C\x201D") == std::u16string_view::npos &&
+      (separator.empty() || text.find(separator) == std::u16string_view::npos)) {
+    return std::u16string(text);
+  }
   std::u16string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

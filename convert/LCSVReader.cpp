@@ -37,6 +37,7 @@ bool LCSVReader::Open(std::u16string_view path, const LMemChunkBuffer* buffer,
   path_ = std::u16string(path);
   nextLine_ = 0;
   recordsRead_ = 0;
+  readError_.clear();
   open_ = file_.Open(path_, path_.empty() ? buffer : nullptr, progress, false, true, false);
   return open_;
 }
@@ -84,7 +85,16 @@ bool LCSVReader::LoadWindowFrom(std::uint32_t first) {
       count - 1 - first < kCSVWindowLines ? count - 1 : first + kCSVWindowLines;
   ClearLoadedLines();
   LoadLineRange(first, last);
-  return firstLoadedLine_ == first;
+  if (firstLoadedLine_ == first) return true;
+  // One unreadable line spoils the whole window: go on line by line up to it.
+  LoadLineRange(first, first);
+  if (firstLoadedLine_ == first) return true;
+  // The rest of the input exists but cannot be read: a conversion that ended
+  // here would look complete.
+  readError_ = FormatText(u"Line %d of %s cannot be read: %s", first + 1, path_.c_str(),
+                          file_.GetMessage().empty() ? u"the line is too long or a read failed"
+                                                     : file_.GetMessage().c_str());
+  return false;
 }
 
 void LCSVReader::StripMark(std::uint32_t line, std::u16string& text) const {
@@ -171,6 +181,7 @@ void TrimFieldQuotes(std::vector<std::u16string>& fields) {
 void LCSVReader::ResetSequentialRead() {
   nextLine_ = 0;
   recordsRead_ = 0;
+  readError_.clear();
 }
 
 bool LCSVReader::ReadNextRecord(std::vector<std::u16string>& fields) {

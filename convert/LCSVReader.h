@@ -78,6 +78,12 @@ public:
   // at the end.
   bool ReadNextRecord(std::vector<std::u16string>& fields);
   std::int32_t GetRecordsRead() const { return recordsRead_; }
+  // True when sequential reading stopped before the end of the input because
+  // lines could not be read (a line longer than the file reader allows, a
+  // read error); the reason is in GetReadError. Reset by Open and
+  // ResetSequentialRead.
+  bool HasReadError() const { return !readError_.empty(); }
+  const std::u16string& GetReadError() const { return readError_; }
 
   // The number of fields of record 0.
   std::int32_t CountColumns();
@@ -113,6 +119,7 @@ private:
   std::int32_t separator_ = kCSVSeparatorSemicolon;
   std::vector<LCSVColumn> columns_;
   bool firstRowIsHeader_ = false;
+  std::u16string readError_;
 };
 
 // Removes the quoting of raw fields: a field that starts with a double quote

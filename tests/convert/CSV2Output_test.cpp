@@ -184,3 +184,18 @@ TEST_F(CSV2Output, FileIsWrittenWholeOrNotAtAll) {
   }
   EXPECT_EQ(files, 3);  // in.csv, out.xml, old.xml
 }
+
+// A line the file reader cannot return ends the records early; the file is
+// then not written as if the conversion were complete.
+TEST_F(CSV2Output, UnreadableLineStopsTheFile) {
+  Open("a;b\n1;2\n" + std::string(3 << 20, 'x') + "\n3;4\n");
+  LCSV2JSONOutput json(*reader_);
+  WriteFile("out.json", "old");
+  LValidateResults results;
+  EXPECT_FALSE(WriteCSVOutputToFile(json, -1, Path16("out.json"), results));
+  EXPECT_TRUE(reader_->HasReadError());
+  EXPECT_EQ(ReadFile("out.json"), "old");
+  ASSERT_EQ(results.GetErrorCount(), 1);
+  EXPECT_NE(results.findings[0]->description.find(u"Line 3"), std::u16string::npos)
+      << Utf16ToUtf8(results.findings[0]->description);
+}
