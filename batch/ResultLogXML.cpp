@@ -48,6 +48,18 @@ DOMElement* AppendTextChild(DOMDocument* document, DOMElement* parent, const cha
   return child;
 }
 
+// A CDATA section cannot hold "]]>": such a text goes into consecutive
+// sections split inside it, which read back as the one text.
+void AppendCDATA(DOMDocument* document, DOMElement* parent, const std::u16string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(u"]]>", start);
+    const std::size_t cut = end == std::u16string::npos ? text.size() : end + 2;
+    parent->appendChild(document->createCDATASection(text.substr(start, cut - start).c_str()));
+    start = cut;
+  }
+}
+
 DOMElement* BuildResultElement(DOMDocument* document, const LValidateResult& finding,
                                const LResultLogFileStyle& style) {
   DOMElement* result = document->createElement(u"result");
@@ -58,10 +70,7 @@ DOMElement* BuildResultElement(DOMDocument* document, const LValidateResult& fin
   position->setAttribute(u"col", FormatText(u"%d", finding.column).c_str());
   result->appendChild(position);
   DOMElement* description = document->createElement(u"description");
-  if (!finding.description.empty()) {
-    description->appendChild(
-        document->createCDATASection(ReplaceNonXMLCharacters(finding.description).c_str()));
-  }
+  AppendCDATA(document, description, ReplaceNonXMLCharacters(finding.description));
   result->appendChild(description);
   if (!finding.xpath.empty()) AppendTextChild(document, result, u"xpath", finding.xpath);
   if (!finding.jsonpointerInstance.empty())
