@@ -6,13 +6,23 @@
 #include "console/JSONMinifyMode.h"
 #include "console/JSONPatchMode.h"
 #include "console/JSONPrettyPrintMode.h"
+#include "console/SchemaDocumentationMode.h"
+#include "console/SchemaLintMode.h"
 #include "platform/ReplacementFile.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 
-enum class ConsoleMode { Unknown, Unavailable, Patch, PrettyPrint, Minify };
+enum class ConsoleMode {
+  Unknown,
+  Unavailable,
+  Patch,
+  SchemaLint,
+  SchemaDocumentation,
+  PrettyPrint,
+  Minify
+};
 
 struct ModeWord {
   std::u16string_view word;
@@ -24,8 +34,8 @@ constexpr ModeWord kModeWords[] = {
     {u"-v", ConsoleMode::Unavailable},
     {u"-wf", ConsoleMode::Unavailable},
     {u"-patch", ConsoleMode::Patch},
-    {u"-jsl", ConsoleMode::Unavailable},
-    {u"-jsdoc", ConsoleMode::Unavailable},
+    {u"-jsl", ConsoleMode::SchemaLint},
+    {u"-jsdoc", ConsoleMode::SchemaDocumentation},
     {u"-jspp", ConsoleMode::PrettyPrint},
     {u"-jsm", ConsoleMode::Minify},
     {u"-jst", ConsoleMode::Unavailable},
@@ -70,6 +80,10 @@ int Dispatch(int argc, const char16_t* const* argv) {
   switch (mode) {
     case ConsoleMode::Patch:
       return RunJSONPatchMode(argc, argv, options.firstOperand);
+    case ConsoleMode::SchemaLint:
+      return RunSchemaLint(argc, argv, options);
+    case ConsoleMode::SchemaDocumentation:
+      return RunSchemaDocumentation(argc, argv);
     case ConsoleMode::PrettyPrint:
       return RunJSONPrettyPrint(argc, argv);
     case ConsoleMode::Minify:

@@ -1,6 +1,7 @@
 #pragma once
 // Escaping of texts inserted into XML and HTML output.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,11 @@ void EscapeXMLText(std::u16string& text);
 // file names) that is put into the HTML description of a finding goes through
 // this function where it is inserted.
 std::u16string EscapeHTMLText(std::u16string_view text);
+
+// True for the characters XML 1.0 allows in a document.
+bool IsXMLCharacter(char32_t c);
+
+// The text with every character XML 1.0 forbids (most C0 controls, lone
+// surrogates, U+FFFE, U+FFFF) replaced by U+FFFD, so that it can go into an
+// XML document as text or attribute value.
+std::u16string ReplaceNonXMLCharacters(std::u16string_view text);

@@ -71,8 +71,6 @@ TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
       {"settings.xml", "-logformat", "junit"},  // the batch mode with a log format
       {"-v", "a.xml"},
       {"-wf", "-verbose", "a.xml"},
-      {"-jsl", "schema.json"},
-      {"-jsdoc", "-o", "out.html", "schema.json"},
       {"-jst", "test name"},
       {"-jsv", "-s", "schema.json", "-oj", "out.json", "in.json"},
       {"-j2csv", "-config", "c.json", "-o", "out.csv", "in.json"},

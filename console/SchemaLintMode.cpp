@@ -1,0 +1,75 @@
+#include "console/SchemaLintMode.h"
+
+#include <ctime>
+#include <set>
+
+#include "console/ConsoleDocumentLoader.h"
+#include "console/ConsoleLog.h"
+#include "console/ConsoleMain.h"
+#include "console/ConsoleOutput.h"
+#include "console/PrintResultLine.h"
+#include "json/JSONParser.h"
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/JSONSchemaReferenceSets.h"
+#include "jsonschema/validator/JSONSchemaAnalyzer.h"
+
+namespace {
+
+constexpr int kExitSchemaNotLoadable = 101;
+
+enum class LintOutput { Console, XML, JSON };
+
+int NotLoadable(std::u16string_view reason) {
+  PrintErr(u"The JSON Schema file can't be loaded. " + std::u16string(reason));
+  return kExitSchemaNotLoadable;
+}
+
+}  // namespace
+
+int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& options) {
+  LintOutput output = LintOutput::Console;
+  std::u16string outputPath;
+  std::u16string schemaPath;
+  const std::u16string_view form = argc >= 5 ? std::u16string_view(argv[2]) : u"";
+  if (form == u"-ox" || form == u"-oj") {
+    output = form == u"-ox" ? LintOutput::XML : LintOutput::JSON;
+    outputPath = argv[3];
+    schemaPath = argv[4];
+  } else if (options.firstOperand < argc) {
+    schemaPath = argv[options.firstOperand];
+  }
+
+  std::u16string text;
+  std::u16string error;
+  if (!LoadConsoleDocumentText(schemaPath, text, error)) return NotLoadable(error);
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+  if (!document || !wellFormed) return NotLoadable(u"The text is not well-formed JSON.");
+  LJSONSchemaReferenceSets referenceSets;
+  std::unique_ptr<LJSONSchemaNode> schema =
+      CreateSchemaFromJSONDocument(document.get(), schemaPath, true, referenceSets);
+  if (!schema) return NotLoadable(u"No JSON Schema could be built from it.");
+
+  LConsoleDocumentLoader loader;
+  LJSONSchemaAnalyzer analyzer;
+  std::set<LJSONSchemaNode*> activeSet;
+  LJSONSchemaLoadedDocuments loadedDocuments;
+  LJSONSchemaIssueList issues;
+  LJSONSchemaReferencePairs referencePairs;
+  std::unique_ptr<LValidateResultsJSONSchemaAnalyzer> results =
+      analyzer.AnalyzeUnusedDefinitions(schema.get(), activeSet, nullptr, loadedDocuments,
+                                        &loader, issues, referenceSets, referencePairs);
+  if (!results) return 0;
+  results->done = true;
+  results->isSchema = true;
+  results->time = static_cast<std::int64_t>(std::time(nullptr));
+  results->path = schemaPath;
+  results->valid = results->GetErrorCount() == 0;
+  if (output == LintOutput::Console) {
+    PrintResultLine(*results);
+  } else {
+    WriteConsoleLog(*results, outputPath, output == LintOutput::XML);
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The output sinks of finished result sets: batch runs, the console program
+// and the result panes hand each document's outcome to a sink, which writes it
+// as a log, report rows or test results.
+
+#include <string>
+
+class LBatchUnit;
+class LValidateResults;
+
+class LValidatorOutputBase {
+public:
+  virtual ~LValidatorOutputBase() = default;
+
+  // Writes one document's outcome; the caller keeps the result set.
+  virtual bool OutputResults(const LValidateResults& results) = 0;
+  // Writes a message of the run itself (an error that is no finding).
+  virtual bool OutputMessage(const std::u16string& text) = 0;
+  // Called before the files of a batch unit are processed.
+  virtual bool BeginBatchUnit(const LBatchUnit& unit) = 0;
+  // Ends the output; the base has nothing to end.
+  virtual void Finish(const std::u16string& logPath) {}
+
+  bool omitTime = false;      // no "time" on "file" elements
+  bool isoTime = false;       // "%Y-%m-%dT%H:%M:%S" instead of "%c"
+  bool omitFindings = false;  // no "results" element
+};

@@ -1,0 +1,226 @@
+#include "batch/LXercesValidatorOutput.h"
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <memory>
+
+#include "batch/LBatchUnit.h"
+#include "batch/ResultLogXML.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
+
+using namespace xercesc;
+
+namespace {
+
+class XercesEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { XMLPlatformUtils::Initialize(); }
+  void TearDown() override { XMLPlatformUtils::Terminate(); }
+};
+::testing::Environment* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
+
+std::unique_ptr<LValidateResults> Results(std::u16string path, bool valid) {
+  auto results = std::make_unique<LValidateResults>();
+  results->path = std::move(path);
+  results->done = true;
+  results->valid = valid;
+  results->schemaDtdRef = true;
+  results->time = 1700000000;
+  results->general = u"general <text> & more";
+  return results;
+}
+
+void AddFinding(LValidateResults& results, std::int32_t kind, std::u16string description) {
+  auto finding = std::make_unique<LValidateResult>();
+  finding->kind = kind;
+  finding->line = 3;
+  finding->column = 14;
+  finding->description = std::move(description);
+  finding->jsonpointerInstance = u"/a/0";
+  finding->file = u"/d/inc.xsd";
+  results.AddFinding(std::move(finding));
+}
+
+std::unique_ptr<LValidationBatchUnit> Unit(std::u16string folder, std::u16string schema) {
+  auto unit = std::make_unique<LValidationBatchUnit>();
+  unit->validatorKind = kValidatorJSONSchema;
+  unit->folderSettings = std::make_unique<LBatchFolderSettings>();
+  unit->folderSettings->path = std::move(folder);
+  unit->folderSettings->includeSubfolders = true;
+  unit->externalSchema = std::move(schema);
+  return unit;
+}
+
+// Parses the text; the caller's parser owns the document.
+DOMDocument* Parse(XercesDOMParser& parser, const std::string& text) {
+  MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "log");
+  parser.setDoNamespaces(true);
+  parser.parse(source);
+  return parser.getErrorCount() == 0 ? parser.getDocument() : nullptr;
+}
+
+std::string Attribute(DOMElement* element, const char16_t* name) {
+  return Utf16ToUtf8(element->getAttribute(name));
+}
+
+DOMElement* Child(DOMNode* parent, const char16_t* name, int index = 0) {
+  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+    if (child->getNodeType() == DOMNode::ELEMENT_NODE &&
+        XMLString::equals(child->getNodeName(), name) && index-- == 0)
+      return static_cast<DOMElement*>(child);
+  }
+  return nullptr;
+}
+
+class ResultLog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    implementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    document_ = implementation_->createDocument();
+    root_ = document_->createElement(u"log");
+    document_->appendChild(root_);
+  }
+  void TearDown() override { document_->release(); }
+
+  DOMImplementation* implementation_ = nullptr;
+  DOMDocument* document_ = nullptr;
+  DOMElement* root_ = nullptr;
+  testsupport::TempFolder temp_{"result-log"};
+};
+
+}  // namespace
+
+TEST_F(ResultLog, TwoUnitBatchParsesBackWithEveryField) {
+  LXercesValidatorOutput output(document_);
+  output.SetRootElement(root_);
+  output.isoTime = true;
+  EXPECT_FALSE(output.OutputMessage(u"before any unit"));
+
+  auto first = Unit(u"/data/a", u"/s/schema.json");
+  EXPECT_TRUE(output.BeginBatchUnit(*first));
+  auto invalid = Results(u"/data/a/x&y.json", false);
+  AddFinding(*invalid, kValidateResultError, u"<b>bad</b> ]]> \x01 value");
+  AddFinding(*invalid, kValidateResultValidationFix, u"");
+  EXPECT_TRUE(output.OutputResults(*invalid));
+  EXPECT_TRUE(output.OutputMessage(u"Unable to start batch at /nowhere"));
+
+  LBatchUnit plain;
+  EXPECT_TRUE(output.BeginBatchUnit(plain));
+  auto wellFormed = Results(u"/data/b.xml", true);
+  wellFormed->wellFormedMode = true;
+  wellFormed->wellFormed = true;
+  EXPECT_TRUE(output.OutputResults(*wellFormed));
+
+  const std::string logPath = (temp_ / "run.xml").string();
+  output.Finish(Utf8ToUtf16(logPath));
+  EXPECT_TRUE(output.GetWriteError().empty());
+  EXPECT_EQ(Child(root_, u"batch_unit", 1)->getLastChild()->getNodeName(),
+            std::u16string(u"file")) << "the marker is taken out again after writing";
+
+  XercesDOMParser parser;
+  DOMDocument* log = Parse(parser, testsupport::ReadWholeFile(logPath));
+  ASSERT_NE(log, nullptr);
+  DOMElement* unit = Child(log->getDocumentElement(), u"batch_unit");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(Attribute(unit, u"validator"), "JSONSchema");
+  EXPECT_EQ(Attribute(unit, u"external_schema"), "/s/schema.json");
+  EXPECT_EQ(Attribute(Child(unit, u"folder"), u"path"), "/data/a");
+  EXPECT_EQ(Attribute(Child(unit, u"folder"), u"subfolders"), "true");
+  DOMElement* file = Child(unit, u"file");
+  EXPECT_EQ(Attribute(file, u"path"), "/data/a/x&y.json");
+  EXPECT_EQ(Attribute(file, u"valid"), "false");
+  EXPECT_EQ(Attribute(file, u"schema_dtd_ref"), "true");
+  EXPECT_EQ(Attribute(file, u"time").size(), 19u);  // ISO form
+  EXPECT_EQ(Utf16ToUtf8(Child(file, u"general")->getTextContent()), "general <text> & more");
+  DOMElement* result = Child(Child(file, u"results"), u"result");
+  EXPECT_EQ(Attribute(result, u"type"), "error");
+  EXPECT_EQ(Attribute(result, u"path"), "/d/inc.xsd");
+  EXPECT_EQ(Attribute(Child(result, u"position"), u"line"), "3");
+  EXPECT_EQ(Attribute(Child(result, u"position"), u"col"), "14");
+  EXPECT_EQ(Utf16ToUtf8(Child(result, u"description")->getTextContent()),
+            "<b>bad</b> ]]> \xEF\xBF\xBD value");
+  EXPECT_EQ(Utf16ToUtf8(Child(result, u"jsonpointer_instance")->getTextContent()), "/a/0");
+  DOMElement* fix = Child(Child(file, u"results"), u"result", 1);
+  EXPECT_EQ(Attribute(fix, u"type"), "undefined");
+  EXPECT_FALSE(Child(fix, u"description")->hasChildNodes());
+  EXPECT_EQ(Utf16ToUtf8(Child(unit, u"error")->getTextContent()),
+            "Unable to start batch at /nowhere");
+
+  DOMElement* second = Child(log->getDocumentElement(), u"batch_unit", 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->hasAttribute(u"validator"));
+  EXPECT_FALSE(Child(second, u"folder")->hasAttribute(u"path"));
+  DOMElement* checked = Child(second, u"file");
+  EXPECT_EQ(Attribute(checked, u"well_formed"), "true");
+  EXPECT_FALSE(checked->hasAttribute(u"valid"));
+  EXPECT_EQ(Child(checked, u"results"), nullptr);
+  EXPECT_NE(Child(second, u"file", 1), nullptr) << "the written log ends with an empty file";
+}
+
+TEST_F(ResultLog, FindingsLimitAndOmissions) {
+  auto results = Results(u"/d/a.json", false);
+  AddFinding(*results, kValidateResultError, u"one");
+  AddFinding(*results, kValidateResultWarning, u"two");
+  const struct {
+    int limit;
+    bool omitFindings;
+    bool omitTime;
+    int resultCount;  // -1: no "results" element
+  } cases[] = {{-1, false, false, 2}, {1, false, false, 1}, {0, false, true, 0},
+               {-1, true, false, -1}};
+  for (const auto& c : cases) {
+    LXercesValidatorOutput output(document_);
+    output.SetFindingsLimit(c.limit);
+    output.omitFindings = c.omitFindings;
+    output.omitTime = c.omitTime;
+    DOMElement* file = output.BuildFileElement(*results);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->hasAttribute(u"time"), !c.omitTime);
+    DOMElement* list = Child(file, u"results");
+    if (c.resultCount < 0) {
+      EXPECT_EQ(list, nullptr);
+    } else {
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(static_cast<int>(list->getChildElementCount()), c.resultCount);
+    }
+  }
+  auto clean = Results(u"/d/b.json", true);
+  EXPECT_EQ(Child(LXercesValidatorOutput(document_).BuildFileElement(*clean), u"results"), nullptr);
+}
+
+TEST_F(ResultLog, StreamingPartFilesStartAfreshInEveryRun) {
+  const std::string logPath = (temp_ / "run.xml").string();
+  for (int run = 0; run < 2; ++run) {
+    LXercesValidatorOutput output(document_);
+    output.SetRootElement(root_);
+    output.SetStreaming(true);
+    const std::u16string log = Utf8ToUtf16(logPath);
+    output.SetLogPath(log.c_str());
+    auto unit = Unit(u"/data", u"");
+    output.BeginBatchUnit(*unit);
+    EXPECT_EQ(output.GetPartPath(), Utf8ToUtf16((temp_ / "run_files1.xml").string()));
+    auto results = Results(run == 0 ? u"/data/old.json" : u"/data/new.json", true);
+    EXPECT_TRUE(output.OutputResults(*results));
+    EXPECT_TRUE(output.OutputResults(*results));
+    output.BeginBatchUnit(*unit);
+    EXPECT_EQ(output.GetPartPath(), Utf8ToUtf16((temp_ / "run_files2.xml").string()));
+    EXPECT_TRUE(output.GetWriteError().empty());
+    while (root_->getFirstChild()) root_->removeChild(root_->getFirstChild())->release();
+  }
+  const std::string part = testsupport::ReadWholeFile(temp_ / "run_files1.xml");
+  EXPECT_EQ(part.find("old.json"), std::string::npos) << part;
+  EXPECT_NE(part.find("new.json"), part.rfind("new.json")) << "both files of the run: " << part;
+}
+
+TEST(ResultLogPartPath, SuffixGoesBeforeTheExtensionOfTheFileName) {
+  EXPECT_EQ(ResultLogPartPath(u"/logs/run.xml", 1), u"/logs/run_files1.xml");
+  EXPECT_EQ(ResultLogPartPath(u"/logs/run", 2), u"/logs/run_files2");
+  EXPECT_EQ(ResultLogPartPath(u"/logs.d/run", 1), u"/logs.d/run_files1");
+  EXPECT_EQ(ResultLogPartPath(u"/logs/.log", 3), u"/logs/.log_files3");
+}
