@@ -2,6 +2,7 @@
 
 #include "foundation/TextFormat.h"
 #include "json/JSONParseLevel.h"
+#include "json/JSONParseProgress.h"
 #include "json/JSONParser.h"
 #include "json/JSONValueEquality.h"
 
@@ -138,6 +139,15 @@ void LJSON_ANTLR_JSONPointerImpl::TrackPosition(Event event, int32_t kind,
 void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
                                                const LJSONParsePosition* pos) {
   const std::u16string_view token = EventText(text, pos);
+  if (memberNameObserver) {
+    const std::u16string_view name = StripQuotes(token);
+    LJSONParseProgress progress;
+    progress.line = pos ? pos->line : 0;
+    progress.column = pos ? pos->column : 0;
+    progress.events = 1;
+    progress.name = name;
+    memberNameObserver->OnProgress(progress);
+  }
   if (!token.empty() && token.find(u'\n') != std::u16string_view::npos) {
     if (!brokenNameSeen) {
       brokenNameSeen = 1;

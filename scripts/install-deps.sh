@@ -18,6 +18,8 @@ packages=(
   xdg-user-dirs
   # tests and benchmarks
   libgtest-dev libgmock-dev python3 jq
+  # the JSON Schema meta-schemas laid out into the build's Schemas folder
+  python3-jsonschema
 )
 
 missing=()

@@ -1,0 +1,147 @@
+// The array keywords: "minItems", "maxItems", "prefixItems", "items",
+// "additionalItems", "uniqueItems", "contains", "minContains", "maxContains".
+
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+
+namespace {
+
+bool IsBooleanSchema(const LJSONSchemaNode* node) {
+  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
+}
+
+}  // namespace
+
+void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
+    const LJSONNode* array, LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  if (!array) return;
+  const int64_t count = static_cast<int64_t>(array->GetChildCount());
+
+  if (context.minItems > 0 && count < context.minItems)
+    ReportFinding(false, kSubSchemaMessageError,
+                  FormatText(u"Number of array items (%d) is less than value of minItems (%d)",
+                             count, context.minItems),
+                  array, schema, nullptr, output, u"minItems");
+  if (context.maxItems >= 0 && count > context.maxItems)
+    ReportFinding(false, kSubSchemaMessageError,
+                  FormatText(u"Number of array items (%d) is greater than value of maxItems (%d)",
+                             count, context.maxItems),
+                  array, schema, nullptr, output, u"maxItems");
+
+  LJSONSchemaNode* items = schema->GetItemsGroup();
+  bool singleItemsSchema = false;
+  auto validateItem = [&](size_t index, LJSONSchemaNode* itemSchema) {
+    ValidateChild(array, array->children[index], itemSchema, kSchemaGroupUnevaluatedItems, run,
+                  output, fixGeneration);
+  };
+
+  if (draft >= kSchemaDraft2020) {
+    size_t covered = 0;
+    LJSONSchemaNode* prefix = schema->FindGroup(kSchemaGroupPrefixItems);
+    if (prefix && prefix->GetJSONKind() == kJSONNodeKindArray) {
+      for (; covered < array->children.size() && covered < prefix->GetChildCount(); ++covered) {
+        if (IsStopRequested()) return;
+        validateItem(covered, prefix->GetChildren()[covered]);
+      }
+    }
+    if (items && (items->GetJSONKind() == kJSONNodeKindObject || IsBooleanSchema(items))) {
+      singleItemsSchema = true;
+      for (size_t i = covered; i < array->children.size(); ++i) {
+        if (IsStopRequested()) return;
+        validateItem(i, items);
+      }
+    }
+  } else if (items) {
+    if (items->GetJSONKind() == kJSONNodeKindObject ||
+        (IsBooleanSchema(items) && draft != kSchemaDraft04)) {
+      singleItemsSchema = true;
+      for (size_t i = 0; i < array->children.size(); ++i) {
+        if (IsStopRequested()) return;
+        validateItem(i, items);
+      }
+    } else if (items->GetJSONKind() == kJSONNodeKindArray) {
+      size_t i = 0;
+      for (; i < array->children.size() && i < items->GetChildCount(); ++i) {
+        if (IsStopRequested()) return;
+        validateItem(i, items->GetChildren()[i]);
+      }
+      LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
+      const bool literal = context.additionalItemsSet ||
+                           (additional && additional->GetJSONKind() == kJSONNodeKindValue);
+      const bool literalTrue =
+          context.additionalItemsSet
+              ? context.additionalItems
+              : (additional && additional->GetValueText().size() == 4 &&
+                 (additional->GetValueText() == u"true" || additional->GetValueText() == u"TRUE" ||
+                  additional->GetValueText() == u"True"));
+      if (literal) {
+        if (literalTrue) {
+          if (recordingScopes > 0)
+            for (size_t j = i; j < array->children.size(); ++j)
+              evaluatedMap[array].emplace(array->children[j], additional ? additional : schema);
+        } else if (i < array->children.size()) {
+          ReportFinding(false, kSubSchemaMessageError, u"additionalItems constraint is violated",
+                        array->children[i], additional ? additional : schema, nullptr, output);
+        }
+      } else if (additional && additional->GetJSONKind() == kJSONNodeKindObject) {
+        for (; i < array->children.size(); ++i) {
+          if (IsStopRequested()) return;
+          validateItem(i, additional);
+        }
+      }
+    }
+  }
+
+  if (singleItemsSchema && fixGeneration && run.fixList && run.fixList->addOptional && count == 0)
+    AddFixOperation(kFixAppendItem, array, context, {}, run);
+
+  if (context.uniqueItemsSet && context.uniqueItems) {
+    bool reported = false;
+    for (size_t i = 0; i < array->children.size() && !reported; ++i)
+      for (size_t j = i + 1; j < array->children.size(); ++j)
+        if (array->children[i]->IsEqualTo(array->children[j])) {
+          ReportFinding(false, kSubSchemaMessageError,
+                        FormatText(u"uniqueItems constraint is violated. Item [%d] is equal to "
+                                   u"[%d].",
+                                   static_cast<int64_t>(i), static_cast<int64_t>(j)),
+                        array->children[i], schema, nullptr, output);
+          reported = true;
+          break;
+        }
+  }
+
+  LJSONSchemaNode* contains = draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr;
+  if (!contains) return;
+  const bool bounds = draft >= kSchemaDraft2019;
+  const int32_t minContains = bounds ? context.minContains : -1;
+  const int32_t maxContains = bounds ? context.maxContains : -1;
+  if (bounds && minContains == 0 && maxContains < 0) return;
+  int64_t matches = 0;
+  for (const LJSONNode* item : array->children) {
+    if (IsStopRequested()) return;
+    LJSONSchemaSubSchemaResultList local;
+    ValidateChild(array, item, contains, kSchemaGroupUnevaluatedItems, run, local, fixGeneration);
+    if (!HasErrorResult(local)) {
+      ++matches;
+      if (!bounds) break;
+    }
+  }
+  if (matches == 0 && (!bounds || minContains != 0))
+    ReportFinding(false, kSubSchemaMessageError, u"No array item matches the \"contains\" schema",
+                  array, contains, nullptr, output);
+  if (bounds && (minContains >= 0 || maxContains >= 0)) {
+    if (minContains >= 0 && matches < minContains)
+      ReportFinding(false, kSubSchemaMessageError,
+                    FormatText(u"Number of valid items (%d) is less than minContains %d", matches,
+                               minContains),
+                    array, contains, nullptr, output);
+    if (maxContains >= 0 && matches > maxContains)
+      ReportFinding(false, kSubSchemaMessageError,
+                    FormatText(u"Number of valid items (%d) is bigger than maxContains %d", matches,
+                               maxContains),
+                    array, contains, nullptr, output);
+  }
+}

@@ -1,0 +1,46 @@
+#include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
+
+#include <memory>
+#include <vector>
+
+#include "foundation/LValidateResults.h"
+
+void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& target) const {
+  // Nested results are visited with an explicit stack: a deep chain of
+  // combinators must not cost stack frames.
+  std::vector<const LJSONSchemaSubSchemaResult*> pending{this};
+  while (!pending.empty()) {
+    const LJSONSchemaSubSchemaResult* result = pending.back();
+    pending.pop_back();
+    for (const Message& message : result->messages) {
+      auto finding = std::make_unique<LValidateResult>();
+      finding->jsonpointerInstance = result->instancePointer;
+      finding->jsonpointerSchema = result->schemaPointer;
+      finding->validationStep = result->step;
+      finding->description = message.second;
+      if (message.first == kSubSchemaMessageError) {
+        finding->kind = kValidateResultError;
+        hasError = true;
+      } else if (message.first == kSubSchemaMessageWarning) {
+        finding->kind = kValidateResultWarning;
+      } else {
+        finding->kind = kValidateResultMessage;
+      }
+      target.AddFinding(std::move(finding));
+    }
+    for (auto it = result->nested.rbegin(); it != result->nested.rend(); ++it)
+      pending.push_back(&*it);
+  }
+}
+
+bool LJSONSchemaSubSchemaResult::HasErrorMessage() const {
+  for (const Message& message : messages)
+    if (message.first == kSubSchemaMessageError) return true;
+  return false;
+}
+
+bool HasErrorResult(const LJSONSchemaSubSchemaResultList& results) {
+  for (const LJSONSchemaSubSchemaResult& result : results)
+    if (!result.valid) return true;
+  return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// LJSONSchemaSubSchemaResult: the outcome of checking one instance node against
+// one schema node. A failing keyword gives a result with the valid flag off and
+// an error message; a note gives a valid result with a warning. Combinators
+// nest the results of the sub-schemas that explain them. Results are values:
+// copying one copies its nested results too.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class LValidateResults;
+
+// Message kinds of a result.
+enum : int32_t {
+  kSubSchemaMessageError = 1,
+  kSubSchemaMessageWarning = 2,
+};
+
+class LJSONSchemaSubSchemaResult {
+public:
+  using Message = std::pair<int32_t, std::u16string>;  // kind, HTML text
+
+  LJSONSchemaSubSchemaResult() = default;
+  LJSONSchemaSubSchemaResult(const LJSONSchemaSubSchemaResult&) = default;
+  LJSONSchemaSubSchemaResult(LJSONSchemaSubSchemaResult&&) = default;
+  LJSONSchemaSubSchemaResult& operator=(const LJSONSchemaSubSchemaResult&) = default;
+  LJSONSchemaSubSchemaResult& operator=(LJSONSchemaSubSchemaResult&&) = default;
+  virtual ~LJSONSchemaSubSchemaResult() = default;
+
+  // Adds one finding per message to `target`, then those of the nested
+  // results, depth first: errors become error findings (and set
+  // `hasError`), warnings warnings, any other kind plain messages.
+  void AddToResults(bool& hasError, LValidateResults& target) const;
+
+  bool HasErrorMessage() const;
+
+  std::u16string instancePointer;  // "#" and the instance node's JSON Pointer
+  std::u16string schemaPointer;    // inside the schema document
+  std::u16string keyword;          // the keyword that decided, or empty
+  std::u16string schemaDocument;   // file or URL the schema came from
+  bool valid = true;
+  std::vector<Message> messages;
+  uint64_t step = 0;  // validation step that produced the result
+  std::vector<LJSONSchemaSubSchemaResult> nested;
+};
+
+using LJSONSchemaSubSchemaResultList = std::vector<LJSONSchemaSubSchemaResult>;
+
+// True when some result of the list is not valid.
+bool HasErrorResult(const LJSONSchemaSubSchemaResultList& results);

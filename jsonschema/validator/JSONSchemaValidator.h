@@ -1,0 +1,274 @@
+#pragma once
+// LJSONSchemaValidatorDraft4: the JSON Schema validator of drafts 04, 06, 07,
+// 2019-09 and 2020-12 (the name is historical). One object serves one run at
+// a time: the caller sets the root schema tree and its identifier registry,
+// optionally a pool, a notification sink and option flags, validates an
+// instance tree and reads the results it passed in.
+//
+// The draft of a run decides every draft test; a schema without a recognised
+// "$schema" (draft 5) follows the rules of the newest draft.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "jsonschema/model/JSONSchemaReferenceSets.h"
+#include "jsonschema/model/JSONSchemaReferences.h"
+#include "jsonschema/model/JSONSchemaWalkContext.h"
+#include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
+#include "jsonschema/validator/ValidationFix.h"
+
+class LDocumentLoader;
+class LJSONNode;
+class LJSONSchemaNode;
+class LSchemaRegexCache;
+
+// Option flags of a run.
+enum : uint32_t {
+  // Members that nothing evaluated become warnings in the extra results.
+  kValidatorOptionReportUnevaluated = 1,
+  // Per-node history records, step notifications, display texts.
+  kValidatorOptionHistory = 2,
+};
+
+// Nesting of node evaluations (instance levels plus reference hops) beyond
+// which a run ends with one finding instead of exhausting the stack.
+inline constexpr int32_t kMaxEvaluationDepth = 4000;
+
+// Told of the progress of a run, on the validating thread.
+class LJSONSchemaValidatorHistoryNotify {
+public:
+  virtual ~LJSONSchemaValidatorHistoryNotify() = default;
+  // History mode: a history record was added.
+  virtual bool OnValidatorStep() = 0;
+  // At the start of every node evaluation.
+  virtual bool OnValidatorProgress() = 0;
+  // After every result added to an output list.
+  virtual bool OnValidatorResult() = 0;
+  virtual void SetText(const std::u16string& text) = 0;
+};
+
+// What one history record keeps of a visit of an instance node.
+struct LJSONSchemaHistoryRecord {
+  LJSONSchemaWalkContext context;  // the display data of the schema position
+  int64_t startTick = 0;
+  int64_t elapsedTicks = 0;
+  std::vector<std::u16string> pathPointers;  // filled for the newest step only
+};
+
+// The evaluated map: for each container, the (child, scope schema) pairs of
+// members and items that were evaluated successfully.
+using LEvaluatedChildren = std::multimap<const LJSONNode*, const LJSONSchemaNode*>;
+using LEvaluatedMap = std::map<const LJSONNode*, LEvaluatedChildren>;
+
+// What every node evaluation of one run shares.
+struct LJSONSchemaValidationRun {
+  LDocumentLoader* loader = nullptr;
+  uint64_t stepCounter = 0;
+  LJSONSchemaLoadedDocuments* loadedDocuments = nullptr;
+  std::unordered_map<const LJSONSchemaNode*, LJSONSchemaWalkContext> walkContexts;
+  // (fragment, reference target) -> node the fragment leads to.
+  std::map<std::pair<std::u16string, const LJSONSchemaNode*>, LJSONSchemaNode*> pointerCache;
+  // Schema node holding "$ref" -> the node it leads to (null: unresolvable).
+  std::unordered_map<const LJSONSchemaNode*, LJSONSchemaNode*> referenceTargets;
+  LValidationFixList* fixList = nullptr;
+  // (instance, schema) pairs entered through a reference and still being
+  // evaluated: entering one again would never end.
+  std::set<std::pair<const LJSONNode*, const LJSONSchemaNode*>> activeReferences;
+  int32_t depth = 0;
+  bool depthReported = false;
+  // Dynamic anchors of the registry, the pool and the loaded documents.
+  LJSONSchemaDynamicAnchorIndex dynamicAnchors;
+  size_t indexedDocuments = static_cast<size_t>(-1);
+  std::unique_ptr<LSchemaRegexCache> regexCache;
+
+  LJSONSchemaValidationRun();
+  ~LJSONSchemaValidationRun();
+  LJSONSchemaValidationRun(const LJSONSchemaValidationRun&) = delete;
+  LJSONSchemaValidationRun& operator=(const LJSONSchemaValidationRun&) = delete;
+};
+
+class LJSONSchemaValidatorDraft4 {
+public:
+  LJSONSchemaValidatorDraft4();
+  virtual ~LJSONSchemaValidatorDraft4();
+  LJSONSchemaValidatorDraft4(const LJSONSchemaValidatorDraft4&) = delete;
+  LJSONSchemaValidatorDraft4& operator=(const LJSONSchemaValidatorDraft4&) = delete;
+
+  // Set-up. `root` is the document root node of a schema tree (not owned);
+  // draft 5 takes the draft from the schema.
+  void SetRootSchema(LJSONSchemaNode* root, int32_t draftNumber,
+                     const LJSONSchemaReferenceSets& referenceSets);
+  // The pool whose schemas take part in reference resolution (lent).
+  void SetSchemaPool(const LJSONSchemaPoolLookupInterface* pool) { schemaPool = pool; }
+  void SetNotifySink(LJSONSchemaValidatorHistoryNotify* sink) { notifySink = sink; }
+  void SetOptionFlags(uint32_t flags) { optionFlags = flags; }
+  int32_t GetDraft() const { return draft; }
+
+  // Runs. `document` is a document node; results are appended to `results`.
+  void Validate(LJSONNode* document, LDocumentLoader* loader,
+                LJSONSchemaSubSchemaResultList& results, bool fixGeneration,
+                LValidationFixList& fixList);
+  void ValidateDocument(LJSONNode* document, LDocumentLoader* loader,
+                        LJSONSchemaSubSchemaResultList& results, bool fixGeneration,
+                        LValidationFixList& fixList, LJSONSchemaLoadedDocuments& loadedDocuments);
+  // One instance node against one schema node.
+  void ValidateNode(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+                    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
+                    bool fixGeneration);
+  // Safe from any thread and from inside a notification.
+  void RequestStop() { stopFlag.store(true); }
+  bool IsStopRequested() const { return stopFlag.load(std::memory_order_relaxed); }
+
+  // Accessors.
+  const LJSONSchemaSubSchemaResultList& GetExtraResults() const { return extraResults; }
+  std::multimap<std::u16string, LJSONSchemaHistoryRecord>& GetInstanceSchemaMap() {
+    return historyMap;
+  }
+  const std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>>& GetHistorySteps() const {
+    return historySteps;
+  }
+  const LJSONSchemaWalkStack& GetValidationPath() const { return validationPath; }
+  const LJSONSchemaSubSchemaResult& GetCurrentSubSchemaResult() const { return lastResult; }
+  LJSONSchemaNode* DetachRootSchema() {
+    LJSONSchemaNode* root = rootSchema;
+    rootSchema = nullptr;
+    return root;
+  }
+  // For the debugger (2020-12): resolves the "$dynamicRef" of the innermost
+  // schema of the validation path.
+  void ResolveDynamicRefAtTop(std::vector<std::u16string>& candidates, LJSONSchemaNode*& target,
+                              bool& found, std::u16string& text);
+
+  // Result operations.
+  LJSONSchemaSubSchemaResult MakeSubSchemaResult(bool valid, int32_t kind,
+                                                 const std::u16string& text,
+                                                 const LJSONNode* instance,
+                                                 const LJSONSchemaNode* schema,
+                                                 const std::u16string& keyword,
+                                                 const std::u16string& pathText = {}) const;
+  void AddSubSchemaResult(const LJSONSchemaSubSchemaResult& result,
+                          LJSONSchemaSubSchemaResultList& list);
+  void ReportFinding(bool valid, int32_t kind, const std::u16string& text,
+                     const LJSONNode* instance, const LJSONSchemaNode* schema,
+                     const LJSONSchemaSubSchemaResultList* nested,
+                     LJSONSchemaSubSchemaResultList& output, const std::u16string& keyword = {},
+                     const std::u16string& pathText = {});
+  static void SplitSubSchemaResults(const LJSONSchemaSubSchemaResultList& all,
+                                    LJSONSchemaSubSchemaResultList& validList,
+                                    LJSONSchemaSubSchemaResultList& invalidList);
+  static void AppendSubSchemaFailure(std::u16string& text,
+                                     const LJSONSchemaSubSchemaResult& result);
+
+  // Keyword families, called from ValidateNode.
+  void ValidateReferenceTarget(const LJSONNode* instance, const LJSONNode* parent,
+                               LJSONSchemaNode* target, LJSONSchemaValidationRun& run,
+                               LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  bool ValidateSubSchemaGroup(const LJSONNode* instance, const LJSONNode* parent,
+                              LJSONSchemaNode* group, LJSONSchemaValidationRun& run,
+                              LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateObjectKeywords(const LJSONNode* object, const LJSONNode* parent,
+                              LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
+                              LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
+                              bool fixGeneration);
+  void ValidateDependencies(LJSONSchemaNode* group,
+                            const std::map<std::u16string, const LJSONNode*>& members,
+                            const LJSONSchemaWalkContext& context, const LJSONNode* object,
+                            const LJSONNode* parent, LJSONSchemaValidationRun& run,
+                            LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateArrayKeywords(const LJSONNode* array, LJSONSchemaNode* schema,
+                             const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+                             LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateUnevaluated(const LJSONNode* instance, LJSONSchemaNode* schema,
+                           LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
+                           bool fixGeneration);
+
+  // Evaluated members and items.
+  void RecordEvaluatedChild(const LJSONNode* container, const LJSONNode* child,
+                            const LJSONSchemaSubSchemaResultList& childResults,
+                            LEvaluatedMap& snapshot, int32_t group);
+  bool IsChildEvaluated(const LJSONNode* container, const LJSONNode* child,
+                        const LJSONSchemaNode* schema) const;
+  // Whether some schema on the validation path asks for the evaluations.
+  bool IsRecordingEvaluations() const;
+
+  // Types and scalar values.
+  static uint32_t DetectNodeType(const LJSONNode* node, int64_t* wholeValue = nullptr,
+                                 bool* wholeValueSet = nullptr);
+  bool CheckNodeType(const LJSONNode* instance, const LJSONNode* parent,
+                     const LJSONSchemaWalkContext& context, LJSONSchemaSubSchemaResult& result,
+                     bool fixGeneration, LJSONSchemaValidationRun& run);
+  bool ValidateScalarValue(const LJSONNode* value, const LJSONNode* parent,
+                           const LJSONSchemaWalkContext& context,
+                           LJSONSchemaSubSchemaResult& result, LJSONSchemaValidationRun& run);
+  bool ValidateScalarKeywords(std::u16string& valueText, int64_t integerValue, double numberValue,
+                              uint32_t typeFlag, const LJSONSchemaWalkContext& context,
+                              LJSONSchemaSubSchemaResult& result, const LJSONNode* instance,
+                              const std::u16string& instancePath, LJSONSchemaValidationRun& run);
+
+  // The "format" step of ValidateScalarKeywords; `decoded` tells whether
+  // `valueText` is already decoded from its JSON escapes.
+  void ValidateFormatKeyword(std::u16string& valueText, bool& decoded, uint32_t typeFlag,
+                             const LJSONSchemaWalkContext& context,
+                             LJSONSchemaSubSchemaResult& result, LJSONSchemaValidationRun& run);
+
+  // Proposes one fix of `fixType` for `instance` into the run's fix list.
+  void AddFixOperation(int32_t fixType, const LJSONNode* instance,
+                       const LJSONSchemaWalkContext& context, const std::u16string& propertyName,
+                       LJSONSchemaValidationRun& run);
+
+private:
+  struct NodeEntry;
+  void EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance, LJSONSchemaValidationRun& run,
+                 const LJSONSchemaWalkContext*& context);
+  void LeaveNode(LJSONSchemaNode* schema);
+  void WriteHistoryRecord(const LJSONNode* instance);
+  void EvaluateKeywords(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+                        const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+                        LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateReference(const LJSONNode* instance, const LJSONNode* parent,
+                         LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                         LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateDynamicReference(const LJSONNode* instance, const LJSONNode* parent,
+                                LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                                LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateCombinators(const LJSONNode* instance, const LJSONNode* parent,
+                           LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                           LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateValueKeywords(const LJSONNode* instance, const LJSONNode* parent,
+                             LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
+                             LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
+                             bool fixGeneration);
+  // Checks a member or item against `schema` into `output`, recording it as
+  // evaluated for `group` when it passes.
+  void ValidateChild(const LJSONNode* container, const LJSONNode* child, LJSONSchemaNode* schema,
+                     int32_t group, LJSONSchemaValidationRun& run,
+                     LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void RefreshDynamicAnchors(LJSONSchemaValidationRun& run);
+
+  LJSONSchemaNode* rootSchema = nullptr;  // not owned
+  int32_t draft = 0;
+  uint32_t optionFlags = 0;
+  const LJSONSchemaPoolLookupInterface* schemaPool = nullptr;  // lent
+  LJSONSchemaSubSchemaResult lastResult;
+  LJSONSchemaSubSchemaResultList extraResults;
+  // One entry per schema node being evaluated, outermost first. Outside
+  // history mode the entries carry what reference resolution reads (schema
+  // node, step, anchors); the full context stays in the run's cache.
+  LJSONSchemaWalkStack validationPath;
+  std::vector<int64_t> pathStartTicks;  // history mode: start tick of each path entry
+  LJSONSchemaReferenceSets registry;
+  LEvaluatedMap evaluatedMap;
+  // How many entries of the validation path ask for evaluations.
+  int32_t recordingScopes = 0;
+  std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
+  LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
+  std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
+  std::atomic<bool> stopFlag{false};
+};

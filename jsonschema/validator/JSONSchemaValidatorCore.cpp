@@ -1,0 +1,283 @@
+// The validator object: set-up, the run of a tree validation, the bookkeeping
+// around every node evaluation (steps, walk contexts, validation path,
+// history) and the result operations every keyword check reports through.
+
+#include <chrono>
+
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/SchemaKeywordContext.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/SchemaRegexCache.h"
+
+namespace {
+
+int64_t TickCount() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What reference resolution and evaluation recording read from a validation
+// path entry; the rest of a context stays in the run's cache.
+LJSONSchemaWalkContext MakePathEntry(const LJSONSchemaWalkContext& context) {
+  LJSONSchemaWalkContext entry;
+  entry.draft = context.draft;
+  entry.typeSet = context.typeSet;
+  entry.schemaNode = context.schemaNode;
+  entry.stepNumber = context.stepNumber;
+  entry.recursiveAnchor = context.recursiveAnchor;
+  entry.hasUnevaluatedProperties = context.hasUnevaluatedProperties;
+  entry.hasUnevaluatedItems = context.hasUnevaluatedItems;
+  return entry;
+}
+
+bool AsksForEvaluations(const LJSONSchemaWalkContext& context) {
+  return context.hasUnevaluatedProperties || context.hasUnevaluatedItems;
+}
+
+}  // namespace
+
+LJSONSchemaValidationRun::LJSONSchemaValidationRun()
+    : regexCache(std::make_unique<LSchemaRegexCache>()) {}
+LJSONSchemaValidationRun::~LJSONSchemaValidationRun() = default;
+
+LJSONSchemaValidatorDraft4::LJSONSchemaValidatorDraft4() = default;
+LJSONSchemaValidatorDraft4::~LJSONSchemaValidatorDraft4() = default;
+
+void LJSONSchemaValidatorDraft4::SetRootSchema(LJSONSchemaNode* root, int32_t draftNumber,
+                                               const LJSONSchemaReferenceSets& referenceSets) {
+  rootSchema = root;
+  registry = referenceSets;
+  extraResults.clear();
+  validationPath.clear();
+  recordingScopes = 0;
+  historyMap.clear();
+  historySteps.clear();
+  if (draftNumber == kSchemaDraftUnknown) {
+    if (root && root->GetChildCount() == 1) draft = root->GetChildren()[0]->GetDraft();
+  } else {
+    draft = draftNumber;
+  }
+}
+
+void LJSONSchemaValidatorDraft4::Validate(LJSONNode* document, LDocumentLoader* loader,
+                                          LJSONSchemaSubSchemaResultList& results,
+                                          bool fixGeneration, LValidationFixList& fixList) {
+  LJSONSchemaLoadedDocuments loadedDocuments;
+  ValidateDocument(document, loader, results, fixGeneration, fixList, loadedDocuments);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocumentLoader* loader,
+                                                  LJSONSchemaSubSchemaResultList& results,
+                                                  bool fixGeneration, LValidationFixList& fixList,
+                                                  LJSONSchemaLoadedDocuments& loadedDocuments) {
+  if (!rootSchema || !document || document->kind != kJSONNodeKindDocument ||
+      document->GetChildCount() > 1 || rootSchema->GetKeywordGroup() != kSchemaGroupNone ||
+      rootSchema->GetChildCount() != 1)
+    return;
+  validationPath.clear();
+  pathStartTicks.clear();
+  recordingScopes = 0;
+  extraResults.clear();
+  historyMap.clear();
+  historySteps.clear();
+  // Entries are keyed by node identity: a new tree must not meet the nodes of
+  // an earlier one that happen to live at the same addresses.
+  evaluatedMap.clear();
+  stopFlag.store(false);
+
+  LJSONSchemaValidationRun run;
+  run.loader = loader;
+  run.loadedDocuments = &loadedDocuments;
+  run.fixList = &fixList;
+  ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,
+               fixGeneration);
+  validationPath.clear();
+  recordingScopes = 0;
+}
+
+void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const LJSONNode* parent,
+                                              LJSONSchemaNode* schema,
+                                              LJSONSchemaValidationRun& run,
+                                              LJSONSchemaSubSchemaResultList& output,
+                                              bool fixGeneration) {
+  if (IsStopRequested() || !schema) return;
+  if (run.depth >= kMaxEvaluationDepth) {
+    if (!run.depthReported) {
+      run.depthReported = true;
+      ReportFinding(false, kSubSchemaMessageError,
+                    FormatText(u"Validation stopped: the schema is applied more than %d levels "
+                               u"deep (a reference cycle or a too deeply nested document).",
+                               kMaxEvaluationDepth),
+                    instance, schema, nullptr, output);
+    }
+    RequestStop();
+    return;
+  }
+  ++run.depth;
+  ++run.stepCounter;
+
+  const LJSONSchemaWalkContext* context = nullptr;
+  EnterNode(schema, instance, run, context);
+  EvaluateKeywords(instance, parent, schema, *context, run, output, fixGeneration);
+  LeaveNode(schema);
+  --run.depth;
+}
+
+void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance,
+                                           LJSONSchemaValidationRun& run,
+                                           const LJSONSchemaWalkContext*& context) {
+  const bool history = (optionFlags & kValidatorOptionHistory) != 0;
+  auto it = run.walkContexts.find(schema);
+  if (it == run.walkContexts.end()) {
+    it = run.walkContexts.emplace(schema, LJSONSchemaWalkContext()).first;
+    FillSchemaKeywordContext(schema, it->second, validationPath, history);
+  }
+  LJSONSchemaWalkContext& cached = it->second;
+  cached.stepNumber = static_cast<int64_t>(run.stepCounter);
+  context = &cached;
+  if (history) {
+    validationPath.push_back(cached);
+  } else {
+    validationPath.push_back(MakePathEntry(cached));
+  }
+  if (AsksForEvaluations(cached)) ++recordingScopes;
+  if (history) {
+    pathStartTicks.push_back(TickCount());
+    WriteHistoryRecord(instance);
+  }
+  if (notifySink) notifySink->OnValidatorProgress();
+}
+
+void LJSONSchemaValidatorDraft4::LeaveNode(LJSONSchemaNode*) {
+  if (validationPath.empty()) return;
+  if (AsksForEvaluations(validationPath.back())) --recordingScopes;
+  validationPath.pop_back();
+  if (pathStartTicks.size() > validationPath.size()) pathStartTicks.pop_back();
+}
+
+void LJSONSchemaValidatorDraft4::WriteHistoryRecord(const LJSONNode* instance) {
+  std::u16string pointer;
+  if (instance) BuildJSONPointer(instance, pointer);
+  LJSONSchemaHistoryRecord record;
+  if (!validationPath.empty()) {
+    const LJSONSchemaWalkContext& innermost = validationPath.back();
+    record.context = innermost;
+    const int64_t start = pathStartTicks.back();
+    if (historyMap.empty()) {
+      record.startTick = pathStartTicks.front();
+      record.elapsedTicks = start - record.startTick;
+    } else {
+      record.startTick = start;
+      record.elapsedTicks = start - std::prev(historyMap.end())->second.startTick;
+    }
+  }
+  historyMap.emplace(pointer, record);
+  if (!historySteps.empty()) historySteps.back().second.pathPointers.clear();
+  for (const LJSONSchemaWalkContext& entry : validationPath) {
+    std::u16string schemaPointer;
+    if (entry.schemaNode) entry.schemaNode->BuildSchemaPointer(schemaPointer);
+    record.pathPointers.push_back(schemaPointer);
+  }
+  historySteps.emplace_back(pointer, std::move(record));
+  if (notifySink) notifySink->OnValidatorStep();
+}
+
+void LJSONSchemaValidatorDraft4::RefreshDynamicAnchors(LJSONSchemaValidationRun& run) {
+  const size_t documents = run.loadedDocuments ? run.loadedDocuments->size() : 0;
+  if (run.indexedDocuments == documents) return;
+  run.indexedDocuments = documents;
+  run.dynamicAnchors.clear();
+  AddDynamicAnchorsToIndex(registry, run.dynamicAnchors);
+  if (run.loadedDocuments)
+    for (const auto& [identity, document] : *run.loadedDocuments)
+      AddDynamicAnchorsToIndex(document.sets, run.dynamicAnchors);
+}
+
+void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(std::vector<std::u16string>& candidates,
+                                                        LJSONSchemaNode*& target, bool& found,
+                                                        std::u16string& text) {
+  candidates.clear();
+  target = nullptr;
+  found = false;
+  if (draft < kSchemaDraft2020 || validationPath.empty() || !validationPath.back().schemaNode)
+    return;
+  LJSONSchemaDynamicAnchorIndex index;
+  AddDynamicAnchorsToIndex(registry, index);
+  LJSONSchemaReferenceSets sets = registry;
+  std::vector<LJSONSchemaDynamicScopeRecord> records;
+  LJSONSchemaNode* node = validationPath.back().schemaNode;
+  if (!ResolveRecursiveOrDynamicRef(node, validationPath, target, draft, index, sets, schemaPool,
+                                    records))
+    return;
+  found = true;
+  node->GetKeywordValue(u"$dynamicRef", text);
+  for (const LJSONSchemaDynamicScopeRecord& record : records) {
+    std::u16string pointer;
+    if (record.anchor) record.anchor->BuildSchemaPointer(pointer);
+    candidates.push_back(pointer);
+  }
+}
+
+LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
+    bool valid, int32_t kind, const std::u16string& text, const LJSONNode* instance,
+    const LJSONSchemaNode* schema, const std::u16string& keyword,
+    const std::u16string& pathText) const {
+  LJSONSchemaSubSchemaResult result;
+  result.valid = valid;
+  result.messages.emplace_back(kind, text);
+  if (instance) {
+    std::u16string pointer;
+    BuildJSONPointer(instance, pointer);
+    result.instancePointer = u"#" + pointer;
+  } else if (!pathText.empty()) {
+    result.instancePointer = pathText;
+  }
+  if (schema) {
+    schema->BuildSchemaPointer(result.schemaPointer);
+    result.schemaDocument = schema->GetRootSchemaPath();
+    result.keyword = keyword;
+  }
+  return result;
+}
+
+void LJSONSchemaValidatorDraft4::AddSubSchemaResult(const LJSONSchemaSubSchemaResult& result,
+                                                    LJSONSchemaSubSchemaResultList& list) {
+  list.push_back(result);
+  if (!validationPath.empty())
+    list.back().step = static_cast<uint64_t>(validationPath.back().stepNumber);
+  if ((optionFlags & kValidatorOptionHistory) != 0 || notifySink) lastResult = list.back();
+  if (notifySink) notifySink->OnValidatorResult();
+}
+
+void LJSONSchemaValidatorDraft4::ReportFinding(bool valid, int32_t kind, const std::u16string& text,
+                                               const LJSONNode* instance,
+                                               const LJSONSchemaNode* schema,
+                                               const LJSONSchemaSubSchemaResultList* nested,
+                                               LJSONSchemaSubSchemaResultList& output,
+                                               const std::u16string& keyword,
+                                               const std::u16string& pathText) {
+  LJSONSchemaSubSchemaResult result =
+      MakeSubSchemaResult(valid, kind, text, instance, schema, keyword, pathText);
+  if (nested) result.nested = *nested;
+  AddSubSchemaResult(result, output);
+}
+
+void LJSONSchemaValidatorDraft4::SplitSubSchemaResults(
+    const LJSONSchemaSubSchemaResultList& all, LJSONSchemaSubSchemaResultList& validList,
+    LJSONSchemaSubSchemaResultList& invalidList) {
+  validList.clear();
+  for (const LJSONSchemaSubSchemaResult& result : all)
+    (result.valid ? validList : invalidList).push_back(result);
+}
+
+void LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(std::u16string& text,
+                                                        const LJSONSchemaSubSchemaResult& result) {
+  if (result.messages.empty()) return;
+  text += u"\n\n";
+  text += EscapeHTMLText(result.schemaPointer);
+  text += u"\n";
+  text += result.messages.front().second;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The JSON members of the validator family: LJSONValidator for syntax checks
+// (its callers pass it to CheckJSONWellFormed) and LJSONValidatorBuiltIn,
+// which validates a JSON instance against a JSON Schema named by the request.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/LValidatorBase.h"
+#include "jsonschema/model/DocumentLoader.h"
+
+class LJSONValidatorResults;
+
+class LJSONValidatorBase : public LValidatorBase {
+public:
+  // Keeps the document loader; the catalog and the flag are not used.
+  bool Initialize(LXMLCatalog* catalog, LDocumentLoader* loader, bool grammarCaching) override;
+  void EnableGrammarCaching() override {}
+  std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override;
+
+  LJSONValidatorResults* currentResults = nullptr;  // the latest results made; not owned
+};
+
+class LJSONValidator : public LJSONValidatorBase {
+public:
+  // An empty result set: the checks are CheckJSONWellFormed's.
+  std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override;
+};
+
+class LJSONValidatorBuiltIn : public LJSONValidatorBase, public LDocumentLoader {
+public:
+  // Loads instance and schema (a relative schema path against the instance's
+  // folder), validates and returns the findings.
+  std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override;
+  // Files by path, everything else as a URL; meta-schemas of the drafts from
+  // the schemas folder when one is set.
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override;
+
+  // The installation's "Schemas" folder holding the meta-schemas.
+  std::u16string schemasFolder;
+};

@@ -1,0 +1,98 @@
+// The JSON syntax check: a parse with the validating sink.
+
+#include <cstdint>
+
+#include "foundation/LMemChunkBuffer.h"
+#include "foundation/TextFile.h"
+#include "json/JSONParser.h"
+#include "jsonschema/model/DocumentLoader.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+
+LJSON_ANTLR_InterfaceValidatorImpl::LJSON_ANTLR_InterfaceValidatorImpl(
+    LMemChunkBuffer* buffer, LJSONValidatorResults* results)
+    : LJSON_ANTLR_JSONPointerImpl(buffer), results(results) {}
+
+void LJSON_ANTLR_InterfaceValidatorImpl::AddError(const char16_t* text,
+                                                  const LJSONParsePosition* pos, int64_t column) {
+  if (!results || !pos) return;
+  LJSONValidatorResult* finding =
+      results->AddParseError(text ? std::u16string_view(text) : std::u16string_view(),
+                             static_cast<int32_t>(pos->line), static_cast<int32_t>(column));
+  if (finding) finding->jsonpointerInstance = BuildCurrentPath(u"", false, false);
+}
+
+void LJSON_ANTLR_InterfaceValidatorImpl::OnString(const char16_t* text,
+                                                  const LJSONParsePosition* pos) {
+  LJSON_ANTLR_JSONPointerImpl::OnString(text, pos);
+  if (!results || !text || !pos) return;
+  // Columns count characters: a surrogate pair is one.
+  int64_t column = pos->column;
+  for (const char16_t* c = text; *c; ++c) {
+    if (*c < 32) {
+      const char16_t single[2] = {*c, 0};
+      AddError(single, pos, column);
+    }
+    if (!(*c >= 0xD800 && *c <= 0xDBFF && c[1] >= 0xDC00 && c[1] <= 0xDFFF)) ++column;
+  }
+}
+
+void LJSON_ANTLR_InterfaceValidatorImpl::OnParserError(bool isExtraInput, const char16_t* text,
+                                                       const LJSONParsePosition* pos) {
+  LJSON_ANTLR_JSONPointerImpl::OnParserError(isExtraInput, text, pos);
+  // Parser errors count columns from 0, every other event from 1.
+  if (pos) AddError(text, pos, pos->column + 1);
+}
+
+void LJSON_ANTLR_InterfaceValidatorImpl::OnLexerError(const char16_t* text,
+                                                      const LJSONParsePosition* pos) {
+  LJSON_ANTLR_JSONPointerImpl::OnLexerError(text, pos);
+  if (pos) AddError(text, pos, pos->column);
+}
+
+bool LJSON_ANTLR_InterfaceValidatorImpl::StopRequested() {
+  return results && results->overflow;
+}
+
+std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
+    LValidatorBase* validator, const LValidateRequest& request, bool checkDuplicateNames,
+    LJSON_ANTLR_ImplBaseCallbacks* callbacks) {
+  auto results = std::make_unique<LJSONValidatorResults>();
+  results->path = request.path;
+  results->wellFormedMode = true;
+  results->schemaDtdRef = false;
+  results->isSchema = IsSchemaFileExtension(request.path);
+  results->externalSchema = !request.externalSchema.empty();
+
+  std::u16string text;
+  const std::u16string* input = request.text;
+  if (!input && validator && validator->documentLoader) {
+    std::u16string error;
+    if (validator->documentLoader->LoadDocument(request.path, text, error, true, 1000))
+      input = &text;
+  }
+  if (!input) {
+    std::uint64_t size = 0;
+    std::u16string error;
+    LFileDocumentLoader files;
+    if (GetFileSizeByPath(request.path, size) &&
+        files.LoadDocument(request.path, text, error, false, 0))
+      input = &text;
+  }
+  if (!input) {
+    results->AddMessage(u"Error on retrieving file size.");
+    return results;
+  }
+
+  LMemChunkBuffer buffer;
+  LJSON_ANTLR_InterfaceValidatorImpl sink(&buffer, results.get());
+  sink.memberNameObserver = callbacks;
+  if (checkDuplicateNames) sink.EnableDuplicateNameCheck();
+  ParseJSONTextWithSink(*input, &sink, true, true);
+  results->done = true;
+  results->wellFormed = results->GetErrorCount() == 0;
+  for (const auto& duplicate : sink.duplicateNames)
+    results->AddWarning(u"Ambiguous property name: " + duplicate.name,
+                        static_cast<int32_t>(duplicate.position.line),
+                        static_cast<int32_t>(duplicate.position.column));
+  return results;
+}

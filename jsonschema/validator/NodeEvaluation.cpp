@@ -1,0 +1,351 @@
+// Checking one instance node against one schema node: the order of the
+// keywords, the draft differences, references, the combinators, "not",
+// "enum", "const" and "if"/"then"/"else".
+
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+
+namespace {
+
+bool IsFalseText(const std::u16string& text) {
+  return text.size() == 5 && (text[0] == u'f' || text[0] == u'F') &&
+         (text[1] == u'a' || text[1] == u'A') && (text[2] == u'l' || text[2] == u'L') &&
+         (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
+}
+
+bool IsContainer(const LJSONNode* node) {
+  return node && (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray);
+}
+
+// The reference sets of the document a schema node lies in: those of a
+// document loaded for a reference, else the run's registry.
+const LJSONSchemaReferenceSets* DocumentSetsOf(const LJSONSchemaNode* node,
+                                               const LJSONSchemaLoadedDocuments* documents) {
+  if (!documents || documents->empty()) return nullptr;
+  const LJSONSchemaNode* top = node;
+  while (top->GetParent()) top = top->GetParent();
+  auto it = documents->find(top);
+  return it == documents->end() ? nullptr : &it->second.sets;
+}
+
+}  // namespace
+
+void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
+                                                  const LJSONNode* parent, LJSONSchemaNode* schema,
+                                                  const LJSONSchemaWalkContext& context,
+                                                  LJSONSchemaValidationRun& run,
+                                                  LJSONSchemaSubSchemaResultList& output,
+                                                  bool fixGeneration) {
+  // 1. Boolean schemas (and other literals standing as a schema).
+  if (draft != kSchemaDraft04 && (schema->GetJSONKind() == kJSONNodeKindValue ||
+                                  schema->GetValueSubtype() == kJSONValueBoolean)) {
+    if (schema->GetValueSubtype() == kJSONValueBoolean && IsFalseText(schema->GetValueText()))
+      ReportFinding(false, kSubSchemaMessageError, u"The schema is a boolean \"false\".", instance,
+                    schema, nullptr, output);
+    return;
+  }
+
+  // 2. "$ref"; before 2019-09 its siblings are ignored.
+  if (schema->HasKeyword(u"$ref")) {
+    ValidateReference(instance, parent, schema, run, output, fixGeneration);
+    if (draft < kSchemaDraft2019) return;
+  }
+  // 3. "$recursiveRef" and "$dynamicRef".
+  if (draft >= kSchemaDraft2019)
+    ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
+
+  // 4. "not". Its evaluations never count for the unevaluated keywords.
+  if (LJSONSchemaNode* notGroup = schema->GetNotGroup()) {
+    LEvaluatedMap saved;
+    const bool keep = !evaluatedMap.empty();
+    if (keep) saved = evaluatedMap;
+    LJSONSchemaSubSchemaResultList local;
+    ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
+    if (!HasErrorResult(local))
+      ReportFinding(false, kSubSchemaMessageError, u"\"not\" constraint violated", instance,
+                    notGroup, nullptr, output);
+    if (keep)
+      evaluatedMap.swap(saved);
+    else
+      evaluatedMap.clear();
+  }
+  if (IsStopRequested()) return;
+
+  // 5. "type": a mismatch hides every later keyword of this schema.
+  {
+    LJSONSchemaSubSchemaResult typeResult;
+    if (!CheckNodeType(instance, parent, context, typeResult, fixGeneration, run)) {
+      AddSubSchemaResult(typeResult, output);
+      return;
+    }
+  }
+
+  // 6-8. "oneOf", "anyOf", "allOf".
+  ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
+
+  // 9. "enum", "const" or the keywords of the instance's type.
+  ValidateValueKeywords(instance, parent, schema, context, run, output, fixGeneration);
+
+  // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
+  if (LJSONSchemaNode* ifGroup = schema->FindGroup(kSchemaGroupIf)) {
+    LEvaluatedMap saved;
+    const bool keep = !evaluatedMap.empty();
+    if (keep) saved = evaluatedMap;
+    LJSONSchemaSubSchemaResultList local;
+    ValidateNode(instance, parent, ifGroup, run, local, fixGeneration);
+    const bool passed = !HasErrorResult(local);
+    if (!passed) {
+      if (keep)
+        evaluatedMap.swap(saved);
+      else
+        evaluatedMap.clear();
+    }
+    LJSONSchemaNode* branch = schema->FindGroup(passed ? kSchemaGroupThen : kSchemaGroupElse);
+    if (branch) ValidateNode(instance, parent, branch, run, output, fixGeneration);
+  }
+
+  // 12. "unevaluatedProperties" and "unevaluatedItems".
+  if (draft >= kSchemaDraft2019 && IsContainer(instance))
+    ValidateUnevaluated(instance, schema, run, output, fixGeneration);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
+                                                   const LJSONNode* parent, LJSONSchemaNode* schema,
+                                                   LJSONSchemaValidationRun& run,
+                                                   LJSONSchemaSubSchemaResultList& output,
+                                                   bool fixGeneration) {
+  // A reference leads to the same node every time it is met in a run.
+  auto cached = run.referenceTargets.find(schema);
+  LJSONSchemaNode* target = nullptr;
+  if (cached != run.referenceTargets.end()) {
+    target = cached->second;
+  } else {
+    const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
+    LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
+    LJSONSchemaLoadedDocuments none;
+    LJSONSchemaReferenceResolution resolution;
+    if (ResolveSchemaReferenceUri(schema, u"$ref", validationPath, schemaPool,
+                                  run.loadedDocuments ? *run.loadedDocuments : none, run.loader,
+                                  sets, resolution)) {
+      if (resolution.target && resolution.found && resolution.fragment.empty()) {
+        target = resolution.target;
+      } else if (resolution.target) {
+        const auto key = std::make_pair(resolution.fragment,
+                                        static_cast<const LJSONSchemaNode*>(resolution.target));
+        auto hit = run.pointerCache.find(key);
+        if (hit != run.pointerCache.end()) {
+          target = hit->second;
+        } else {
+          target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
+          if (target) run.pointerCache.emplace(key, target);
+        }
+      }
+    }
+    run.referenceTargets.emplace(schema, target);
+  }
+  if (target) ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  if (!schema->HasKeyword(u"$recursiveRef") && !schema->HasKeyword(u"$dynamicRef")) return;
+  RefreshDynamicAnchors(run);
+  const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
+  LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
+  LJSONSchemaNode* target = nullptr;
+  std::vector<LJSONSchemaDynamicScopeRecord> records;
+  if (ResolveRecursiveOrDynamicRef(schema, validationPath, target, draft, run.dynamicAnchors, sets,
+                                   schemaPool, records) &&
+      target)
+    ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* target,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  if (!target) return;
+  // Entering the same schema for the same instance again anywhere on the
+  // active path is a cycle: it would repeat itself without end.
+  const auto key = std::make_pair(instance, static_cast<const LJSONSchemaNode*>(target));
+  if (!run.activeReferences.insert(key).second) return;
+  ValidateNode(instance, parent, target, run, output, fixGeneration);
+  run.activeReferences.erase(key);
+}
+
+bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* group,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  const bool container = IsContainer(instance);
+  std::u16string pointer;
+  if (instance) {
+    BuildJSONPointer(instance, pointer);
+    pointer.insert(0, u"#");
+  }
+  bool fixes = fixGeneration;
+  for (LJSONSchemaNode* sub : group->GetChildren()) {
+    if (IsStopRequested()) break;
+    LEvaluatedChildren before;
+    if (container) {
+      auto own = evaluatedMap.find(instance);
+      if (own != evaluatedMap.end()) before.swap(own->second);
+    }
+    LJSONSchemaSubSchemaResultList branch;
+    ValidateNode(instance, parent, sub, run, branch, fixes);
+    bool passed = true;
+    for (const LJSONSchemaSubSchemaResult& result : branch) {
+      if (!result.valid) {
+        output.push_back(result);
+        passed = false;
+        break;
+      }
+    }
+    if (passed) {
+      LJSONSchemaSubSchemaResult summary;
+      summary.instancePointer = pointer;
+      output.push_back(std::move(summary));
+    }
+    if (container) {
+      auto own = evaluatedMap.find(instance);
+      if (!passed && own != evaluatedMap.end()) own->second.clear();
+      if (!before.empty()) {
+        LEvaluatedChildren& entries = evaluatedMap[instance];
+        entries.insert(before.begin(), before.end());
+      } else if (own != evaluatedMap.end() && own->second.empty()) {
+        evaluatedMap.erase(own);
+      }
+    }
+    if (passed && group->GetKeywordGroup() == kSchemaGroupAnyOf && draft < kSchemaDraft2019) break;
+    if (group->GetKeywordGroup() == kSchemaGroupOneOf) fixes = false;
+  }
+  return true;
+}
+
+void LJSONSchemaValidatorDraft4::ValidateCombinators(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  LValidationFixList* realFixes = run.fixList;
+  // oneOf and anyOf collect their fixes aside: only a failing group (or a
+  // caller that wants optional structure) passes them on.
+  auto runAside = [&](LJSONSchemaNode* group, LJSONSchemaSubSchemaResultList& local, bool& failed,
+                      auto decide) {
+    LValidationFixList aside = realFixes ? realFixes->EmptyCopy() : LValidationFixList();
+    run.fixList = &aside;
+    ValidateSubSchemaGroup(instance, parent, group, run, local, fixGeneration);
+    run.fixList = realFixes;
+    failed = decide(local);
+    if (realFixes && fixGeneration && (failed || realFixes->addOptional))
+      realFixes->fixes.insert(realFixes->fixes.end(), aside.fixes.begin(), aside.fixes.end());
+  };
+
+  if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
+    LJSONSchemaSubSchemaResultList local;
+    bool failed = false;
+    runAside(oneOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      SplitSubSchemaResults(all, valid, invalid);
+      if (valid.size() == 1) return false;
+      ReportFinding(
+          false, kSubSchemaMessageError,
+          FormatText(u"oneOf: %d of %d sub-schemas are valid. Exactly one schema must "
+                     u"be valid.",
+                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size())),
+          instance, oneOf, valid.empty() ? &invalid : nullptr, output);
+      return true;
+    });
+  }
+  if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
+    LJSONSchemaSubSchemaResultList local;
+    bool failed = false;
+    runAside(anyOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      SplitSubSchemaResults(all, valid, invalid);
+      if (!valid.empty()) return false;
+      std::u16string text =
+          FormatText(u"anyOf: no sub-schema of %d is valid.", static_cast<int64_t>(all.size()));
+      for (const LJSONSchemaSubSchemaResult& result : invalid) AppendSubSchemaFailure(text, result);
+      ReportFinding(false, kSubSchemaMessageError, text, instance, anyOf, &invalid, output);
+      return true;
+    });
+  }
+  if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
+    LJSONSchemaSubSchemaResultList local;
+    ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
+    LJSONSchemaSubSchemaResultList valid, invalid;
+    SplitSubSchemaResults(local, valid, invalid);
+    if (valid.size() < local.size()) {
+      std::u16string text =
+          FormatText(u"allOf: Only %d of %d sub-schemas are valid.",
+                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(local.size()));
+      for (const LJSONSchemaSubSchemaResult& result : invalid) AppendSubSchemaFailure(text, result);
+      ReportFinding(false, kSubSchemaMessageError, text, instance, allOf, &invalid, output);
+    }
+  }
+}
+
+void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+    const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  const bool proposeFix = fixGeneration && instance && run.fixList && !run.fixList->suppress;
+  if (LJSONSchemaNode* enumGroup = schema->GetEnumGroup()) {
+    bool found = false;
+    if (instance)
+      for (const LJSONSchemaNode* item : enumGroup->GetChildren())
+        if (item->MatchesInstanceNode(instance, false, false)) {
+          found = true;
+          break;
+        }
+    if (!found) {
+      ReportFinding(false, kSubSchemaMessageError, u"Value not found in enum array", instance,
+                    enumGroup, nullptr, output);
+      if (proposeFix) AddFixOperation(kFixEnumValue, instance, context, {}, run);
+    }
+    return;
+  }
+  if (draft != kSchemaDraft04) {
+    if (LJSONSchemaNode* constGroup = schema->GetConstGroup()) {
+      if (!constGroup->MatchesInstanceNode(instance, false, false)) {
+        ReportFinding(false, kSubSchemaMessageError, u"Value not equal to const", instance,
+                      constGroup, nullptr, output);
+        if (proposeFix) AddFixOperation(kFixConstValue, instance, context, {}, run);
+      }
+      return;
+    }
+  }
+  if (!instance) return;
+  switch (instance->kind) {
+    case kJSONNodeKindValue: {
+      LJSONSchemaSubSchemaResult result;
+      if (ValidateScalarValue(instance, parent, context, result, run) && !result.messages.empty())
+        AddSubSchemaResult(result, output);
+      break;
+    }
+    case kJSONNodeKindObject:
+      ValidateObjectKeywords(instance, parent, schema, context, run, output, fixGeneration);
+      break;
+    case kJSONNodeKindArray:
+      ValidateArrayKeywords(instance, schema, context, run, output, fixGeneration);
+      break;
+    default:
+      break;
+  }
+}
+
+void LJSONSchemaValidatorDraft4::ValidateChild(const LJSONNode* container, const LJSONNode* child,
+                                               LJSONSchemaNode* schema, int32_t group,
+                                               LJSONSchemaValidationRun& run,
+                                               LJSONSchemaSubSchemaResultList& output,
+                                               bool fixGeneration) {
+  // Schemas inside the child may record evaluations too, so a snapshot is
+  // needed whenever the map holds anything to roll back to.
+  LEvaluatedMap snapshot;
+  if (!evaluatedMap.empty()) snapshot = evaluatedMap;
+  LJSONSchemaSubSchemaResultList local;
+  ValidateNode(child, container, schema, run, local, fixGeneration);
+  RecordEvaluatedChild(container, child, local, snapshot, group);
+  output.insert(output.end(), std::make_move_iterator(local.begin()),
+                std::make_move_iterator(local.end()));
+}

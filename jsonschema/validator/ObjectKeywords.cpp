@@ -1,0 +1,207 @@
+// The object keywords: "properties", "patternProperties", "propertyNames",
+// "additionalProperties", "required", "minProperties", "maxProperties" and the
+// dependency keywords of each draft.
+
+#include <map>
+
+#include "foundation/JSONEscape.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/SchemaRegexCache.h"
+
+namespace {
+
+bool EqualsNoCase(const std::u16string& text, const char16_t* word) {
+  size_t i = 0;
+  for (; word[i]; ++i) {
+    if (i >= text.size()) return false;
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != word[i]) return false;
+  }
+  return i == text.size();
+}
+
+std::u16string Decoded(const std::u16string& text) {
+  if (text.find(u'\\') == std::u16string::npos) return text;
+  std::u16string decoded(text);
+  int count = 0;
+  UnescapeJSONString(decoded, count);
+  return decoded;
+}
+
+bool IsBooleanSchema(const LJSONSchemaNode* node) {
+  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
+}
+
+}  // namespace
+
+void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
+    const LJSONNode* object, const LJSONNode* parent, LJSONSchemaNode* schema,
+    const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  (void)parent;
+  LJSONSchemaNode* properties = schema->GetPropertiesGroup();
+  LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
+  if (patterns && patterns->GetJSONKind() != kJSONNodeKindObject) patterns = nullptr;
+  LJSONSchemaNode* propertyNames =
+      draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr;
+  const bool proposeFix = fixGeneration && run.fixList && !run.fixList->suppress;
+
+  std::map<std::u16string, const LJSONNode*> members;
+  std::set<std::u16string> remainingRequired = context.requiredNames;
+  std::vector<const LJSONNode*> additional;
+
+  for (const LJSONNode* member : object->children) {
+    if (IsStopRequested()) return;
+    members.emplace(member->name, member);
+    bool matched = false;
+    if (properties) {
+      size_t position = 0;
+      if (LJSONSchemaNode* sub = properties->FindChildByName(member->name, position)) {
+        matched = true;
+        ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,
+                      fixGeneration);
+      }
+    }
+    if (patterns) {
+      const std::u16string name = Decoded(member->name);
+      for (LJSONSchemaNode* sub : patterns->GetChildren()) {
+        const std::u16string pattern = Decoded(sub->GetName());
+        const LSchemaPatternSearch& regex = run.regexCache->Get(pattern);
+        const LRegexOutcome found = SearchSchemaRegex(regex, name);
+        if (found == LRegexOutcome::Found) {
+          matched = true;
+          ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,
+                        fixGeneration);
+        } else if (found == LRegexOutcome::Failed) {
+          ReportFinding(false, kSubSchemaMessageError,
+                        FormatText(u"Internal error on evaluating patternProperties \"%s\" for "
+                                   u"property \"%s\"",
+                                   EscapeHTMLText(pattern), EscapeHTMLText(name)),
+                        member, sub, nullptr, output);
+        }
+      }
+    }
+    if (propertyNames) {
+      // The name checked as a string value that stands nowhere in the tree.
+      auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
+      nameNode->valueText = member->name;
+      LJSONSchemaSubSchemaResultList local;
+      ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, fixGeneration);
+      for (const LJSONSchemaSubSchemaResult& result : local) {
+        if (!result.valid) {
+          AddSubSchemaResult(result, output);
+          break;
+        }
+      }
+    }
+    remainingRequired.erase(member->name);
+    if (!matched) additional.push_back(member);
+  }
+
+  if (fixGeneration && run.fixList && run.fixList->addOptional && !run.fixList->suppress)
+    for (const std::u16string& name : context.propertyNames)
+      if (members.find(name) == members.end())
+        AddFixOperation(kFixAddOptional, object, context, name, run);
+
+  if (draft < kSchemaDraft2019) {
+    if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
+      if (dependencies->GetJSONKind() == kJSONNodeKindObject)
+        ValidateDependencies(dependencies, members, context, object, parent, run, output,
+                             fixGeneration);
+  } else {
+    for (int32_t group : {kSchemaGroupDependentSchemas, kSchemaGroupDependentRequired}) {
+      LJSONSchemaNode* node = schema->FindGroup(group);
+      if (node && node->GetJSONKind() == kJSONNodeKindObject)
+        ValidateDependencies(node, members, context, object, parent, run, output, fixGeneration);
+    }
+  }
+
+  const int64_t count = static_cast<int64_t>(object->GetChildCount());
+  if (context.minProperties > 0 && count < context.minProperties)
+    ReportFinding(false, kSubSchemaMessageError,
+                  FormatText(u"Number of properties (%d) is less than value of minProperties (%d)",
+                             count, context.minProperties),
+                  object, schema, nullptr, output, u"minProperties");
+  if (context.maxProperties >= 0 && count > context.maxProperties)
+    ReportFinding(
+        false, kSubSchemaMessageError,
+        FormatText(u"Number of properties (%d) is greater than value of maxProperties (%d)", count,
+                   context.maxProperties),
+        object, schema, nullptr, output, u"maxProperties");
+
+  if (!context.requiredNames.empty() && !remainingRequired.empty()) {
+    std::u16string list = u"[";
+    for (const std::u16string& name : remainingRequired) {
+      list += EscapeHTMLText(Decoded(name));
+      list += u", ";
+      if (proposeFix) AddFixOperation(kFixAddRequired, object, context, name, run);
+    }
+    while (!list.empty() && (list.back() == u' ' || list.back() == u',')) list.pop_back();
+    list += u"]";
+    ReportFinding(false, kSubSchemaMessageError,
+                  u"Did not find the following required properties: " + list, object, schema,
+                  nullptr, output, u"required");
+  }
+
+  if (LJSONSchemaNode* additionalGroup = schema->GetAdditionalPropertiesGroup()) {
+    if (additionalGroup->GetJSONKind() == kJSONNodeKindValue &&
+        additionalGroup->GetValueSubtype() == kJSONValueBoolean) {
+      if (!additional.empty() && EqualsNoCase(additionalGroup->GetValueText(), u"false")) {
+        ReportFinding(false, kSubSchemaMessageError,
+                      u"additionalProperties is false constraint violated", object, additionalGroup,
+                      nullptr, output);
+        if (proposeFix)
+          for (const LJSONNode* member : additional)
+            AddFixOperation(kFixRemoveAdditional, member, context, member->name, run);
+      } else if (EqualsNoCase(additionalGroup->GetValueText(), u"true") && recordingScopes > 0) {
+        for (const LJSONNode* member : additional)
+          evaluatedMap[object].emplace(member, additionalGroup);
+      }
+    } else if (draft != kSchemaDraft04 || additionalGroup->GetJSONKind() == kJSONNodeKindObject) {
+      for (const LJSONNode* member : additional) {
+        if (IsStopRequested()) return;
+        ValidateChild(object, member, additionalGroup, kSchemaGroupUnevaluatedProperties, run,
+                      output, fixGeneration);
+      }
+    }
+  }
+}
+
+void LJSONSchemaValidatorDraft4::ValidateDependencies(
+    LJSONSchemaNode* group, const std::map<std::u16string, const LJSONNode*>& members,
+    const LJSONSchemaWalkContext& context, const LJSONNode* object, const LJSONNode* parent,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  const int32_t kind = group->GetKeywordGroup();
+  const bool namesAllowed = kind == kSchemaGroupDependentRequired ||
+                            (kind == kSchemaGroupDependencies && draft < kSchemaDraft2019);
+  const bool schemasAllowed = kind == kSchemaGroupDependentSchemas ||
+                              (kind == kSchemaGroupDependencies && draft < kSchemaDraft2019);
+  const bool booleansAllowed =
+      kind == kSchemaGroupDependentSchemas ||
+      (kind == kSchemaGroupDependencies && (draft == kSchemaDraft06 || draft == kSchemaDraft07));
+  const bool proposeFix = fixGeneration && object && run.fixList && !run.fixList->suppress;
+
+  for (LJSONSchemaNode* entry : group->GetChildren()) {
+    if (IsStopRequested()) return;
+    if (members.find(entry->GetName()) == members.end()) continue;
+    if (entry->GetJSONKind() == kJSONNodeKindArray) {
+      if (!namesAllowed) continue;
+      for (const LJSONSchemaNode* item : entry->GetChildren()) {
+        const std::u16string& name = item->GetValueText();
+        if (members.find(name) != members.end()) continue;
+        ReportFinding(false, kSubSchemaMessageError,
+                      FormatText(u"Dependency not found: \"%s\"", EscapeHTMLText(Decoded(name))),
+                      object, group, nullptr, output);
+        if (proposeFix) AddFixOperation(kFixAddDependency, object, context, name, run);
+      }
+    } else if ((entry->GetJSONKind() == kJSONNodeKindObject && schemasAllowed) ||
+               (IsBooleanSchema(entry) && booleansAllowed)) {
+      ValidateNode(object, parent, entry, run, output, fixGeneration);
+    }
+  }
+}

@@ -1,0 +1,278 @@
+// The keyword checks of one scalar value: the numeric bounds, "multipleOf",
+// the string lengths, "pattern" and "format". Every check adds its finding to
+// the value's result record; a keyword that does not apply to the value's
+// type adds a note.
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/JSONEscape.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/DecimalMultiple.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/SchemaRegexCache.h"
+
+namespace {
+
+constexpr double kMultipleTolerance = 2.220446049250313e-16;
+constexpr double kTwoPow63 = 9223372036854775808.0;
+
+// Exact comparisons of a 64-bit integer with a double limit: -1, 0 or 1.
+int CompareIntegerWithLimit(int64_t value, double limit) {
+  if (std::isnan(limit)) return 0;
+  if (limit >= kTwoPow63) return -1;
+  if (limit < -kTwoPow63) return 1;
+  const double floored = std::floor(limit);
+  const int64_t whole = static_cast<int64_t>(floored);
+  if (value < whole) return -1;
+  if (value > whole) return 1;
+  return floored == limit ? 0 : -1;  // value == floor(limit) < limit
+}
+
+// The limit as the integer messages print it: its fraction dropped.
+int64_t LimitAsInteger(double limit) {
+  if (limit >= kTwoPow63) return std::numeric_limits<int64_t>::max();
+  if (limit < -kTwoPow63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(limit);
+}
+
+size_t CountCodePoints(const std::u16string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    ++count;
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return count;
+}
+
+bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {
+  auto it = node->GetKeywords().find(keyword);
+  return it != node->GetKeywords().end() &&
+         (it->second.kind == kJSONValueInteger || it->second.kind == kJSONValueDouble);
+}
+
+// Adds findings to a value's result record.
+class ScalarFindings {
+public:
+  ScalarFindings(LJSONSchemaSubSchemaResult& record, const LJSONSchemaNode* schema)
+      : record(record), schema(schema) {}
+
+  void Failure(const std::u16string& text, const char16_t* keyword) {
+    Add(kSubSchemaMessageError, text, keyword);
+    record.valid = false;
+  }
+  void Note(const std::u16string& text, const char16_t* keyword) {
+    Add(kSubSchemaMessageWarning, text, keyword);
+  }
+  // The note for a keyword that does not apply to the value's type.
+  void NotApplied(const char16_t* prefix, uint32_t typeFlag, const char16_t* keyword) {
+    Note(prefix + SchemaTypeFlagToName(typeFlag) + u"\"", keyword);
+  }
+
+private:
+  void Add(int32_t kind, const std::u16string& text, const char16_t* keyword) {
+    record.messages.emplace_back(kind, text);
+    record.keyword = keyword ? keyword : u"";
+    if (record.schemaPointer.empty() && schema) {
+      schema->BuildSchemaPointer(record.schemaPointer);
+      record.schemaDocument = schema->GetRootSchemaPath();
+    }
+  }
+
+  LJSONSchemaSubSchemaResult& record;
+  const LJSONSchemaNode* schema;
+};
+
+}  // namespace
+
+bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
+    std::u16string& valueText, int64_t integerValue, double numberValue, uint32_t typeFlag,
+    const LJSONSchemaWalkContext& context, LJSONSchemaSubSchemaResult& result,
+    const LJSONNode* instance, const std::u16string& instancePath, LJSONSchemaValidationRun& run) {
+  (void)instance;
+  (void)instancePath;
+  const LJSONSchemaNode* schema = context.schemaNode;
+  ScalarFindings findings(result, schema);
+  const bool isInteger = typeFlag == kSchemaTypeInteger;
+  const bool isNumber = typeFlag == kSchemaTypeNumber;
+
+  // Lower and upper bounds. `exclusive` compares with <= (>=).
+  auto lower = [&](double limit, bool exclusive, const char16_t* keyword,
+                   const char16_t* notApplied) {
+    if (isInteger) {
+      const int c = CompareIntegerWithLimit(integerValue, limit);
+      if (exclusive ? c <= 0 : c < 0)
+        findings.Failure(
+            FormatText(exclusive ? u"Value of %d is less than or equal to exclusive minimum value "
+                                   u"of %d"
+                                 : u"Value of %d is less than minimum value of %d",
+                       integerValue, LimitAsInteger(limit)),
+            keyword);
+    } else if (isNumber) {
+      if (exclusive ? numberValue <= limit : numberValue < limit)
+        findings.Failure(
+            FormatText(exclusive ? u"Value of %f is less than or equal to exclusive minimum value "
+                                   u"of %f"
+                                 : u"Value of %f is less than minimum value of %f",
+                       numberValue, limit),
+            keyword);
+    } else {
+      findings.NotApplied(notApplied, typeFlag, keyword);
+    }
+  };
+  auto upper = [&](double limit, bool exclusive, const char16_t* keyword,
+                   const char16_t* notApplied) {
+    if (isInteger) {
+      const int c = CompareIntegerWithLimit(integerValue, limit);
+      if (exclusive ? c >= 0 : c > 0)
+        findings.Failure(
+            FormatText(exclusive ? u"Value of %d is larger or equal than exclusive maximum value "
+                                   u"of %d"
+                                 : u"Value of %d is larger than maximum value of %d",
+                       integerValue, LimitAsInteger(limit)),
+            keyword);
+    } else if (isNumber) {
+      if (exclusive ? numberValue >= limit : numberValue > limit)
+        findings.Failure(
+            FormatText(exclusive ? u"Value of %f is larger or equal than exclusive maximum value "
+                                   u"of %f"
+                                 : u"Value of %f is larger than maximum value of %f",
+                       numberValue, limit),
+            keyword);
+    } else {
+      findings.NotApplied(notApplied, typeFlag, keyword);
+    }
+  };
+
+  // 1-2. The numeric forms of the exclusive bounds (draft-06 on).
+  if (draft >= kSchemaDraft06 && context.exclusiveMinimumSet && schema &&
+      IsNumericKeyword(schema, u"exclusiveMinimum"))
+    lower(context.exclusiveMinimum, true, u"exclusiveMinimum",
+          u"exclusiveMinimum constraint is not applied to value of type \"");
+  if (draft >= kSchemaDraft06 && context.exclusiveMaximumSet && schema &&
+      IsNumericKeyword(schema, u"exclusiveMaximum"))
+    upper(context.exclusiveMaximum, true, u"exclusiveMaximum",
+          u"exclusiveMaximum constraint is not applied to value of type \"");
+  // 3-4. "minimum" and "maximum", exclusive by the draft-04 boolean form.
+  if (context.minimumSet)
+    lower(context.minimum, context.exclusiveMinimumFlag, u"minimum",
+          u"minimum constraint is not applied to value of type \"");
+  if (context.maximumSet)
+    upper(context.maximum, context.exclusiveMaximumFlag, u"maximum",
+          u"maximum constraint is not applied to value of type \"");
+
+  // 5. "multipleOf".
+  if (context.multipleOfSet && context.multipleOf != 0) {
+    const double divisor = context.multipleOf;
+    if (isInteger) {
+      if (integerValue != 0) {
+        if (divisor != std::trunc(divisor)) {
+          findings.Failure(u"multipleOf with fractional part is not applied to integer values",
+                           u"multipleOf");
+        } else {
+          // A divisor of 2^63 or more divides no 64-bit value but 0.
+          const double magnitude = std::fabs(divisor);
+          const bool multiple =
+              magnitude < kTwoPow63 && integerValue % static_cast<int64_t>(magnitude) == 0;
+          if (!multiple)
+            findings.Failure(
+                FormatText(u"Value of %d is not a multiple of %f", integerValue, divisor),
+                u"multipleOf");
+        }
+      }
+    } else if (isNumber) {
+      if (numberValue != 0) {
+        std::u16string divisorText;
+        if (schema) schema->GetKeywordValue(u"multipleOf", divisorText);
+        std::optional<bool> exact = IsDecimalMultiple(valueText, divisorText);
+        bool multiple;
+        if (exact) {
+          multiple = *exact;
+        } else {
+          const double r = std::fmod(numberValue, divisor);
+          multiple = !(r > kMultipleTolerance || r < -kMultipleTolerance);
+        }
+        if (!multiple)
+          findings.Failure(FormatText(u"Value of %f is not a multiple of %f", numberValue, divisor),
+                           u"multipleOf");
+      }
+    } else {
+      findings.NotApplied(u"multipleOf constraint is not applied to value of type \"", typeFlag,
+                          u"multipleOf");
+    }
+  }
+
+  const bool isString = typeFlag == kSchemaTypeString;
+  bool decoded = false;
+  auto decode = [&]() {
+    if (decoded) return;
+    decoded = true;
+    int count = 0;
+    if (valueText.find(u'\\') != std::u16string::npos) UnescapeJSONString(valueText, count);
+  };
+
+  // 6. "minLength" and "maxLength" in code points.
+  if (context.minLength >= 0 || context.maxLength >= 0) {
+    if (isString) {
+      decode();
+      const int64_t length = static_cast<int64_t>(CountCodePoints(valueText));
+      if (context.minLength >= 0 && length < context.minLength)
+        findings.Failure(
+            FormatText(u"Length of %d is less than minLength of %d", length, context.minLength),
+            u"minLength");
+      if (context.maxLength >= 0 && length > context.maxLength)
+        findings.Failure(
+            FormatText(u"Length of %d is more than maxLength of %d", length, context.maxLength),
+            u"maxLength");
+    } else {
+      findings.NotApplied(
+          u"minLength or maxLength constraints are not applied to values of type \"", typeFlag,
+          nullptr);
+    }
+  }
+
+  // 7. "pattern", searched anywhere in the decoded value.
+  if (context.patternSet) {
+    if (isString) {
+      decode();
+      std::u16string pattern = context.pattern;
+      int count = 0;
+      UnescapeJSONString(pattern, count);
+      const LSchemaPatternSearch& regex = run.regexCache->Get(pattern);
+      if (!regex.IsValid()) {
+        findings.Failure(FormatText(u"Error on evaluating pattern \"%s\" for value \"%s\"\n%s",
+                                    EscapeHTMLText(pattern), EscapeHTMLText(valueText),
+                                    u"The regular expression does not compile."),
+                         u"pattern");
+      } else {
+        switch (SearchSchemaRegex(regex, valueText)) {
+          case LRegexOutcome::Found:
+            break;
+          case LRegexOutcome::NotFound:
+            findings.Failure(FormatText(u"pattern \"%s\" is not matched for value \"%s\"",
+                                        EscapeHTMLText(pattern), EscapeHTMLText(valueText)),
+                             u"pattern");
+            break;
+          case LRegexOutcome::Failed:
+            findings.Failure(FormatText(u"Internal error on evaluating pattern \"%s\" for value "
+                                        u"\"%s\"",
+                                        EscapeHTMLText(pattern), EscapeHTMLText(valueText)),
+                             nullptr);
+            break;
+        }
+      }
+    } else {
+      findings.NotApplied(u"pattern constraint is not applied to values of type \"", typeFlag,
+                          u"pattern");
+    }
+  }
+
+  // 8. "format".
+  ValidateFormatKeyword(valueText, decoded, typeFlag, context, result, run);
+  return true;
+}

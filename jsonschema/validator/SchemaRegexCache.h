@@ -1,0 +1,31 @@
+#pragma once
+// The regular expressions of one validation run ("pattern",
+// "patternProperties", custom formats), compiled once and kept for the whole
+// run: a schema applied to a million values compiles its pattern once.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "jsonschema/model/SchemaPatternSearch.h"
+
+// What a search of a schema's regular expression found out.
+enum class LRegexOutcome {
+  Found,
+  NotFound,
+  Failed,  // the expression did not compile, or a limit ended the search
+};
+
+// Searches `text` anywhere for the compiled expression.
+LRegexOutcome SearchSchemaRegex(const LSchemaPatternSearch& regex, std::u16string_view text);
+
+class LSchemaRegexCache {
+public:
+  // The compiled form of `pattern` (already decoded from JSON escapes);
+  // check IsValid before searching.
+  const LSchemaPatternSearch& Get(const std::u16string& pattern);
+
+private:
+  std::unordered_map<std::u16string, std::unique_ptr<LSchemaPatternSearch>> compiled;
+};

@@ -1,0 +1,200 @@
+// The "type" keyword: classifying an instance value into one schema type flag
+// and matching it against the schema's flags, with the fixes that change a
+// value's type; and the preparation of scalar values for their keyword checks.
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "foundation/MarkupEscape.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+
+namespace {
+
+constexpr double kTwoPow63 = 9223372036854775808.0;
+
+uint32_t SubtypeToFlag(int32_t subtype) {
+  switch (subtype) {
+    case 0:
+      return kSchemaTypeAny;
+    case kJSONValueString:
+      return kSchemaTypeString;
+    case kJSONValueInteger:
+      return kSchemaTypeInteger;
+    case kJSONValueDouble:
+      return kSchemaTypeNumber;
+    case kJSONValueBoolean:
+      return kSchemaTypeBoolean;
+    case kJSONValueNull:
+      return kSchemaTypeNull;
+    case 6:
+      return kSchemaTypeObject;
+    case 7:
+      return kSchemaTypeArray;
+    default:
+      return 0;
+  }
+}
+
+std::u16string ExpectedTypesText(uint32_t flags) {
+  std::vector<std::u16string> names;
+  SchemaTypeFlagsToNames(flags, names);
+  std::u16string text = u"[";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) text += u", ";
+    text += names[i];
+  }
+  return text + u"]";
+}
+
+// Whole text as a base-10 signed 64-bit integer (leading blanks and a sign).
+bool ReadsAsInteger(const std::u16string& text) {
+  std::string ascii = Utf16ToUtf8(text);
+  size_t i = 0;
+  while (i < ascii.size() && (ascii[i] == ' ' || ascii[i] == '\t')) ++i;
+  if (i < ascii.size() && ascii[i] == '+') ++i;
+  if (i >= ascii.size()) return false;
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(ascii.data() + i, ascii.data() + ascii.size(), value);
+  return error == std::errc() && end == ascii.data() + ascii.size();
+}
+
+bool ReadsAsNumber(const std::u16string& text) {
+  std::string ascii = Utf16ToUtf8(text);
+  size_t i = 0;
+  while (i < ascii.size() && (ascii[i] == ' ' || ascii[i] == '\t')) ++i;
+  if (i < ascii.size() && ascii[i] == '+') ++i;
+  if (i >= ascii.size()) return false;
+  double value = 0;
+  auto [end, error] = std::from_chars(ascii.data() + i, ascii.data() + ascii.size(), value);
+  return error == std::errc() && end == ascii.data() + ascii.size();
+}
+
+const std::u16string& ValueTextOf(const LJSONNode* node) {
+  return static_cast<const LJSONNodeValue*>(node)->valueText;
+}
+
+}  // namespace
+
+uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64_t* wholeValue,
+                                                    bool* wholeValueSet) {
+  if (wholeValueSet) *wholeValueSet = false;
+  if (!node) return kSchemaTypeAny;
+  if (node->kind == kJSONNodeKindObject) return kSchemaTypeObject;
+  if (node->kind == kJSONNodeKindArray) return kSchemaTypeArray;
+  if (node->kind != kJSONNodeKindValue) return kSchemaTypeAny;
+  const uint32_t flag = SubtypeToFlag(node->valueSubtype);
+  if (flag != kSchemaTypeNumber) return flag;
+  double value = 0;
+  // The tree is the caller's; reading without caching leaves it untouched.
+  auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(node));
+  if (!valueNode->GetDouble(value, false) || !std::isfinite(value) || value != std::trunc(value) ||
+      value >= kTwoPow63)
+    return flag;
+  if (wholeValue)
+    *wholeValue =
+        value < -kTwoPow63 ? std::numeric_limits<int64_t>::min() : static_cast<int64_t>(value);
+  if (wholeValueSet) *wholeValueSet = true;
+  return kSchemaTypeInteger;
+}
+
+bool LJSONSchemaValidatorDraft4::CheckNodeType(const LJSONNode* instance, const LJSONNode* parent,
+                                               const LJSONSchemaWalkContext& context,
+                                               LJSONSchemaSubSchemaResult& result,
+                                               bool fixGeneration, LJSONSchemaValidationRun& run) {
+  const uint32_t flags = context.typeSet;
+  if (flags & kSchemaTypeAny) return true;
+  const std::u16string expected = ExpectedTypesText(flags);
+  const uint32_t detected = DetectNodeType(instance);
+  const bool suppressed = !run.fixList || run.fixList->suppress;
+
+  if (detected == 0 || detected == kSchemaTypeAny) {
+    if (instance) {
+      const std::u16string text =
+          instance->kind == kJSONNodeKindValue ? ValueTextOf(instance) : std::u16string();
+      result = MakeSubSchemaResult(false, kSubSchemaMessageError,
+                                   u"Type detection failed for value: \"" + EscapeHTMLText(text) +
+                                       u"\". Expected type(s): " + expected,
+                                   instance, context.schemaNode, u"type");
+    } else {
+      result =
+          MakeSubSchemaResult(false, kSubSchemaMessageError,
+                              u"No input data for type detection. Expected type(s): " + expected,
+                              nullptr, context.schemaNode, u"type");
+      if (fixGeneration && parent && !suppressed)
+        AddFixOperation(kFixAddRootValue, nullptr, context, {}, run);
+    }
+    return false;
+  }
+  if ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber)))
+    return true;
+
+  result = MakeSubSchemaResult(false, kSubSchemaMessageError,
+                               u"The node type \"" + SchemaTypeFlagToName(detected) +
+                                   u"\" doesn't match one of the schema type(s): " + expected,
+                               instance, context.schemaNode, u"type");
+  if (!fixGeneration || suppressed || detected == kSchemaTypeObject || detected == kSchemaTypeArray)
+    return false;
+  const bool samples = run.fixList->addOptional && run.fixList->sampleValues;
+  if (flags & kSchemaTypeObject) {
+    if (samples) AddFixOperation(kFixToObject, instance, context, {}, run);
+  } else if (flags & kSchemaTypeArray) {
+    if (samples) AddFixOperation(kFixToArray, instance, context, {}, run);
+  } else if (flags & kSchemaTypeString) {
+    AddFixOperation(kFixToString, instance, context, {}, run);
+  } else if (flags & kSchemaTypeInteger) {
+    if ((detected == kSchemaTypeString || detected == kSchemaTypeNumber) &&
+        ReadsAsInteger(ValueTextOf(instance)))
+      AddFixOperation(kFixToInteger, instance, context, {}, run);
+  } else if (flags & kSchemaTypeNumber) {
+    if (detected == kSchemaTypeString && ReadsAsNumber(ValueTextOf(instance)))
+      AddFixOperation(kFixToNumber, instance, context, {}, run);
+  }
+  return false;
+}
+
+bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
+                                                     const LJSONNode* /*parent*/,
+                                                     const LJSONSchemaWalkContext& context,
+                                                     LJSONSchemaSubSchemaResult& result,
+                                                     LJSONSchemaValidationRun& run) {
+  if (!value || value->kind != kJSONNodeKindValue || !context.schemaNode) return false;
+  std::u16string pointer;
+  BuildJSONPointer(value, pointer);
+  result.instancePointer = u"#" + pointer;
+  std::u16string text = ValueTextOf(value);
+  int64_t whole = 0;
+  bool wholeSet = false;
+  const uint32_t detected = DetectNodeType(value, &whole, &wholeSet);
+  auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(value));
+  int64_t integerValue = 0;
+  double numberValue = 0;
+  if (detected == kSchemaTypeInteger) {
+    if (wholeSet)
+      integerValue = whole;
+    else
+      valueNode->GetInt64(integerValue, false);
+    if (integerValue == std::numeric_limits<int64_t>::max() ||
+        integerValue == std::numeric_limits<int64_t>::min()) {
+      result.messages.emplace_back(
+          kSubSchemaMessageWarning,
+          FormatText(u"Value conversion out of boundaries for %s", EscapeHTMLText(text)));
+      return true;
+    }
+  } else if (detected == kSchemaTypeNumber) {
+    valueNode->GetDouble(numberValue, false);
+    if (std::isinf(numberValue)) {
+      result.messages.emplace_back(
+          kSubSchemaMessageWarning,
+          FormatText(u"Value conversion out of boundaries for %s", EscapeHTMLText(text)));
+      return true;
+    }
+  }
+  return ValidateScalarKeywords(text, integerValue, numberValue, detected, context, result, value,
+                                {}, run);
+}
