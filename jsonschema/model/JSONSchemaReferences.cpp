@@ -25,6 +25,11 @@ bool HasResourceIdentifier(const LJSONSchemaNode* node) {
   return node->GetDraft() >= kSchemaDraft2019 || !node->HasKeyword(u"$ref");
 }
 
+// An absolute path ("/a/b", not "//host") that a URL base gives its host.
+bool IsPathAgainstURL(std::u16string_view path, std::u16string_view base) {
+  return path.size() > 1 && path[0] == u'/' && path[1] != u'/' && HasURIScheme(base);
+}
+
 std::u16string DecodeJSONEscapes(std::u16string_view text) {
   std::u16string decoded(text);
   int count = 0;
@@ -118,10 +123,11 @@ std::u16string ResolveReferenceLocation(std::u16string_view location, const LJSO
   std::u16string path = node->GetRootSchemaPath();
   if (location.empty()) return path;
   std::u16string decoded = DecodeJSONEscapes(location);
-  if (!IsRelativePath(decoded) || HasURIScheme(decoded)) return std::u16string(location);
+  if (HasURIScheme(decoded)) return std::u16string(location);
   std::u16string base = ResolveSchemaIdentifier(draft == kSchemaDraft04 ? u"id" : u"$id", node);
   if (base.empty()) base = path;
-  if (base.empty()) return std::u16string(location);
+  if (base.empty() || (!IsRelativePath(decoded) && !IsPathAgainstURL(decoded, base)))
+    return std::u16string(location);
   return JoinReferenceToBase(base, decoded);
 }
 
@@ -407,6 +413,12 @@ LJSONSchemaNode* FindSchemaNodeByPointer(LJSONSchemaNode* node, std::u16string_v
       continue;
     }
     if (segment.empty()) {
+      // A member named "" first; else the step from the document root node.
+      size_t position = 0;
+      if (LJSONSchemaNode* child = current->FindChildByName(segment, position)) {
+        current = child;
+        continue;
+      }
       if (!current->GetParent() && current->GetChildCount() == 1) {
         current = current->GetChildren()[0];
         continue;
@@ -482,9 +494,10 @@ std::u16string ResolveReferenceLocationInScope(std::u16string_view location,
   std::u16string path = stack.front().schemaNode->GetRootSchemaPath();
   if (location.empty()) return path;
   std::u16string decoded = DecodeJSONEscapes(location);
-  if (!IsRelativePath(decoded) || HasURIScheme(decoded)) return std::u16string(location);
+  if (HasURIScheme(decoded)) return std::u16string(location);
   std::u16string base = ComputeScopeBaseURI(stack);
   if (base.empty()) base = path;
-  if (base.empty()) return std::u16string(location);
+  if (base.empty() || (!IsRelativePath(decoded) && !IsPathAgainstURL(decoded, base)))
+    return std::u16string(location);
   return JoinReferenceToBase(base, decoded);
 }

@@ -130,6 +130,16 @@ std::u16string PercentDecodeURIText(std::u16string_view text) {
 std::u16string JoinReferenceToBase(std::u16string_view base, std::u16string_view reference) {
   std::u16string ref = ToSlashes(std::u16string(reference));
   if (HasURIScheme(ref)) return ref;
+  // An absolute path keeps the scheme and host of a URL base.
+  if (!ref.empty() && ref[0] == u'/' && (ref.size() < 2 || ref[1] != u'/')) {
+    const size_t authority = base.find(u"://");
+    if (authority != std::u16string_view::npos && HasURIScheme(base)) {
+      const size_t path = base.find(u'/', authority + 3);
+      return std::u16string(base.substr(0, path)) + ref;
+    }
+  }
+  // "./name" is "name".
+  while (ref.size() > 2 && ref[0] == u'.' && ref[1] == u'/') ref.erase(0, 2);
   std::u16string folder;
   std::u16string scheme, location, fragment;
   bool hasFragment = false;
