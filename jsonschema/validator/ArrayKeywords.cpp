@@ -118,7 +118,16 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
   const bool bounds = draft >= kSchemaDraft2019;
   const int32_t minContains = bounds ? context.minContains : -1;
   const int32_t maxContains = bounds ? context.maxContains : -1;
-  if (bounds && minContains == 0 && maxContains < 0) return;
+  if (bounds && minContains == 0 && maxContains < 0) {
+    // Satisfied whatever matches; the matching items still count as
+    // evaluated for "unevaluatedItems".
+    if (recordingScopes > 0)
+      for (const LJSONNode* item : array->children) {
+        LJSONSchemaSubSchemaResultList local;
+        ValidateChild(array, item, contains, kSchemaGroupUnevaluatedItems, run, local, false);
+      }
+    return;
+  }
   int64_t matches = 0;
   for (const LJSONNode* item : array->children) {
     if (IsStopRequested()) return;

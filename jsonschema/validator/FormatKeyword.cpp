@@ -1,5 +1,9 @@
-// The "format" step of the scalar keyword checks.
+// The "format" step of the scalar keyword checks, over the format checks and
+// the custom formats table the run took at its start.
 
+#include "foundation/JSONEscape.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/FormatChecks.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 
 void LJSONSchemaValidatorDraft4::ValidateFormatKeyword(std::u16string& valueText, bool& decoded,
@@ -7,10 +11,33 @@ void LJSONSchemaValidatorDraft4::ValidateFormatKeyword(std::u16string& valueText
                                                        const LJSONSchemaWalkContext& context,
                                                        LJSONSchemaSubSchemaResult& result,
                                                        LJSONSchemaValidationRun& run) {
-  (void)valueText;
-  (void)decoded;
-  (void)typeFlag;
-  (void)context;
-  (void)result;
-  (void)run;
+  const LJSONSchemaNode* schema = context.schemaNode;
+  if (!schema) return;
+  auto format = schema->GetKeywords().find(u"format");
+  if (format == schema->GetKeywords().end()) return;
+  if (!decoded) {
+    decoded = true;
+    int count = 0;
+    if (valueText.find(u'\\') != std::u16string::npos) UnescapeJSONString(valueText, count);
+  }
+  if (!run.customFormats) run.customFormats = GetJSONSchemaValidatorFormat().GetTable();
+  LFormatCheckInput input;
+  input.formatText = &format->second.text;
+  input.formatCode = context.formatCode;
+  input.decodedValue = valueText;
+  input.isString = typeFlag == kSchemaTypeString;
+  std::vector<LFormatFinding> findings;
+  CheckFormatValue(*run.customFormats, input, run.formatCache, findings);
+  if (findings.empty()) return;
+  const bool failure = FormatFindingsAreFailures(draft);
+  for (const LFormatFinding& finding : findings) {
+    result.messages.emplace_back(failure ? kSubSchemaMessageError : kSubSchemaMessageWarning,
+                                 finding.description);
+    result.keyword = finding.namesFormatKeyword ? u"format" : u"";
+    if (failure) result.valid = false;
+  }
+  if (result.schemaPointer.empty()) {
+    schema->BuildSchemaPointer(result.schemaPointer);
+    result.schemaDocument = schema->GetRootSchemaPath();
+  }
 }

@@ -21,6 +21,7 @@
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
 #include "jsonschema/model/JSONSchemaWalkContext.h"
+#include "jsonschema/validator/FormatChecks.h"
 #include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
 #include "jsonschema/validator/ValidationFix.h"
 
@@ -87,6 +88,9 @@ struct LJSONSchemaValidationRun {
   LJSONSchemaDynamicAnchorIndex dynamicAnchors;
   size_t indexedDocuments = static_cast<size_t>(-1);
   std::unique_ptr<LSchemaRegexCache> regexCache;
+  // The custom formats as they stood when the run met its first format.
+  std::shared_ptr<const LCustomFormatTable> customFormats;
+  LFormatExpressionCache formatCache;
 
   LJSONSchemaValidationRun();
   ~LJSONSchemaValidationRun();

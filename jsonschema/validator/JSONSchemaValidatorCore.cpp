@@ -7,6 +7,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -36,6 +37,34 @@ LJSONSchemaWalkContext MakePathEntry(const LJSONSchemaWalkContext& context) {
 bool AsksForEvaluations(const LJSONSchemaWalkContext& context) {
   return context.hasUnevaluatedProperties || context.hasUnevaluatedItems;
 }
+
+// Hands out the documents of another loader; a schema document that names no
+// draft of its own is read by the draft of the run that references it.
+class DraftAdoptingLoader : public LDocumentLoader {
+public:
+  DraftAdoptingLoader(LDocumentLoader* inner, int32_t draft) : inner(inner), draft(draft) {}
+
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override {
+    if (!inner->LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB)) return false;
+    static const char16_t* const kURIs[] = {u"http://json-schema.org/draft-04/schema#",
+                                            u"http://json-schema.org/draft-06/schema#",
+                                            u"http://json-schema.org/draft-07/schema#"};
+    if (draft < 0 || draft > kSchemaDraft07 || text.find(u"\"$schema\"") != std::u16string::npos)
+      return true;
+    size_t open = text.find_first_not_of(u" \t\r\n\xFEFF");
+    if (open == std::u16string::npos || text[open] != u'{') return true;
+    size_t next = text.find_first_not_of(u" \t\r\n", open + 1);
+    std::u16string member = u"\"$schema\": \"" + std::u16string(kURIs[draft]) + u"\"";
+    if (next != std::u16string::npos && text[next] != u'}') member += u",";
+    text.insert(open + 1, member);
+    return true;
+  }
+
+private:
+  LDocumentLoader* inner;
+  int32_t draft;
+};
 
 }  // namespace
 
@@ -89,7 +118,8 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   stopFlag.store(false);
 
   LJSONSchemaValidationRun run;
-  run.loader = loader;
+  DraftAdoptingLoader adopting(loader, draft);
+  run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
   ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,

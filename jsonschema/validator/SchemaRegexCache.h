@@ -29,3 +29,8 @@ public:
 private:
   std::unordered_map<std::u16string, std::unique_ptr<LSchemaPatternSearch>> compiled;
 };
+
+// The ECMAScript pattern in the form the regular-expression engine reads:
+// Unicode property escapes by their long names ("\p{Letter}") get the short
+// names, and "\s" and "\S" take ECMAScript's set of white space.
+std::u16string TranslateECMAScriptPattern(std::u16string_view pattern);
