@@ -414,8 +414,10 @@ LJSONSchemaNode* FindSchemaNodeByPointer(LJSONSchemaNode* node, std::u16string_v
     }
     if (segment.empty()) {
       // A member named "" first; else the step from the document root node.
+      // (Keyword group nodes have empty names too: they are never members.)
       size_t position = 0;
-      if (LJSONSchemaNode* child = current->FindChildByName(segment, position)) {
+      LJSONSchemaNode* child = current->FindChildByName(segment, position);
+      if (child && child->GetKeywordGroup() == kSchemaGroupNone) {
         current = child;
         continue;
       }
