@@ -71,8 +71,6 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     else
       evaluatedMap.clear();
   }
-  if (IsStopRequested()) return;
-
   // 5. "type": a mismatch hides every later keyword of this schema.
   {
     LJSONSchemaSubSchemaResult typeResult;
