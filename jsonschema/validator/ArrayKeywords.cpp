@@ -79,7 +79,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
                   additional->GetValueText() == u"True"));
       if (literal) {
         if (literalTrue) {
-          if (recordingScopes > 0)
+          if (IsRecordingEvaluations())
             for (size_t j = i; j < array->children.size(); ++j)
               evaluatedMap[array].emplace(array->children[j], additional ? additional : schema);
         } else if (i < array->children.size()) {
@@ -121,7 +121,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
   if (bounds && minContains == 0 && maxContains < 0) {
     // Satisfied whatever matches; the matching items still count as
     // evaluated for "unevaluatedItems".
-    if (recordingScopes > 0)
+    if (IsRecordingEvaluations())
       for (const LJSONNode* item : array->children) {
         LJSONSchemaSubSchemaResultList local;
         ValidateChild(array, item, contains, kSchemaGroupUnevaluatedItems, run, local, false);

@@ -12,8 +12,13 @@
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
+#include "platform/WorkerThread.h"
 
 namespace {
+
+// Room for kMaxEvaluationDepth nested evaluations, also with the sanitizers'
+// larger frames; only the pages the walk touches are ever mapped.
+constexpr size_t kValidationStackBytes = size_t{512} << 20;
 
 int64_t TickCount() {
   using namespace std::chrono;
@@ -122,8 +127,16 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
-  ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,
-               fixGeneration);
+  // The walk recurses once per nesting level and reference hop: it runs on a
+  // thread whose stack holds the deepest walk the depth bound lets through.
+  auto walk = [&] {
+    ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,
+                 fixGeneration);
+  };
+  if (auto worker = platform::WorkerThread::Start(walk, kValidationStackBytes))
+    worker->Join();
+  else
+    walk();
   validationPath.clear();
   recordingScopes = 0;
 }

@@ -70,6 +70,7 @@ public:
 
 private:
   void AddError(const char16_t* text, const LJSONParsePosition* pos, int64_t column);
+  void ReportControlCharacters(const char16_t* text, const LJSONParsePosition* pos);
 };
 
 // Checks that the request's text (or the document open in the editor, or the

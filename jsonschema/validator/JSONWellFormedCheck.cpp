@@ -18,12 +18,20 @@ void LJSON_ANTLR_InterfaceValidatorImpl::AddError(const char16_t* text,
   LJSONValidatorResult* finding =
       results->AddParseError(text ? std::u16string_view(text) : std::u16string_view(),
                              static_cast<int32_t>(pos->line), static_cast<int32_t>(column));
-  if (finding) finding->jsonpointerInstance = BuildCurrentPath(u"", false, false);
+  // A value's member name is still pending while its tokens are read.
+  if (finding)
+    finding->jsonpointerInstance =
+        BuildCurrentPath(hasPendingName ? std::u16string_view(pendingName) : u"", false, false);
 }
 
 void LJSON_ANTLR_InterfaceValidatorImpl::OnString(const char16_t* text,
                                                   const LJSONParsePosition* pos) {
+  ReportControlCharacters(text, pos);
   LJSON_ANTLR_JSONPointerImpl::OnString(text, pos);
+}
+
+void LJSON_ANTLR_InterfaceValidatorImpl::ReportControlCharacters(const char16_t* text,
+                                                                 const LJSONParsePosition* pos) {
   if (!results || !text || !pos) return;
   // Columns count characters: a surrogate pair is one.
   int64_t column = pos->column;

@@ -158,7 +158,8 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
         if (proposeFix)
           for (const LJSONNode* member : additional)
             AddFixOperation(kFixRemoveAdditional, member, context, member->name, run);
-      } else if (EqualsNoCase(additionalGroup->GetValueText(), u"true") && recordingScopes > 0) {
+      } else if (EqualsNoCase(additionalGroup->GetValueText(), u"true") &&
+                 IsRecordingEvaluations()) {
         for (const LJSONNode* member : additional)
           evaluatedMap[object].emplace(member, additionalGroup);
       }

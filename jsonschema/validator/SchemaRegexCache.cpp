@@ -4,8 +4,8 @@ namespace {
 
 // ECMAScript's white space and line terminators, as class items.
 constexpr char16_t kSpaceItems[] =
-    u"\\t\\n\\x{0b}\\f\\r \\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}"
-    u"\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
+    u"\\t\\n\\u000b\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f"
+    u"\\u3000\\ufeff";
 
 struct PropertyName {
   const char16_t* longName;

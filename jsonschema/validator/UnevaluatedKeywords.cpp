@@ -23,7 +23,7 @@ bool IsSchemaObject(const LJSONSchemaNode* node) {
 }  // namespace
 
 bool LJSONSchemaValidatorDraft4::IsRecordingEvaluations() const {
-  return recordingScopes > 0;
+  return recordingScopes > 0 || (optionFlags & kValidatorOptionReportUnevaluated) != 0;
 }
 
 void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(
@@ -33,7 +33,7 @@ void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(
     evaluatedMap.swap(snapshot);
     return;
   }
-  if (recordingScopes == 0) return;
+  if (!IsRecordingEvaluations()) return;
   for (auto it = validationPath.rbegin(); it != validationPath.rend(); ++it) {
     const bool asks = group == kSchemaGroupUnevaluatedItems ? it->hasUnevaluatedItems
                                                             : it->hasUnevaluatedProperties;
@@ -42,6 +42,12 @@ void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(
       return;
     }
   }
+  // The report of unevaluated members asks at every schema: the schema that
+  // evaluated the member, and those around it, count it.
+  if (group == kSchemaGroupUnevaluatedProperties &&
+      (optionFlags & kValidatorOptionReportUnevaluated) != 0 && !validationPath.empty() &&
+      validationPath.back().schemaNode)
+    evaluatedMap[container].emplace(child, validationPath.back().schemaNode);
 }
 
 bool LJSONSchemaValidatorDraft4::IsChildEvaluated(const LJSONNode* container,
