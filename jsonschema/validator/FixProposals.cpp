@@ -1,37 +1,34 @@
-// The record of one proposed fix: which node it is about, where it writes and
-// which schema node asked for it. The patch operations of each fix type are
-// built by the fix builder of the validation-fix module.
+// A proposed fix goes into the run's fix list when the fix builder finds
+// something to propose; its values come from the validator's sample builder.
 
-#include "json/JSONNode.h"
-#include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/ValidationFixOperations.h"
+
+namespace {
+
+class RunFixValues : public LFixValueSource {
+public:
+  RunFixValues(LJSONSchemaValidatorDraft4& validator, LJSONSchemaValidationRun& run)
+      : validator(validator), run(run) {}
+  void BuildSampleValueText(LJSONSchemaNode* schemaNode, std::u16string& text) override {
+    validator.BuildSampleValueText(schemaNode, text, run);
+  }
+  LSampleRandom& GetRandom() override { return *run.random; }
+
+private:
+  LJSONSchemaValidatorDraft4& validator;
+  LJSONSchemaValidationRun& run;
+};
+
+}  // namespace
 
 void LJSONSchemaValidatorDraft4::AddFixOperation(int32_t fixType, const LJSONNode* instance,
                                                  const LJSONSchemaWalkContext& context,
                                                  const std::u16string& propertyName,
                                                  LJSONSchemaValidationRun& run) {
   if (!context.schemaNode || !run.fixList) return;
+  RunFixValues values(*this, run);
   LValidationFixOperation fix;
-  fix.fixType = fixType;
-  fix.propertyName = propertyName;
-  if (instance) BuildJSONPointer(instance, fix.instancePointer);
-  context.schemaNode->BuildSchemaPointer(fix.schemaPointer);
-  switch (fixType) {
-    case kFixAddRequired:
-    case kFixAddDependency:
-    case kFixAddOptional:
-      fix.targetPointer = fix.instancePointer + u"/" + propertyName;
-      break;
-    case kFixAppendItem:
-      fix.targetPointer = fix.instancePointer + u"/" +
-                          std::u16string(u"0");  // the array is empty when this fix is proposed
-      break;
-    default:
-      fix.targetPointer = fix.instancePointer;
-      break;
-  }
-  fix.buildsStructure =
-      fixType == kFixAddOptional || fixType == kFixAddRootValue || fixType == kFixAppendItem ? 1
-                                                                                             : 0;
-  run.fixList->fixes.push_back(std::move(fix));
+  if (BuildFixOperations(fixType, instance, context.schemaNode, propertyName, values, fix))
+    run.fixList->fixes.push_back(std::move(fix));
 }

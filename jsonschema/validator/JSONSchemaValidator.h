@@ -21,6 +21,7 @@
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
 #include "jsonschema/model/JSONSchemaWalkContext.h"
+#include "jsonschema/model/SampleValues.h"
 #include "jsonschema/validator/FormatChecks.h"
 #include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
 #include "jsonschema/validator/ValidationFix.h"
@@ -91,6 +92,10 @@ struct LJSONSchemaValidationRun {
   // The custom formats as they stood when the run met its first format.
   std::shared_ptr<const LCustomFormatTable> customFormats;
   LFormatExpressionCache formatCache;
+  // Picks sample values and enum entries for fixes: the validator's random
+  // source when it has one, else a generator seeded from the clock.
+  LSampleRandom clockRandom;
+  LSampleRandom* random = &clockRandom;
 
   LJSONSchemaValidationRun();
   ~LJSONSchemaValidationRun();
@@ -113,6 +118,9 @@ public:
   void SetSchemaPool(const LJSONSchemaPoolLookupInterface* pool) { schemaPool = pool; }
   void SetNotifySink(LJSONSchemaValidatorHistoryNotify* sink) { notifySink = sink; }
   void SetOptionFlags(uint32_t flags) { optionFlags = flags; }
+  // The generator of sample values and enum choices for the following runs
+  // (lent; null: each run seeds its own from the clock).
+  void SetRandomSource(LSampleRandom* random) { randomSource = random; }
   int32_t GetDraft() const { return draft; }
 
   // Runs. `document` is a document node; results are appended to `results`.
@@ -227,6 +235,20 @@ public:
                        const LJSONSchemaWalkContext& context, const std::u16string& propertyName,
                        LJSONSchemaValidationRun& run);
 
+  // The JSON text of a value that `schemaNode` accepts, built from the end of
+  // its chain of references: a placeholder, or a sample when the run's fix
+  // list asks for samples.
+  void BuildSampleValueText(LJSONSchemaNode* schemaNode, std::u16string& text,
+                            LJSONSchemaValidationRun& run);
+  // The node a chain of "$ref"s from `schemaNode` ends at: the node itself
+  // without a resolvable "$ref", the last node reached when a target cannot
+  // be found, or the first target reached twice.
+  LJSONSchemaNode* ResolveReferenceChain(LJSONSchemaNode* schemaNode,
+                                         LJSONSchemaValidationRun& run);
+  bool BuildTypedSampleText(const LJSONSchemaNode* schemaNode, std::u16string& text,
+                            const LJSONSchemaWalkContext& context,
+                            const LValidationFixList& fixList, LSampleRandom& random);
+
 private:
   struct NodeEntry;
   void EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance, LJSONSchemaValidationRun& run,
@@ -273,6 +295,7 @@ private:
   int32_t recordingScopes = 0;
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
   LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
+  LSampleRandom* randomSource = nullptr;                     // lent
   std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
   std::atomic<bool> stopFlag{false};
 };

@@ -74,7 +74,10 @@ private:
 }  // namespace
 
 LJSONSchemaValidationRun::LJSONSchemaValidationRun()
-    : regexCache(std::make_unique<LSchemaRegexCache>()) {}
+    : regexCache(std::make_unique<LSchemaRegexCache>()),
+      clockRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count())) {}
 LJSONSchemaValidationRun::~LJSONSchemaValidationRun() = default;
 
 LJSONSchemaValidatorDraft4::LJSONSchemaValidatorDraft4() = default;
@@ -127,6 +130,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
+  if (randomSource) run.random = randomSource;
   // The walk recurses once per nesting level and reference hop: it runs on a
   // thread whose stack holds the deepest walk the depth bound lets through.
   auto walk = [&] {

@@ -157,7 +157,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
                       nullptr, output);
         if (proposeFix)
           for (const LJSONNode* member : additional)
-            AddFixOperation(kFixRemoveAdditional, member, context, member->name, run);
+            AddFixOperation(kFixRemoveAdditional, object, context, member->name, run);
       } else if (EqualsNoCase(additionalGroup->GetValueText(), u"true") &&
                  IsRecordingEvaluations()) {
         for (const LJSONNode* member : additional)
