@@ -15,6 +15,7 @@
 #include "json/JSONNode.h"
 #include "json/JSONValueNodes.h"
 #include "json/SerializeJSONNode.h"
+#include "json/ValidateResultsJSON.h"
 #include "platform/ReplacementFile.h"
 
 using namespace xercesc;
@@ -63,7 +64,7 @@ void WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
 void WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
-  std::unique_ptr<LJSONNode> file = results.ToJSON(false, true, false, -1);
+  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(results, false, true, false, -1);
   if (!holder || !file) return;
   file->parent = holder;
   holder->AddChild(file.release());

@@ -1,7 +1,6 @@
 #include "foundation/HttpRequest.h"
 
 #include "foundation/DocumentText.h"
-
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"

@@ -37,9 +37,10 @@ bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
 //     error text.
 // `limitMegabytes` counts megabytes of 1,000,000 bytes; below 1 the limit is
 // the user's document download limit (DocumentDownloadLimitBytes), so that a
-// small compressed body can never grow into gigabytes. The body after its byte-order mark is accepted while
-// its length divided by 1,000,000 does not pass the limit; the request is ended
-// as soon as more than that has arrived. Bodies that look like 16-bit text are
-// decoded as UTF-16, all others as UTF-8; the text ends at its first zero character.
+// small compressed body can never grow into gigabytes. The body after its
+// byte-order mark is accepted while its length divided by 1,000,000 does not
+// pass the limit; the request is ended as soon as more than that has arrived.
+// Bodies that look like 16-bit text are decoded as UTF-16, all others as
+// UTF-8; the text ends at its first zero character.
 bool LoadURLContent(std::u16string_view url, std::u16string& text, std::u16string& errorText,
                     int& resultCode, bool& hadMark, bool& notLittleEndian, int limitMegabytes);

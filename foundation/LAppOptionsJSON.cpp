@@ -8,6 +8,7 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/LFontSetting.h"
 #include "foundation/SettingsText.h"
+#include "foundation/StringConvert.h"
 #include "platform/UserRegistry.h"
 
 namespace {
@@ -40,7 +41,7 @@ void ReadField(std::string_view text, const OptionField<Owner>& f, Owner& owner)
       break;
     case OptionKind::Text: {
       std::string value;
-      if (ReadJSONStringValue(text, f.key, value)) owner.*f.t = UTF8ToWide(value);
+      if (ReadJSONStringValue(text, f.key, value)) owner.*f.t = Utf8ToUtf16(value);
       break;
     }
     case OptionKind::Time: {

@@ -2,6 +2,7 @@
 
 #include "foundation/RegistryValues.h"
 #include "foundation/SettingsText.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
 namespace {
@@ -44,9 +45,9 @@ public:
   void Member(std::string_view name, std::string_view text, std::size_t& pos) override {
     std::string value;
     if (name == "Tag") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.Tag = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.Tag = Utf8ToUtf16(value);
     } else if (name == "FriendlyName") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.FriendlyName = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.FriendlyName = Utf8ToUtf16(value);
     } else if (name == "Color") {
       if (!ParseJSONUnsignedAt(text, pos, entry_.Color)) entry_.Color = 0;
     } else {

@@ -2,6 +2,7 @@
 
 #include "foundation/RegistryValues.h"
 #include "foundation/SettingsText.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
 namespace {
@@ -27,9 +28,9 @@ public:
   void Member(std::string_view name, std::string_view text, std::size_t& pos) override {
     std::string value;
     if (name == "Extension") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.Extension = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.Extension = Utf8ToUtf16(value);
     } else if (name == "Description") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.Description = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.Description = Utf8ToUtf16(value);
     } else if (name == "Format") {
       ReadNumberMember(text, pos, entry_.Format);
     } else if (name == "DefaultView") {

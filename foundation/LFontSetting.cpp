@@ -3,6 +3,7 @@
 #include "foundation/LAppOptions.h"
 #include "foundation/RegistryValues.h"
 #include "foundation/SettingsText.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 
 namespace {
@@ -14,9 +15,9 @@ public:
   void Member(std::string_view name, std::string_view text, std::size_t& pos) override {
     std::string value;
     if (name == "Title") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.Title = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.Title = Utf8ToUtf16(value);
     } else if (name == "Name") {
-      if (ParseJSONStringAt(text, pos, value)) entry_.Name = UTF8ToWide(value);
+      if (ParseJSONStringAt(text, pos, value)) entry_.Name = Utf8ToUtf16(value);
     } else if (name == "Size") {
       std::uint32_t size = 0;
       entry_.Size = ParseJSONUnsignedAt(text, pos, size) ? static_cast<std::int32_t>(size) : 0;

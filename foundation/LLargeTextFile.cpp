@@ -53,27 +53,6 @@ std::string NewGuidText() {
   return text;
 }
 
-// Blocks are mostly ASCII: runs of ASCII bytes are widened directly and only
-// the runs between them go through the general conversion (a UTF-8 sequence
-// never holds an ASCII byte, so the result is the same as converting it whole).
-void Utf8BlockToUtf16(const unsigned char* bytes, std::size_t count, std::u16string& text) {
-  text.resize(count);
-  std::size_t used = 0;
-  std::size_t i = 0;
-  while (i < count) {
-    while (i < count && bytes[i] < 0x80) text[used++] = bytes[i++];
-    if (i == count) break;
-    const std::size_t from = i;
-    while (i < count && bytes[i] >= 0x80) ++i;
-    const std::u16string wide =
-        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes + from), i - from));
-    // Each byte gives at most one code unit (a 4-byte sequence gives two), so it fits.
-    text.replace(used, wide.size(), wide);
-    used += wide.size();
-  }
-  text.resize(used);
-}
-
 }  // namespace
 
 LLargeTextFile::~LLargeTextFile() {
@@ -354,7 +333,8 @@ void LLargeTextFile::ToText(const unsigned char* bytes, std::size_t count,
   }
   if (codePage_ == kCodePageUtf8 ||
       CodePageToEncoding(static_cast<int>(codePage_)) == kEncodingNotSet) {
-    Utf8BlockToUtf16(bytes, count, text);
+    text.clear();
+    AppendUtf8AsUtf16(std::string_view(reinterpret_cast<const char*>(bytes), count), text);
     return;
   }
   TextEncoding encoding = CodePageToEncoding(static_cast<int>(codePage_));

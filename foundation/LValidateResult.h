@@ -11,8 +11,6 @@
 
 #include "foundation/MarkupEscape.h"  // EscapeHTMLText, for texts put into descriptions
 
-class LJSONNode;
-
 // Kinds of findings.
 enum : std::int32_t {
   kValidateResultUndefined = 0,
@@ -46,12 +44,6 @@ public:
   // Copies the text into the description; null empties it.
   void SetDescription(const char16_t* text) { description = text ? text : u""; }
   void SetDescription(std::u16string_view text) { description = text; }
-
-  // The finding as a JSON object node named "result": "type" (not for kinds
-  // 4 and 5), "position" when line or column is not 0, "description", then
-  // "xpath", "jsonpointerInstance" and "jsonpointerSchema" when not empty.
-  // Built by the JSON library (link `json` to call it).
-  std::unique_ptr<LJSONNode> ToJSON() const;
 
   std::uint32_t line = 0;    // 0: none
   std::uint32_t column = 0;  // character position; 0: none

@@ -11,8 +11,6 @@
 
 #include "foundation/LValidateResult.h"
 
-class LJSONNode;
-
 // Kinds of run, set by the engine's result class right after construction.
 enum : std::int32_t {
   kValidateStatusValidation = 0,  // validation or well-formedness check
@@ -74,14 +72,6 @@ public:
   // the general message or a note on why the check did not run or found no
   // schema. Returns `out`.
   std::u16string& GetStatusMessage(std::u16string& out) const;
-
-  // The set as a JSON object node named "file": "path", "done", "general",
-  // "well_formed" or "is_schema" "schema_dtd_ref" "valid", "time" (unless
-  // omitted; ISO form or "%c"), and "results" with the findings (unless
-  // omitted or there are none; at most `countLimit` when it is not negative).
-  // Built by the JSON library (link `json` to call it).
-  std::unique_ptr<LJSONNode> ToJSON(bool omitTime, bool isoTime, bool omitFindings,
-                                    int countLimit) const;
 
   bool schemaDtdRef = false;       // the document names a schema or DTD
   bool externalSchema = false;     // the run used a schema given by the caller

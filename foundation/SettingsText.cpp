@@ -7,14 +7,6 @@
 #include "foundation/StringConvert.h"
 #include "platform/ReplacementFile.h"
 
-std::string WideToUTF8(std::u16string_view text) {
-  return Utf16ToUtf8(text);
-}
-
-std::u16string UTF8ToWide(std::string_view text) {
-  return Utf8ToUtf16(text);
-}
-
 std::string EscapeJSONString(std::string_view utf8) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
@@ -226,7 +218,7 @@ bool ReadJSONStringArray(std::string_view text, std::string_view key,
     if (text[p] == '"') {
       std::string element;
       if (!ParseJSONStringAt(text, p, element)) break;
-      out.push_back(UTF8ToWide(element));
+      out.push_back(Utf8ToUtf16(element));
       SkipJSONWhitespace(text, p);
       if (p < text.size() && text[p] == ',') ++p;
     } else if (text[p] == '{') {
@@ -296,5 +288,5 @@ void SkipJSONMemberValue(std::string_view text, std::size_t& pos) {
 }
 
 std::string QuoteJSONString(std::u16string_view text) {
-  return "\"" + EscapeJSONString(WideToUTF8(text)) + "\"";
+  return "\"" + EscapeJSONString(Utf16ToUtf8(text)) + "\"";
 }

@@ -18,10 +18,6 @@
 #include <string_view>
 #include <vector>
 
-// UTF-16 to UTF-8 and back; an empty input gives an empty result.
-std::string WideToUTF8(std::u16string_view text);
-std::u16string UTF8ToWide(std::string_view text);
-
 // JSON string escaping of UTF-8 bytes: \b \f \n \r \t, \" and \\, "\u%04x" for
 // other bytes below 0x20; all other bytes (also 0x80 and above) unchanged.
 std::string EscapeJSONString(std::string_view utf8);

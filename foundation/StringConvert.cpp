@@ -114,6 +114,28 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid) {
   return out;
 }
 
+void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t count = utf8.size();
+  const std::size_t first = text.size();
+  text.resize(first + count);
+  std::size_t used = first;
+  std::size_t i = 0;
+  // A UTF-8 sequence never holds an ASCII byte, so the runs between ASCII
+  // runs convert on their own with the same result as the whole.
+  while (i < count) {
+    while (i < count && bytes[i] < 0x80) text[used++] = bytes[i++];
+    if (i == count) break;
+    const std::size_t from = i;
+    while (i < count && bytes[i] >= 0x80) ++i;
+    const std::u16string wide = Utf8ToUtf16(utf8.substr(from, i - from));
+    // Each byte gives at most one code unit (a 4-byte sequence gives two), so it fits.
+    std::memcpy(text.data() + used, wide.data(), wide.size() * sizeof(char16_t));
+    used += wide.size();
+  }
+  text.resize(used);
+}
+
 bool IsWellFormedUtf8(std::string_view utf8) {
   return FindIllFormedUtf8(utf8) == std::string_view::npos;
 }

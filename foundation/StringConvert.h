@@ -10,6 +10,9 @@
 #include <string_view>
 
 std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid = nullptr);
+// Appends the UTF-16 form of `utf8` to `text`, as Utf8ToUtf16 gives it, with
+// runs of ASCII widened directly: for blocks of files that are mostly ASCII.
+void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text);
 std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
 
 // True when `utf8` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).

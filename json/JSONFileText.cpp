@@ -42,25 +42,7 @@ void LJSONFileTextSource::DetectKind() {
 }
 
 void LJSONFileTextSource::DecodeUtf8(std::size_t count, std::u16string& text) {
-  const unsigned char* bytes = bytes_.data();
-  const std::size_t first = text.size();
-  text.resize(first + count);
-  std::size_t used = first;
-  std::size_t i = 0;
-  // Runs of ASCII are widened directly; a UTF-8 sequence never holds an ASCII
-  // byte, so the runs between them convert on their own.
-  while (i < count) {
-    while (i < count && bytes[i] < 0x80) text[used++] = bytes[i++];
-    if (i == count) break;
-    const std::size_t from = i;
-    while (i < count && bytes[i] >= 0x80) ++i;
-    const std::u16string wide =
-        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes + from), i - from));
-    // At most one code unit per byte (four bytes give two).
-    std::memcpy(text.data() + used, wide.data(), wide.size() * sizeof(char16_t));
-    used += wide.size();
-  }
-  text.resize(used);
+  AppendUtf8AsUtf16(std::string_view(reinterpret_cast<const char*>(bytes_.data()), count), text);
 }
 
 bool LJSONFileTextSource::ReadMore(std::u16string& text) {

@@ -1,6 +1,4 @@
-// The JSON form of result records. The records live in foundation, which does
-// not link the node tree; their ToJSON members are defined here so that only
-// programs that write JSON results pull in the JSON library.
+#include "json/ValidateResultsJSON.h"
 
 #include <memory>
 #include <string>
@@ -43,55 +41,56 @@ const char16_t* KindName(std::int32_t kind) {
 
 }  // namespace
 
-std::unique_ptr<LJSONNode> LValidateResult::ToJSON() const {
+std::unique_ptr<LJSONNode> ValidateResultToJSON(const LValidateResult& result) {
   std::unique_ptr<LJSONNode> node = CreateJSONNode(kJSONNodeKindObject);
   if (!node) return nullptr;
   node->name = u"result";
-  if (const char16_t* type = KindName(kind))
+  if (const char16_t* type = KindName(result.kind))
     CreateJSONNodeWithValue(node.get(), kJSONNodeKindValue, u"type", type, kJSONValueString);
-  if (line != 0 || column != 0) {
+  if (result.line != 0 || result.column != 0) {
     if (LJSONNode* position =
             CreateJSONNodeWithValue(node.get(), kJSONNodeKindObject, u"position", nullptr, 0)) {
-      AddInteger(position, u"line", line);
-      AddInteger(position, u"col", column);
+      AddInteger(position, u"line", result.line);
+      AddInteger(position, u"col", result.column);
     }
   }
-  AddString(node.get(), u"description", description);
-  if (!xpath.empty()) AddString(node.get(), u"xpath", xpath);
-  if (!jsonpointerInstance.empty())
-    AddString(node.get(), u"jsonpointerInstance", jsonpointerInstance);
-  if (!jsonpointerSchema.empty()) AddString(node.get(), u"jsonpointerSchema", jsonpointerSchema);
+  AddString(node.get(), u"description", result.description);
+  if (!result.xpath.empty()) AddString(node.get(), u"xpath", result.xpath);
+  if (!result.jsonpointerInstance.empty())
+    AddString(node.get(), u"jsonpointerInstance", result.jsonpointerInstance);
+  if (!result.jsonpointerSchema.empty())
+    AddString(node.get(), u"jsonpointerSchema", result.jsonpointerSchema);
   return node;
 }
 
-std::unique_ptr<LJSONNode> LValidateResults::ToJSON(bool omitTime, bool isoTime, bool omitFindings,
-                                                    int countLimit) const {
+std::unique_ptr<LJSONNode> ValidateResultsToJSON(const LValidateResults& results, bool omitTime,
+                                                 bool isoTime, bool omitFindings, int countLimit) {
   std::unique_ptr<LJSONNode> node = CreateJSONNode(kJSONNodeKindObject);
   if (!node) return nullptr;
   node->name = u"file";
   LJSONNode* file = node.get();
-  AddString(file, u"path", path);
-  AddBoolean(file, u"done", done);
-  AddString(file, u"general", general);
-  if (wellFormedMode) {
-    AddBoolean(file, u"well_formed", wellFormed);
+  AddString(file, u"path", results.path);
+  AddBoolean(file, u"done", results.done);
+  AddString(file, u"general", results.general);
+  if (results.wellFormedMode) {
+    AddBoolean(file, u"well_formed", results.wellFormed);
   } else {
-    AddBoolean(file, u"is_schema", isSchema);
-    AddBoolean(file, u"schema_dtd_ref", schemaDtdRef);
-    AddBoolean(file, u"valid", valid);
+    AddBoolean(file, u"is_schema", results.isSchema);
+    AddBoolean(file, u"schema_dtd_ref", results.schemaDtdRef);
+    AddBoolean(file, u"valid", results.valid);
   }
   if (!omitTime) {
     std::u16string text;
-    FormatTime(time, text, isoTime ? u"%Y-%m-%dT%H:%M:%S" : u"%c");
+    FormatTime(results.time, text, isoTime ? u"%Y-%m-%dT%H:%M:%S" : u"%c");
     AddString(file, u"time", text);
   }
-  if (!omitFindings && GetCount() > 0) {
+  if (!omitFindings && results.GetCount() > 0) {
     LJSONNode* array = CreateJSONNodeWithValue(file, kJSONNodeKindArray, u"results", nullptr, 0);
-    for (std::uint32_t i = 0; array && i < GetCount(); ++i) {
+    for (std::uint32_t i = 0; array && i < results.GetCount(); ++i) {
       if (countLimit >= 0 && i >= static_cast<std::uint32_t>(countLimit)) break;
-      LValidateResultRef finding = GetAt(i);
+      LValidateResultRef finding = results.GetAt(i);
       if (!finding) continue;
-      std::unique_ptr<LJSONNode> item = finding->ToJSON();
+      std::unique_ptr<LJSONNode> item = ValidateResultToJSON(*finding);
       if (!item) continue;
       item->name.clear();
       item->parent = array;

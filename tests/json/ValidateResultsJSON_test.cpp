@@ -1,5 +1,7 @@
 // The JSON form of findings and result sets, compared as written text.
 
+#include "json/ValidateResultsJSON.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,7 +62,7 @@ TEST(LValidateResultToJSON, MembersByKindPositionAndTexts) {
     finding->xpath = c.xpath;
     finding->jsonpointerInstance = c.instance;
     finding->jsonpointerSchema = c.schema;
-    auto node = finding->ToJSON();
+    auto node = ValidateResultToJSON(*finding);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->name, u"result");
     EXPECT_EQ(Text(node.get()), c.expected) << c.name;
@@ -84,7 +86,7 @@ protected:
 TEST_F(LValidateResultsToJSON, ValidationWithTimeAndFindings) {
   results.Add(Finding(2, 1, 2, u"first"));
   results.Add(Finding(4, 0, 0, u"fix"));
-  auto node = results.ToJSON(false, true, false, -1);
+  auto node = ValidateResultsToJSON(results, false, true, false, -1);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->name, u"file");
   EXPECT_EQ(Text(node.get()),
@@ -118,7 +120,7 @@ TEST_F(LValidateResultsToJSON, WellFormedModeLocaleTimeAndLimits) {
   results.wellFormedMode = true;
   results.wellFormed = true;
   results.time = 1700000000;
-  auto node = results.ToJSON(false, false, false, -1);
+  auto node = ValidateResultsToJSON(results, false, false, false, -1);
   EXPECT_EQ(Text(node.get()),
             "{\n  \"path\": \"/d/a&amp;b.json\",\n  \"done\": true,\n"
             "  \"general\": \"tab\\there\",\n  \"well_formed\": true,\n"
@@ -128,7 +130,7 @@ TEST_F(LValidateResultsToJSON, WellFormedModeLocaleTimeAndLimits) {
       "{\n  \"path\": \"/d/a&amp;b.json\",\n  \"done\": true,\n"
       "  \"general\": \"tab\\there\",\n  \"well_formed\": true";
   // No findings: no "results" even when a limit is given.
-  EXPECT_EQ(Text(results.ToJSON(true, true, false, 0).get()), head + "\n}");
+  EXPECT_EQ(Text(ValidateResultsToJSON(results, true, true, false, 0).get()), head + "\n}");
 
   for (int i = 1; i <= 3; ++i) results.Add(Finding(3, 0, 0, u"m"));
   const std::string item =
@@ -145,7 +147,8 @@ TEST_F(LValidateResultsToJSON, WellFormedModeLocaleTimeAndLimits) {
       {true, -1, head + "\n}"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Text(results.ToJSON(true, true, c.omitFindings, c.limit).get()), c.expected)
+    EXPECT_EQ(Text(ValidateResultsToJSON(results, true, true, c.omitFindings, c.limit).get()),
+              c.expected)
         << c.omitFindings << " " << c.limit;
   }
 }
