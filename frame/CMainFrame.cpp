@@ -19,6 +19,7 @@
 #include "frame/LQuorriDockPane.h"
 #include "frame/LookRules.h"
 #include "frame/PaneLayout.h"
+#include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
 
 namespace {
@@ -607,6 +608,11 @@ void CMainFrame::StopWorkers() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+  // Long work that keeps the window alive must not lose its window.
+  if (IsPumpingWaitingMessages() && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
   SaveLayout();
   StopWorkers();
   messageTarget_->Detach();

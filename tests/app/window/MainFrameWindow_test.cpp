@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -14,6 +16,7 @@
 #include "frame/FrameCommands.h"
 #include "frame/LQuorriDockPane.h"
 #include "frame/PaneLayout.h"
+#include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
 
 extern char** environ;
@@ -224,6 +227,40 @@ TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {
   EXPECT_TRUE(copyState.GetSetEnabled());
   EXPECT_FALSE(copyState.GetEnabled());
   box->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIRoutinesWindow, PumpingDropsACloseRequestAndKeepsTheWindowOpen) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId());
+  close->SetEventObject(frame);
+  close->SetCanVeto(true);
+  wxQueueEvent(frame, close);
+  PumpWaitingMessages(frame, true);
+  EXPECT_FALSE(IsPumpingWaitingMessages());
+  Pump();
+  EXPECT_EQ(app.MainFrame(), frame) << "the frame went although its close request was queued";
+}
+
+TEST(UIRoutinesWindow, SetClipboardTextPutsUnicodeTextOnTheClipboard) {
+  AppWithFrame();
+  const std::pair<std::u16string, wxString> cases[] = {
+      {u"pointer /a/\u00fc\u4e2d", wxString::FromUTF8("pointer /a/\xc3\xbc\xe4\xb8\xad")},
+      {u"", wxString()},
+  };
+  for (const auto& [text, expected] : cases) {
+    SetClipboardText(u"something else");
+    SetClipboardText(text);
+    wxClipboardLocker locker;
+    ASSERT_TRUE(!!locker);
+    wxTextDataObject data;
+    const bool has = wxTheClipboard->GetData(data);
+    EXPECT_EQ(has ? data.GetText() : wxString(), expected);
+  }
 }
 
 }  // namespace

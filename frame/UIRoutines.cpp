@@ -1,0 +1,34 @@
+#include "frame/UIRoutines.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "foundation/StringConvert.h"
+
+namespace {
+int pumpDepth = 0;  // the user-interface thread's own; nested pumps count up
+}
+
+bool IsPumpingWaitingMessages() {
+  return pumpDepth > 0;
+}
+
+void PumpWaitingMessages(wxWindow* window, bool runIdleWork) {
+  if (!wxTheApp) return;
+  ++pumpDepth;
+  wxTheApp->Yield(true);
+  wxTheApp->ProcessPendingEvents();
+  if (runIdleWork)
+    while (wxTheApp->ProcessIdle()) {
+    }
+  --pumpDepth;
+}
+
+void SetClipboardText(const std::u16string& text) {
+  wxClipboardLocker locker;
+  if (!locker) return;
+  wxTheClipboard->Clear();
+  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(Utf16ToUtf8(text))));
+  wxTheClipboard->Flush();
+}
