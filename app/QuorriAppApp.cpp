@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/CAboutDlg.h"
+#include "app/WindowLayoutReset.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
@@ -18,14 +19,11 @@
 #include "frame/HandOver.h"
 #include "frame/LookRules.h"
 #include "platform/InstanceChannel.h"
-#include "platform/UserRegistry.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuorriAppApp);
 
 namespace {
 
-// The title under which the window layout is kept, below the company key.
-constexpr char16_t kApplicationTitle[] = u"Tesloom 7.4";
 constexpr char kInstanceChannelName[] = "TesloomApp";
 
 std::u16string ProgramFolderOfProcess() {
@@ -59,11 +57,11 @@ QuorriAppApp::~QuorriAppApp() {
 }
 
 std::u16string QuorriAppApp::GetCompanyRegistryKey() {
-  return std::u16string(u"brindlewick\\") + kProgramVersion;
+  return ::GetCompanyRegistryKey();
 }
 
 std::u16string QuorriAppApp::LayoutRegistryKey() {
-  return u"Software\\" + GetCompanyRegistryKey() + u"\\" + kApplicationTitle;
+  return WindowLayoutRegistryKey();
 }
 
 bool QuorriAppApp::OnInit() {
@@ -95,7 +93,7 @@ bool QuorriAppApp::InitInstance() {
   programsFolder_ = u"/opt";
 
   StartSettingsStore(options_, programFolder_);
-  ResetWindowLayoutWhenAsked();
+  DeleteSavedWindowLayoutWhenAsked(options_);
 
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(Utf8ToUtf16(argv[i].utf8_string()));
@@ -166,20 +164,6 @@ int QuorriAppApp::ExitInstance() {
   messageTarget_->Detach();
   mainFrame_ = nullptr;
   return exitCode_;
-}
-
-void QuorriAppApp::ResetWindowLayoutWhenAsked() {
-  if (!options_.DeleteUISettingsStartup) return;
-  auto& store = platform::UserRegistry::ForCurrentUser();
-  auto company = platform::RegistryKey::Open(store, u"Software\\" + GetCompanyRegistryKey());
-  if (!company) {
-    options_.DeleteUISettingsStartup = false;
-    return;
-  }
-  const platform::RegistryStatus status = company->DeleteSubKey(kApplicationTitle);
-  // A failed deletion keeps the setting, so that the next start tries again.
-  if (status == platform::RegistryStatus::Ok || status == platform::RegistryStatus::NotFound)
-    options_.DeleteUISettingsStartup = false;
 }
 
 bool QuorriAppApp::HandOverToRunningInstance(const std::u16string& path) {

@@ -107,7 +107,6 @@ public:
 private:
   bool InitInstance();
   int ExitInstance();
-  void ResetWindowLayoutWhenAsked();
   void MakeSharedFonts();
   void AddCommands();
   bool HandOverToRunningInstance(const std::u16string& path);

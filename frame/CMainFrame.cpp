@@ -257,8 +257,8 @@ void CMainFrame::CreateEditorArea() {
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
   editorWindow_ = new wxPanel(editorTabCtrl_, kEditorWindowId);
   editorTabCtrl_->AddPage(editorWindow_, "Editor", true);
-  // The tab strip appears only once there is a second tab.
   editorTabCtrl_->SetTabCtrlHeight(0);
+  editorTabCtrl_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnEditorTabChanged, this);
 }
 
 void CMainFrame::DockFirstStartLayout() {
@@ -396,8 +396,22 @@ void CMainFrame::UpdateIndicators() {
   }
 }
 
+void CMainFrame::UpdateEditorTabStrip() {
+  // The strip shows only while there is more than the "Editor" tab.
+  const bool single = editorTabCtrl_->GetPageCount() <= 1;
+  if (single == editorTabStripHidden_) return;
+  editorTabStripHidden_ = single;
+  editorTabCtrl_->SetTabCtrlHeight(single ? 0 : -1);
+}
+
+void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent& event) {
+  ShowIdleStatusText();
+  event.Skip();
+}
+
 void CMainFrame::OnIdle(wxIdleEvent& event) {
   if (statusBar_) UpdateIndicators();
+  if (editorTabCtrl_) UpdateEditorTabStrip();
   event.Skip();
 }
 

@@ -76,6 +76,8 @@ private:
   void ApplyVisualManager();
   void UpdateIndicators();
   void UpdatePaneCaption(wxAuiNotebook* group);
+  void UpdateEditorTabStrip();
+  void OnEditorTabChanged(wxAuiNotebookEvent& event);
 
   void OnClose(wxCloseEvent& event);
   void OnCommand(wxCommandEvent& event);
@@ -108,4 +110,5 @@ private:
   std::shared_ptr<LMessageTarget> messageTarget_;
   std::map<int, MessageHandler> messageHandlers_;
   bool workersStopped_ = false;
+  bool editorTabStripHidden_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WindowLayoutReset.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/SettingsText.h"
@@ -150,6 +151,37 @@ TEST(ColorDefaults, StagesRunAboveTheTableVersionOnly) {
     EXPECT_EQ(colors.Version, std::max(c.version, kColorDefaultsVersion))
         << "version " << c.version;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class WindowLayoutResetTest : public SettingsTestFolder {};
+
+TEST_F(WindowLayoutResetTest, TheSavedLayoutGoesAndTheSettingIsClearedWhenAsked) {
+  const std::u16string layout = WindowLayoutRegistryKey();
+  EXPECT_EQ(layout, u"Software\\brindlewick\\7.4.0.34\\Tesloom 7.4");
+  ASSERT_TRUE(platform::RegistryKey::Create(Registry(), layout + u"\\Workspace"));
+  ASSERT_TRUE(platform::RegistryKey::Create(Registry(), u"Software\\brindlewick\\7.4.0.34\\Tools"));
+
+  LAppOptions options;
+  options.DeleteUISettingsStartup = false;
+  DeleteSavedWindowLayoutWhenAsked(options);
+  EXPECT_TRUE(platform::RegistryKey::Open(Registry(), layout + u"\\Workspace"));
+
+  options.DeleteUISettingsStartup = true;
+  DeleteSavedWindowLayoutWhenAsked(options);
+  EXPECT_FALSE(options.DeleteUISettingsStartup);
+  EXPECT_FALSE(platform::RegistryKey::Open(Registry(), layout));
+  // The other keys of the company stay.
+  EXPECT_TRUE(platform::RegistryKey::Open(Registry(), u"Software\\brindlewick\\7.4.0.34\\Tools"));
+
+  // Without the company key there is nothing to reset: the setting is cleared too.
+  Registry().DeleteKey(u"Software\\brindlewick");
+  options.DeleteUISettingsStartup = true;
+  DeleteSavedWindowLayoutWhenAsked(options);
+  EXPECT_FALSE(options.DeleteUISettingsStartup);
 }
 
 }  // namespace

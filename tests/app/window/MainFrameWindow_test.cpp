@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/clipbrd.h>
@@ -84,6 +85,7 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   ASSERT_EQ(frame->EditorTabCtrl()->GetPageCount(), 1u);
   EXPECT_EQ(frame->EditorTabCtrl()->GetPageText(0), "Editor");
   EXPECT_TRUE(frame->IsEditorTabActive());
+  EXPECT_EQ(frame->EditorTabCtrl()->GetTabCtrlHeight(), 0);
   EXPECT_EQ(frame->FindWindow(256), frame->EditorWindow());
   EXPECT_EQ(frame->FindWindow(255), frame->FileExplorerWindow());
   EXPECT_EQ(frame->FindWindow(144), frame->ReportsWindow());
@@ -119,6 +121,19 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   EXPECT_TRUE(menus->IsChecked(ToToolkitId(kCmdMainToolbar)));
 
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "first-start-dark" : "first-start");
+}
+
+TEST(MainFrameWindow, TheEditorTabStripShowsOnlyWithASecondTab) {
+  CMainFrame* frame = AppWithFrame().MainFrame();
+  wxAuiNotebook* tabs = frame->EditorTabCtrl();
+  auto* second = new wxPanel(tabs);
+  tabs->AddPage(second, "Second", false);
+  Pump();
+  EXPECT_GT(tabs->GetTabCtrlHeight(), 0);
+  tabs->DeletePage(tabs->GetPageIndex(second));
+  Pump();
+  EXPECT_EQ(tabs->GetTabCtrlHeight(), 0);
+  EXPECT_TRUE(frame->IsEditorTabActive());
 }
 
 TEST(MainFrameWindow, TheLookFollowsTheChoiceForThisStart) {
@@ -168,24 +183,42 @@ TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
   EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
 }
 
+// Runs the program as a second start with the arguments; its exit code, or -1.
+int RunSecondStart(std::vector<std::string> arguments) {
+  std::string program = TESLOOM_APP_PROGRAM;
+  std::vector<char*> args = {program.data()};
+  for (auto& a : arguments) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = -1;
+  // The running instance keeps handling events while the second start talks to it.
+  if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
   QuorriAppApp& app = AppWithFrame();
   app.TakeOpenQueue();
   const std::string file = windowtest::RunFolder() + "/handed over.json";
-  char program[] = TESLOOM_APP_PROGRAM;
-  std::string argument = file;
-  char* args[] = {program, argument.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, args, environ), 0);
-  int status = -1;
-  ASSERT_TRUE(PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RunSecondStart({file}), 0);
   ASSERT_TRUE(PumpUntil([&] { return !app.OpenQueue().empty(); }));
   EXPECT_EQ(app.OpenQueue(), std::vector<std::u16string>{Utf8ToUtf16(file)});
   // The first instance's window is still the one that is open.
   EXPECT_NE(app.MainFrame(), nullptr);
   app.TakeOpenQueue();
+
+  // A validation run opens no window and says why it cannot validate yet.
+  EXPECT_EQ(RunSecondStart({"-v", file}), 2);
+  // Neither start wrote the display tables: only a start with a window does.
+  const std::string settings = windowtest::RunFolder() + "/config/Quorrimark/";
+  EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkColors.json"));
+  EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkFileExtensions.json"));
+  EXPECT_TRUE(app.OpenQueue().empty());
 }
 
 TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {
