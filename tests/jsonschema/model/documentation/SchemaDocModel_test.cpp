@@ -55,6 +55,22 @@ TEST(SchemaDocModel, RequirementFollowsTheOwnersRequiredNamesExactly) {
   EXPECT_EQ(model.root.anchorId, "schema-root-cbf29ce484222325");
 }
 
+TEST(SchemaDocModel, RequiredMarksOfTheViewFormCount) {
+  // The schema view loads "required" as marks on the properties, not as a group.
+  bool wellFormed = false;
+  auto document = ParseJSONTextToTree(
+      std::u16string_view(u"{\"properties\": {\"a\": {}, \"b\": {}}, \"required\": [\"a\"]}"), true,
+      wellFormed);
+  ASSERT_TRUE(document && wellFormed);
+  LJSONSchemaReferenceSets sets;
+  auto tree = CreateSchemaFromJSONDocument(document.get(), u"", false, sets);
+  ASSERT_TRUE(tree && !TopSchema(tree)->GetRequiredGroup());
+  const SchemaDocModel model = BuildSchemaDocModel(tree.get());
+  ASSERT_EQ(model.root.children.size(), 2u);
+  EXPECT_EQ(model.root.children[0].requirement, 2);
+  EXPECT_EQ(model.root.children[1].requirement, 1);
+}
+
 TEST(SchemaDocModel, DialectAndIdentifier) {
   struct Case {
     const char* json;

@@ -318,7 +318,8 @@ TEST(SchemaDocPage, DeeplyNestedSchemaIsDocumentedWhole) {
   json += "{}";
   for (int i = 0; i < kLevels; ++i) json += "}}";
   const std::string page = PageOf(json);
-  EXPECT_EQ(Count(page, "<article class=\"schema-node schema-node-property\" id="), size_t(kLevels));
+  EXPECT_EQ(Count(page, "<article class=\"schema-node schema-node-property\" id="),
+            size_t(kLevels));
   EXPECT_TRUE(Has(page, "<div class=\"diagram-frame\""));
   EXPECT_TRUE(Has(page, "</html>"));
 }
