@@ -10,8 +10,10 @@
 
 void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
   // Segments are gathered innermost first and joined once, so that a deep
-  // node costs the length of its pointer rather than that times its depth. A
-  // segment only joins with "/" once the text is non-empty.
+  // node costs the length of its pointer rather than that times its depth.
+  // Every segment counts, also the empty name of a member: the empty name of
+  // the top-level schema gives the leading "/", and a member named "" must
+  // not share its parent's pointer.
   std::vector<std::u16string> parts;
   if (!text.empty()) parts.push_back(std::move(text));
   for (const LJSONSchemaNode* n = this; n && !n->IsDocumentRoot(); n = n->parent) {
@@ -23,7 +25,7 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
       segment = n->GetKeywordName();
     }
     segment = EscapeJSONPointerToken(segment);
-    if (!parts.empty() || !segment.empty()) parts.push_back(std::move(segment));
+    parts.push_back(std::move(segment));
   }
   text.clear();
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {

@@ -31,6 +31,16 @@ TEST(SchemaPointersTest, SchemaPointers) {
   EXPECT_EQ(PointerOf(top->GetDefinitionsGroup()->GetChildren()[0]), u"/$defs/d");
 }
 
+TEST(SchemaPointersTest, EmptyMemberNamesKeepTheirSegment) {
+  auto s = Load(R"({"definitions": {"": {"definitions": {"": {}}}}})");
+  const LJSONSchemaNode* outer = s.top()->GetDefinitionsGroup()->GetChildren()[0];
+  const LJSONSchemaNode* innerGroup = outer->GetDefinitionsGroup();
+  EXPECT_EQ(PointerOf(outer), u"/$defs/");
+  EXPECT_EQ(PointerOf(innerGroup), u"/$defs//$defs");
+  EXPECT_EQ(PointerOf(innerGroup->GetChildren()[0]), u"/$defs//$defs/");
+  EXPECT_EQ(PointerOf(outer, u"x"), u"/$defs//x");
+}
+
 TEST(SchemaPointersTest, JSONPointersUseNamesAsStored) {
   bool wellFormed = false;
   auto doc = ParseJSONTextToTree(
