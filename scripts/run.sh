@@ -32,7 +32,7 @@ run() {
 }
 
 run -v -verbose -s "$examples/orders.schema.json" "$examples/invalid-orders.json"
-run -v -verbose "$examples/catalog.xml"
+run -v -verbose "$examples/books.xml"
 
 run -jspp -oj "$out/orders-pretty.json" "$examples/orders.json"
 if [ -f "$out/orders-pretty.json" ]; then
