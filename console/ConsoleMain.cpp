@@ -8,7 +8,9 @@
 #include "console/JSONPrettyPrintMode.h"
 #include "console/SchemaDocumentationMode.h"
 #include "console/SchemaLintMode.h"
+#include "console/ValidateFilesMode.h"
 #include "platform/ReplacementFile.h"
+#include "xml/catalog/LXMLCatalog.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int kExitUsage = 2;
 enum class ConsoleMode {
   Unknown,
   Unavailable,
+  Validate,
+  WellFormed,
   Patch,
   SchemaLint,
   SchemaDocumentation,
@@ -31,8 +35,8 @@ struct ModeWord {
 
 // Mode words are compared whole and case-sensitively.
 constexpr ModeWord kModeWords[] = {
-    {u"-v", ConsoleMode::Unavailable},
-    {u"-wf", ConsoleMode::Unavailable},
+    {u"-v", ConsoleMode::Validate},
+    {u"-wf", ConsoleMode::WellFormed},
     {u"-patch", ConsoleMode::Patch},
     {u"-jsl", ConsoleMode::SchemaLint},
     {u"-jsdoc", ConsoleMode::SchemaDocumentation},
@@ -60,7 +64,7 @@ int RunBatchMode(int argc, const char16_t* const* argv) {
   return RunUnavailableMode();
 }
 
-int Dispatch(int argc, const char16_t* const* argv) {
+int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   if (argc < 2) {
     PrintUsage(argv[0]);
     return kExitUsage;
@@ -78,6 +82,10 @@ int Dispatch(int argc, const char16_t* const* argv) {
   }
   const LConsoleOptions options = ScanConsoleOptions(argc, argv);
   switch (mode) {
+    case ConsoleMode::Validate:
+      return RunValidateFiles(argc, argv, options, &catalog);
+    case ConsoleMode::WellFormed:
+      return RunWellFormedCheck(argc, argv, options, &catalog);
     case ConsoleMode::Patch:
       return RunJSONPatchMode(argc, argv, options.firstOperand);
     case ConsoleMode::SchemaLint:
@@ -123,8 +131,13 @@ int ConsoleMain(int argc, const char16_t* const* argv) {
   LConsoleLibraries libraries;
   PrintBanner();
   libraries.Initialize();
-  PrintCatalogStatus();
-  const int exitCode = Dispatch(argc, argv);
+  int exitCode = 0;
+  {
+    // The catalog holds XML library strings: it goes before the library does.
+    LXMLCatalog catalog;
+    LoadConsoleCatalog(catalog);
+    exitCode = Dispatch(argc, argv, catalog);
+  }
   PrintOut(u"\nFinished processing\n");
   libraries.Terminate();
   return exitCode;

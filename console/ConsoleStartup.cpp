@@ -8,7 +8,10 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/XML885915Transcoder.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextFormat.h"
 #include "platform/WinInetBinInputStream.h"
+#include "xml/catalog/LXMLCatalog.h"
 
 namespace {
 
@@ -28,10 +31,15 @@ void PrintBanner() {
   PrintOut(u"Start tool with no arguments to get a list of available options.\n");
 }
 
-void PrintCatalogStatus() {
-  // No XML catalog can be loaded by this build; a catalog that is not loaded
-  // is reported like one without entries, and every mode still runs.
-  PrintOut(u"XML catalog has no entries.\n");
+void LoadConsoleCatalog(LXMLCatalog& catalog) {
+  std::u16string path = GetAppDataFolder(u"Quorrimark");
+  while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
+  path += u"/validation_catalog.xml";
+  catalog.SetPath(path);
+  // A catalog that does not load is reported like one without entries, and
+  // every mode still runs.
+  if (catalog.Load()) PrintOut(FormatText(u"XML catalog loaded from: %s", path));
+  PrintOut(catalog.HasEntries() ? u"XML catalog has entries.\n" : u"XML catalog has no entries.\n");
 }
 
 void LConsoleLibraries::Initialize() {

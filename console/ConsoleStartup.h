@@ -6,8 +6,12 @@
 // Prints the banner and the hint line to standard output.
 void PrintBanner();
 
-// Prints what start-up learned about the XML catalog of the settings folder.
-void PrintCatalogStatus();
+class LXMLCatalog;
+
+// Loads the XML catalog "validation_catalog.xml" of the per-user settings
+// folder into `catalog` and prints what was found; a missing catalog file is
+// no error.
+void LoadConsoleCatalog(LXMLCatalog& catalog);
 
 // The libraries of one run. Initialize swallows the libraries' exceptions, as a
 // mode that does not need a library must still run; Terminate (or the

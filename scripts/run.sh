@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs in release mode and runs Quorri
 # with the given arguments. Without arguments it shows Quorri at work on the
-# bundled examples: a pretty-print, then a minify of a file with a syntax error.
+# bundled examples: a JSON document and an XML document validated against
+# their schemas (each with deliberate errors), a pretty-print, then a minify of
+# a file with a syntax error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -28,6 +30,9 @@ run() {
   echo "(exit code $status)"
   echo
 }
+
+run -v -verbose -s "$examples/orders.schema.json" "$examples/invalid-orders.json"
+run -v -verbose "$examples/books.xml"
 
 run -jspp -oj "$out/orders-pretty.json" "$examples/orders.json"
 if [ -f "$out/orders-pretty.json" ]; then

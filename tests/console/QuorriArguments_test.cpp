@@ -69,8 +69,6 @@ TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
       {"settings.xml"},                         // one argument: the batch mode
       {"-jspp"},                                // ... even when it is a mode word
       {"settings.xml", "-logformat", "junit"},  // the batch mode with a log format
-      {"-v", "a.xml"},
-      {"-wf", "-verbose", "a.xml"},
       {"-jst", "test name"},
       {"-jsv", "-s", "schema.json", "-oj", "out.json", "in.json"},
       {"-j2csv", "-config", "c.json", "-o", "out.csv", "in.json"},

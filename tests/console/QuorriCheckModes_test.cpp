@@ -127,3 +127,118 @@ TEST(QuorriSchemaDocumentation, WritesThePageAndRefusesBadArguments) {
   EXPECT_EQ(ReadWholeFile(dir / "keep.html"), "old page");
   EXPECT_FALSE(std::filesystem::exists(dir / "doc.html"));
 }
+
+namespace {
+
+const std::string kOrderSchema =
+    "{\"$schema\":\"http://json-schema.org/draft-07/schema#\",\"type\":\"object\","
+    "\"required\":[\"id\"],\"properties\":{\"id\":{\"type\":\"integer\",\"minimum\":1}}}";
+const std::string kXSD =
+    "<?xml version=\"1.0\"?>\n"
+    "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+    "  <xs:element name=\"order\"><xs:complexType><xs:sequence>\n"
+    "    <xs:element name=\"id\" type=\"xs:positiveInteger\"/>\n"
+    "  </xs:sequence></xs:complexType></xs:element>\n"
+    "</xs:schema>\n";
+
+std::string XMLOrder(const std::string& id, bool withSchemaReference) {
+  return std::string("<?xml version=\"1.0\"?>\n<order") +
+         (withSchemaReference ? " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                "xsi:noNamespaceSchemaLocation=\"order.xsd\""
+                              : "") +
+         ">\n  <id>" + id + "</id>\n</order>\n";
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(QuorriValidate, JSONAgainstAGivenSchema) {
+  TempFolder dir;
+  WriteWholeFile(dir / "order.schema.JSON", kOrderSchema);
+  WriteWholeFile(dir / "good.json", "{\"id\": 3}");
+  WriteWholeFile(dir / "bad.json", "{\n  \"id\": 0\n}");
+
+  const QuorriResult r = RunQuorri(
+      {"-v", "-verbose", "-s", "order.schema.JSON", "good.json", "bad.json", "missing.json"},
+      dir.path());
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(Contains(r.out, "Executing JSON validation against schema.\n"
+                              "Executing JSON validation against schema.\n"
+                              "Executing JSON validation against schema.\n"
+                              "good.json; valid\nbad.json; invalid\n"))
+      << r.out;
+  // The verbose listing names where in the instance and the schema.
+  EXPECT_TRUE(Contains(r.out, "Input location: #/id")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "Schema location: /properties/id")) << r.out;
+  // The schema named relative to the working folder is found from there.
+  EXPECT_FALSE(Contains(r.out, "Unable to resolve relative schema path")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "missing.json; ")) << r.out;
+
+  const QuorriResult valid = RunQuorri({"-v", "-s", "order.schema.JSON", "good.json"}, dir.path());
+  EXPECT_EQ(valid.status, 0);
+  EXPECT_TRUE(Contains(valid.out, "good.json; valid\n")) << valid.out;
+}
+
+TEST(QuorriValidate, XMLAgainstItsSchemaOrAGivenOne) {
+  TempFolder dir;
+  WriteWholeFile(dir / "order.xsd", kXSD);
+  WriteWholeFile(dir / "good.xml", XMLOrder("7", true));
+  WriteWholeFile(dir / "bad.xml", XMLOrder("-7", true));
+  WriteWholeFile(dir / "plain.xml", XMLOrder("7", false));
+  WriteWholeFile(dir / "data.json", "{}");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string verdicts;
+    int status;
+  } cases[] = {
+      {{"-v", "good.xml"}, "good.xml; valid\n", 0},
+      {{"-v", "bad.xml"}, "bad.xml; invalid\n", 255},
+      {{"-v", "plain.xml"}, "plain.xml; no schema/DTD reference\n", 255},
+      {{"-v", "-s", "order.xsd", "plain.xml"}, "plain.xml; valid\n", 0},
+      // Without -s every file is XML, also a .json file.
+      {{"-v", "data.json"}, "data.json; ", 255},
+      {{"-v", "-verbose"}, "", 0},
+  };
+  for (const auto& c : cases) {
+    const QuorriResult r = RunQuorri(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    if (!c.verdicts.empty()) EXPECT_TRUE(Contains(r.out, c.verdicts)) << r.out;
+  }
+  const QuorriResult verbose = RunQuorri({"-v", "-verbose", "bad.xml"}, dir.path());
+  EXPECT_TRUE(Contains(verbose.out, "Line: 3, Col: ")) << verbose.out;
+}
+
+TEST(QuorriWellFormed, VerdictsAndFilesThatCannotBeChecked) {
+  TempFolder dir;
+  WriteWholeFile(dir / "good.xml", "<a><b/></a>");
+  WriteWholeFile(dir / "bad.xml", "<a>\n<b></a>");
+  const QuorriResult r =
+      RunQuorri({"-wf", "-verbose", "good.xml", "bad.xml"}, dir.path());
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(Contains(r.out, "Executing XML well-formed checking.\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "good.xml; well-formed\nbad.xml; failed\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "Line: 2, Col: ")) << r.out;
+
+  EXPECT_EQ(RunQuorri({"-wf", "good.xml"}, dir.path()).status, 0);
+  // A file that could not be checked at all is no pass.
+  const QuorriResult missing = RunQuorri({"-wf", "missing.xml"}, dir.path());
+  EXPECT_EQ(missing.status, 255) << missing.out;
+  EXPECT_TRUE(Contains(missing.out, "missing.xml; ")) << missing.out;
+}
+
+TEST(QuorriStartup, CatalogOfTheSettingsFolderIsLoaded) {
+  TempFolder dir;
+  // RunQuorri points XDG_CONFIG_HOME at this folder inside the work folder.
+  const auto settings = dir / ".quorri-config" / "Quorrimark";
+  std::filesystem::create_directories(settings);
+  WriteWholeFile(settings / "validation_catalog.xml",
+                 "<?xml version=\"1.0\"?>\n<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:"
+                 "catalog\"><uri name=\"urn:x\" uri=\"x.xsd\"/></catalog>\n");
+  const QuorriResult r = RunQuorri({"-wf"}, dir.path());
+  EXPECT_TRUE(Contains(r.out, "XML catalog loaded from: ")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "XML catalog has entries.\n")) << r.out;
+}

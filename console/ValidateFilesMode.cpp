@@ -1,0 +1,112 @@
+#include "console/ValidateFilesMode.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/ConsoleMain.h"
+#include "console/ConsoleOutput.h"
+#include "console/PrintResultLine.h"
+#include "console/SafeFileWrite.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/LValidatorBase.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextCase.h"
+#include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "xml/validators/LXercesValidator.h"
+
+namespace {
+
+constexpr int kExitFailed = -1;
+
+using ResultsList = std::vector<std::unique_ptr<LValidateResults>>;
+
+bool HasJSONExtension(std::u16string_view path) {
+  const std::size_t dot = path.rfind(u'.');
+  return dot != std::u16string_view::npos && LowerCaseText(path.substr(dot + 1)) == u"json";
+}
+
+void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
+  if (!results) return;
+  results->time = static_cast<std::int64_t>(std::time(nullptr));
+  list.push_back(std::move(results));
+}
+
+}  // namespace
+
+int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOptions& options,
+                     LXMLCatalog* catalog) {
+  int first = options.firstOperand;
+  std::u16string schemaPath;
+  if (options.schema && first < argc) schemaPath = argv[first++];
+  // A schema named relative to the working folder is found from there, not
+  // from each document's folder.
+  std::u16string fullSchemaPath;
+  if (!schemaPath.empty() && !PathIsURL(schemaPath) && GetFullPath(schemaPath, fullSchemaPath))
+    schemaPath = fullSchemaPath;
+  const bool json = options.schema && HasJSONExtension(schemaPath);
+
+  ResultsList list;
+  for (int i = first; i < argc; ++i) {
+    LValidateRequest request;
+    request.path = argv[i];
+    if (options.schema) request.externalSchema = schemaPath;
+    if (json) {
+      PrintOut(u"Executing JSON validation against schema.");
+      LJSONValidatorBuiltIn validator;
+      validator.Initialize(catalog, nullptr, false);
+      Keep(validator.Validate(request), list);
+    } else {
+      PrintOut(u"Executing XML validation against schema.");
+      LXercesValidator validator(nullptr);
+      validator.SetSAXMode(true);
+      validator.Initialize(catalog, nullptr, false);
+      Keep(validator.Validate(request), list);
+    }
+  }
+
+  int exitCode = 0;
+  for (const std::unique_ptr<LValidateResults>& results : list) {
+    std::u16string verdict;
+    if (results->done) {
+      verdict = results->valid ? u"valid" : u"invalid";
+      if (!results->valid) exitCode = kExitFailed;
+    } else {
+      verdict = results->schemaDtdRef ? results->general : u"no schema/DTD reference";
+      exitCode = kExitFailed;
+    }
+    PrintOut(results->path + u"; " + verdict);
+    if (options.verbose && results->done) PrintResultLine(*results);
+  }
+  return exitCode;
+}
+
+int RunWellFormedCheck(int argc, const char16_t* const* argv, const LConsoleOptions& options,
+                       LXMLCatalog* catalog) {
+  PrintOut(u"Executing XML well-formed checking.");
+  ResultsList list;
+  for (int i = options.firstOperand; i < argc; ++i) {
+    LValidateRequest request;
+    request.path = argv[i];
+    LXercesValidator validator(nullptr);
+    validator.Initialize(catalog, nullptr, false);
+    Keep(validator.CheckWellFormed(request), list);
+  }
+
+  int exitCode = 0;
+  for (const std::unique_ptr<LValidateResults>& results : list) {
+    std::u16string verdict;
+    if (results->done) {
+      verdict = results->wellFormed ? u"well-formed" : u"failed";
+      if (!results->wellFormed) exitCode = kExitFailed;
+    } else {
+      // A file that could not be checked at all is no pass.
+      verdict = results->general;
+      exitCode = kExitFailed;
+    }
+    PrintOut(results->path + u"; " + verdict);
+    if (options.verbose && results->done) PrintResultLine(*results);
+  }
+  return exitCode;
+}
