@@ -13,5 +13,7 @@ export GTK_A11Y=none
 # A short leak context: with full stacks a library's suppression would also
 # hide our own leaks made inside the toolkit's event loop.
 export LSAN_OPTIONS="suppressions=$supp:malloc_context_size=3:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-exec xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" \
+# Test programs that start at the same moment must not race for one display
+# number: each searches upward from its own random start.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x900x24 -nolisten tcp" \
   timeout --signal=TERM --kill-after=10 "${TESLOOM_GUI_TEST_TIMEOUT:-120}" "$@"
