@@ -1,5 +1,7 @@
 #include "console/JSONPrettyPrintMode.h"
 
+#include <algorithm>
+
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleInOutArguments.h"
 #include "console/ConsoleOutput.h"
@@ -32,6 +34,8 @@ void LJSONPrettyPrintImplCallbacks::FlushLevels(std::vector<LJSONParseLevel>& le
   if (inputPath_.empty() || spill_.Failed()) return;
   std::uint64_t pending = 0;
   for (const LJSONParseLevel& level : levels) pending += level.buffer.GetTotalSize();
+  if (output_) pending += output_->GetTotalSize();
+  largestPending_ = std::max(largestPending_, pending);
   if (pending <= spillThreshold_) return;
   // Text already in the output buffer comes before that of the open levels.
   LMemChunkBuffer local;

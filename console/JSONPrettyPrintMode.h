@@ -35,12 +35,15 @@ public:
   void FlushLevels(std::vector<LJSONParseLevel>& levels) override;
 
   LOutputSpillFile& Spill() { return spill_; }
+  // The most output bytes held in memory at a flush point so far.
+  std::uint64_t LargestPendingBytes() const { return largestPending_; }
 
 private:
   std::u16string inputPath_;
   LMemChunkBuffer* output_;
   std::uint64_t spillThreshold_;
   LOutputSpillFile spill_;
+  std::uint64_t largestPending_ = 0;
 };
 
 int RunJSONPrettyPrint(int argc, const char16_t* const* argv);

@@ -142,6 +142,7 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
                                               const LJSONParsePosition* pos) {
   if (pos) lastPosition = *pos;
   LMemChunkBuffer* buffer = CurrentBuffer();
+  const size_t chunksBefore = buffer->GetChunkCount();
   WriteLevelIndent(static_cast<int>(levels.size()), buffer);
   if (!levels.empty() && !levels.back().isArray) {
     WriteMemberPrefix(pendingName, buffer);
@@ -153,6 +154,9 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
   } else {
     buffer->AppendString(token);
   }
+  // A flat array or object only ever grows here: without this flush point its
+  // output could never move out of memory.
+  if (callbacks && buffer->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
   if (callbacks) callbacks->ReportProgress(pos);
 }
 

@@ -187,6 +187,17 @@ TEST(QuorriMinify, FailuresLeaveTheInputAsItWas) {
   r = RunQuorri({"-jsm", "-oj", "out.json", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(303));
 
+  // Lexical errors fail the minify as they fail pretty-printing.
+  for (const char* text : {"[++1]", "{\"a\":1}garbage", "[1]/**/"}) {
+    WriteWholeFile(dir / "lexical.json", text);
+    r = RunQuorri({"-jsm", "-oj", "out.json", "lexical.json"}, dir.path());
+    EXPECT_EQ(r.status, Shell(303)) << text;
+    EXPECT_EQ(r.err, "Parser error on running minify operation for JSON.\n") << text;
+    EXPECT_EQ(ReadWholeFile(dir / "lexical.json"), text);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.json"));
+  }
+  std::filesystem::remove(dir / "lexical.json");
+
   r = RunQuorri({"-jsm", "none.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(301));
   EXPECT_EQ(r.err, "The JSON input file can't be loaded: none.json: No such file or directory\n");
