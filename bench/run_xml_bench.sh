@@ -8,7 +8,7 @@ size="${1:-200}"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target xml_validate_bench >/dev/null
+cmake --build "$build" -j "${TESLOOM_JOBS:-3}" --target xml_validate_bench >/dev/null
 bench="$build/bench/xml_validate_bench"
 xml="${TMPDIR:-/tmp}/tesloom-bench-$size.xml"
 xsd="${TMPDIR:-/tmp}/tesloom-bench-$size.xsd"
