@@ -173,6 +173,10 @@ TEST_F(LXercesValidatorTest, DocumentsWithoutASchema) {
        u"for validation.",
        true},
   };
+  auto missing = Run(*MakeValidator(true), PathOf("absent.xml"));
+  EXPECT_FALSE(missing->done);
+  EXPECT_EQ(missing->GetCount(), 0u);
+  EXPECT_EQ(missing->general, u"File does not exist: " + PathOf("absent.xml"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto validator = MakeValidator(true, c.withCatalog ? &catalog : nullptr);

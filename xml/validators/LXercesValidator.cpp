@@ -192,6 +192,11 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
   LXMLInfo info;
   bool infoRead = ReadXMLInfo(text, request.path, info, nullptr, true);
   if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
+  // A document that is not there gets that said, not a note on its schema.
+  if (!infoRead && !text && !PathIsURL(request.path) && !PathExists(request.path)) {
+    results->general = FormatText(u"File does not exist: %s", request.path);
+    return results;
+  }
   const bool externalSchema = !request.externalSchema.empty();
   if (!results->schemaDtdRef && !externalSchema && CatalogHasEntries()) {
     infoRead = ReadXMLInfo(text, request.path, info, nullptr, false);
