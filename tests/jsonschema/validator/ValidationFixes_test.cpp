@@ -9,6 +9,7 @@
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
 #include "jsonschema/model/SampleValues.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/ValidationFixOperations.h"
 #include "jsonschema/validator/ValidationFixPatch.h"
 #include "tests/jsonschema/validator/ValidatorTestSupport.h"
@@ -269,6 +270,40 @@ TEST(ValidationFixPatch, CloneKeepsTheFixAndTheRunNumber) {
   EXPECT_EQ(copied->runNumber, 7);
   EXPECT_TRUE(copied->fix == fix);
   EXPECT_EQ(copied->description, patch->description);
+}
+
+// What the editor does with the fixes of an invalid document: applies each
+// one and validates again.
+TEST(FixAndRevalidate, AppliedFixesMakeTheDocumentValid) {
+  Schema schema(R"({"type":"object","required":["a","n"],"additionalProperties":false,
+      "properties":{"a":{"type":"string"},"n":{"type":"integer"},"e":{"enum":["x","y"]},
+                    "c":{"const":{"k":[1]}}, "s":{"type":"string"}}})");
+  auto instance = Parse(R"({"b/c":1,"e":"z","c":{},"s":true})");
+  LJSONSchemaValidatorDraft4 validator;
+  validator.SetRootSchema(schema.root.get(), kSchemaDraft07, schema.sets);
+  LSampleRandom random(5);
+  validator.SetRandomSource(&random);
+
+  LValidationFixList fixes;
+  LJSONSchemaSubSchemaResultList results;
+  validator.Validate(instance.get(), nullptr, results, true, fixes);
+  ASSERT_TRUE(HasErrorResult(results));
+  std::set<int32_t> types;
+  for (const LValidationFixOperation& fix : fixes.fixes) {
+    types.insert(fix.fixType);
+    std::unique_ptr<LValidateResultPatch> patch = CreateValidationFixPatch(fix);
+    Apply(patch->fix, *instance);
+  }
+  EXPECT_EQ(types, (std::set<int32_t>{kFixAddRequired, kFixRemoveAdditional, kFixEnumValue,
+                                      kFixConstValue, kFixToString}));
+
+  LValidationFixList again;
+  LJSONSchemaSubSchemaResultList after;
+  validator.Validate(instance.get(), nullptr, after, true, again);
+  std::u16string text;
+  SerializeJSONNode(instance.get(), text, 0, u"");
+  EXPECT_FALSE(HasErrorResult(after)) << A(text);
+  EXPECT_TRUE(again.fixes.empty());
 }
 
 }  // namespace
