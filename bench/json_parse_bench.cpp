@@ -22,8 +22,8 @@
 
 #include "bench/BenchSupport.h"
 #include "foundation/StringConvert.h"
-#include "json/JSONInterfaceImpl.h"
 #include "json/JSONFileText.h"
+#include "json/JSONInterfaceImpl.h"
 #include "json/JSONParseCall.h"
 
 namespace {
@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
        std::strcmp(argv[1], "file") == 0))
     return Parse(argv[1], argv[2],
                  generated ? LJSONParseEngine::Generated : LJSONParseEngine::Fast);
-  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null|tree|file FILE [generated]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s generate FILE MEGABYTES | null|tree|file FILE [generated]\n",
+               argv[0]);
   return 2;
 }

@@ -16,8 +16,7 @@ void CheckRoundTrip(const std::u16string& formatted, const LJSONNode* doc, bool 
   bool again = false;
   auto reparsed = ParseJSONTextToTree(formatted, strict, again);
   if (!again || !reparsed || !reparsed->IsEqualTo(doc)) __builtin_trap();
-  if (MakeCanonicalJSONNodeText(reparsed.get()) != MakeCanonicalJSONNodeText(doc))
-    __builtin_trap();
+  if (MakeCanonicalJSONNodeText(reparsed.get()) != MakeCanonicalJSONNodeText(doc)) __builtin_trap();
 }
 
 }  // namespace

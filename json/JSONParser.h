@@ -6,8 +6,9 @@
 // (JSONParseCall.h) does the same for texts and files with every option; all
 // three run the fast engine.
 //
-// The rest of this header assembles the generated lexer and parser, the
-// reference engine, by hand:
+// The rest of this header assembles the generated lexer and parser by hand
+// (RunJSONDocument still hands in-memory text to the fast engine; the
+// generated parser itself, the reference, runs through RunGeneratedJSONDocument):
 //
 //   pANTLR3_INPUT_STREAM input = CreateJSONTextInputStream(text, length);
 //   LJSONParserStreams streams;
