@@ -30,6 +30,9 @@ class LDocumentLoader;
 class LJSONNode;
 class LJSONSchemaNode;
 class LSchemaRegexCache;
+class LJSONSchemaStreamingValidation;
+class LJSONSchemaValidationPathStreamEntry;
+struct LJSONSchemaStreamParseState;
 
 // Option flags of a run.
 enum : uint32_t {
@@ -134,6 +137,15 @@ public:
   void ValidateNode(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
                     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
                     bool fixGeneration);
+  // Streaming run over a text (isFile false) or the file at a path, of any
+  // size (StreamingValidation.h); afterwards GetStreamParser() tells whether
+  // the instance was well-formed and GetStreamEntryState().results holds the
+  // findings.
+  void ValidateLargeInstance(const std::u16string& textOrPath, bool isFile,
+                             LDocumentLoader* loader);
+  const LJSONSchemaStreamParseState& GetStreamParser() const;
+  const LJSONSchemaValidationPathStreamEntry& GetStreamEntryState() const;
+
   // Safe from any thread and from inside a notification.
   void RequestStop() { stopFlag.store(true); }
   bool IsStopRequested() const { return stopFlag.load(std::memory_order_relaxed); }
@@ -250,6 +262,7 @@ public:
                             const LValidationFixList& fixList, LSampleRandom& random);
 
 private:
+  friend class LJSONSchemaStreamingValidation;
   struct NodeEntry;
   void EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance, LJSONSchemaValidationRun& run,
                  const LJSONSchemaWalkContext*& context);
@@ -298,4 +311,6 @@ private:
   LSampleRandom* randomSource = nullptr;                     // lent
   std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
   std::atomic<bool> stopFlag{false};
+  // The state of streaming runs, made by the first one.
+  std::shared_ptr<LJSONSchemaStreamingValidation> streaming;
 };

@@ -1,0 +1,743 @@
+// Entering, feeding and closing the schema contexts of a streaming run.
+
+#include "jsonschema/validator/StreamingContexts.h"
+
+#include "foundation/JSONEscape.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/SchemaKeywordContext.h"
+#include "jsonschema/validator/SchemaRegexCache.h"
+
+namespace {
+
+using Value = LJSONSchemaStreamingValidation::Value;
+
+bool EqualsNoCase(const std::u16string& text, const char16_t* word) {
+  size_t i = 0;
+  for (; word[i]; ++i) {
+    if (i >= text.size()) return false;
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != word[i]) return false;
+  }
+  return i == text.size();
+}
+
+std::u16string Decoded(const std::u16string& text) {
+  if (text.find(u'\\') == std::u16string::npos) return text;
+  std::u16string decoded(text);
+  int count = 0;
+  UnescapeJSONString(decoded, count);
+  return decoded;
+}
+
+bool IsBooleanSchema(const LJSONSchemaNode* node) {
+  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
+}
+
+// A JSON Pointer token back to the member name as the parser wrote it.
+std::u16string UnescapePointerToken(std::u16string_view token) {
+  std::u16string name;
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (token[i] == u'~' && i + 1 < token.size() &&
+        (token[i + 1] == u'0' || token[i + 1] == u'1')) {
+      name += token[i + 1] == u'0' ? u'~' : u'/';
+      ++i;
+    } else {
+      name += token[i];
+    }
+  }
+  return name;
+}
+
+// Whether `prefix` is `pointer` or one of the values that enclose it.
+bool Encloses(const std::u16string& prefix, const std::u16string& pointer) {
+  return pointer.size() >= prefix.size() && pointer.compare(0, prefix.size(), prefix) == 0 &&
+         (pointer.size() == prefix.size() || pointer[prefix.size()] == u'/');
+}
+
+// The canonical entry of a value below (or at) the value at `base`.
+std::u16string CanonicalEntry(const std::u16string& base, const Value& value) {
+  std::u16string pointer;
+  std::u16string_view rest = std::u16string_view(value.pointer).substr(base.size());
+  while (!rest.empty()) {
+    rest.remove_prefix(1);
+    const size_t slash = rest.find(u'/');
+    AppendCanonicalPointerToken(pointer,
+                                DecodeJSONStringText(UnescapePointerToken(rest.substr(0, slash))));
+    if (slash == std::u16string_view::npos) break;
+    rest.remove_prefix(slash);
+  }
+  std::u16string entry;
+  AppendCanonicalJSONEntry(entry, pointer, value.kind, value.text);
+  return entry;
+}
+
+// The canonical entries of a JSON value given in the schema.
+void FlattenSchemaValue(const LJSONSchemaNode* node, const std::u16string& pointer,
+                        std::set<std::u16string>& entries) {
+  int kind = 0;
+  std::u16string text;
+  if (node->GetJSONKind() == kJSONNodeKindObject) {
+    kind = 6;
+  } else if (node->GetJSONKind() == kJSONNodeKindArray) {
+    kind = 7;
+  } else {
+    kind = node->GetValueSubtype();
+    text = node->GetValueText();
+  }
+  std::u16string entry;
+  AppendCanonicalJSONEntry(entry, pointer, kind, text);
+  entries.insert(std::move(entry));
+  int64_t index = 0;
+  for (const LJSONSchemaNode* child : node->GetChildren()) {
+    std::u16string below = pointer;
+    AppendCanonicalPointerToken(
+        below, kind == 7 ? FormatText(u"%d", index) : DecodeJSONStringText(child->GetName()));
+    FlattenSchemaValue(child, below, entries);
+    ++index;
+  }
+}
+
+// Results of a value checked outside any tree point at the run's root: they
+// are moved to the value's pointer.
+void Rebase(LJSONSchemaSubSchemaResult& result, const std::u16string& pointer) {
+  if (!result.instancePointer.empty() && result.instancePointer[0] == u'#')
+    result.instancePointer.insert(1, pointer);
+  for (LJSONSchemaSubSchemaResult& nested : result.nested) Rebase(nested, pointer);
+}
+
+// The streaming mode names the value in its "enum" message.
+void NameEnumValue(LJSONSchemaSubSchemaResult& result, const std::u16string& valueText) {
+  for (auto& [kind, text] : result.messages)
+    if (text == u"Value not found in enum array")
+      text = FormatText(u"Value \"%s\" not found in enum array.",
+                        valueText.size() <= 100 ? EscapeHTMLText(valueText) : std::u16string());
+  for (LJSONSchemaSubSchemaResult& nested : result.nested) NameEnumValue(nested, valueText);
+}
+
+const LJSONSchemaReferenceSets* DocumentSetsOf(const LJSONSchemaNode* node,
+                                               const LJSONSchemaLoadedDocuments& documents) {
+  if (documents.empty()) return nullptr;
+  const LJSONSchemaNode* top = node;
+  while (top->GetParent()) top = top->GetParent();
+  auto it = documents.find(top);
+  return it == documents.end() ? nullptr : &it->second.sets;
+}
+
+bool IsBranchGroup(int32_t group) {
+  return group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf || group == kSchemaGroupAllOf;
+}
+
+}  // namespace
+
+LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, Stream& rootStream,
+                                           LJSONSchemaNode* schema, LDocumentLoader* loader)
+    : validator(owner), root(rootStream), rootSchema(schema) {
+  run.loader = loader;
+  run.loadedDocuments = &loadedDocuments;
+}
+
+void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const std::u16string& pointer,
+                                                        const LJSONInstanceValueInfo& info) {
+  Value value;
+  value.pointer = pointer;
+  value.kind = info.kind;
+  value.text = info.text;
+  const size_t slash = pointer.rfind(u'/');
+  if (slash != std::u16string::npos) {
+    value.parent = pointer.substr(0, slash);
+    value.token = pointer.substr(slash + 1);
+  }
+  if (pointer.empty()) {
+    if (!root.contexts.empty()) return;  // a second root value: a parse error
+    EnterValue(root, rootSchema, value);
+    return;
+  }
+  Process(root, value);
+}
+
+void LJSONSchemaStreamingValidation::Impl::Align(Stream& stream, const std::u16string& pointer) {
+  while (!stream.contexts.empty() && !Encloses(stream.contexts.back()->path, pointer))
+    Close(stream);
+}
+
+void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& value) {
+  Align(stream, value.pointer);
+  // Only the contexts that were open before this value see it below them;
+  // those it opens were entered with it.
+  const size_t open = stream.contexts.size();
+  for (size_t i = 0; i < open; ++i) {
+    Context& context = *stream.contexts[i];
+    if (!context.enumCandidates.empty() || context.judgesConst) MatchCandidates(context, value);
+    if (context.checksUnique) CollectUniqueItem(stream, context, value);
+    for (auto& sub : context.subStreams) Process(*sub, value);
+    if (context.containsItem && value.parent != context.path) Process(*context.containsItem, value);
+  }
+  for (size_t i = 0; i < open; ++i) {
+    Context& context = *stream.contexts[i];
+    if (context.path != value.parent) continue;
+    if (context.kind == 6)
+      EnterMember(stream, context, value);
+    else
+      EnterItem(stream, context, value);
+  }
+}
+
+const LJSONSchemaWalkContext& LJSONSchemaStreamingValidation::Impl::KeywordsOf(
+    LJSONSchemaNode* schema) {
+  auto it = run.walkContexts.find(schema);
+  if (it == run.walkContexts.end()) {
+    it = run.walkContexts.emplace(schema, LJSONSchemaWalkContext()).first;
+    FillSchemaKeywordContext(schema, it->second, validator.validationPath, false);
+  }
+  return it->second;
+}
+
+LJSONSchemaNode* LJSONSchemaStreamingValidation::Impl::ReferenceTarget(LJSONSchemaNode* schema) {
+  auto cached = run.referenceTargets.find(schema);
+  if (cached != run.referenceTargets.end()) return cached->second;
+  LJSONSchemaNode* target = nullptr;
+  const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, loadedDocuments);
+  LJSONSchemaReferenceSets sets = documentSets ? *documentSets : validator.registry;
+  LJSONSchemaReferenceResolution resolution;
+  if (ResolveSchemaReferenceUri(schema, u"$ref", validator.validationPath, validator.schemaPool,
+                                loadedDocuments, run.loader, sets, resolution)) {
+    if (resolution.target && resolution.found && resolution.fragment.empty()) {
+      target = resolution.target;
+    } else if (resolution.target) {
+      const auto key = std::make_pair(resolution.fragment,
+                                      static_cast<const LJSONSchemaNode*>(resolution.target));
+      auto hit = run.pointerCache.find(key);
+      if (hit != run.pointerCache.end()) {
+        target = hit->second;
+      } else {
+        target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
+        if (target) run.pointerCache.emplace(key, target);
+      }
+    }
+  }
+  run.referenceTargets.emplace(schema, target);
+  return target;
+}
+
+void LJSONSchemaStreamingValidation::Impl::Add(Stream& stream, LJSONSchemaSubSchemaResult result) {
+  validator.AddSubSchemaResult(result, stream.results);
+}
+
+void LJSONSchemaStreamingValidation::Impl::Report(Stream& stream, const std::u16string& text,
+                                                  const LJSONSchemaNode* schema,
+                                                  const std::u16string& path,
+                                                  const std::u16string& keyword,
+                                                  const LJSONSchemaSubSchemaResultList* nested) {
+  validator.ReportFinding(false, kSubSchemaMessageError, text, nullptr, schema, nested,
+                          stream.results, keyword, u"#" + path);
+}
+
+void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONSchemaNode* schema,
+                                                          const Value& value) {
+  auto node = CreateJSONValueNode(value.kind, nullptr);
+  if (!node) return;
+  node->valueText = value.text;
+  LJSONSchemaSubSchemaResultList local;
+  validator.ValidateNode(node.get(), nullptr, schema, run, local, false);
+  run.activeReferences.clear();
+  for (LJSONSchemaSubSchemaResult& result : local) {
+    Rebase(result, value.pointer);
+    NameEnumValue(result, value.text);
+    stream.results.push_back(std::move(result));
+  }
+}
+
+void LJSONSchemaStreamingValidation::Impl::StartSubStream(Context& context, LJSONSchemaNode* schema,
+                                                          int32_t group, const Value& value,
+                                                          const std::u16string& name) {
+  auto stream = std::make_unique<Stream>();
+  stream->group = group;
+  stream->name = name;
+  EnterValue(*stream, schema, value);
+  context.subStreams.push_back(std::move(stream));
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchemaNode* schema,
+                                                      const Value& value) {
+  if (!schema || validator.IsStopRequested()) return;
+  if (!value.IsContainer()) {
+    ValidateScalar(stream, schema, value);
+    return;
+  }
+  const int32_t draft = validator.draft;
+  auto context = std::make_unique<Context>();
+  Context& x = *context;
+  x.schema = schema;
+  x.path = value.pointer;
+  x.kind = value.kind;
+  stream.contexts.push_back(std::move(context));
+
+  if (draft != kSchemaDraft04 && (schema->GetJSONKind() == kJSONNodeKindValue ||
+                                  schema->GetValueSubtype() == kJSONValueBoolean)) {
+    x.referenceOnly = true;
+    if (schema->GetValueSubtype() == kJSONValueBoolean &&
+        EqualsNoCase(schema->GetValueText(), u"false"))
+      Report(stream, u"The schema is a boolean \"false\".", schema, x.path);
+    return;
+  }
+  x.keywords = &KeywordsOf(schema);
+
+  if (schema->HasKeyword(u"$ref")) {
+    LJSONSchemaNode* target = ReferenceTarget(schema);
+    // The same guard as the tree walk: a target being entered for this value
+    // already is a cycle and ends here.
+    const auto key = std::make_pair(value.pointer, static_cast<const LJSONSchemaNode*>(target));
+    if (target && activeReferences.insert(key).second) {
+      StartSubStream(x, target, kSchemaGroupNone, value);
+      activeReferences.erase(key);
+    }
+    if (draft < kSchemaDraft2019) {
+      x.referenceOnly = true;
+      return;
+    }
+  }
+  if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
+    StartSubStream(x, notGroup, kSchemaGroupNot, value);
+
+  {
+    auto shape = value.kind == 6 ? std::unique_ptr<LJSONNode>(new LJSONNodeObject)
+                                 : std::unique_ptr<LJSONNode>(new LJSONNodeArray);
+    LJSONSchemaSubSchemaResult typeResult;
+    if (!validator.CheckNodeType(shape.get(), nullptr, *x.keywords, typeResult, false, run)) {
+      Rebase(typeResult, value.pointer);
+      Add(stream, std::move(typeResult));
+      x.typeFailed = true;
+      return;
+    }
+  }
+
+  for (int32_t group : {kSchemaGroupOneOf, kSchemaGroupAnyOf, kSchemaGroupAllOf})
+    if (LJSONSchemaNode* node = schema->FindGroup(group))
+      for (LJSONSchemaNode* branch : node->GetChildren()) StartSubStream(x, branch, group, value);
+
+  if (LJSONSchemaNode* enumGroup = schema->GetEnumGroup()) {
+    x.judgesEnum = true;
+    for (const LJSONSchemaNode* item : enumGroup->GetChildren()) {
+      Context::Candidate candidate;
+      FlattenSchemaValue(item, {}, candidate.expected);
+      x.enumCandidates.push_back(std::move(candidate));
+    }
+  } else if (LJSONSchemaNode* constGroup =
+                 draft != kSchemaDraft04 ? schema->GetConstGroup() : nullptr) {
+    x.judgesConst = true;
+    FlattenSchemaValue(constGroup, {}, x.constExpectation.expected);
+  }
+  if (x.judgesEnum || x.judgesConst) {
+    MatchCandidates(x, value);  // the value's own entry
+  } else if (value.kind == 6) {
+    x.requiredMissing = x.keywords->requiredNames;
+    if (draft < kSchemaDraft2019)
+      if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
+        if (dependencies->GetJSONKind() == kJSONNodeKindObject)
+          for (LJSONSchemaNode* entry : dependencies->GetChildren())
+            if (entry->GetJSONKind() == kJSONNodeKindObject ||
+                (IsBooleanSchema(entry) && (draft == kSchemaDraft06 || draft == kSchemaDraft07)))
+              StartSubStream(x, entry, kSchemaGroupDependencies, value, entry->GetName());
+  } else {
+    x.checksUnique = x.keywords->uniqueItemsSet && x.keywords->uniqueItems;
+    if (LJSONSchemaNode* contains =
+            draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr) {
+      const bool bounds = draft >= kSchemaDraft2019;
+      x.countsContains = !(bounds && x.keywords->minContains == 0 && x.keywords->maxContains < 0);
+      (void)contains;
+    }
+  }
+
+  if (LJSONSchemaNode* ifGroup = schema->FindGroup(kSchemaGroupIf)) {
+    StartSubStream(x, ifGroup, kSchemaGroupIf, value);
+    if (LJSONSchemaNode* thenGroup = schema->FindGroup(kSchemaGroupThen))
+      StartSubStream(x, thenGroup, kSchemaGroupThen, value);
+    if (LJSONSchemaNode* elseGroup = schema->FindGroup(kSchemaGroupElse))
+      StartSubStream(x, elseGroup, kSchemaGroupElse, value);
+  }
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& x,
+                                                       const Value& value) {
+  if (x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
+  const int32_t draft = validator.draft;
+  LJSONSchemaNode* schema = x.schema;
+  const std::u16string name = UnescapePointerToken(value.token);
+  ++x.propertyCount;
+  x.requiredMissing.erase(name);
+  if (schema->GetDependenciesGroup()) x.namesSeen.insert(name);
+
+  if (LJSONSchemaNode* propertyNames =
+          draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr) {
+    auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
+    nameNode->valueText = name;
+    LJSONSchemaSubSchemaResultList local;
+    validator.ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, false);
+    run.activeReferences.clear();
+    for (const LJSONSchemaSubSchemaResult& result : local)
+      if (!result.valid) {
+        Add(stream, result);
+        break;
+      }
+  }
+  bool matched = false;
+  if (LJSONSchemaNode* properties = schema->GetPropertiesGroup()) {
+    size_t position = 0;
+    if (LJSONSchemaNode* sub = properties->FindChildByName(name, position)) {
+      matched = true;
+      EnterValue(stream, sub, value);
+    }
+  }
+  LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
+  if (patterns && patterns->GetJSONKind() == kJSONNodeKindObject) {
+    const std::u16string decodedName = Decoded(name);
+    for (LJSONSchemaNode* sub : patterns->GetChildren()) {
+      const std::u16string pattern = Decoded(sub->GetName());
+      const LRegexOutcome found = SearchSchemaRegex(run.regexCache->Get(pattern), decodedName);
+      if (found == LRegexOutcome::Found) {
+        matched = true;
+        EnterValue(stream, sub, value);
+      } else if (found == LRegexOutcome::Failed) {
+        Report(stream,
+               FormatText(u"Internal error on evaluating patternProperties \"%s\" for "
+                          u"property \"%s\"",
+                          EscapeHTMLText(pattern), EscapeHTMLText(decodedName)),
+               sub, value.pointer);
+      }
+    }
+  }
+  if (matched) return;
+  if (LJSONSchemaNode* additional = schema->GetAdditionalPropertiesGroup()) {
+    if (IsBooleanSchema(additional)) {
+      if (EqualsNoCase(additional->GetValueText(), u"false")) x.additionalFound = true;
+    } else if (draft != kSchemaDraft04 || additional->GetJSONKind() == kJSONNodeKindObject) {
+      EnterValue(stream, additional, value);
+    }
+  }
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
+                                                     const Value& value) {
+  if (x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
+  const int32_t draft = validator.draft;
+  LJSONSchemaNode* schema = x.schema;
+  const int64_t index = x.lastItemIndex + 1;
+  x.lastItemIndex = index;
+
+  if (x.countsContains) {
+    FinishContainsItem(x);
+    x.containsItem = std::make_unique<Stream>();
+    x.containsItem->group = kSchemaGroupContains;
+    EnterValue(*x.containsItem, schema->GetContainsGroup(), value);
+    if (!value.IsContainer()) FinishContainsItem(x);
+  }
+
+  LJSONSchemaNode* items = schema->GetItemsGroup();
+  auto single = [&](const LJSONSchemaNode* node) {
+    return node && (node->GetJSONKind() == kJSONNodeKindObject ||
+                    (IsBooleanSchema(node) && draft != kSchemaDraft04));
+  };
+  if (draft >= kSchemaDraft2020) {
+    LJSONSchemaNode* prefix = schema->FindGroup(kSchemaGroupPrefixItems);
+    if (prefix && prefix->GetJSONKind() == kJSONNodeKindArray &&
+        static_cast<size_t>(index) < prefix->GetChildCount()) {
+      EnterValue(stream, prefix->GetChildren()[static_cast<size_t>(index)], value);
+    } else if (single(items)) {
+      EnterValue(stream, items, value);
+    }
+    return;
+  }
+  if (!items) return;
+  if (single(items)) {
+    EnterValue(stream, items, value);
+  } else if (items->GetJSONKind() == kJSONNodeKindArray) {
+    if (static_cast<size_t>(index) < items->GetChildCount()) {
+      EnterValue(stream, items->GetChildren()[static_cast<size_t>(index)], value);
+      return;
+    }
+    if (x.firstExtraItem < 0) x.firstExtraItem = index;
+    LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
+    const bool literal = x.keywords->additionalItemsSet ||
+                         (additional && additional->GetJSONKind() == kJSONNodeKindValue);
+    if (!literal && additional && additional->GetJSONKind() == kJSONNodeKindObject)
+      EnterValue(stream, additional, value);
+  }
+}
+
+void LJSONSchemaStreamingValidation::Impl::FinishContainsItem(Context& x) {
+  if (!x.containsItem) return;
+  CloseAll(*x.containsItem);
+  if (!HasErrorResult(x.containsItem->results)) ++x.containsMatches;
+  x.containsItem.reset();
+}
+
+void LJSONSchemaStreamingValidation::Impl::MatchCandidates(Context& x, const Value& value) {
+  const std::u16string entry = CanonicalEntry(x.path, value);
+  auto match = [&](Context::Candidate& candidate) {
+    if (candidate.mismatch) return;
+    // An entry that is not expected (an extra member or item, or another
+    // value) can never be matched.
+    if (candidate.expected.erase(entry) == 0) candidate.mismatch = true;
+  };
+  for (Context::Candidate& candidate : x.enumCandidates) match(candidate);
+  if (x.judgesConst) match(x.constExpectation);
+}
+
+void LJSONSchemaStreamingValidation::Impl::CollectUniqueItem(Stream& stream, Context& x,
+                                                             const Value& value) {
+  if (x.uniqueDecided || x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
+  // The item this value belongs to: the first component below the array.
+  std::u16string_view rest = std::u16string_view(value.pointer).substr(x.path.size() + 1);
+  const std::u16string_view token = rest.substr(0, rest.find(u'/'));
+  int64_t index = 0;
+  for (char16_t c : token) index = index * 10 + (c - u'0');
+  if (index != x.uniqueItemIndex) {
+    FinishUniqueItem(stream, x);
+    x.uniqueItemIndex = index;
+  }
+  if (!x.uniqueDecided)
+    x.uniqueItem.values.emplace(value.pointer, LJSONInstanceValueInfo{value.kind, value.text});
+}
+
+void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Context& x) {
+  if (x.uniqueItemIndex < 0 || x.uniqueItem.values.empty() || x.uniqueDecided) return;
+  const int64_t index = x.uniqueItemIndex;
+  x.uniqueItem.digest.clear();
+  x.uniqueItem.ComputeContentHash();
+  x.uniqueItem.values.clear();
+  x.uniqueItem.contentText->Clear();
+  const std::u16string itemPath = x.path + FormatText(u"/%d", index);
+  if (x.uniqueItem.digest.size() != 32) {
+    // An item that cannot be compared leaves the keyword undecided: the
+    // document must not pass for unique.
+    x.uniqueDecided = true;
+    Report(stream,
+           FormatText(u"uniqueItems could not be checked: the content of item [%d] could not be "
+                      u"hashed.",
+                      index),
+           x.schema, itemPath);
+    return;
+  }
+  auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem.digest, index);
+  if (!added) {
+    x.uniqueDecided = true;
+    Report(stream,
+           FormatText(u"uniqueItems constraint is violated. Item [%d] is equal to [%d].", index,
+                      it->second),
+           x.schema, itemPath);
+  }
+  if (index % 20000 == 0 && validator.notifySink) {
+    validator.notifySink->SetText(
+        FormatText(u"Checking uniqueItems constraint for item [%d] at %s", index, x.path));
+    if (!validator.notifySink->OnValidatorProgress()) validator.RequestStop();
+  }
+}
+
+void LJSONSchemaStreamingValidation::Impl::CloseAll(Stream& stream) {
+  while (!stream.contexts.empty()) Close(stream);
+}
+
+void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
+  std::unique_ptr<Context> owned = std::move(stream.contexts.back());
+  stream.contexts.pop_back();
+  Context& x = *owned;
+  LJSONSchemaNode* schema = x.schema;
+  if (!schema) return;
+  const int32_t draft = validator.draft;
+
+  // Sub-stream results, routed by their role.
+  std::map<int32_t, LJSONSchemaSubSchemaResultList> branches;
+  LJSONSchemaSubSchemaResultList notList, ifList, thenList, elseList;
+  std::map<std::u16string, LJSONSchemaSubSchemaResultList> dependencies;
+  for (auto& sub : x.subStreams) {
+    CloseAll(*sub);
+    LJSONSchemaSubSchemaResultList& results = sub->results;
+    switch (sub->group) {
+      case kSchemaGroupNone:
+        stream.results.insert(stream.results.end(), results.begin(), results.end());
+        break;
+      case kSchemaGroupNot:
+        notList = std::move(results);
+        break;
+      case kSchemaGroupIf:
+        ifList = std::move(results);
+        break;
+      case kSchemaGroupThen:
+        thenList = std::move(results);
+        break;
+      case kSchemaGroupElse:
+        elseList = std::move(results);
+        break;
+      case kSchemaGroupDependencies:
+        dependencies[sub->name] = std::move(results);
+        break;
+      default:
+        if (IsBranchGroup(sub->group)) {
+          LJSONSchemaSubSchemaResult summary;
+          summary.instancePointer = u"#" + x.path;
+          for (const LJSONSchemaSubSchemaResult& result : results)
+            if (!result.valid) {
+              summary = result;
+              break;
+            }
+          branches[sub->group].push_back(std::move(summary));
+        }
+        break;
+    }
+  }
+  x.subStreams.clear();
+  if (x.referenceOnly) return;
+
+  if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
+    if (!HasErrorResult(notList)) Report(stream, u"\"not\" constraint violated", notGroup, x.path);
+  if (x.typeFailed) return;
+
+  if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
+    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupOneOf];
+    LJSONSchemaSubSchemaResultList valid, invalid;
+    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+    if (valid.size() != 1)
+      Report(stream,
+             FormatText(u"oneOf: %d of %d sub-schemas are valid. Exactly one schema must be "
+                        u"valid.",
+                        static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size())),
+             oneOf, x.path, {}, valid.empty() ? &invalid : nullptr);
+  }
+  if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
+    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
+    LJSONSchemaSubSchemaResultList valid, invalid;
+    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+    if (valid.empty()) {
+      std::u16string text =
+          FormatText(u"anyOf: no sub-schema of %d is valid.", static_cast<int64_t>(all.size()));
+      for (const LJSONSchemaSubSchemaResult& result : invalid)
+        LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
+      Report(stream, text, anyOf, x.path, {}, &invalid);
+    }
+  }
+  if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
+    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAllOf];
+    LJSONSchemaSubSchemaResultList valid, invalid;
+    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+    if (valid.size() < all.size()) {
+      std::u16string text =
+          FormatText(u"allOf: Only %d of %d sub-schemas are valid.",
+                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size()));
+      for (const LJSONSchemaSubSchemaResult& result : invalid)
+        LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
+      Report(stream, text, allOf, x.path, {}, &invalid);
+    }
+  }
+
+  const LJSONSchemaWalkContext& keywords = *x.keywords;
+  if (x.judgesEnum) {
+    bool found = false;
+    for (const Context::Candidate& candidate : x.enumCandidates)
+      if (!candidate.mismatch && candidate.expected.empty()) found = true;
+    if (!found)
+      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), x.path);
+  } else if (x.judgesConst) {
+    if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
+      Report(stream, u"Value not equal to const", schema->GetConstGroup(), x.path);
+  } else if (x.kind == 6) {
+    if (!x.requiredMissing.empty()) {
+      std::u16string list = u"[";
+      for (const std::u16string& name : x.requiredMissing) {
+        if (list.size() > 1) list += u", ";
+        list += EscapeHTMLText(Decoded(name));
+      }
+      list += u"]";
+      Report(stream, u"Did not find the following required properties: " + list, schema, x.path,
+             u"required");
+    }
+    if (x.additionalFound)
+      Report(stream, u"additionalProperties is false constraint violated",
+             schema->GetAdditionalPropertiesGroup(), x.path);
+    if (LJSONSchemaNode* group =
+            draft < kSchemaDraft2019 ? schema->GetDependenciesGroup() : nullptr)
+      if (group->GetJSONKind() == kJSONNodeKindObject)
+        for (LJSONSchemaNode* entry : group->GetChildren()) {
+          if (x.namesSeen.count(entry->GetName()) == 0) continue;
+          if (entry->GetJSONKind() == kJSONNodeKindArray) {
+            for (const LJSONSchemaNode* item : entry->GetChildren())
+              if (x.namesSeen.count(item->GetValueText()) == 0)
+                Report(stream,
+                       FormatText(u"Dependency not found: \"%s\"",
+                                  EscapeHTMLText(Decoded(item->GetValueText()))),
+                       group, x.path);
+          } else {
+            for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
+              if (!result.valid) stream.results.push_back(result);
+          }
+        }
+    const int64_t count = x.propertyCount;
+    if (keywords.minProperties > 0 && count < keywords.minProperties)
+      Report(stream,
+             FormatText(u"Number of properties (%d) is less than value of minProperties (%d)",
+                        count, keywords.minProperties),
+             schema, x.path, u"minProperties");
+    if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
+      Report(stream,
+             FormatText(u"Number of properties (%d) is greater than value of maxProperties (%d)",
+                        count, keywords.maxProperties),
+             schema, x.path, u"maxProperties");
+  } else {
+    const int64_t count = x.lastItemIndex + 1;
+    if (keywords.minItems > 0 && count < keywords.minItems)
+      Report(stream,
+             FormatText(u"Number of array items (%d) is less than value of minItems (%d)", count,
+                        keywords.minItems),
+             schema, x.path, u"minItems");
+    if (keywords.maxItems >= 0 && count > keywords.maxItems)
+      Report(stream,
+             FormatText(u"Number of array items (%d) is greater than value of maxItems (%d)", count,
+                        keywords.maxItems),
+             schema, x.path, u"maxItems");
+    if (x.firstExtraItem >= 0) {
+      LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
+      const bool literal = keywords.additionalItemsSet ||
+                           (additional && additional->GetJSONKind() == kJSONNodeKindValue);
+      const bool literalTrue =
+          keywords.additionalItemsSet
+              ? keywords.additionalItems
+              : (additional && (EqualsNoCase(additional->GetValueText(), u"true") ||
+                                additional->GetValueText() == u"1"));
+      if (literal && !literalTrue)
+        Report(stream, u"additionalItems constraint is violated", additional ? additional : schema,
+               x.path + FormatText(u"/%d", x.firstExtraItem));
+    }
+    if (x.checksUnique) FinishUniqueItem(stream, x);
+    if (x.countsContains) {
+      FinishContainsItem(x);
+      const bool bounds = draft >= kSchemaDraft2019;
+      const int32_t minContains = bounds ? keywords.minContains : -1;
+      const int32_t maxContains = bounds ? keywords.maxContains : -1;
+      LJSONSchemaNode* contains = schema->GetContainsGroup();
+      const int64_t matches = x.containsMatches;
+      if (matches == 0 && (!bounds || minContains != 0))
+        Report(stream, u"No array item matches the \"contains\" schema", contains, x.path);
+      if (minContains >= 0 && matches < minContains)
+        Report(stream,
+               FormatText(u"Number of valid items (%d) is less than minContains %d", matches,
+                          minContains),
+               contains, x.path);
+      if (maxContains >= 0 && matches > maxContains)
+        Report(stream,
+               FormatText(u"Number of valid items (%d) is bigger than maxContains %d", matches,
+                          maxContains),
+               contains, x.path);
+    }
+  }
+
+  if (schema->FindGroup(kSchemaGroupIf)) {
+    const LJSONSchemaSubSchemaResultList& chosen = HasErrorResult(ifList) ? elseList : thenList;
+    for (const LJSONSchemaSubSchemaResult& result : chosen)
+      if (!result.valid) stream.results.push_back(result);
+  }
+  if (validator.notifySink && !validator.notifySink->OnValidatorProgress()) validator.RequestStop();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The schema contexts of streaming validation and the engine that enters,
+// feeds and closes them (StreamingContexts.cpp).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "json/JSONArrayItemContent.h"
+#include "jsonschema/model/JSONSchemaReferences.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/StreamingValidation.h"
+
+// One value as the parse reported it.
+struct LJSONSchemaStreamingValidation::Value {
+  std::u16string pointer;  // JSON Pointer, "" for the root value
+  std::u16string parent;   // pointer of the enclosing value
+  std::u16string token;    // last component, still JSON-Pointer-escaped
+  int32_t kind = 0;        // 1 string ... 5 null, 6 object, 7 array
+  std::u16string text;
+  bool IsContainer() const { return kind == 6 || kind == 7; }
+};
+
+// One schema node applied to one object or array while the parse is inside it.
+class LJSONSchemaStreamContext {
+public:
+  LJSONSchemaNode* schema = nullptr;
+  const LJSONSchemaWalkContext* keywords = nullptr;  // in the run's cache
+  std::u16string path;
+  int32_t kind = 0;  // 6 object, 7 array
+  // Only the sub-streams speak: a reference before 2019-09, or a type
+  // mismatch (which hides every later keyword).
+  bool referenceOnly = false;
+  bool typeFailed = false;
+  // "enum" or "const" decide alone, as in the tree walk.
+  bool judgesEnum = false;
+  bool judgesConst = false;
+
+  int64_t propertyCount = 0;
+  std::set<std::u16string> namesSeen;  // for "dependencies"
+  std::set<std::u16string> requiredMissing;
+  bool additionalFound = false;  // a member "additionalProperties" false forbids
+  int64_t lastItemIndex = -1;
+  int64_t firstExtraItem = -1;  // first item beyond an "items" tuple
+
+  std::vector<std::unique_ptr<LJSONSchemaValidationPathStreamEntry>> subStreams;
+
+  // "contains": the stream of the current item and the count of matches.
+  bool countsContains = false;
+  std::unique_ptr<LJSONSchemaValidationPathStreamEntry> containsItem;
+  int64_t containsMatches = 0;
+
+  // "uniqueItems": the current item's values and the digests of the earlier
+  // items with their first index.
+  bool checksUnique = false;
+  bool uniqueDecided = false;
+  int64_t uniqueItemIndex = -1;
+  LJSONSchemaArrayItemsContentEntry uniqueItem;
+  std::map<std::vector<uint8_t>, int64_t> uniqueDigests;
+
+  // "enum" items and "const", flattened into the canonical entries still
+  // expected below this value.
+  struct Candidate {
+    std::set<std::u16string> expected;
+    bool mismatch = false;
+  };
+  std::vector<Candidate> enumCandidates;
+  Candidate constExpectation;
+};
+
+struct LJSONSchemaStreamingValidation::Impl {
+  Impl(LJSONSchemaValidatorDraft4& validator, LJSONSchemaValidationPathStreamEntry& rootStream,
+       LJSONSchemaNode* rootSchema, LDocumentLoader* loader);
+
+  void ProcessEntry(const std::u16string& pointer, const LJSONInstanceValueInfo& info);
+  // Closes every context of a stream, innermost first.
+  void CloseAll(LJSONSchemaValidationPathStreamEntry& stream);
+
+private:
+  using Stream = LJSONSchemaValidationPathStreamEntry;
+  using Context = LJSONSchemaStreamContext;
+
+  void Process(Stream& stream, const Value& value);
+  void Align(Stream& stream, const std::u16string& pointer);
+  void EnterValue(Stream& stream, LJSONSchemaNode* schema, const Value& value);
+  void EnterMember(Stream& stream, Context& context, const Value& value);
+  void EnterItem(Stream& stream, Context& context, const Value& value);
+  void StartSubStream(Context& context, LJSONSchemaNode* schema, int32_t group, const Value& value,
+                      const std::u16string& name = {});
+  void ValidateScalar(Stream& stream, LJSONSchemaNode* schema, const Value& value);
+  void MatchCandidates(Context& context, const Value& value);
+  void CollectUniqueItem(Stream& stream, Context& context, const Value& value);
+  void FinishUniqueItem(Stream& stream, Context& context);
+  void FinishContainsItem(Context& context);
+  void Close(Stream& stream);
+  LJSONSchemaNode* ReferenceTarget(LJSONSchemaNode* schema);
+  const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
+  void Report(Stream& stream, const std::u16string& text, const LJSONSchemaNode* schema,
+              const std::u16string& path, const std::u16string& keyword = {},
+              const LJSONSchemaSubSchemaResultList* nested = nullptr);
+  void Add(Stream& stream, LJSONSchemaSubSchemaResult result);
+
+  LJSONSchemaValidatorDraft4& validator;
+  Stream& root;
+  LJSONSchemaNode* rootSchema;
+  LJSONSchemaLoadedDocuments loadedDocuments;
+  LJSONSchemaValidationRun run;
+  // (value pointer, reference target) pairs being entered: entering one again
+  // while it is still being entered is a cycle.
+  std::set<std::pair<std::u16string, const LJSONSchemaNode*>> activeReferences;
+};

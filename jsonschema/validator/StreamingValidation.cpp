@@ -1,0 +1,100 @@
+// The run of a streaming validation: the parse in instance-data mode, the
+// values it reports and their way into the root path stream.
+
+#include "jsonschema/validator/StreamingValidation.h"
+
+#include "foundation/LMemChunkBuffer.h"
+#include "json/JSONParseCall.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/StreamingContexts.h"
+
+LJSONSchemaValidationPathStreamEntry::LJSONSchemaValidationPathStreamEntry() = default;
+LJSONSchemaValidationPathStreamEntry::~LJSONSchemaValidationPathStreamEntry() = default;
+
+LJSONSchemaStreamingValidation::LJSONSchemaStreamingValidation(LJSONSchemaValidatorDraft4& owner)
+    : validator(owner) {}
+
+LJSONSchemaStreamingValidation::~LJSONSchemaStreamingValidation() = default;
+
+void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool isFile,
+                                         LDocumentLoader* loader) {
+  parseState = LJSONSchemaStreamParseState();
+  rootStream.contexts.clear();
+  rootStream.results.clear();
+  validator.extraResults.clear();
+  validator.validationPath.clear();
+  validator.stopFlag.store(false);
+  LJSONSchemaNode* root = validator.rootSchema;
+  if (!root) return;
+  if (root->GetKeywordGroup() == kSchemaGroupNone && root->GetParent() == nullptr &&
+      root->GetChildCount() == 1)
+    root = root->GetChildren()[0];
+
+  impl = std::make_unique<Impl>(validator, rootStream, root, loader);
+  if (isFile) {
+    const size_t slash = textOrPath.find_last_of(u'/');
+    parseState.fileName = slash == std::u16string::npos ? textOrPath : textOrPath.substr(slash + 1);
+  }
+  auto call = isFile ? std::make_unique<LJSONParseCall>(LJSONParseCall::kFile, textOrPath)
+                     : std::make_unique<LJSONParseCall>(std::u16string_view(textOrPath));
+  LMemChunkBuffer buffer;
+  LJSON_ANTLR_InterfaceImpl parseSink(&buffer);
+  parseSink.SetInstanceDataCallback(true, this);
+  parseSink.SetInstanceDataMode(false);
+  parseSink.fromMemory = call->FromMemory();
+  if (call->FromMemory()) parseSink.input = call->TextStream();
+  sink = &parseSink;
+  call->Run(&parseSink);
+  sink = nullptr;
+  parseState.parseError = parseSink.HasError();
+  parseState.errorStart = parseSink.GetErrorPosition();
+  parseState.errorEnd = parseState.errorStart;
+  parseState.leftoverEntries.swap(parseSink.GetPathInfoMap());
+  parseState.fileName.clear();
+
+  // The end of the input closes whatever is still open, also for a truncated
+  // document.
+  impl->CloseAll(rootStream);
+  impl.reset();
+}
+
+void LJSONSchemaStreamingValidation::OnInstanceData() {
+  if (!sink) return;
+  LJSONInstancePathMap& entries = sink->GetPathInfoMap();
+  LJSONSchemaValidatorHistoryNotify* notify = validator.notifySink;
+  if (validator.IsStopRequested()) {
+    if (!parseState.stopMessageShown) {
+      parseState.stopMessageShown = true;
+      if (notify) {
+        notify->SetText(u"Stopping validation ...");
+        notify->OnValidatorProgress();
+      }
+    }
+    entries.clear();
+    return;
+  }
+  for (const auto& [pointer, info] : entries) {
+    impl->ProcessEntry(pointer, info);
+    if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
+    if (validator.IsStopRequested()) break;
+  }
+  entries.clear();
+}
+
+void LJSONSchemaValidatorDraft4::ValidateLargeInstance(const std::u16string& textOrPath,
+                                                       bool isFile, LDocumentLoader* loader) {
+  if (!streaming) streaming = std::make_shared<LJSONSchemaStreamingValidation>(*this);
+  streaming->Run(textOrPath, isFile, loader);
+}
+
+const LJSONSchemaStreamParseState& LJSONSchemaValidatorDraft4::GetStreamParser() const {
+  static const LJSONSchemaStreamParseState none;
+  return streaming ? streaming->parseState : none;
+}
+
+const LJSONSchemaValidationPathStreamEntry& LJSONSchemaValidatorDraft4::GetStreamEntryState()
+    const {
+  static const LJSONSchemaValidationPathStreamEntry none;
+  return streaming ? streaming->rootStream : none;
+}

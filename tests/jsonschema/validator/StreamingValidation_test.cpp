@@ -1,0 +1,269 @@
+// Streaming validation against the tree walk, the closing of object and array
+// contexts, stop requests and documents that break off.
+#include "jsonschema/validator/StreamingValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "ValidationRun.h"
+
+using namespace validator_test;
+
+namespace {
+
+// Top-level errors as (pointer, text), sorted: the two modes may find them in
+// another order.
+std::vector<std::pair<std::string, std::string>> TopErrors(const std::vector<Finding>& all) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Finding& f : all)
+    if (f.kind == kSubSchemaMessageError && f.depth == 0) out.emplace_back(f.instance, f.text);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<Finding> Stream(SchemaRun& run, std::string_view instance) {
+  run.validator.ValidateLargeInstance(Utf8ToUtf16(instance), false, nullptr);
+  std::vector<Finding> out;
+  for (const auto& result : run.validator.GetStreamEntryState().results) Flatten(result, 0, out);
+  return out;
+}
+
+struct SharedCase {
+  const char* name;
+  const char* schema;
+  const char* instance;
+  bool valid;
+};
+
+class StreamingAgreesWithTree : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(StreamingAgreesWithTree, OnValidityAndFindings) {
+  const SharedCase& c = GetParam();
+  SchemaRun run(c.schema);
+  const auto tree = TopErrors(run.Run(c.instance));
+  const auto streamed = TopErrors(Stream(run, c.instance));
+  EXPECT_EQ(streamed, tree);
+  EXPECT_EQ(streamed.empty(), c.valid);
+  EXPECT_FALSE(run.validator.GetStreamParser().parseError);
+}
+
+const SharedCase kSharedCases[] = {
+    {"ScalarRoot", R"({"type": "string", "maxLength": 2})", R"("abc")", false},
+    {"Records",
+     R"({"type": "array", "items": {"type": "object", "required": ["id", "name"],
+         "properties": {"id": {"type": "integer", "minimum": 1}, "name": {"type": "string"},
+                        "tags": {"type": "array", "maxItems": 2, "items": {"type": "string"}}},
+         "additionalProperties": false}})",
+     R"([{"id": 1, "name": "a"}, {"id": 0, "name": 5, "tags": ["x", 1, "z"]}, {"name": "b"},
+         {"id": 3, "name": "c", "extra": true}])",
+     false},
+    {"NestedObjects",
+     R"({"properties": {"a": {"properties": {"b": {"minProperties": 2}}, "maxProperties": 1}}})",
+     R"({"a": {"b": {"c": 1}, "d": {}}, "e": 2})", false},
+    {"PatternAndProperties",
+     R"({"properties": {"ab": {"type": "integer"}}, "patternProperties": {"^a": {"minimum": 10}},
+         "additionalProperties": {"type": "string"}})",
+     R"({"ab": 3, "ax": 20, "b": 1, "c": "ok"})", false},
+    {"Combinators",
+     R"({"items": {"oneOf": [{"type": "object", "required": ["a"]},
+                             {"type": "object", "required": ["b"]}],
+                   "anyOf": [{"maxProperties": 1}, {"required": ["z"]}],
+                   "allOf": [{"type": "object"}, {"minProperties": 1}]}})",
+     R"([{"a": 1}, {"a": 1, "b": 2}, {}, {"q": 1}])", false},
+    {"NotAndIfThenElse",
+     R"({"items": {"not": {"required": ["x"]},
+                   "if": {"required": ["kind"]}, "then": {"required": ["value"]},
+                   "else": {"maxProperties": 0}}})",
+     R"([{"x": 1}, {"kind": 1}, {"kind": 1, "value": 2}, {"y": 1}])", false},
+    {"TupleItems",
+     R"({"$schema": "http://json-schema.org/draft-07/schema#",
+         "items": [{"type": "integer"}, {"type": "string"}], "additionalItems": false})",
+     R"([1, "a", 3])", false},
+    {"AdditionalItemsSchema",
+     R"({"$schema": "http://json-schema.org/draft-07/schema#",
+         "items": [{"type": "integer"}], "additionalItems": {"type": "string"}})",
+     R"([1, "a", 3, [4]])", false},
+    {"ContainsNone", R"({"contains": {"type": "object", "required": ["a"]}})",
+     R"([1, {"b": 2}, [3]])", false},
+    {"ContainsMatch", R"({"contains": {"type": "object", "required": ["a"]}})", R"([1, {"a": 2}])",
+     true},
+    {"MinMaxContains",
+     R"({"$schema": "https://json-schema.org/draft/2019-09/schema",
+         "contains": {"type": "integer"}, "minContains": 2, "maxContains": 3})",
+     R"([1, "a", {}])", false},
+    {"ConstObject", R"({"const": {"a": [1, {"b": null}]}})", R"({"a": [1.0, {"b": null}]})", true},
+    {"ConstExtraMember", R"({"const": {"a": 1}})", R"({"a": 1, "b": 2})", false},
+    {"ConstMissingMember", R"({"const": {"a": 1, "b": 2}})", R"({"a": 1})", false},
+    {"ConstItemOrder", R"({"const": [1, 2]})", R"([2, 1])", false},
+    {"ConstEscapedNames", R"({"const": {"a/b~": "\u0041"}})", R"({"a\/b~": "A"})", true},
+    {"Dependencies",
+     R"({"$schema": "http://json-schema.org/draft-07/schema#",
+         "dependencies": {"a": ["b", "c"], "d": {"required": ["e"]}}})",
+     R"({"a": 1, "b": 2, "d": 3})", false},
+    {"PropertyNames", R"({"propertyNames": {"maxLength": 3}})", R"({"abc": 1, "abcd": 2})", false},
+    {"References",
+     R"({"definitions": {"node": {"type": "object", "properties": {
+           "value": {"type": "integer"}, "next": {"$ref": "#/definitions/node"}}}},
+         "$ref": "#/definitions/node"})",
+     R"({"value": 1, "next": {"value": "two", "next": {"value": 3, "next": 4}}})", false},
+    {"ReferenceCycleThroughCombinators",
+     R"({"definitions": {"a": {"anyOf": [{"$ref": "#/definitions/b"}]},
+                         "b": {"allOf": [{"$ref": "#/definitions/a"}]}},
+         "$ref": "#/definitions/a"})",
+     R"({"x": [1, {"y": 2}]})", true},
+    {"TypeMismatchHidesKeywords", R"({"type": "array", "required": ["a"]})", R"({"b": 1})", false},
+    {"FalseSchemaBelow", R"({"properties": {"a": false, "b": false}})",
+     R"({"a": {"c": 1}, "b": 2})", false},
+    {"ScalarEnumInsideArray", R"({"items": {"enum": [1, "x", null]}})", R"([1.0, "x", null])",
+     true},
+    {"UniqueItemsPass", R"({"uniqueItems": true})",
+     R"([{"a": 1, "b": 2}, {"a": 1, "c": 2}, [1, 2], [2, 1], 1, "1"])", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, StreamingAgreesWithTree, testing::ValuesIn(kSharedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ClosingCase {
+  const char* name;
+  const char* schema;
+  const char* instance;
+  std::vector<std::pair<std::string, std::string>> errors;
+};
+
+class StreamingClose : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(StreamingClose, Reports) {
+  const ClosingCase& c = GetParam();
+  SchemaRun run(c.schema);
+  EXPECT_EQ(TopErrors(Stream(run, c.instance)), c.errors);
+}
+
+const ClosingCase kClosingCases[] = {
+    {"EmptyArrayMinItems",
+     R"({"minItems": 1})",
+     "[]",
+     {{"#", "Number of array items (0) is less than value of minItems (1)"}}},
+    {"MaxItems",
+     R"({"maxItems": 3})",
+     "[1, 2, 3, 4, 5]",
+     {{"#", "Number of array items (5) is greater than value of maxItems (3)"}}},
+    {"UniqueItemsLaterFirst",
+     R"({"uniqueItems": true})",
+     "[1, 2, 1, 2]",
+     {{"#/2", "uniqueItems constraint is violated. Item [2] is equal to [0]."}}},
+    {"UniqueItemsNumbersByValue",
+     R"({"uniqueItems": true})",
+     "[[1, {\"a\": 1}], [1.0, {\"a\": 1e0}]]",
+     {{"#/1", "uniqueItems constraint is violated. Item [1] is equal to [0]."}}},
+    {"UniqueItemsMemberOrder",
+     R"({"items": {"uniqueItems": true}})",
+     R"([[{"a": 1, "b": "x"}, {"b": "x", "a": 1}]])",
+     {{"#/0/1", "uniqueItems constraint is violated. Item [1] is equal to [0]."}}},
+    {"RequiredInNameOrder",
+     R"({"required": ["b", "a", "c"]})",
+     R"({"c": 1})",
+     {{"#", "Did not find the following required properties: [a, b]"}}},
+    {"OneOfBothValid",
+     R"({"oneOf": [{"type": "object"}, {"minProperties": 0}]})",
+     "{}",
+     {{"#", "oneOf: 2 of 2 sub-schemas are valid. Exactly one schema must be valid."}}},
+    {"ContainsZeroMinimum",
+     R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+         "contains": {"type": "string"}, "minContains": 0})",
+     "[1, 2]",
+     {}},
+    {"IfFailsWithoutElse",
+     R"({"if": {"required": ["a"]}, "then": {"required": ["b"]}})",
+     R"({"c": 1})",
+     {}},
+    {"IfPassesThenFails",
+     R"({"if": {"required": ["a"]}, "then": {"required": ["b"]}})",
+     R"({"a": 1})",
+     {{"#", "Did not find the following required properties: [b]"}}},
+    {"EnumObjectNamesTheValue",
+     R"({"enum": [{"a": 1}, [1]]})",
+     R"({"a": 2})",
+     {{"#", "Value \"\" not found in enum array."}}},
+    {"EnumScalarNamesTheValue",
+     R"({"enum": [1, "x"]})",
+     R"("y")",
+     {{"#", "Value \"y\" not found in enum array."}}},
+    {"EnumNumberByValue", R"({"enum": [{"a": [1, "1"]}]})", R"({"a": [1.0, "1"]})", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamingClose, testing::ValuesIn(kClosingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stops the run at the first value it is told of after `after` values.
+class StopSink : public LJSONSchemaValidatorHistoryNotify {
+public:
+  explicit StopSink(int after) : remaining(after) {}
+  bool OnValidatorStep() override { return true; }
+  bool OnValidatorProgress() override { return --remaining > 0; }
+  bool OnValidatorResult() override { return true; }
+  void SetText(const std::u16string& text) override {
+    if (text == u"Stopping validation ...") ++stopTexts;
+  }
+  int remaining;
+  int stopTexts = 0;
+};
+
+TEST(StreamingRun, StopKeepsFindingsSoFarAndSaysSoOnce) {
+  SchemaRun run(R"({"items": {"type": "integer"}})");
+  StopSink sink(6);
+  run.validator.SetNotifySink(&sink);
+  const auto errors = TopErrors(Stream(run, R"(["a", "b", "c", "d", "e", "f", "g", "h", "i"])"));
+  EXPECT_EQ(sink.stopTexts, 1);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_LT(errors.size(), 9u);
+  EXPECT_EQ(errors.front().first, "#/0");
+}
+
+TEST(StreamingRun, ParseErrorKeepsEarlierFindingsAndThePosition) {
+  SchemaRun run(R"({"items": {"properties": {"a": {"type": "string"}}, "required": ["b"]}})");
+  const auto errors = TopErrors(Stream(run, "[{\"a\": 1, \"b\": 0},\n {\"a\": \"x\" ]"));
+  const auto& parse = run.validator.GetStreamParser();
+  EXPECT_TRUE(parse.parseError);
+  EXPECT_EQ(parse.errorStart.line, 2);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front().first, "#/0/a");
+  // The truncated object is still closed and judged.
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      std::make_pair(std::string("#/1"),
+                                     std::string("Did not find the following required "
+                                                 "properties: [b]"))),
+            errors.end());
+}
+
+TEST(StreamingRun, WithoutRootSchemaNothingHappens) {
+  LJSONSchemaValidatorDraft4 validator;
+  validator.ValidateLargeInstance(u"[1, 2", false, nullptr);
+  EXPECT_TRUE(validator.GetStreamEntryState().results.empty());
+  EXPECT_FALSE(validator.GetStreamParser().parseError);
+}
+
+TEST(StreamingRun, ReadsFiles) {
+  const std::string path = testing::TempDir() + "/streaming-records.json";
+  {
+    std::ofstream out(path);
+    out << "[";
+    for (int i = 0; i < 3000; ++i) out << (i ? "," : "") << "{\"id\": " << i << ", \"v\": \"x\"}";
+    out << ", {\"id\": \"last\"}]";
+  }
+  SchemaRun run(R"({"items": {"properties": {"id": {"type": "integer"}}, "required": ["v"]},
+                    "uniqueItems": true})");
+  run.validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
+  std::vector<Finding> all;
+  for (const auto& result : run.validator.GetStreamEntryState().results) Flatten(result, 0, all);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"#/3000", "Did not find the following required properties: [v]"},
+      {"#/3000/id", "The node type \"string\" doesn't match one of the schema type(s): [integer]"}};
+  EXPECT_EQ(TopErrors(all), expected);
+  EXPECT_FALSE(run.validator.GetStreamParser().parseError);
+  std::remove(path.c_str());
+}
+
+}  // namespace
