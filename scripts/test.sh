@@ -7,6 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="${TESLOOM_TEST_BUILD_DIR:-$root/build/test}"
 jobs="${TESLOOM_JOBS:-$(nproc)}"
+# Paths inside the checkout are hashed relative to it, so a fresh checkout
+# elsewhere reuses what ccache compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESLOOM_SANITIZE=ON \
   -DTESLOOM_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -262,8 +262,14 @@ TEST(QuorriFileSafety, InterruptedRunLeavesNoTemporaryFile) {
           }
           ::kill(pid, signalNumber);
         });
-    EXPECT_EQ(r.signal, signalNumber);
     if (!sawTemporary) GTEST_SKIP() << "the run ended before its temporary file was seen";
-    EXPECT_TRUE(dir.Entries("out").empty());
+    if (r.signal != signalNumber) {
+      // On a loaded machine the run may finish between the look and the
+      // signal: then it ended normally and left only its output.
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(dir.Entries("out"), std::vector<std::string>{"min.json"});
+    } else {
+      EXPECT_TRUE(dir.Entries("out").empty());
+    }
   }
 }
