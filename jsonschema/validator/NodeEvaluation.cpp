@@ -15,6 +15,17 @@ bool IsFalseText(const std::u16string& text) {
          (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
 }
 
+// Keyword look-ups with keys made once: a key built from a literal at each
+// evaluation would allocate for every node checked.
+const std::u16string kRefKeyword = u"$ref";
+const std::u16string kRecursiveRefKeyword = u"$recursiveRef";
+const std::u16string kDynamicRefKeyword = u"$dynamicRef";
+
+bool HasKeywordKey(const LJSONSchemaNode* node, const std::u16string& key) {
+  const auto& keywords = node->GetKeywords();
+  return !keywords.empty() && keywords.find(key) != keywords.end();
+}
+
 bool IsContainer(const LJSONNode* node) {
   return node && (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray);
 }
@@ -48,7 +59,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   // 2. "$ref"; before 2019-09 its siblings are ignored.
-  if (schema->HasKeyword(u"$ref")) {
+  if (HasKeywordKey(schema, kRefKeyword)) {
     ValidateReference(instance, parent, schema, run, output, fixGeneration);
     if (draft < kSchemaDraft2019) return;
   }
@@ -149,7 +160,8 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
 void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
-  if (!schema->HasKeyword(u"$recursiveRef") && !schema->HasKeyword(u"$dynamicRef")) return;
+  if (!HasKeywordKey(schema, kRecursiveRefKeyword) && !HasKeywordKey(schema, kDynamicRefKeyword))
+    return;
   RefreshDynamicAnchors(run);
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
@@ -168,20 +180,19 @@ void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
   // Entering the same schema for the same instance again anywhere on the
   // active path is a cycle: it would repeat itself without end.
   const auto key = std::make_pair(instance, static_cast<const LJSONSchemaNode*>(target));
-  if (!run.activeReferences.insert(key).second) return;
+  for (const auto& active : run.activeReferences)
+    if (active == key) return;
+  run.activeReferences.push_back(key);
   ValidateNode(instance, parent, target, run, output, fixGeneration);
-  run.activeReferences.erase(key);
+  run.activeReferences.pop_back();
 }
 
 bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* group,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
   const bool container = IsContainer(instance);
-  std::u16string pointer;
-  if (instance) {
-    BuildJSONPointer(instance, pointer);
-    pointer.insert(0, u"#");
-  }
+  // The summary of a passing branch is never reported: it goes without the
+  // instance pointer, whose making searches every array on the way up.
   bool fixes = fixGeneration;
   for (LJSONSchemaNode* sub : group->GetChildren()) {
     if (IsStopRequested()) break;
@@ -201,9 +212,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       }
     }
     if (passed) {
-      LJSONSchemaSubSchemaResult summary;
-      summary.instancePointer = pointer;
-      output.push_back(std::move(summary));
+      output.emplace_back();
     }
     if (container) {
       auto own = evaluatedMap.find(instance);
