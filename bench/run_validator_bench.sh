@@ -33,4 +33,4 @@ start=$(date +%s.%N)
 end=$(date +%s.%N)
 awk -v mb="$mb" -v s="$start" -v e="$end" -v rss="$(tail -1 "$work/ajv.time")" \
   'BEGIN { t = e - s; printf "ajv-cli: %s MB in %.2f s = %.1f MB/s, peak RSS %d MB\n", mb, t, mb / t, rss / 1024 }'
-grep -q "valid" "$work/ajv.err" && sed -n 1p "$work/ajv.err"
+grep -E " (valid|invalid)$" "$work/ajv.err" || tail -3 "$work/ajv.err"
