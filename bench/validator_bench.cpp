@@ -81,10 +81,11 @@ int Generate(const char* schemaPath, const char* instancePath, double megabytes)
 }
 
 std::u16string ReadUtf16(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Utf8ToUtf16(text.str());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return Utf8ToUtf16(bytes);
 }
 
 }  // namespace

@@ -26,6 +26,18 @@ bool HasKeywordKey(const LJSONSchemaNode* node, const std::u16string& key) {
   return !keywords.empty() && keywords.find(key) != keywords.end();
 }
 
+// The keyword groups a schema node has, one bit per group: one pass over
+// the children instead of one per keyword asked about.
+uint32_t GroupMask(const LJSONSchemaNode* schema) {
+  uint32_t mask = 0;
+  for (const LJSONSchemaNode* child : schema->GetChildren()) mask |= 1u << child->GetKeywordGroup();
+  return mask;
+}
+
+constexpr uint32_t Bit(int32_t group) {
+  return 1u << group;
+}
+
 bool IsContainer(const LJSONNode* node) {
   return node && (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray);
 }
@@ -58,6 +70,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     return;
   }
 
+  const uint32_t groups = GroupMask(schema);
+
   // 2. "$ref"; before 2019-09 its siblings are ignored.
   if (HasKeywordKey(schema, kRefKeyword)) {
     ValidateReference(instance, parent, schema, run, output, fixGeneration);
@@ -68,7 +82,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
 
   // 4. "not". Its evaluations never count for the unevaluated keywords.
-  if (LJSONSchemaNode* notGroup = schema->GetNotGroup()) {
+  if (LJSONSchemaNode* notGroup =
+          (groups & Bit(kSchemaGroupNot)) ? schema->GetNotGroup() : nullptr) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -92,13 +107,15 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   // 6-8. "oneOf", "anyOf", "allOf".
-  ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
+  if (groups & (Bit(kSchemaGroupOneOf) | Bit(kSchemaGroupAnyOf) | Bit(kSchemaGroupAllOf)))
+    ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
 
   // 9. "enum", "const" or the keywords of the instance's type.
   ValidateValueKeywords(instance, parent, schema, context, run, output, fixGeneration);
 
   // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
-  if (LJSONSchemaNode* ifGroup = schema->FindGroup(kSchemaGroupIf)) {
+  if (LJSONSchemaNode* ifGroup =
+          (groups & Bit(kSchemaGroupIf)) ? schema->FindGroup(kSchemaGroupIf) : nullptr) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -116,7 +133,9 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   // 12. "unevaluatedProperties" and "unevaluatedItems".
-  if (draft >= kSchemaDraft2019 && IsContainer(instance))
+  if (draft >= kSchemaDraft2019 && IsContainer(instance) &&
+      ((groups & (Bit(kSchemaGroupUnevaluatedProperties) | Bit(kSchemaGroupUnevaluatedItems))) ||
+       (optionFlags & kValidatorOptionReportUnevaluated)))
     ValidateUnevaluated(instance, schema, run, output, fixGeneration);
 }
 
