@@ -29,8 +29,8 @@ ajv="$work/ajv/node_modules/.bin/ajv"
 mb=$(awk -v b="$(stat -c %s "$instance")" 'BEGIN { printf "%.1f", b / 1e6 }')
 start=$(date +%s.%N)
 (cd "$work/ajv" && /usr/bin/time -o "$work/ajv.time" -f "%M" "$ajv" validate --spec=draft2020 -c ajv-formats \
-  -s "$schema" -d "$instance" >/dev/null 2>"$work/ajv.err") || true
+  -s "$schema" -d "$instance" >"$work/ajv.out" 2>"$work/ajv.err") || true
 end=$(date +%s.%N)
 awk -v mb="$mb" -v s="$start" -v e="$end" -v rss="$(tail -1 "$work/ajv.time")" \
   'BEGIN { t = e - s; printf "ajv-cli: %s MB in %.2f s = %.1f MB/s, peak RSS %d MB\n", mb, t, mb / t, rss / 1024 }'
-grep -E " (valid|invalid)$" "$work/ajv.err" || tail -3 "$work/ajv.err"
+grep -hE " (valid|invalid)$" "$work/ajv.out" "$work/ajv.err" || tail -3 "$work/ajv.err"

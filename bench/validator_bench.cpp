@@ -34,7 +34,7 @@ const char* const kSchema = R"({
         "name": {"type": "string", "minLength": 1, "maxLength": 40, "pattern": "^[A-Z][a-z]+ [A-Z][a-z]+$"},
         "email": {"type": "string", "format": "email"},
         "created": {"type": "string", "format": "date-time"},
-        "score": {"type": "number", "minimum": 0, "maximum": 100, "multipleOf": 0.01},
+        "score": {"type": "number", "minimum": 0, "maximum": 100, "multipleOf": 0.25},
         "active": {"type": "boolean"},
         "tags": {"type": "array", "items": {"type": "string", "enum": ["red", "green", "blue", "gold", "grey"]}, "uniqueItems": true, "maxItems": 5},
         "address": {
@@ -66,7 +66,10 @@ int Generate(const char* schemaPath, const char* instancePath, double megabytes)
     record << (i > 1 ? ",\n" : "\n") << "{\"id\": " << i << ", \"name\": \"" << first[i % 7] << " "
            << last[i % 6] << "\", \"email\": \"" << first[i % 7] << "." << i
            << "@example.com\", \"created\": \"2024-0" << (i % 9 + 1) << "-1" << (i % 9) << "T12:3"
-           << (i % 10) << ":00Z\", \"score\": " << (i % 100) << "." << (i % 89 + 10)
+           << (i % 10) << ":00Z\", \"score\": " << (i % 100)
+           << (i % 3 == 0   ? ".25"
+               : i % 3 == 1 ? ".5"
+                            : ".75")
            << ", \"active\": " << (i % 2 ? "true" : "false") << ", \"tags\": [\"" << tags[i % 5]
            << "\", \"" << tags[(i + 1) % 5] << "\"], \"address\": {\"street\": \"" << (i % 400)
            << " Main Street\", \"city\": \"Springfield\", \"zip\": \"" << (10000 + i % 89999)
