@@ -15,15 +15,17 @@ bool IsFalseText(const std::u16string& text) {
          (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
 }
 
-// Keyword look-ups with keys made once: a key built from a literal at each
-// evaluation would allocate for every node checked.
-const std::u16string kRefKeyword = u"$ref";
-const std::u16string kRecursiveRefKeyword = u"$recursiveRef";
-const std::u16string kDynamicRefKeyword = u"$dynamicRef";
-
-bool HasKeywordKey(const LJSONSchemaNode* node, const std::u16string& key) {
-  const auto& keywords = node->GetKeywords();
-  return !keywords.empty() && keywords.find(key) != keywords.end();
+// Which reference keywords a schema holds. Keywords are sorted, and those
+// that start with "$" come first: most schemas need not be searched.
+enum : uint32_t { kHasRef = 1, kHasDynamicRef = 2 };
+uint32_t ReferenceKeywords(const LJSONSchemaNode* node) {
+  uint32_t found = 0;
+  for (const auto& [name, value] : node->GetKeywords()) {
+    if (name.empty() || name[0] != u'$') break;
+    if (name == u"$ref") found |= kHasRef;
+    if (name == u"$recursiveRef" || name == u"$dynamicRef") found |= kHasDynamicRef;
+  }
+  return found;
 }
 
 // The keyword groups a schema node has, one bit per group: one pass over
@@ -71,14 +73,15 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   const uint32_t groups = GroupMask(schema);
+  const uint32_t references = ReferenceKeywords(schema);
 
   // 2. "$ref"; before 2019-09 its siblings are ignored.
-  if (HasKeywordKey(schema, kRefKeyword)) {
+  if (references & kHasRef) {
     ValidateReference(instance, parent, schema, run, output, fixGeneration);
     if (draft < kSchemaDraft2019) return;
   }
   // 3. "$recursiveRef" and "$dynamicRef".
-  if (draft >= kSchemaDraft2019)
+  if (draft >= kSchemaDraft2019 && (references & kHasDynamicRef))
     ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
 
   // 4. "not". Its evaluations never count for the unevaluated keywords.
@@ -179,8 +182,6 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
 void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
-  if (!HasKeywordKey(schema, kRecursiveRefKeyword) && !HasKeywordKey(schema, kDynamicRefKeyword))
-    return;
   RefreshDynamicAnchors(run);
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
