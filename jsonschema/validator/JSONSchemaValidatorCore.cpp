@@ -87,6 +87,7 @@ void LJSONSchemaValidatorDraft4::SetRootSchema(LJSONSchemaNode* root, int32_t dr
   registry = referenceSets;
   extraResults.clear();
   validationPath.clear();
+  pathStartTicks.clear();
   recordingScopes = 0;
   historyMap.clear();
   historySteps.clear();
