@@ -43,16 +43,16 @@ TEST(RunRecords, HistoryModeRecordsEveryVisit) {
 }
 
 TEST(RunRecords, FixesAreProposedOnlyWhenAskedFor) {
-  SchemaRun run(R"({"required": ["b", "a"], "properties": {"c": {}},
+  SchemaRun run(R"({"required": ["b", "a"],
+                   "properties": {"a": {"type": "string"}, "b": {"type": "integer"}, "c": {}},
                    "additionalProperties": false, "patternProperties": {"^c": {}}})");
   run.Run(R"({"x": 1})");
   EXPECT_TRUE(run.fixes.fixes.empty());
   run.Run(R"({"x": 1})", nullptr, true);
   std::vector<std::string> fixes;
   for (const LValidationFixOperation& fix : run.fixes.fixes)
-    fixes.push_back(std::to_string(fix.fixType) + " " + A(fix.targetPointer) + " " +
-                    std::to_string(fix.buildsStructure));
-  EXPECT_EQ(fixes, (std::vector<std::string>{"0 /a 0", "0 /b 0", "5 /x 0"}));
+    fixes.push_back(std::to_string(fix.fixType) + " " + A(fix.propertyName));
+  EXPECT_EQ(fixes, (std::vector<std::string>{"0 a", "0 b", "5 x"}));
 
   auto doc = ParseText(R"({"x": 1})");
   LJSONSchemaSubSchemaResultList results;
@@ -63,7 +63,8 @@ TEST(RunRecords, FixesAreProposedOnlyWhenAskedFor) {
 }
 
 TEST(RunRecords, OneOfProposesFixesOfItsFirstBranchOnly) {
-  SchemaRun run(R"({"oneOf": [{"required": ["a"]}, {"required": ["b"]}]})");
+  SchemaRun run(R"({"oneOf": [{"required": ["a"], "properties": {"a": {"type": "string"}}},
+                              {"required": ["b"], "properties": {"b": {"type": "string"}}}]})");
   run.Run(R"({})", nullptr, true);
   ASSERT_EQ(run.fixes.fixes.size(), 1u);
   EXPECT_EQ(A(run.fixes.fixes[0].propertyName), "a");
