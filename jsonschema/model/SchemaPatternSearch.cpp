@@ -42,13 +42,21 @@ bool LSchemaPatternSearch::Search(std::u16string_view text, size_t& start, size_
 LPatternSearchResult LSchemaPatternSearch::Find(std::u16string_view text, bool wholeText,
                                                 size_t& start, size_t& length) const {
   if (!code) return LPatternSearchResult::Failed;
-  std::unique_ptr<pcre2_match_data_16, MatchDataFree> data(
-      pcre2_match_data_create_from_pattern_16(code, nullptr));
-  std::unique_ptr<pcre2_match_context_16, MatchContextFree> context(
-      pcre2_match_context_create_16(nullptr));
+  // Only the whole match is read, so one match block with a single pair, and
+  // one context, serve every search of the thread (the block also keeps the
+  // engine's backtracking memory between searches).
+  thread_local std::unique_ptr<pcre2_match_data_16, MatchDataFree> data(
+      pcre2_match_data_create_16(1, nullptr));
+  thread_local std::unique_ptr<pcre2_match_context_16, MatchContextFree> context = [] {
+    std::unique_ptr<pcre2_match_context_16, MatchContextFree> made(
+        pcre2_match_context_create_16(nullptr));
+    if (made) {
+      pcre2_set_match_limit_16(made.get(), kMatchLimit);
+      pcre2_set_depth_limit_16(made.get(), kDepthLimit);
+    }
+    return made;
+  }();
   if (!data || !context) return LPatternSearchResult::Failed;
-  pcre2_set_match_limit_16(context.get(), kMatchLimit);
-  pcre2_set_depth_limit_16(context.get(), kDepthLimit);
   // An empty view may have a null data pointer; PCRE2 wants a valid one.
   static const char16_t kEmpty[1] = {0};
   const char16_t* subject = text.empty() ? kEmpty : text.data();

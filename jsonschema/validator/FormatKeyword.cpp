@@ -13,7 +13,8 @@ void LJSONSchemaValidatorDraft4::ValidateFormatKeyword(std::u16string& valueText
                                                        LJSONSchemaValidationRun& run) {
   const LJSONSchemaNode* schema = context.schemaNode;
   if (!schema) return;
-  auto format = schema->GetKeywords().find(u"format");
+  static const std::u16string kFormat = u"format";
+  auto format = schema->GetKeywords().find(kFormat);
   if (format == schema->GetKeywords().end()) return;
   if (!decoded) {
     decoded = true;

@@ -85,7 +85,7 @@ struct LJSONSchemaValidationRun {
   LValidationFixList* fixList = nullptr;
   // (instance, schema) pairs entered through a reference and still being
   // evaluated: entering one again would never end.
-  std::set<std::pair<const LJSONNode*, const LJSONSchemaNode*>> activeReferences;
+  std::vector<std::pair<const LJSONNode*, const LJSONSchemaNode*>> activeReferences;
   int32_t depth = 0;
   bool depthReported = false;
   // Dynamic anchors of the registry, the pool and the loaded documents.
@@ -99,6 +99,7 @@ struct LJSONSchemaValidationRun {
   // source when it has one, else a generator seeded from the clock.
   LSampleRandom clockRandom;
   LSampleRandom* random = &clockRandom;
+  std::u16string scratchText;  // the text of the scalar value being checked
 
   LJSONSchemaValidationRun();
   ~LJSONSchemaValidationRun();

@@ -27,8 +27,7 @@ int64_t TickCount() {
 
 // What reference resolution and evaluation recording read from a validation
 // path entry; the rest of a context stays in the run's cache.
-LJSONSchemaWalkContext MakePathEntry(const LJSONSchemaWalkContext& context) {
-  LJSONSchemaWalkContext entry;
+void FillPathEntry(LJSONSchemaWalkContext& entry, const LJSONSchemaWalkContext& context) {
   entry.draft = context.draft;
   entry.typeSet = context.typeSet;
   entry.schemaNode = context.schemaNode;
@@ -36,7 +35,6 @@ LJSONSchemaWalkContext MakePathEntry(const LJSONSchemaWalkContext& context) {
   entry.recursiveAnchor = context.recursiveAnchor;
   entry.hasUnevaluatedProperties = context.hasUnevaluatedProperties;
   entry.hasUnevaluatedItems = context.hasUnevaluatedItems;
-  return entry;
 }
 
 bool AsksForEvaluations(const LJSONSchemaWalkContext& context) {
@@ -89,6 +87,7 @@ void LJSONSchemaValidatorDraft4::SetRootSchema(LJSONSchemaNode* root, int32_t dr
   registry = referenceSets;
   extraResults.clear();
   validationPath.clear();
+  pathStartTicks.clear();
   recordingScopes = 0;
   historyMap.clear();
   historySteps.clear();
@@ -188,7 +187,7 @@ void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONN
   if (history) {
     validationPath.push_back(cached);
   } else {
-    validationPath.push_back(MakePathEntry(cached));
+    FillPathEntry(validationPath.emplace_back(), cached);
   }
   if (AsksForEvaluations(cached)) ++recordingScopes;
   if (history) {

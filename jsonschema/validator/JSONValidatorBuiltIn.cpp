@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kSchemaSizeLimitMB = 500;
+// Instances and schemas alike are read up to 500000000 bytes.
+constexpr int kDocumentSizeLimitMB = 500000000 >> 20;
 
 }  // namespace
 
@@ -31,13 +32,13 @@ std::unique_ptr<LValidateResults> LJSONValidator::Validate(const LValidateReques
 }
 
 bool LJSONValidatorBuiltIn::LoadDocument(std::u16string_view location, std::u16string& text,
-                                         std::u16string& error, bool, int sizeLimitMB) {
+                                         std::u16string& error, bool, int) {
   std::u16string path(location);
   const std::u16string metaSchema = MetaSchemaFileForURI(location, schemasFolder);
   std::uint64_t size = 0;
   if (!metaSchema.empty() && GetFileSizeByPath(metaSchema, size)) path = metaSchema;
   LFileDocumentLoader files;
-  return files.LoadDocument(path, text, error, false, sizeLimitMB);
+  return files.LoadDocument(path, text, error, false, kDocumentSizeLimitMB);
 }
 
 std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidateRequest& request) {
@@ -65,7 +66,7 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   }
   results->schemaPath = schemaPath;
   std::u16string schemaText;
-  if (!LoadDocument(schemaPath, schemaText, error, false, kSchemaSizeLimitMB)) {
+  if (!LoadDocument(schemaPath, schemaText, error, false, kDocumentSizeLimitMB)) {
     results->AddMessage(error.empty() ? u"The schema could not be read: " + schemaPath : error);
     return results;
   }

@@ -15,6 +15,31 @@ bool IsFalseText(const std::u16string& text) {
          (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
 }
 
+// Which reference keywords a schema holds. Keywords are sorted, and those
+// that start with "$" come first: most schemas need not be searched.
+enum : uint32_t { kHasRef = 1, kHasDynamicRef = 2 };
+uint32_t ReferenceKeywords(const LJSONSchemaNode* node) {
+  uint32_t found = 0;
+  for (const auto& [name, value] : node->GetKeywords()) {
+    if (name.empty() || name[0] != u'$') break;
+    if (name == u"$ref") found |= kHasRef;
+    if (name == u"$recursiveRef" || name == u"$dynamicRef") found |= kHasDynamicRef;
+  }
+  return found;
+}
+
+// The keyword groups a schema node has, one bit per group: one pass over
+// the children instead of one per keyword asked about.
+uint32_t GroupMask(const LJSONSchemaNode* schema) {
+  uint32_t mask = 0;
+  for (const LJSONSchemaNode* child : schema->GetChildren()) mask |= 1u << child->GetKeywordGroup();
+  return mask;
+}
+
+constexpr uint32_t Bit(int32_t group) {
+  return 1u << group;
+}
+
 bool IsContainer(const LJSONNode* node) {
   return node && (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray);
 }
@@ -47,17 +72,21 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     return;
   }
 
+  const uint32_t groups = GroupMask(schema);
+  const uint32_t references = ReferenceKeywords(schema);
+
   // 2. "$ref"; before 2019-09 its siblings are ignored.
-  if (schema->HasKeyword(u"$ref")) {
+  if (references & kHasRef) {
     ValidateReference(instance, parent, schema, run, output, fixGeneration);
     if (draft < kSchemaDraft2019) return;
   }
   // 3. "$recursiveRef" and "$dynamicRef".
-  if (draft >= kSchemaDraft2019)
+  if (draft >= kSchemaDraft2019 && (references & kHasDynamicRef))
     ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
 
   // 4. "not". Its evaluations never count for the unevaluated keywords.
-  if (LJSONSchemaNode* notGroup = schema->GetNotGroup()) {
+  if (LJSONSchemaNode* notGroup =
+          (groups & Bit(kSchemaGroupNot)) ? schema->GetNotGroup() : nullptr) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -81,13 +110,15 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   // 6-8. "oneOf", "anyOf", "allOf".
-  ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
+  if (groups & (Bit(kSchemaGroupOneOf) | Bit(kSchemaGroupAnyOf) | Bit(kSchemaGroupAllOf)))
+    ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
 
   // 9. "enum", "const" or the keywords of the instance's type.
   ValidateValueKeywords(instance, parent, schema, context, run, output, fixGeneration);
 
   // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
-  if (LJSONSchemaNode* ifGroup = schema->FindGroup(kSchemaGroupIf)) {
+  if (LJSONSchemaNode* ifGroup =
+          (groups & Bit(kSchemaGroupIf)) ? schema->FindGroup(kSchemaGroupIf) : nullptr) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -105,7 +136,9 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   }
 
   // 12. "unevaluatedProperties" and "unevaluatedItems".
-  if (draft >= kSchemaDraft2019 && IsContainer(instance))
+  if (draft >= kSchemaDraft2019 && IsContainer(instance) &&
+      ((groups & (Bit(kSchemaGroupUnevaluatedProperties) | Bit(kSchemaGroupUnevaluatedItems))) ||
+       (optionFlags & kValidatorOptionReportUnevaluated)))
     ValidateUnevaluated(instance, schema, run, output, fixGeneration);
 }
 
@@ -149,7 +182,6 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
 void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
-  if (!schema->HasKeyword(u"$recursiveRef") && !schema->HasKeyword(u"$dynamicRef")) return;
   RefreshDynamicAnchors(run);
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
@@ -168,20 +200,19 @@ void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
   // Entering the same schema for the same instance again anywhere on the
   // active path is a cycle: it would repeat itself without end.
   const auto key = std::make_pair(instance, static_cast<const LJSONSchemaNode*>(target));
-  if (!run.activeReferences.insert(key).second) return;
+  for (const auto& active : run.activeReferences)
+    if (active == key) return;
+  run.activeReferences.push_back(key);
   ValidateNode(instance, parent, target, run, output, fixGeneration);
-  run.activeReferences.erase(key);
+  run.activeReferences.pop_back();
 }
 
 bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* group,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
   const bool container = IsContainer(instance);
-  std::u16string pointer;
-  if (instance) {
-    BuildJSONPointer(instance, pointer);
-    pointer.insert(0, u"#");
-  }
+  // The summary of a passing branch is never reported: it goes without the
+  // instance pointer, whose making searches every array on the way up.
   bool fixes = fixGeneration;
   for (LJSONSchemaNode* sub : group->GetChildren()) {
     if (IsStopRequested()) break;
@@ -201,9 +232,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       }
     }
     if (passed) {
-      LJSONSchemaSubSchemaResult summary;
-      summary.instancePointer = pointer;
-      output.push_back(std::move(summary));
+      output.emplace_back();
     }
     if (container) {
       auto own = evaluatedMap.find(instance);

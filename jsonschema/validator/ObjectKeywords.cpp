@@ -51,13 +51,20 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
       draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr;
   const bool proposeFix = fixGeneration && run.fixList && !run.fixList->suppress;
 
+  // The member map serves the dependency keywords and the optional fixes
+  // only; "required" looks names up in the object.
+  const bool dependencies = draft < kSchemaDraft2019
+                                ? schema->GetDependenciesGroup() != nullptr
+                                : schema->FindGroup(kSchemaGroupDependentSchemas) ||
+                                      schema->FindGroup(kSchemaGroupDependentRequired);
+  const bool optionalFixes =
+      fixGeneration && run.fixList && run.fixList->addOptional && !run.fixList->suppress;
   std::map<std::u16string, const LJSONNode*> members;
-  std::set<std::u16string> remainingRequired = context.requiredNames;
   std::vector<const LJSONNode*> additional;
 
   for (const LJSONNode* member : object->children) {
     if (IsStopRequested()) return;
-    members.emplace(member->name, member);
+    if (dependencies || optionalFixes) members.emplace(member->name, member);
     bool matched = false;
     if (properties) {
       size_t position = 0;
@@ -99,11 +106,10 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
         }
       }
     }
-    remainingRequired.erase(member->name);
     if (!matched) additional.push_back(member);
   }
 
-  if (fixGeneration && run.fixList && run.fixList->addOptional && !run.fixList->suppress)
+  if (optionalFixes)
     for (const std::u16string& name : context.propertyNames)
       if (members.find(name) == members.end())
         AddFixOperation(kFixAddOptional, object, context, name, run);
@@ -134,9 +140,13 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
                    context.maxProperties),
         object, schema, nullptr, output, u"maxProperties");
 
-  if (!context.requiredNames.empty() && !remainingRequired.empty()) {
+  std::vector<const std::u16string*> missing;
+  for (const std::u16string& name : context.requiredNames)
+    if (!object->FindChildByName(name)) missing.push_back(&name);
+  if (!missing.empty()) {
     std::u16string list = u"[";
-    for (const std::u16string& name : remainingRequired) {
+    for (const std::u16string* missingName : missing) {
+      const std::u16string& name = *missingName;
       list += EscapeHTMLText(Decoded(name));
       list += u", ";
       if (proposeFix) AddFixOperation(kFixAddRequired, object, context, name, run);

@@ -240,13 +240,16 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   if (context.patternSet) {
     if (isString) {
       decode();
+      const LSchemaPatternSearch& regex = run.regexCache->GetEscaped(context.pattern);
       std::u16string pattern = context.pattern;
-      int count = 0;
-      UnescapeJSONString(pattern, count);
-      const LSchemaPatternSearch& regex = run.regexCache->Get(pattern);
+      auto decodePattern = [&pattern] {
+        int count = 0;
+        UnescapeJSONString(pattern, count);
+        return pattern;
+      };
       if (!regex.IsValid()) {
         findings.Failure(FormatText(u"Error on evaluating pattern \"%s\" for value \"%s\"\n%s",
-                                    EscapeHTMLText(pattern), EscapeHTMLText(valueText),
+                                    EscapeHTMLText(decodePattern()), EscapeHTMLText(valueText),
                                     u"The regular expression does not compile."),
                          u"pattern");
       } else {
@@ -255,13 +258,13 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
             break;
           case LRegexOutcome::NotFound:
             findings.Failure(FormatText(u"pattern \"%s\" is not matched for value \"%s\"",
-                                        EscapeHTMLText(pattern), EscapeHTMLText(valueText)),
+                                        EscapeHTMLText(decodePattern()), EscapeHTMLText(valueText)),
                              u"pattern");
             break;
           case LRegexOutcome::Failed:
             findings.Failure(FormatText(u"Internal error on evaluating pattern \"%s\" for value "
                                         u"\"%s\"",
-                                        EscapeHTMLText(pattern), EscapeHTMLText(valueText)),
+                                        EscapeHTMLText(decodePattern()), EscapeHTMLText(valueText)),
                              nullptr);
             break;
         }

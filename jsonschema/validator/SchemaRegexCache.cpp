@@ -1,5 +1,7 @@
 #include "jsonschema/validator/SchemaRegexCache.h"
 
+#include "foundation/JSONEscape.h"
+
 namespace {
 
 // ECMAScript's white space and line terminators, as class items.
@@ -134,4 +136,15 @@ LRegexOutcome SearchSchemaRegex(const LSchemaPatternSearch& regex, std::u16strin
     default:
       return LRegexOutcome::Failed;
   }
+}
+
+const LSchemaPatternSearch& LSchemaRegexCache::GetEscaped(const std::u16string& escaped) {
+  auto it = byEscapedText.find(escaped);
+  if (it != byEscapedText.end()) return *it->second;
+  std::u16string decoded(escaped);
+  int count = 0;
+  UnescapeJSONString(decoded, count);
+  const LSchemaPatternSearch& regex = Get(decoded);
+  byEscapedText.emplace(escaped, &regex);
+  return regex;
 }

@@ -25,9 +25,12 @@ public:
   // The compiled form of `pattern` (already decoded from JSON escapes);
   // check IsValid before searching.
   const LSchemaPatternSearch& Get(const std::u16string& pattern);
+  // The same for a pattern as the schema writes it (JSON escapes kept).
+  const LSchemaPatternSearch& GetEscaped(const std::u16string& escaped);
 
 private:
   std::unordered_map<std::u16string, std::unique_ptr<LSchemaPatternSearch>> compiled;
+  std::unordered_map<std::u16string, const LSchemaPatternSearch*> byEscapedText;
 };
 
 // The ECMAScript pattern in the form the regular-expression engine reads:

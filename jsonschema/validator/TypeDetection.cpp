@@ -109,8 +109,11 @@ bool LJSONSchemaValidatorDraft4::CheckNodeType(const LJSONNode* instance, const 
                                                bool fixGeneration, LJSONSchemaValidationRun& run) {
   const uint32_t flags = context.typeSet;
   if (flags & kSchemaTypeAny) return true;
-  const std::u16string expected = ExpectedTypesText(flags);
   const uint32_t detected = DetectNodeType(instance);
+  if (detected != 0 && detected != kSchemaTypeAny &&
+      ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber))))
+    return true;
+  const std::u16string expected = ExpectedTypesText(flags);
   const bool suppressed = !run.fixList || run.fixList->suppress;
 
   if (detected == 0 || detected == kSchemaTypeAny) {
@@ -131,9 +134,6 @@ bool LJSONSchemaValidatorDraft4::CheckNodeType(const LJSONNode* instance, const 
     }
     return false;
   }
-  if ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber)))
-    return true;
-
   result = MakeSubSchemaResult(false, kSubSchemaMessageError,
                                u"The node type \"" + SchemaTypeFlagToName(detected) +
                                    u"\" doesn't match one of the schema type(s): " + expected,
@@ -164,10 +164,22 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
                                                      LJSONSchemaSubSchemaResult& result,
                                                      LJSONSchemaValidationRun& run) {
   if (!value || value->kind != kJSONNodeKindValue || !context.schemaNode) return false;
-  std::u16string pointer;
-  BuildJSONPointer(value, pointer);
-  result.instancePointer = u"#" + pointer;
-  std::u16string text = ValueTextOf(value);
+  // The pointer of an item costs a search of its array: it is set once the
+  // record has something to report.
+  struct PointerOnReport {
+    const LJSONNode* value;
+    LJSONSchemaSubSchemaResult& result;
+    ~PointerOnReport() {
+      if (result.messages.empty()) return;
+      std::u16string pointer;
+      BuildJSONPointer(value, pointer);
+      result.instancePointer = u"#" + pointer;
+    }
+  } pointerOnReport{value, result};
+  // The checks may decode the text in place: they get a copy, in storage
+  // the run reuses for every value.
+  std::u16string& text = run.scratchText;
+  text.assign(ValueTextOf(value));
   int64_t whole = 0;
   bool wholeSet = false;
   const uint32_t detected = DetectNodeType(value, &whole, &wholeSet);

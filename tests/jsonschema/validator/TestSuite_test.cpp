@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -141,6 +142,7 @@ bool RunCase(LJSONSchemaNode* schema, const LJSONSchemaReferenceSets& sets, int3
 TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
   if (!fs::is_directory(kSuite / "tests")) GTEST_SKIP() << "no test suite at " << kSuite;
   const std::set<std::string> expected = ReadExpectedFailures();
+  const bool verbose = std::getenv("TESLOOM_SUITE_VERBOSE") != nullptr;
   std::set<std::string> unexpectedlyPassing;
   std::vector<std::string> regressions;
 
@@ -197,7 +199,13 @@ TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
           Counts& c = counts[category];
           ++c.total;
           if (passed) ++c.passed;
-          if (category != kRequired) continue;
+          if (category != kRequired) {
+            // TESLOOM_SUITE_VERBOSE=1 lists the optional and format tests that fail.
+            if (!passed && verbose)
+              std::printf("fails (%s): %s|%s|%s\n", kCategoryNames[category], name.c_str(),
+                          Utf16ToUtf8(groupText).c_str(), Utf16ToUtf8(testText).c_str());
+            continue;
+          }
           const std::string key = name + "|" + Utf16ToUtf8(groupText) + "|" + Utf16ToUtf8(testText);
           const bool listed = expected.count(key) != 0;
           if (!passed && !listed) regressions.push_back(key);
