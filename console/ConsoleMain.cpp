@@ -8,6 +8,7 @@
 #include "console/JSONPrettyPrintMode.h"
 #include "console/SchemaDocumentationMode.h"
 #include "console/SchemaLintMode.h"
+#include "console/StreamingValidationMode.h"
 #include "console/ValidateFilesMode.h"
 #include "platform/ReplacementFile.h"
 #include "xml/catalog/LXMLCatalog.h"
@@ -24,6 +25,7 @@ enum class ConsoleMode {
   Patch,
   SchemaLint,
   SchemaDocumentation,
+  StreamingValidation,
   PrettyPrint,
   Minify
 };
@@ -43,7 +45,7 @@ constexpr ModeWord kModeWords[] = {
     {u"-jspp", ConsoleMode::PrettyPrint},
     {u"-jsm", ConsoleMode::Minify},
     {u"-jst", ConsoleMode::Unavailable},
-    {u"-jsv", ConsoleMode::Unavailable},
+    {u"-jsv", ConsoleMode::StreamingValidation},
     {u"-j2csv", ConsoleMode::Unavailable},
     {u"-dsigverify", ConsoleMode::Unavailable},
 };
@@ -92,6 +94,8 @@ int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
       return RunSchemaLint(argc, argv, options);
     case ConsoleMode::SchemaDocumentation:
       return RunSchemaDocumentation(argc, argv);
+    case ConsoleMode::StreamingValidation:
+      return RunStreamingValidation(argc, argv);
     case ConsoleMode::PrettyPrint:
       return RunJSONPrettyPrint(argc, argv);
     case ConsoleMode::Minify:

@@ -70,7 +70,6 @@ TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
       {"-jspp"},                                // ... even when it is a mode word
       {"settings.xml", "-logformat", "junit"},  // the batch mode with a log format
       {"-jst", "test name"},
-      {"-jsv", "-s", "schema.json", "-oj", "out.json", "in.json"},
       {"-j2csv", "-config", "c.json", "-o", "out.csv", "in.json"},
       {"-dsigverify", "signed.xml"},
   };

@@ -1,10 +1,11 @@
-// End-to-end tests of Quorri's checking modes: -jsl and -jsdoc.
+// End-to-end tests of Quorri's checking modes: -v, -wf, -jsl, -jsdoc and -jsv.
 
 #include <gtest/gtest.h>
 
 #include "QuorriRun.h"
-#include "json/JSONParser.h"
+#include "console/StreamingValidationMode.h"
 #include "foundation/StringConvert.h"
+#include "json/JSONParser.h"
 
 namespace {
 
@@ -241,4 +242,60 @@ TEST(QuorriStartup, CatalogOfTheSettingsFolderIsLoaded) {
   const QuorriResult r = RunQuorri({"-wf"}, dir.path());
   EXPECT_TRUE(Contains(r.out, "XML catalog loaded from: ")) << r.out;
   EXPECT_TRUE(Contains(r.out, "XML catalog has entries.\n")) << r.out;
+}
+
+TEST(QuorriStreamingValidation, LogsTheVerdictAndTheDurationAsXML) {
+  TempFolder dir;
+  WriteWholeFile(dir / "order.schema.json",
+                 "{\"$schema\":\"https://json-schema.org/draft/2020-12/schema\","
+                 "\"type\":\"array\",\"items\":{\"type\":\"object\",\"required\":[\"id\"],"
+                 "\"properties\":{\"id\":{\"type\":\"integer\",\"minimum\":1}}}}");
+  WriteWholeFile(dir / "good.json", "[{\"id\":1},{\"id\":2}]");
+  WriteWholeFile(dir / "bad.json", "[{\"id\":1},{\"id\":0}]");
+  WriteWholeFile(dir / "broken.json", "[{\"id\":1},\n{\"id\" 2}]");
+
+  const struct {
+    std::string instance;
+    std::string valid;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"good.json", "true", {}},
+      {"bad.json", "false", {"/1/id"}},
+      {"broken.json", "false",
+       {"A JSON parsing error occurred during validation. Please check for well-formed errors."}},
+  };
+  for (const auto& c : cases) {
+    // The log is XML whatever the output is named.
+    const QuorriResult r =
+        RunQuorri({"-jsv", "-s", "order.schema.json", "-oj", "log.json", c.instance}, dir.path());
+    EXPECT_EQ(r.status, 0) << c.instance << r.err;
+    EXPECT_TRUE(Contains(r.out, "\nOutput written to: log.json")) << r.out;
+    const std::string log = ReadWholeFile(dir / "log.json");
+    EXPECT_EQ(log.rfind("<?xml", 0), 0u) << log;
+    EXPECT_TRUE(Contains(log, "valid=\"" + c.valid + "\"")) << c.instance << log;
+    EXPECT_TRUE(Contains(log, "Duration: 00:00:0")) << log;
+    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(log, part)) << part << log;
+  }
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"-jsv", "-S", "order.schema.json", "-oj", "log.json", "good.json"},
+      {"-jsv", "-s", "order.schema.json", "-ox", "log.json", "good.json"},
+      {"-jsv", "-s", "order.schema.json", "good.json"},
+  };
+  for (const auto& args : wrong) {
+    const QuorriResult r = RunQuorri(args, dir.path());
+    EXPECT_EQ(r.status, Shell(404));
+    EXPECT_EQ(r.err,
+              "Wrong number or combination of arguments for streaming JSON Schema validation.\n");
+  }
+  const QuorriResult noSchema =
+      RunQuorri({"-jsv", "-s", "missing.json", "-oj", "log2.json", "good.json"}, dir.path());
+  EXPECT_EQ(noSchema.status, 101);
+  EXPECT_FALSE(std::filesystem::exists(dir / "log2.json"));
+}
+
+TEST(StreamingValidationMode, DurationKeepsTheHoursOfTheDay) {
+  EXPECT_EQ(FormatDurationText(0), u"00:00:00 (h:m:s)");
+  EXPECT_EQ(FormatDurationText(3725), u"01:02:05 (h:m:s)");
+  EXPECT_EQ(FormatDurationText(90000), u"01:00:00 (h:m:s)");
 }
