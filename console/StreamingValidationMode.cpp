@@ -111,13 +111,13 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   bool anyError = false;
   for (const auto& result : validator.GetStreamEntryState().results) {
     bool hasError = false;
-    result->AddToResults(hasError, *results);
+    result.AddToResults(hasError, *results);
     anyError |= hasError;
   }
   results->valid = !anyError && !parse.parseError;
   for (const auto& result : validator.GetExtraResults()) {
     bool hasError = false;
-    result->AddToResults(hasError, *results);
+    result.AddToResults(hasError, *results);
   }
   // The log is the XML result log whatever the output file is named.
   WriteConsoleLog(*results, outputPath, true);
