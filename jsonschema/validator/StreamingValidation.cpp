@@ -74,12 +74,15 @@ void LJSONSchemaStreamingValidation::OnInstanceData() {
     entries.clear();
     return;
   }
-  for (const auto& [pointer, info] : entries) {
+  // While they are validated the entries stand in the parse state, where the
+  // notification sink can read the path the parse has reached.
+  parseState.leftoverEntries.swap(entries);
+  for (const auto& [pointer, info] : parseState.leftoverEntries) {
     impl->ProcessEntry(pointer, info);
     if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
     if (validator.IsStopRequested()) break;
   }
-  entries.clear();
+  parseState.leftoverEntries.clear();
 }
 
 void LJSONSchemaValidatorDraft4::ValidateLargeInstance(const std::u16string& textOrPath,

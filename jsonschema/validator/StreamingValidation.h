@@ -42,7 +42,8 @@ struct LJSONSchemaStreamParseState {
   bool parseError = false;        // the instance is not well-formed
   LJSONParsePosition errorStart;  // the first parse error (line and column)
   LJSONParsePosition errorEnd;
-  LJSONInstancePathMap leftoverEntries;  // what the sink still held at the end
+  // The entries being validated during a run; what the sink still held at the end.
+  LJSONInstancePathMap leftoverEntries;
 };
 
 // One path stream: the root stream of a run, or a sub-stream that sees the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "ValidationRun.h"
 
@@ -220,6 +221,31 @@ TEST(StreamingRun, StopKeepsFindingsSoFarAndSaysSoOnce) {
   ASSERT_FALSE(errors.empty());
   EXPECT_LT(errors.size(), 9u);
   EXPECT_EQ(errors.front().first, "#/0");
+}
+
+// Records the paths the parse state shows while the run goes on.
+class PathSink : public LJSONSchemaValidatorHistoryNotify {
+public:
+  explicit PathSink(const LJSONSchemaValidatorDraft4& v) : validator(v) {}
+  bool OnValidatorStep() override { return true; }
+  bool OnValidatorProgress() override {
+    for (const auto& entry : validator.GetStreamParser().leftoverEntries)
+      paths.insert(Utf16ToUtf8(entry.first));
+    return true;
+  }
+  bool OnValidatorResult() override { return true; }
+  void SetText(const std::u16string&) override {}
+  const LJSONSchemaValidatorDraft4& validator;
+  std::set<std::string> paths;
+};
+
+TEST(StreamingRun, ProgressSeesThePathReached) {
+  SchemaRun run(R"({"items": {"type": "object"}})");
+  PathSink sink(run.validator);
+  run.validator.SetNotifySink(&sink);
+  Stream(run, R"([{"a": [1]}, 2])");
+  EXPECT_EQ(sink.paths, (std::set<std::string>{"", "/0", "/0/a", "/0/a/0", "/1"}));
+  EXPECT_TRUE(run.validator.GetStreamParser().leftoverEntries.empty());
 }
 
 TEST(StreamingRun, ParseErrorKeepsEarlierFindingsAndThePosition) {
