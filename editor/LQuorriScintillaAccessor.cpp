@@ -1,0 +1,89 @@
+#include "editor/LQuorriScintillaAccessor.h"
+
+#include <climits>
+#include <vector>
+
+#include "foundation/StringConvert.h"
+
+namespace {
+
+// Lines this long or longer are not copied for their indentation.
+constexpr std::intptr_t kLineBufferSize = 4000;
+
+}  // namespace
+
+std::intptr_t LQuorriScintillaAccessor::Send(unsigned int message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) const {
+  if (directFunction_ == nullptr) return 0;
+  return directFunction_(directPointer_, message, wParam, lParam);
+}
+
+bool LQuorriScintillaAccessor::FindText(std::u16string_view text, bool matchCase, bool wholeWord,
+                                        bool fromSelectionEnd, bool regularExpression) {
+  if (text.empty() || directFunction_ == nullptr) return false;
+  const std::string utf8 = Utf16ToUtf8(text);
+  sci::TextToFind find{};
+  find.chrg.cpMin = fromSelectionEnd ? static_cast<long>(Send(sci::kGetSelectionEnd)) : 0;
+  find.chrg.cpMax = static_cast<long>(
+      Send(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(Send(sci::kGetLineCount) - 1)));
+  find.lpstrText = utf8.c_str();
+  int flags = (matchCase ? sci::kFindMatchCase : 0) | (wholeWord ? sci::kFindWholeWord : 0) |
+              (regularExpression ? sci::kFindRegularExpression : 0);
+  std::intptr_t found = Send(sci::kFindText, static_cast<std::uintptr_t>(flags),
+                             reinterpret_cast<std::intptr_t>(&find));
+  if (found < 0) return false;
+  SelectRange(static_cast<int>(find.chrgText.cpMin), static_cast<int>(find.chrgText.cpMax));
+  return true;
+}
+
+void LQuorriScintillaAccessor::SelectRange(int start, int end) {
+  if (start < 0 || end < start || directFunction_ == nullptr) return;
+  auto startLine = Send(sci::kLineFromPosition, static_cast<std::uintptr_t>(start));
+  auto endLine = Send(sci::kLineFromPosition, static_cast<std::uintptr_t>(end));
+  if (startLine >= 0) Send(sci::kEnsureVisible, static_cast<std::uintptr_t>(startLine));
+  if (endLine >= 0) Send(sci::kEnsureVisible, static_cast<std::uintptr_t>(endLine));
+  std::intptr_t onScreen = Send(sci::kLinesOnScreen);
+  if (onScreen + Send(sci::kGetFirstVisibleLine) < startLine + 2) {
+    std::intptr_t first = startLine - onScreen / 2;
+    Send(sci::kSetFirstVisibleLine, static_cast<std::uintptr_t>(first < 0 ? 0 : first));
+  }
+  Send(sci::kSetSel, static_cast<std::uintptr_t>(start), end);
+}
+
+void LQuorriScintillaAccessor::GetSelectedText(std::u16string& text) {
+  text.clear();
+  std::intptr_t n = Send(sci::kGetSelText);
+  if (n <= 0 || n >= INT_MAX) return;
+  std::vector<char> buffer(static_cast<std::size_t>(n) + 1, '\0');
+  Send(sci::kGetSelText, 0, reinterpret_cast<std::intptr_t>(buffer.data()));
+  // The component counts the terminating zero in its answer.
+  std::size_t length = static_cast<std::size_t>(n);
+  while (length > 0 && buffer[length - 1] == '\0') --length;
+  text = Utf8ToUtf16(std::string_view(buffer.data(), length));
+}
+
+std::string LQuorriScintillaAccessor::PreviousLineIndentation(int line) const {
+  if (line < 1) return {};
+  std::intptr_t length = Send(sci::kLineLength, static_cast<std::uintptr_t>(line - 1));
+  if (length <= 0 || length >= kLineBufferSize) return {};
+  std::string previous(static_cast<std::size_t>(length), '\0');
+  Send(sci::kGetLine, static_cast<std::uintptr_t>(line - 1),
+       reinterpret_cast<std::intptr_t>(previous.data()));
+  std::size_t indent = previous.find_first_not_of(" \t");
+  return previous.substr(0, indent == std::string::npos ? previous.size() : indent);
+}
+
+void LQuorriScintillaAccessor::IndentNewLine() {
+  auto line =
+      Send(sci::kLineFromPosition, static_cast<std::uintptr_t>(Send(sci::kGetSelectionEnd)));
+  std::string indent = PreviousLineIndentation(static_cast<int>(line));
+  if (!indent.empty()) Send(sci::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(indent.c_str()));
+}
+
+void LQuorriScintillaAccessor::IndentLineLikePrevious(int line) {
+  std::string indent = PreviousLineIndentation(line);
+  if (indent.empty()) return;
+  Send(sci::kInsertText,
+       static_cast<std::uintptr_t>(Send(sci::kPositionFromLine, static_cast<std::uintptr_t>(line))),
+       reinterpret_cast<std::intptr_t>(indent.c_str()));
+}

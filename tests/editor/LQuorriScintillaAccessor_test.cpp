@@ -1,0 +1,223 @@
+#include "editor/LQuorriScintillaAccessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An editing component in memory that answers the accessor's messages the
+// way the real one does (lines end at LF; positions are bytes).
+class FakeComponent {
+public:
+  explicit FakeComponent(std::string text) : text(std::move(text)) {}
+
+  static std::intptr_t Direct(std::intptr_t pointer, unsigned int message, std::uintptr_t w,
+                              std::intptr_t l) {
+    return reinterpret_cast<FakeComponent*>(pointer)->Answer(message, w, l);
+  }
+  void Attach(LQuorriScintillaAccessor& accessor) {
+    accessor.SetDirectFunction(&Direct, reinterpret_cast<std::intptr_t>(this));
+  }
+
+  std::string text;
+  long selStart = 0;
+  long selEnd = 0;
+  long firstVisible = 0;
+  long linesOnScreen = 10;
+  std::vector<long> ensuredVisible;
+
+private:
+  std::vector<long> LineStarts() const {
+    std::vector<long> starts{0};
+    for (std::size_t p = 0; p < text.size(); ++p)
+      if (text[p] == '\n') starts.push_back(static_cast<long>(p + 1));
+    return starts;
+  }
+  long LineOf(long position) const {
+    auto starts = LineStarts();
+    long line = 0;
+    while (line + 1 < static_cast<long>(starts.size()) && starts[line + 1] <= position) ++line;
+    return line;
+  }
+  long LineEnd(long line, bool withLineEnd) const {
+    auto starts = LineStarts();
+    if (line + 1 < static_cast<long>(starts.size()))
+      return starts[line + 1] - (withLineEnd ? 0 : 1);
+    return static_cast<long>(text.size());
+  }
+  static bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+  std::intptr_t Answer(unsigned int message, std::uintptr_t w, std::intptr_t l) {
+    long wl = static_cast<long>(w);
+    switch (message) {
+      case sci::kGetSelectionEnd:
+        return selEnd;
+      case sci::kGetLineCount:
+        return static_cast<std::intptr_t>(LineStarts().size());
+      case sci::kGetLineEndPosition:
+        return LineEnd(wl, false);
+      case sci::kLineFromPosition:
+        return LineOf(wl);
+      case sci::kPositionFromLine:
+        return LineStarts().at(w);
+      case sci::kLineLength:
+        return LineEnd(wl, true) - LineStarts().at(w);
+      case sci::kGetLine: {
+        long start = LineStarts().at(w);
+        std::memcpy(reinterpret_cast<char*>(l), text.data() + start,
+                    static_cast<std::size_t>(LineEnd(wl, true) - start));
+        return LineEnd(wl, true) - start;
+      }
+      case sci::kEnsureVisible:
+        ensuredVisible.push_back(wl);
+        return 0;
+      case sci::kLinesOnScreen:
+        return linesOnScreen;
+      case sci::kGetFirstVisibleLine:
+        return firstVisible;
+      case sci::kSetFirstVisibleLine:
+        firstVisible = wl;
+        return 0;
+      case sci::kSetSel:
+        selStart = wl;
+        selEnd = static_cast<long>(l);
+        return 0;
+      case sci::kGetSelText: {
+        std::string selected = text.substr(static_cast<std::size_t>(selStart),
+                                           static_cast<std::size_t>(selEnd - selStart));
+        if (l != 0) std::memcpy(reinterpret_cast<char*>(l), selected.c_str(), selected.size() + 1);
+        return static_cast<std::intptr_t>(selected.size() + 1);
+      }
+      case sci::kReplaceSel: {
+        std::string insert(reinterpret_cast<const char*>(l));
+        text.replace(static_cast<std::size_t>(selStart),
+                     static_cast<std::size_t>(selEnd - selStart), insert);
+        selStart = selEnd = selStart + static_cast<long>(insert.size());
+        return 0;
+      }
+      case sci::kInsertText:
+        text.insert(w, reinterpret_cast<const char*>(l));
+        return 0;
+      case sci::kFindText: {
+        auto* find = reinterpret_cast<sci::TextToFind*>(l);
+        std::string needle = find->lpstrText;
+        for (long p = find->chrg.cpMin; p + static_cast<long>(needle.size()) <= find->chrg.cpMax;
+             ++p) {
+          bool match = true;
+          for (std::size_t i = 0; i < needle.size() && match; ++i) {
+            char a = text[static_cast<std::size_t>(p) + i], b = needle[i];
+            match = (w & sci::kFindMatchCase) ? a == b : std::tolower(a) == std::tolower(b);
+          }
+          long after = p + static_cast<long>(needle.size());
+          if (match && (w & sci::kFindWholeWord) &&
+              ((p > 0 && WordChar(text[static_cast<std::size_t>(p - 1)])) ||
+               (after < static_cast<long>(text.size()) &&
+                WordChar(text[static_cast<std::size_t>(after)]))))
+            match = false;
+          if (match) {
+            find->chrgText = {p, after};
+            return p;
+          }
+        }
+        return -1;
+      }
+      default:
+        ADD_FAILURE() << "unexpected message " << message;
+        return 0;
+    }
+  }
+};
+
+TEST(ScintillaAccessor, FindTextSearchesForwardFromTheSelectionAndNeverWraps) {
+  FakeComponent component("alpha beta Alpha alphabet alpha");
+  LQuorriScintillaAccessor accessor;
+  component.Attach(accessor);
+
+  EXPECT_FALSE(accessor.FindText(u"", false, false, false, false));
+  ASSERT_TRUE(accessor.FindText(u"alpha", false, false, false, false));
+  EXPECT_EQ(component.selStart, 0);
+  EXPECT_EQ(component.selEnd, 5);
+  ASSERT_TRUE(accessor.FindText(u"alpha", false, false, true, false));  // the next match
+  EXPECT_EQ(component.selStart, 11);
+  ASSERT_TRUE(accessor.FindText(u"alpha", true, true, true, false));
+  EXPECT_EQ(component.selStart, 26) << "wrong case and part-of-word matches are skipped";
+  EXPECT_FALSE(accessor.FindText(u"beta", false, false, true, false)) << "no wrapping";
+  EXPECT_EQ(component.selStart, 26);
+
+  // An empty selection at the start of a match finds that same match again.
+  component.selStart = component.selEnd = 6;
+  ASSERT_TRUE(accessor.FindText(u"beta", false, false, true, false));
+  EXPECT_EQ(component.selStart, 6);
+}
+
+TEST(ScintillaAccessor, SelectRangeUnfoldsAndScrollsTheStartLineIntoTheMiddle) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line\n";
+  FakeComponent component(text);
+  LQuorriScintillaAccessor accessor;
+  component.Attach(accessor);
+
+  accessor.SelectRange(10, 5);
+  EXPECT_TRUE(component.ensuredVisible.empty());
+  accessor.SelectRange(-1, 5);
+  EXPECT_TRUE(component.ensuredVisible.empty());
+
+  accessor.SelectRange(5, 7);  // line 1, on screen
+  EXPECT_EQ(component.firstVisible, 0);
+  EXPECT_EQ(component.selStart, 5);
+  accessor.SelectRange(50 * 5, 52 * 5);  // lines 50 to 52
+  EXPECT_EQ(component.ensuredVisible, (std::vector<long>{1, 1, 50, 52}));
+  EXPECT_EQ(component.firstVisible, 45);
+  EXPECT_EQ(component.selEnd, 260);
+}
+
+TEST(ScintillaAccessor, SelectedTextIsConvertedFromUtf8) {
+  FakeComponent component("a \xC3\xA9\xF0\x9F\x98\x80 b");
+  LQuorriScintillaAccessor accessor;
+  component.Attach(accessor);
+  std::u16string selected = u"stale";
+  accessor.GetSelectedText(selected);
+  EXPECT_EQ(selected, u"");
+  component.selStart = 2;
+  component.selEnd = 8;
+  accessor.GetSelectedText(selected);
+  EXPECT_EQ(selected, u"\u00E9\U0001F600");
+}
+
+TEST(ScintillaAccessor, NewLinesTakeThePreviousLinesIndentation) {
+  struct Case {
+    std::string previous;
+    std::string inserted;
+  };
+  const Case cases[] = {
+      {"\t  {\n", "\t  "},
+      {"{\n", ""},
+      {"   \n", "   "},
+      {std::string(3998, ' ') + "\n", std::string(3998, ' ')},  // 3999 bytes: still used
+      {std::string(3999, ' ') + "\n", ""},                      // 4000 bytes: skipped
+  };
+  for (const auto& c : cases) {
+    FakeComponent component(c.previous + "x");
+    LQuorriScintillaAccessor accessor;
+    component.Attach(accessor);
+    component.selStart = component.selEnd = static_cast<long>(c.previous.size());
+    accessor.IndentNewLine();
+    EXPECT_EQ(component.text, c.previous + c.inserted + "x") << c.previous.size();
+
+    FakeComponent other(c.previous + "x");
+    other.Attach(accessor);
+    accessor.IndentLineLikePrevious(1);
+    EXPECT_EQ(other.text, c.previous + c.inserted + "x") << c.previous.size();
+  }
+  // The first line has no previous line.
+  FakeComponent first("  x");
+  LQuorriScintillaAccessor accessor;
+  first.Attach(accessor);
+  accessor.IndentNewLine();
+  EXPECT_EQ(first.text, "  x");
+}
+
+}  // namespace
