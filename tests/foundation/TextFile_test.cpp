@@ -9,6 +9,7 @@
 
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,17 +17,6 @@ namespace {
 
 class TextFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tesloom-textfile-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::u16string PathOf(const std::string& name) const {
     return Utf8ToUtf16((dir_ / name).string());
   }
@@ -58,7 +48,8 @@ protected:
                         limit);
     return r;
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_{"tesloom-textfile"};
+  fs::path dir_ = folder_.path();
 };
 
 }  // namespace

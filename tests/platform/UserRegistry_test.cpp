@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/UserRegistryTree.h"
+#include "tests/support/TempFolder.h"
 
 using platform::RegistryKey;
 using platform::RegistryStatus;
@@ -24,12 +25,10 @@ namespace {
 class UserRegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path() / "userregistry-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder_ = temp_.path().string();
     path_ = folder_ + "/sub/folder/store.txt";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string ReadFile() const {
     std::ifstream in(path_, std::ios::binary);
@@ -38,6 +37,7 @@ protected:
     return s.str();
   }
 
+  testsupport::TempFolder temp_{"userregistry"};
   std::string folder_;
   std::string path_;
 };
