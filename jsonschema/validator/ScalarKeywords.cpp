@@ -172,8 +172,20 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
     if (isInteger) {
       if (integerValue != 0) {
         if (divisor != std::trunc(divisor)) {
-          findings.Failure(u"multipleOf with fractional part is not applied to integer values",
-                           u"multipleOf");
+          // 4 is a multiple of 0.5: an integer meets a fractional divisor by
+          // the same exact decimal test as any number. Only a divisor whose
+          // text cannot be read keeps the old refusal.
+          std::u16string divisorText;
+          if (schema) schema->GetKeywordValue(u"multipleOf", divisorText);
+          const std::optional<bool> exact = IsDecimalMultiple(valueText, divisorText);
+          if (!exact) {
+            findings.Failure(u"multipleOf with fractional part is not applied to integer values",
+                             u"multipleOf");
+          } else if (!*exact) {
+            findings.Failure(
+                FormatText(u"Value of %d is not a multiple of %f", integerValue, divisor),
+                u"multipleOf");
+          }
         } else {
           // A divisor of 2^63 or more divides no 64-bit value but 0.
           const double magnitude = std::fabs(divisor);

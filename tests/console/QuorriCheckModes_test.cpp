@@ -207,7 +207,9 @@ TEST(QuorriValidate, XMLAgainstItsSchemaOrAGivenOne) {
   for (const auto& c : cases) {
     const QuorriResult r = RunQuorri(c.args, dir.path());
     EXPECT_EQ(r.status, c.status) << c.args.back();
-    if (!c.verdicts.empty()) EXPECT_TRUE(Contains(r.out, c.verdicts)) << r.out;
+    if (!c.verdicts.empty()) {
+      EXPECT_TRUE(Contains(r.out, c.verdicts)) << r.out;
+    }
   }
   const QuorriResult verbose = RunQuorri({"-v", "-verbose", "bad.xml"}, dir.path());
   EXPECT_TRUE(Contains(verbose.out, "Line: 3, Col: ")) << verbose.out;

@@ -263,13 +263,12 @@ TEST(QuorriFileSafety, InterruptedRunLeavesNoTemporaryFile) {
           ::kill(pid, signalNumber);
         });
     if (!sawTemporary) GTEST_SKIP() << "the run ended before its temporary file was seen";
-    if (r.signal != signalNumber) {
-      // On a loaded machine the run may finish between the look and the
-      // signal: then it ended normally and left only its output.
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(dir.Entries("out"), std::vector<std::string>{"min.json"});
-    } else {
-      EXPECT_TRUE(dir.Entries("out").empty());
-    }
+    // On a loaded machine the signal can arrive after the output was renamed
+    // into place (or after the run ended): the output may then be there, whole.
+    // A temporary file must never be left, whenever the signal came.
+    EXPECT_TRUE(NoTemporaryFileIn(dir / "out"));
+    const std::vector<std::string> entries = dir.Entries("out");
+    EXPECT_TRUE(entries.empty() || entries == std::vector<std::string>{"min.json"});
+    if (r.signal != signalNumber) EXPECT_EQ(r.status, 0);
   }
 }
