@@ -15,6 +15,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/StringConvert.h"
 #include "platform/ReplacementFile.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
 
@@ -111,7 +112,7 @@ bool LXercesValidatorOutput::FlushElement(DOMElement* element) {
 
 bool LXercesValidatorOutput::AppendToPartFile(const DOMElement* element) {
   std::string text;
-  SerializeResultLogNode(element, text);
+  SerializeDOMNodeToUTF8(element, text);
   const std::string path = Utf16ToUtf8(partPath_);
   const bool first = partFilesStarted_.insert(partPath_).second;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), first ? "wb" : "ab"));
@@ -159,7 +160,7 @@ void LXercesValidatorOutput::Finish(const std::u16string& logPath) {
     return;
   }
   std::string text;
-  if (SerializeResultLogNode(document_, text)) {
+  if (SerializeDOMNodeToUTF8(document_, text)) {
     std::string reason;
     if (!platform::ReplaceFileContent(Utf16ToUtf8(logPath), text, reason))
       writeError_ = Utf8ToUtf16(reason);

@@ -1,18 +1,13 @@
 #include "batch/ResultLogXML.h"
 
-#include <memory>
+#include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMException.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
-#include <xercesc/dom/DOMLSOutput.hpp>
-#include <xercesc/util/XMLUniDefs.hpp>
+#include <xercesc/dom/DOMText.hpp>
 
 #include "foundation/FormatTime.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
-#include "foundation/XMLFormatTargets.h"
-#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
 
@@ -118,29 +113,4 @@ DOMElement* BuildResultLogFileElement(DOMDocument* document, const LValidateResu
     // What was built stays in the document's memory; the caller gets nothing.
     return nullptr;
   }
-}
-
-bool SerializeResultLogNode(const DOMNode* node, std::string& out) {
-  if (!node) return false;
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (!implementation) return false;
-  LDOMLSSerializerImpl serializer;
-  DOMConfiguration* config = serializer.getDomConfig();
-  if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-    config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-  // Without this the library's pretty printer leaves a blank line after
-  // every element.
-  if (config->canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false))
-    config->setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
-  serializer.setNewLine(u"\n");
-  LStringXMLFormatTarget target;
-  std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
-                                                              [](DOMLSOutput* o) { o->release(); });
-  output->setEncoding(u"UTF-8");
-  output->setByteStream(&target);
-  const bool ok = serializer.write(node, output.get());
-  std::uint64_t count = 0;
-  const std::unique_ptr<unsigned char[]> bytes = target.GetBuffer().ToBytes(true, count);
-  out.assign(reinterpret_cast<const char*>(bytes.get()), bytes ? count : 0);
-  return ok;
 }

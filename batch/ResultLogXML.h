@@ -27,7 +27,3 @@ struct LResultLogFileStyle {
 xercesc::DOMElement* BuildResultLogFileElement(xercesc::DOMDocument* document,
                                                const LValidateResults& results,
                                                const LResultLogFileStyle& style);
-
-// Serializes a node pretty-printed as UTF-8 with "\n" line ends; an element
-// is written without an XML declaration. False when the serializer failed.
-bool SerializeResultLogNode(const xercesc::DOMNode* node, std::string& out);

@@ -17,6 +17,7 @@
 #include "json/SerializeJSONNode.h"
 #include "json/ValidateResultsJSON.h"
 #include "platform/ReplacementFile.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
 
@@ -52,7 +53,7 @@ void WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
     return;
   }
   std::string text;
-  if (SerializeResultLogNode(document.get(), text)) {
+  if (SerializeDOMNodeToUTF8(document.get(), text)) {
     WriteLogFile(path, text);
   } else {
     PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));

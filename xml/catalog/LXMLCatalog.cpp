@@ -204,33 +204,11 @@ bool LXMLCatalog::Save(std::u16string& message) const {
   }
   document->appendChild(root);
 
-  LDOMLSSerializerImpl serializer;
-  DOMConfiguration* config = serializer.getDomConfig();
-  if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-    config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-  // Without this the library's pretty printing puts a blank line after each element.
-  if (config->canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false))
-    config->setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
-  serializer.setNewLine(u"\n");
-  std::unique_ptr<DOMLSOutput, Releaser<DOMLSOutput>> output(implementation->createLSOutput());
-  LStringXMLFormatTarget target;
-  output->setEncoding(u"UTF-8");
-  output->setByteStream(&target);
-  bool written = false;
-  try {
-    written = serializer.write(document.get(), output.get());
-  } catch (const XMLException&) {
-  } catch (const DOMException&) {
-  }
-
-  std::uint64_t count = 0;
-  auto bytes = target.GetBuffer().ToBytes(true, count);
+  std::string text;
+  const bool written = SerializeDOMNodeToUTF8(document.get(), text);
   const std::string target8 = Utf16ToUtf8(path);
   platform::ReplacementFile file;
-  if (!written || !file.Open(target8) ||
-      !file.Write(
-          std::string_view(reinterpret_cast<const char*>(bytes.get()), bytes ? count : 0)) ||
-      !file.Commit()) {
+  if (!written || !file.Open(target8) || !file.Write(text) || !file.Commit()) {
     file.Discard();
     message = FormatText(u"Error: Unable to write catalog XML file to %s\n", path);
     return false;

@@ -1,11 +1,16 @@
 #include "xml/parsers/LDOMLSSerializerImpl.h"
 
 #include <memory>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/util/Janitor.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/TranscodingException.hpp>
 #include <xercesc/util/XMLUniDefs.hpp>
+
+#include "foundation/XMLFormatTargets.h"
 
 using namespace xercesc;
 
@@ -96,4 +101,34 @@ void LDOMLSSerializerImpl::processNode(const DOMNode* const nodeToWrite, int lev
   for (const DOMNode* child = nodeToWrite->getFirstChild(); child; child = child->getNextSibling())
     processNode(child, level);
   printNewLine();
+}
+
+bool SerializeDOMNodeToUTF8(const DOMNode* node, std::string& out) {
+  out.clear();
+  if (!node) return false;
+  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  if (!implementation) return false;
+  LDOMLSSerializerImpl serializer;
+  DOMConfiguration* config = serializer.getDomConfig();
+  if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
+    config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+  // Without this the library's pretty printing puts a blank line after each element.
+  if (config->canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false))
+    config->setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
+  serializer.setNewLine(u"\n");
+  LStringXMLFormatTarget target;
+  std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
+                                                              [](DOMLSOutput* o) { o->release(); });
+  output->setEncoding(u"UTF-8");
+  output->setByteStream(&target);
+  bool written = false;
+  try {
+    written = serializer.write(node, output.get());
+  } catch (const XMLException&) {
+  } catch (const DOMException&) {
+  }
+  std::uint64_t count = 0;
+  const std::unique_ptr<unsigned char[]> bytes = target.GetBuffer().ToBytes(true, count);
+  if (bytes) out.assign(reinterpret_cast<const char*>(bytes.get()), count);
+  return written;
 }

@@ -3,6 +3,7 @@
 // declaration it writes carries only version and encoding (no standalone
 // pseudo-attribute) and no space before the closing "?>".
 
+#include <string>
 #include <xercesc/dom/impl/DOMLSSerializerImpl.hpp>
 
 class LDOMLSSerializerImpl : public xercesc::DOMLSSerializerImpl {
@@ -21,3 +22,8 @@ public:
 protected:
   void processNode(const xercesc::DOMNode* const nodeToWrite, int level);
 };
+
+// Serializes `node` with the own serializer, pretty-printed as UTF-8 with "\n"
+// line ends (an element without XML declaration). False when the serializer
+// failed; `out` then holds what was written.
+bool SerializeDOMNodeToUTF8(const xercesc::DOMNode* node, std::string& out);
