@@ -121,7 +121,8 @@ void LJSON_ANTLR_JSONPointerImpl::TrackPosition(Event event, int32_t kind,
   } else if (event == Event::BeginContainer && !levels.empty()) {
     const bool root = levels.size() == 1;
     const bool insideObject = levels.size() >= 2 && !levels[levels.size() - 2].isArray;
-    if (root || insideObject) name = levels.back().name;
+    // A root array stands under no name: its placeholder name is no pointer token.
+    if ((root || insideObject) && levels.back().hasName) name = levels.back().name;
   }
   const bool dropLast = pass && event == Event::BeginContainer;
   foundPointer = BuildCurrentPath(name, dropLast, false);

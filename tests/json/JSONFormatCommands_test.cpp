@@ -265,6 +265,18 @@ TEST(PointerAtPosition, Table) {
   }
 }
 
+TEST(PointerAtPosition, BeforeARootArrayIsTheRoot) {
+  std::u16string pointer, message;
+  int32_t kind = 0;
+  bool broken = false;
+  LJSONParsePosition brokenAt;
+  // The root array's placeholder name once came back as the pointer.
+  ASSERT_TRUE(FindJSONPointerAtPosition(u"\n[\"\"]", 1, 1, pointer, kind, message, broken,
+                                        brokenAt, 0));
+  EXPECT_EQ(U8(pointer), "");
+  EXPECT_EQ(kind, 7);
+}
+
 TEST(PointerAtPosition, ParseErrorsAndDottedPaths) {
   std::u16string pointer, message;
   int32_t kind = 0;
