@@ -5,14 +5,7 @@
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
-
-namespace {
-
-bool IsBooleanSchema(const LJSONSchemaNode* node) {
-  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
-}
-
-}  // namespace
+#include "jsonschema/validator/SchemaNodeText.h"
 
 void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
     const LJSONNode* array, LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,

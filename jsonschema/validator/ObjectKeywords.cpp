@@ -10,34 +10,8 @@
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
-
-namespace {
-
-bool EqualsNoCase(const std::u16string& text, const char16_t* word) {
-  size_t i = 0;
-  for (; word[i]; ++i) {
-    if (i >= text.size()) return false;
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != word[i]) return false;
-  }
-  return i == text.size();
-}
-
-std::u16string Decoded(const std::u16string& text) {
-  if (text.find(u'\\') == std::u16string::npos) return text;
-  std::u16string decoded(text);
-  int count = 0;
-  UnescapeJSONString(decoded, count);
-  return decoded;
-}
-
-bool IsBooleanSchema(const LJSONSchemaNode* node) {
-  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
-}
-
-}  // namespace
 
 void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     const LJSONNode* object, const LJSONNode* parent, LJSONSchemaNode* schema,
@@ -75,9 +49,9 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
       }
     }
     if (patterns) {
-      const std::u16string name = Decoded(member->name);
+      const std::u16string name = DecodedSchemaText(member->name);
       for (LJSONSchemaNode* sub : patterns->GetChildren()) {
-        const std::u16string pattern = Decoded(sub->GetName());
+        const std::u16string pattern = DecodedSchemaText(sub->GetName());
         const LSchemaPatternSearch& regex = run.regexCache->Get(pattern);
         const LRegexOutcome found = SearchSchemaRegex(regex, name);
         if (found == LRegexOutcome::Found) {
@@ -147,7 +121,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     std::u16string list = u"[";
     for (const std::u16string* missingName : missing) {
       const std::u16string& name = *missingName;
-      list += EscapeHTMLText(Decoded(name));
+      list += EscapeHTMLText(DecodedSchemaText(name));
       list += u", ";
       if (proposeFix) AddFixOperation(kFixAddRequired, object, context, name, run);
     }
@@ -206,7 +180,7 @@ void LJSONSchemaValidatorDraft4::ValidateDependencies(
         const std::u16string& name = item->GetValueText();
         if (members.find(name) != members.end()) continue;
         ReportFinding(false, kSubSchemaMessageError,
-                      FormatText(u"Dependency not found: \"%s\"", EscapeHTMLText(Decoded(name))),
+                      FormatText(u"Dependency not found: \"%s\"", EscapeHTMLText(DecodedSchemaText(name))),
                       object, group, nullptr, output);
         if (proposeFix) AddFixOperation(kFixAddDependency, object, context, name, run);
       }

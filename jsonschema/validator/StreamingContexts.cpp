@@ -6,50 +6,22 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
 #include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
+#include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
 
 namespace {
 
 using Value = LJSONSchemaStreamingValidation::Value;
 
-bool EqualsNoCase(const std::u16string& text, const char16_t* word) {
-  size_t i = 0;
-  for (; word[i]; ++i) {
-    if (i >= text.size()) return false;
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != word[i]) return false;
-  }
-  return i == text.size();
-}
-
-std::u16string Decoded(const std::u16string& text) {
-  if (text.find(u'\\') == std::u16string::npos) return text;
-  std::u16string decoded(text);
-  int count = 0;
-  UnescapeJSONString(decoded, count);
-  return decoded;
-}
-
-bool IsBooleanSchema(const LJSONSchemaNode* node) {
-  return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
-}
-
-// A JSON Pointer token back to the member name as the parser wrote it.
+// A JSON Pointer token back to the member name as the parser wrote it; a
+// token with a stray "~" (the parser never builds one) is taken as it is.
 std::u16string UnescapePointerToken(std::u16string_view token) {
   std::u16string name;
-  for (size_t i = 0; i < token.size(); ++i) {
-    if (token[i] == u'~' && i + 1 < token.size() &&
-        (token[i + 1] == u'0' || token[i + 1] == u'1')) {
-      name += token[i + 1] == u'0' ? u'~' : u'/';
-      ++i;
-    } else {
-      name += token[i];
-    }
-  }
+  if (!DecodeJSONPointerToken(token, name)) name = token;
   return name;
 }
 
@@ -395,9 +367,9 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   }
   LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
   if (patterns && patterns->GetJSONKind() == kJSONNodeKindObject) {
-    const std::u16string decodedName = Decoded(name);
+    const std::u16string decodedName = DecodedSchemaText(name);
     for (LJSONSchemaNode* sub : patterns->GetChildren()) {
-      const std::u16string pattern = Decoded(sub->GetName());
+      const std::u16string pattern = DecodedSchemaText(sub->GetName());
       const LRegexOutcome found = SearchSchemaRegex(run.regexCache->Get(pattern), decodedName);
       if (found == LRegexOutcome::Found) {
         matched = true;
@@ -649,7 +621,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       std::u16string list = u"[";
       for (const std::u16string& name : x.requiredMissing) {
         if (list.size() > 1) list += u", ";
-        list += EscapeHTMLText(Decoded(name));
+        list += EscapeHTMLText(DecodedSchemaText(name));
       }
       list += u"]";
       Report(stream, u"Did not find the following required properties: " + list, schema, x.path,
@@ -668,7 +640,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
               if (x.namesSeen.count(item->GetValueText()) == 0)
                 Report(stream,
                        FormatText(u"Dependency not found: \"%s\"",
-                                  EscapeHTMLText(Decoded(item->GetValueText()))),
+                                  EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
                        group, x.path);
           } else {
             for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
