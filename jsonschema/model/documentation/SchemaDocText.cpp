@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/SettingsText.h"
 #include "jsonschema/model/documentation/SchemaDocModel.h"
 
 namespace {
@@ -147,45 +148,8 @@ std::string HumaniseKeywordHeading(std::string_view keyword) {
 }
 
 std::string EscapeJsonString(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (c < 32) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
-        break;
-    }
-  }
-  return out;
+  // The settings files escape UTF-8 JSON strings by the same rules.
+  return EscapeJSONString(text);
 }
 
 std::string QuoteJsonString(std::string_view text) {
