@@ -4,26 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "batch/LQuorriDB.h"
 #include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
 
 class QuorriDBFixture : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorridb-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
   std::u16string Folder() const { return Utf8ToUtf16(folder_); }
   std::string FilePath() const { return folder_ + "/quorri.db"; }
@@ -67,17 +59,13 @@ protected:
     sqlite3_finalize(statement);
     return columns;
   }
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string ReadBytes(const std::string& path) { return testsupport::ReadWholeFile(path); }
   static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    testsupport::WriteWholeFile(path, bytes);
   }
 
-  std::string folder_;
+  testsupport::TempFolder temp_{"quorridb"};
+  const std::string folder_ = temp_.path().string();
 };
 
 // A fixture whose database is open.

@@ -269,6 +269,8 @@ TEST(QuorriFileSafety, InterruptedRunLeavesNoTemporaryFile) {
     EXPECT_TRUE(NoTemporaryFileIn(dir / "out"));
     const std::vector<std::string> entries = dir.Entries("out");
     EXPECT_TRUE(entries.empty() || entries == std::vector<std::string>{"min.json"});
-    if (r.signal != signalNumber) EXPECT_EQ(r.status, 0);
+    if (r.signal != signalNumber) {
+      EXPECT_EQ(r.status, 0);
+    }
   }
 }

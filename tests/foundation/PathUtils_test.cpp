@@ -1,63 +1,22 @@
 #include "foundation/PathUtils.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
+
+using testsupport::ScopedEnv;
 
 std::string Narrow(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A fresh folder under the temporary folder, removed at the end.
-class TempFolder {
-public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pathutils-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  std::string path() const { return path_; }
-  std::u16string u16() const { return Utf8ToUtf16(path_); }
-
-private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -247,8 +206,9 @@ TEST(PathUtils, FindsSubPathsAndParents) {
 }
 
 TEST(PathUtils, ChecksAndCreatesFolders) {
-  TempFolder temp;
-  const std::u16string root = temp.u16();
+  const testsupport::TempFolder temp{"pathutils"};
+  const std::string folder = temp.path().string();
+  const std::u16string root = Utf8ToUtf16(folder);
   EXPECT_TRUE(PathExists(root));
   EXPECT_TRUE(PathExists(root + u"/"));
   EXPECT_FALSE(PathExists(root + u"/missing"));
@@ -256,10 +216,10 @@ TEST(PathUtils, ChecksAndCreatesFolders) {
 
   const std::u16string deep = root + u"/a\\b/c/";
   EXPECT_TRUE(CreateFolderPath(deep));
-  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/a/b/c"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/a/b/c"));
   EXPECT_TRUE(CreateFolderPath(deep));  // already there
 
-  std::ofstream(temp.path() + "/file").put('x');
+  std::ofstream(folder + "/file").put('x');
   EXPECT_TRUE(PathExists(root + u"/file"));
   EXPECT_TRUE(CreateFolderPath(root + u"/file"));  // exists, as a file
   EXPECT_FALSE(CreateFolderPath(root + u"/file/sub"));
@@ -267,7 +227,7 @@ TEST(PathUtils, ChecksAndCreatesFolders) {
 
   // Relative paths are taken from the current folder.
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(temp.path());
+  std::filesystem::current_path(folder);
   EXPECT_TRUE(PathExists(u"file"));
   EXPECT_TRUE(CreateFolderPath(u"rel/x"));
   EXPECT_TRUE(PathExists(u"rel/x"));
@@ -304,23 +264,25 @@ TEST(PathUtils, TempFolderComesFromTheEnvironment) {
 }
 
 TEST(PathUtils, AppDataFolderIsCreatedUnderTheConfigHome) {
-  TempFolder temp;
+  const testsupport::TempFolder temp{"pathutils"};
+  const std::string folder = temp.path().string();
+  const std::u16string root = Utf8ToUtf16(folder);
   {
-    ScopedEnv env("XDG_CONFIG_HOME", (temp.path() + "/config").c_str());
-    EXPECT_EQ(GetAppDataFolder(u"Tesloom"), temp.u16() + u"/config/Tesloom/");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/config/Tesloom"));
-    EXPECT_EQ(GetAppDataFolder(u""), temp.u16() + u"/config/");
+    ScopedEnv env("XDG_CONFIG_HOME", folder + "/config");
+    EXPECT_EQ(GetAppDataFolder(u"Tesloom"), root + u"/config/Tesloom/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/config/Tesloom"));
+    EXPECT_EQ(GetAppDataFolder(u""), root + u"/config/");
   }
   {
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    ScopedEnv home("HOME", (temp.path() + "/home").c_str());
-    EXPECT_EQ(GetAppDataFolder(u"Quorri"), temp.u16() + u"/home/.config/Quorri/");
+    ScopedEnv home("HOME", folder + "/home");
+    EXPECT_EQ(GetAppDataFolder(u"Quorri"), root + u"/home/.config/Quorri/");
   }
   {
     // A config home that cannot be created: its path without the '/'.
-    std::ofstream(temp.path() + "/blocker").put('x');
-    ScopedEnv env("XDG_CONFIG_HOME", (temp.path() + "/blocker/config").c_str());
-    EXPECT_EQ(GetAppDataFolder(u"Tesloom"), temp.u16() + u"/blocker/config");
+    std::ofstream(folder + "/blocker").put('x');
+    ScopedEnv env("XDG_CONFIG_HOME", folder + "/blocker/config");
+    EXPECT_EQ(GetAppDataFolder(u"Tesloom"), root + u"/blocker/config");
   }
 }
 

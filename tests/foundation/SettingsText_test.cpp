@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
 
 TEST(SettingsText, EscapingFollowsTheFileRules) {
   EXPECT_EQ(EscapeJSONString("a\"b\\c\nd\te\rf\bg\fh"), "a\\\"b\\\\c\\nd\\te\\rf\\bg\\fh");
@@ -147,8 +147,8 @@ TEST(SettingsText, ListKeyScan) {
 }
 
 TEST(SettingsText, WritingReplacesTheFileOrSaysWhyNot) {
-  const std::string folder = ::testing::TempDir() + "settings-text-write";
-  std::filesystem::create_directories(folder);
+  const testsupport::TempFolder temp{"settings-text"};
+  const std::string folder = temp.path().string();
   const std::u16string path = Utf8ToUtf16(folder + "/file.json");
   ASSERT_TRUE(WriteStringToFile(path, "first"));
   ASSERT_TRUE(WriteStringToFile(path, std::string("sec\0nd\r\n", 8)));
@@ -161,5 +161,4 @@ TEST(SettingsText, WritingReplacesTheFileOrSaysWhyNot) {
   EXPECT_NE(message.find(u"missing"), std::u16string::npos);
   EXPECT_FALSE(ReadFileToString(Utf8ToUtf16(folder + "/missing/file.json"), back));
   EXPECT_FALSE(WriteStringToFile(u"", "x", &message));
-  std::filesystem::remove_all(folder);
 }

@@ -1,8 +1,6 @@
 #include "foundation/Utilities.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,8 @@
 
 #include "foundation/DocumentRecords.h"
 #include "foundation/StringConvert.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -18,25 +18,7 @@ namespace {
 // or, without the xdg-user-dir helper, <folder>/Documents.
 class FakeHome {
 public:
-  FakeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "utilities-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    Save("HOME", path_);
-    Save("XDG_CONFIG_HOME", path_ + "/config");
-    std::filesystem::create_directories(path_ + "/config");
-    std::ofstream(path_ + "/config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
-  }
-  ~FakeHome() {
-    for (const auto& [name, value] : saved_) {
-      if (value.empty()) {
-        unsetenv(name.c_str());
-      } else {
-        setenv(name.c_str(), value.c_str(), 1);
-      }
-    }
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
+  FakeHome() { folder_.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"); }
   std::string path() const { return path_; }
   std::u16string documents() const {
     const bool helper = std::filesystem::exists("/usr/bin/xdg-user-dir");
@@ -44,13 +26,10 @@ public:
   }
 
 private:
-  void Save(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    saved_[name] = old ? old : "";
-    setenv(name, value.c_str(), 1);
-  }
-  std::string path_;
-  std::map<std::string, std::string> saved_;
+  testsupport::TempFolder folder_{"utilities"};
+  std::string path_ = folder_.path().string();
+  testsupport::ScopedEnv home_{"HOME", path_};
+  testsupport::ScopedEnv configHome_{"XDG_CONFIG_HOME", path_ + "/config"};
 };
 
 }  // namespace

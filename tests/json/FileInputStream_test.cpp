@@ -1,18 +1,14 @@
 #include "json/FileInputStream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/StringConvert.h"
 #include "json/JSONParseEvents.h"
 #include "json/JSONParser.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -50,21 +46,9 @@ public:
 
 class FileInputStream : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tesloom-stream-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
   std::u16string Write(const std::string& bytes) {
-    const fs::path path = dir_ / "input.json";
-    std::ofstream(path, std::ios::binary) << bytes;
-    return Utf8ToUtf16(path.string());
+    return Utf8ToUtf16(folder_.Write("input.json", bytes));
   }
   static void Parse(const std::u16string& path, RecordingSink& sink) {
     pANTLR3_INPUT_STREAM input = antlr3StringStreamFromFile(path.c_str(), "dummy");
@@ -102,13 +86,13 @@ protected:
     }
     return out;
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_{"tesloom-stream"};
 };
 
 }  // namespace
 
 TEST_F(FileInputStream, EmptyAndMissingFilesEndAtOnce) {
-  for (const std::u16string& path : {Write(""), Utf8ToUtf16((dir_ / "missing.json").string())}) {
+  for (const std::u16string& path : {Write(""), Utf8ToUtf16((folder_ / "missing.json").string())}) {
     pANTLR3_INPUT_STREAM input = antlr3StringStreamFromFile(path.c_str(), "dummy");
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->istream->_LA(input->istream, 1), ANTLR3_CHARSTREAM_EOF);

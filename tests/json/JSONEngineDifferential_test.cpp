@@ -4,10 +4,7 @@
 // the same way. Inputs come from a table of hand-picked texts, from random
 // token soup, and from single-character mutations of well-formed documents.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +12,7 @@
 #include "foundation/StringConvert.h"
 #include "json/JSONParseCall.h"
 #include "tests/support/JSONEventLog.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -260,18 +256,9 @@ TEST(JSONEngineDifferential, MutatedDocuments) {
 // sequences straddle block ends at every offset.
 class JSONEngineDifferentialFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tesloom-engines-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
   std::u16string Write(const std::string& bytes) {
-    const fs::path path = dir_ / "input.json";
-    std::ofstream(path, std::ios::binary) << bytes;
-    return Utf8ToUtf16(path.string());
+    return Utf8ToUtf16(folder_.Write("input.json", bytes));
   }
   static std::u16string FileLog(const std::u16string& path, LJSONParseEngine engine,
                                 std::size_t blockBytes, const Options& o) {
@@ -286,7 +273,7 @@ protected:
     EXPECT_TRUE(call.Run(&log));
     return log.log;
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_{"tesloom-engines"};
 };
 
 TEST_F(JSONEngineDifferentialFiles, BlocksOfEverySize) {

@@ -1,32 +1,22 @@
 // The format commands reading files through the file input stream.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
+// A JSON file of its own in a fresh temporary folder.
 class TempJSONFile {
 public:
-  explicit TempJSONFile(const std::string& utf8) {
-    const char* dir = getenv("TMPDIR");
-    path_ = std::string(dir && *dir ? dir : "/tmp") + "/tesloom-format-XXXXXX";
-    int fd = mkstemp(path_.data());
-    if (fd >= 0) {
-      ssize_t written = write(fd, utf8.data(), utf8.size());
-      (void)written;
-      close(fd);
-    }
-  }
-  ~TempJSONFile() { unlink(path_.c_str()); }
+  explicit TempJSONFile(const std::string& utf8) : path_(folder_.Write("input.json", utf8)) {}
   std::u16string Path() const { return Utf8ToUtf16(path_); }
 
 private:
+  testsupport::TempFolder folder_{"tesloom-format"};
   std::string path_;
 };
 

@@ -4,10 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 using platform::HttpError;
@@ -174,10 +173,8 @@ namespace {
 class HttpsClient : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("tesloom-tls-" + std::to_string(getpid())));
-    std::filesystem::create_directories(*dir_);
-    const std::string d = dir_->string();
+    folder_ = new testsupport::TempFolder("tesloom-tls");
+    const std::string d = folder_->path().string();
     const std::string quiet = " >/dev/null 2>&1";
     auto run = [&](const std::string& cmd) { return std::system((cmd + quiet).c_str()) == 0; };
     ok_ = run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=TestCA -keyout " + d +
@@ -188,17 +185,12 @@ protected:
     good_ = new TestHttpServer({"--tls", d + "/good.pem", d + "/good.key"});
     wrong_ = new TestHttpServer({"--tls", d + "/wrong.pem", d + "/wrong.key"});
   }
-  static bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-    return static_cast<bool>(out);
-  }
   template <class Run>
   static bool MakeServerCert(Run& run, const std::string& d, const std::string& name,
                              const std::string& san) {
     return run("openssl req -newkey rsa:2048 -nodes -subj /CN=" + name + " -keyout " + d + "/" +
                name + ".key -out " + d + "/" + name + ".csr") &&
-           WriteFile(d + "/" + name + ".ext", "subjectAltName=" + san + "\n") &&
+           testsupport::WriteWholeFile(d + "/" + name + ".ext", "subjectAltName=" + san + "\n") &&
            run("openssl x509 -req -days 2 -in " + d + "/" + name + ".csr -CA " + d +
                "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial -extfile " + d + "/" + name +
                ".ext -out " + d + "/" + name + ".pem");
@@ -206,15 +198,13 @@ protected:
   static void TearDownTestSuite() {
     delete good_;
     delete wrong_;
-    std::error_code ec;
-    std::filesystem::remove_all(*dir_, ec);
-    delete dir_;
+    delete folder_;
   }
   void SetUp() override {
     if (!ok_) GTEST_SKIP() << "openssl could not make the test certificates";
     ASSERT_TRUE(good_->running() && wrong_->running());
   }
-  static inline std::filesystem::path* dir_ = nullptr;
+  static inline testsupport::TempFolder* folder_ = nullptr;
   static inline bool ok_ = false;
   static inline TestHttpServer* good_ = nullptr;
   static inline TestHttpServer* wrong_ = nullptr;
@@ -227,7 +217,7 @@ TEST_F(HttpsClient, CertificatesAndHostNamesAreVerified) {
   EXPECT_EQ(SendHttp(good_->Url("/ok", "https"), "GET", {}).error, HttpError::Tls);
 
   HttpOptions trusted;
-  trusted.caFile = (*dir_ / "ca.pem").string();
+  trusted.caFile = (*folder_ / "ca.pem").string();
   auto r = SendHttp(good_->Url("/ok", "https"), "GET", {}, trusted);
   ASSERT_TRUE(r.ok()) << r.errorText;
   EXPECT_EQ(r.body, "hello");
@@ -240,7 +230,7 @@ TEST_F(HttpsClient, CredentialsAreNotCarriedFromHttpsDownToHttp) {
   TestHttpServer plain;
   ASSERT_TRUE(plain.running());
   HttpOptions trusted;
-  trusted.caFile = (*dir_ / "ca.pem").string();
+  trusted.caFile = (*folder_ / "ca.pem").string();
   const std::string target = plain.Url("/auth");
   auto r = SendHttp("https://user:secret@127.0.0.1:" + std::to_string(good_->port()) +
                         "/redirect/302?to=" + target,

@@ -1,8 +1,6 @@
 #include "platform/InstanceChannel.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,17 +8,14 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 class InstanceChannelTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "channel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    path_ = root_ + "/test.sock";
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
 
   // Waits until `count` messages have arrived.
   void WaitFor(std::size_t count) {
@@ -35,8 +30,9 @@ protected:
     };
   }
 
-  std::string root_;
-  std::string path_;
+  testsupport::TempFolder folder_{"channel"};
+  const std::string root_ = folder_.path().string();
+  const std::string path_ = root_ + "/test.sock";
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> received_;
@@ -75,9 +71,7 @@ TEST_F(InstanceChannelTest, AfterTheListenerEndsNothingIsDeliveredAndANewOneCanL
 }
 
 TEST_F(InstanceChannelTest, TheChannelFolderIsPrivateToTheUser) {
-  const char* saved = ::getenv("XDG_RUNTIME_DIR");
-  const std::string savedValue = saved ? saved : "";
-  ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", root_);
   const std::string path = platform::InstanceChannelPath("App");
   EXPECT_EQ(path, root_ + "/tesloom/App.sock");
   EXPECT_EQ(std::filesystem::status(root_ + "/tesloom").permissions() & std::filesystem::perms::all,
@@ -86,10 +80,6 @@ TEST_F(InstanceChannelTest, TheChannelFolderIsPrivateToTheUser) {
   std::filesystem::permissions(root_ + "/tesloom", std::filesystem::perms::group_exec,
                                std::filesystem::perm_options::add);
   EXPECT_EQ(platform::InstanceChannelPath("App"), "");
-  if (saved)
-    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-  else
-    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -1,27 +1,12 @@
 #include "platform/UserFolders.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 
-namespace {
+#include "tests/support/ScopedEnv.h"
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
+using testsupport::ScopedEnv;
 
 TEST(UserFolders, ConfigHomeFollowsTheBaseDirectoryRules) {
   struct Case {
@@ -46,7 +31,9 @@ TEST(UserFolders, HomeFallsBackToTheAccount) {
   const std::string folder = platform::GetHomeFolder();
   // Without HOME the account database names the folder; a user it does not
   // know (as in some containers) has none.
-  if (!folder.empty()) EXPECT_EQ(folder[0], '/');
+  if (!folder.empty()) {
+    EXPECT_EQ(folder[0], '/');
+  }
 }
 
 TEST(UserFolders, EnvironmentTextTellsUnsetFromEmpty) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/UserRegistryTree.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 using platform::RegistryKey;
@@ -206,14 +207,8 @@ TEST(UserRegistryTree, TextFormRoundTripsAndRejectsMalformedLines) {
 }
 
 TEST(UserRegistryPaths, DefaultFileLiesUnderTheConfigFolder) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg-home", 1);
+  const testsupport::ScopedEnv configHome("XDG_CONFIG_HOME", "/tmp/cfg-home");
   EXPECT_EQ(UserRegistry::DefaultFilePath(), "/tmp/cfg-home/tesloom/user-registry.txt");
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // Several processes change the store at the same moment, each adding values to

@@ -23,9 +23,12 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-inline void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+// False when the file could not be written.
+inline bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+  out.close();
+  return !out.fail();
 }
 
 class TempFolder {
@@ -53,6 +56,16 @@ public:
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Writes `bytes` to a path relative to the folder, making the folders on
+  // the way, and gives the full path as written (not normalised).
+  std::string Write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / relative;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    WriteWholeFile(file, bytes);
+    return file.string();
+  }
 
   // The names of the entries of the folder (or of a folder in it), sorted.
   std::vector<std::string> Entries(const std::string& sub = "") const {

@@ -9,6 +9,7 @@
 #include "jsonschema/model/JSONSchemaWalkContext.h"
 #include "jsonschema/validator/JSONSchemaValidatorFormat.h"
 #include "tests/jsonschema/validator/ValidatorTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 using validator_test::A;
 using validator_test::TempFolder;
@@ -195,7 +196,7 @@ TEST(CustomFormatsLoad, MissingOrEmptyPathEmptiesTheTable) {
   LJSONSchemaValidatorFormat formats;
   formats.LoadFormatDefinitions(U(path));
   ASSERT_EQ(formats.GetTable()->size(), 1u);
-  formats.LoadFormatDefinitions(U(folder.path() + "/missing.json"));
+  formats.LoadFormatDefinitions(U((folder / "missing.json").string()));
   EXPECT_TRUE(formats.GetTable()->empty());
   formats.LoadFormatDefinitions(U(path));
   formats.LoadFormatDefinitions(u"");
@@ -205,15 +206,9 @@ TEST(CustomFormatsLoad, MissingOrEmptyPathEmptiesTheTable) {
 TEST(CustomFormatsLoad, PathFromTheSettingOrTheSettingsFolder) {
   EXPECT_EQ(ResolveCustomFormatsPath(u"/x/y.json"), u"/x/y.json");
   TempFolder folder;
-  const char* saved = ::getenv("XDG_CONFIG_HOME");
-  const std::string savedValue = saved ? saved : "";
-  ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+  const testsupport::ScopedEnv configHome("XDG_CONFIG_HOME", folder.path().string());
   EXPECT_EQ(A(ResolveCustomFormatsPath(u"")),
-            folder.path() + "/Quorrimark/json-validator-formats.json");
-  if (saved)
-    ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
+            (folder / "Quorrimark/json-validator-formats.json").string());
 }
 
 TEST(CustomFormatsLoad, ReadersSeeOnlyWholeTablesWhileAnotherThreadReloads) {

@@ -35,12 +35,12 @@ TEST(JSONValidatorBuiltIn, RelativeSchemaPathResolvesAgainstTheInstanceFolder) {
   FrontEnd f;
   f.folder.Write("schemas/a.json", R"({"required": ["x"]})");
   const std::string instance = f.folder.Write("data/../x.json", R"({"y": 1})");
-  auto results = f.Run(f.folder.path() + "/x.json", "schemas/a.json");
+  auto results = f.Run((f.folder / "x.json").string(), "schemas/a.json");
   EXPECT_TRUE(results->done);
   EXPECT_FALSE(results->valid);
   EXPECT_EQ(FrontEnd::Descriptions(*results),
             std::vector<std::string>{"Did not find the following required properties: [x]"});
-  EXPECT_EQ(A(results->schemaPath), f.folder.path() + "/schemas/a.json");
+  EXPECT_EQ(A(results->schemaPath), (f.folder / "schemas/a.json").string());
   (void)instance;
 }
 
@@ -58,7 +58,7 @@ TEST(JSONValidatorBuiltIn, TextOfTheRequestIsUsedWithoutReadingTheFile) {
   FrontEnd f;
   const std::string schema = f.folder.Write("s.json", R"({"type": "string"})");
   const std::u16string text = u"\"in memory\"";
-  auto results = f.Run(f.folder.path() + "/does-not-exist.json", schema, &text);
+  auto results = f.Run((f.folder / "does-not-exist.json").string(), schema, &text);
   EXPECT_TRUE(results->valid);
 }
 
@@ -80,7 +80,7 @@ TEST(JSONValidatorBuiltIn, FailuresBeforeTheRunLeaveItNotDoneAndNotValid) {
   const std::string empty = f.folder.Write("empty.json", "");
   const std::string instance = f.folder.Write("i.json", "1");
 
-  auto missingInstance = f.Run(f.folder.path() + "/none.json", good);
+  auto missingInstance = f.Run((f.folder / "none.json").string(), good);
   EXPECT_EQ(missingInstance->GetCount(), 1u);
   auto noSchemaPath = f.Run(instance, "");
   EXPECT_EQ(noSchemaPath->GetCount(), 1u);

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <set>
 
 #include "ValidationRun.h"
+#include "tests/support/TempFolder.h"
 
 using namespace validator_test;
 
@@ -272,7 +272,8 @@ TEST(StreamingRun, WithoutRootSchemaNothingHappens) {
 }
 
 TEST(StreamingRun, ReadsFiles) {
-  const std::string path = testing::TempDir() + "/streaming-records.json";
+  const testsupport::TempFolder folder{"streaming"};
+  const std::string path = (folder / "records.json").string();
   {
     std::ofstream out(path);
     out << "[";
@@ -289,7 +290,6 @@ TEST(StreamingRun, ReadsFiles) {
       {"#/3000/id", "The node type \"string\" doesn't match one of the schema type(s): [integer]"}};
   EXPECT_EQ(TopErrors(all), expected);
   EXPECT_FALSE(run.validator.GetStreamParser().parseError);
-  std::remove(path.c_str());
 }
 
 }  // namespace

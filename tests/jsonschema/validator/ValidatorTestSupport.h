@@ -1,18 +1,16 @@
 #pragma once
-// Helpers of the validator tests: UTF-8/UTF-16 literals and a temporary folder
-// that is removed afterwards.
+// Helpers of the validator tests: UTF-8/UTF-16 literals, the shared temporary
+// folder and a document loader that serves texts from memory.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/StringConvert.h"
 #include "jsonschema/model/DocumentLoader.h"
+#include "tests/support/TempFolder.h"
 
 namespace validator_test {
 
@@ -23,30 +21,7 @@ inline std::string A(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
 
-class TempFolder {
-public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "validator-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to the relative path (folders created) and returns its full path.
-  std::string Write(const std::string& relative, const std::string& bytes) const {
-    const std::filesystem::path file = std::filesystem::path(path_) / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
-
-private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // Serves documents from memory by exact location and lists every request.
 class MemoryDocumentLoader : public LDocumentLoader {

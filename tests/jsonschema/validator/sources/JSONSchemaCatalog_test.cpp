@@ -84,8 +84,8 @@ protected:
         {"name":"one","url":"https://x.org/1.json","fileMatch":["one.json"]},
         {"name":"two","url":"https://x.org/2.json","fileMatch":["two.json"]}]})");
     folder.Write("broken.json", R"({"schemas":[{"name":"one")");
-    server = std::make_unique<testsupport::TestHttpServer>(std::vector<std::string>{folder.path()},
-                                                           "jsonschema/file_server.py");
+    server = std::make_unique<testsupport::TestHttpServer>(
+        std::vector<std::string>{folder.path().string()}, "jsonschema/file_server.py");
     ASSERT_TRUE(server->running());
   }
   std::u16string Url(const std::string& path) const { return U(server->Url(path)); }
