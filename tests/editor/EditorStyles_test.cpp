@@ -1,4 +1,4 @@
-#include "editor/EditorStyles.h"
+#include "editor/views/EditorStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/ScintillaMessages.h"
+#include "editor/views/ScintillaMessages.h"
 #include "foundation/LColorScheme.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "editor/EditorStyles.h"
+#include "editor/views/EditorStyles.h"
 
 #include <array>
 #include <sstream>
 
-#include "editor/ScintillaMessages.h"
+#include "editor/views/ScintillaMessages.h"
 #include "foundation/LColorScheme.h"
 
 namespace {

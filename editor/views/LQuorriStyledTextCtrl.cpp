@@ -1,0 +1,102 @@
+#include "editor/views/LQuorriStyledTextCtrl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/views/ScintillaMessages.h"
+
+namespace {
+
+// Beyond the lines on screen, a styling request styles at most this much more
+// in one go: colourising a whole large text at once would hold the window.
+constexpr std::int64_t kStylingAhead = 256 * 1024;
+
+// The lexer's view of the component: the text through the component's
+// character pointer, lines, fold levels and styles through its messages.
+class ControlAccessor : public LJSONLexerAccessor {
+public:
+  explicit ControlAccessor(const LQuorriStyledTextCtrl& control)
+      : control_(control),
+        text_(reinterpret_cast<const char*>(control.Call(sci::kGetCharacterPointer))),
+        length_(static_cast<std::size_t>(control.Call(sci::kGetLength))) {}
+
+  std::size_t Length() const override { return length_; }
+  char CharAt(std::size_t position) const override {
+    return position < length_ && text_ != nullptr ? text_[position] : '\0';
+  }
+  std::size_t LineFromPosition(std::size_t position) const override {
+    return static_cast<std::size_t>(control_.Call(sci::kLineFromPosition, position));
+  }
+  int LevelAt(std::size_t line) const override {
+    return static_cast<int>(control_.Call(sci::kGetFoldLevel, line));
+  }
+  void SetLevel(std::size_t line, int level) override {
+    control_.Call(sci::kSetFoldLevel, line, level);
+  }
+  std::string Property(std::string_view name) const override {
+    std::string key(name);
+    auto size = control_.Call(sci::kGetProperty, reinterpret_cast<std::uintptr_t>(key.c_str()));
+    if (size <= 0) return {};
+    std::string value(static_cast<std::size_t>(size) + 1, '\0');
+    control_.Call(sci::kGetProperty, reinterpret_cast<std::uintptr_t>(key.c_str()),
+                  reinterpret_cast<std::intptr_t>(value.data()));
+    value.resize(static_cast<std::size_t>(size));
+    return value;
+  }
+  void SetStyles(std::size_t start, std::span<const char> styles) override {
+    if (styles.empty()) return;
+    control_.Call(sci::kStartStyling, start, 0);
+    control_.Call(sci::kSetStylingEx, styles.size(),
+                  reinterpret_cast<std::intptr_t>(styles.data()));
+  }
+  const void* Document() const override {
+    return reinterpret_cast<const void*>(control_.DirectPointer());
+  }
+
+private:
+  const LQuorriStyledTextCtrl& control_;
+  const char* text_;
+  std::size_t length_;
+};
+
+}  // namespace
+
+LQuorriStyledTextCtrl::LQuorriStyledTextCtrl(wxWindow* parent, wxWindowID id,
+                                             const wxPoint& position, const wxSize& size,
+                                             long style)
+    : wxStyledTextCtrl(parent, id, position, size, style) {
+  function_ = reinterpret_cast<LSciDirectFunction>(GetDirectFunction());
+  pointer_ = reinterpret_cast<std::intptr_t>(GetDirectPointer());
+  Bind(wxEVT_STC_STYLENEEDED, &LQuorriStyledTextCtrl::OnStyleNeeded, this);
+}
+
+void LQuorriStyledTextCtrl::OnStyleNeeded(wxStyledTextEvent& event) {
+  const std::int64_t endStyled = Call(sci::kGetEndStyled);
+  std::int64_t end = event.GetPosition();
+  end = std::min(end, std::max(VisibleEnd(), endStyled) + kStylingAhead);
+  StyleJSONTo(end);
+}
+
+std::int64_t LQuorriStyledTextCtrl::VisibleEnd() const {
+  const std::intptr_t lastVisible = Call(sci::kGetFirstVisibleLine) + Call(sci::kLinesOnScreen) + 1;
+  const std::intptr_t line =
+      Call(sci::kDocLineFromVisible, static_cast<std::uintptr_t>(lastVisible));
+  return Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(line));
+}
+
+void LQuorriStyledTextCtrl::StyleJSONTo(std::int64_t end) {
+  if (EditorLexerOf(function_, pointer_) != kJSONLexerLanguage) return;
+  const std::int64_t length = Call(sci::kGetLength);
+  end = std::clamp<std::int64_t>(end, 0, length);
+  // Styling restarts at the start of the line of the first unstyled byte, so
+  // that a token cut by the last run is lexed whole.
+  const auto line =
+      Call(sci::kLineFromPosition, static_cast<std::uintptr_t>(Call(sci::kGetEndStyled)));
+  const std::int64_t start = Call(sci::kPositionFromLine, static_cast<std::uintptr_t>(line));
+  if (end <= start) return;
+  const int initStyle = start > 0 ? static_cast<int>(Call(sci::kGetStyleAt, start - 1)) : 0;
+  const LJSONWordList* lists[] = {&wordLists_.Keywords, &wordLists_.SchemaKeywords};
+  ControlAccessor accessor(*this);
+  LexJSON(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), initStyle, lists,
+          accessor);
+}
