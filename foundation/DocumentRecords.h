@@ -82,17 +82,6 @@ struct LXMLElementInfo : LXMLElementInfoBase {
   void Clear() { *this = LXMLElementInfo(); }
 };
 
-// A JSON Patch operation proposed as a validation fix.
-struct LValidationFixOperation {
-  std::u16string instancePointer;
-  std::u16string targetPointer;
-  std::u16string propertyName;
-  std::u16string schemaPointer;
-  std::list<std::u16string> operations;  // each one JSON Patch operation object as JSON text
-  std::int32_t buildsStructure = 2;
-  std::int32_t fixType = 13;
-};
-
 // A copy of a document's text handed to a worker, with two values the view
 // sets together with the text.
 struct LDocumentTextSnapshot {

@@ -94,9 +94,6 @@ TEST(DocumentRecords, StartValuesAndClear) {
   EXPECT_EQ(target.startPosition, -1);
   EXPECT_EQ(target.endPosition, -1);
   EXPECT_EQ(target.line, 0);
-  LValidationFixOperation fix;
-  EXPECT_EQ(fix.buildsStructure, 2);
-  EXPECT_EQ(fix.fixType, 13);
 
   LXMLElementInfo info;
   info.enumeration = {u"a"};

@@ -1,0 +1,126 @@
+// Writing a document to its file and reading it back.
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
+#include "foundation/LStringInputSource.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
+#include "platform/ReplacementFile.h"
+#include "xml/parsers/LXMLInfo.h"
+
+namespace {
+
+// The encoding the text's XML declaration names, or kEncodingNotSet.
+TextEncoding DeclaredEncoding(std::u16string_view text) {
+  if (text.find(u"<?xml") == std::u16string_view::npos) return kEncodingNotSet;
+  LStringInputSource source(text);
+  LXMLInfo info;
+  if (!ReadXMLInfo(&source, u"", info, nullptr, true) || info.xmlEncoding.empty())
+    return kEncodingNotSet;
+  return EncodingNameToEncoding(info.xmlEncoding);
+}
+
+}  // namespace
+
+bool LQuorriDocument::WriteContent(std::u16string_view path, std::u16string_view text,
+                                   TextEncoding encoding, bool byteOrderMark,
+                                   std::u16string& errorText) const {
+  std::string bytes;
+  bool lossless = true;
+  if (!EncodeText(text, encoding, bytes, &lossless)) {
+    errorText = u"Unknown encoding";
+    return false;
+  }
+  // A character the encoding cannot hold would be written as '?' and be lost.
+  if (!lossless) {
+    errorText = FormatText(u"The text holds characters that the encoding %s cannot represent.",
+                           EncodingToName(encoding));
+    return false;
+  }
+  if (byteOrderMark) bytes.insert(0, ByteOrderMarkBytes(encoding));
+  std::string error;
+  if (!platform::ReplaceFileContent(Utf16ToUtf8(path), bytes, error)) {
+    errorText = Utf8ToUtf16(error);
+    return false;
+  }
+  return true;
+}
+
+bool LQuorriDocument::Save(bool saveAs) {
+  if (viewKind_ == kViewLargeFile) return false;
+  LQuorriView* view = GetActiveView();
+  if (!view) return true;
+  std::u16string text;
+  view->GetText(text);
+
+  TextEncoding encoding = DeclaredEncoding(text);
+  if (encoding == kEncodingNotSet) encoding = encoding_;
+  if (encoding == kEncodingNotSet) encoding = kEncodingUtf8;
+
+  std::u16string path = path_;
+  const bool isURL = PathIsURL(path);
+  if (path.empty() || saveAs || isURL) {
+    if (!host_) return false;
+    std::u16string extension;
+    SplitFileExtension(DisplayName(), extension);
+    std::u16string defaultExtension = extension.empty() ? u"json" : extension;
+    while (!defaultExtension.empty() && defaultExtension.front() == u'.')
+      defaultExtension.erase(0, 1);
+    std::u16string folder;
+    std::u16string proposed;
+    if (!path.empty()) {
+      proposed = SplitPathFileAndFolder(path, folder);
+      if (proposed.find(u'.') == std::u16string::npos) {
+        defaultExtension.clear();
+      } else {
+        SplitFileExtension(proposed, defaultExtension);
+      }
+    } else {
+      proposed = SplitPathFileAndFolder(DisplayName(), folder);
+    }
+    if (isURL) folder.clear();
+    if (!host_->AskSavePath(proposed, folder, defaultExtension)) return false;
+    path = proposed;
+  }
+
+  bool byteOrderMark = byteOrderMark_;
+  if (encoding == kEncodingUtf8 && encoding_ != kEncodingUtf8) byteOrderMark = false;
+  std::u16string errorText;
+  if (!WriteContent(path, text, encoding, byteOrderMark, errorText)) {
+    if (host_)
+      host_->Ask(FormatText(u"Error on writing file: \n%s\n\n%s", path, errorText), LQuestion::Ok,
+                 LMessageIcon::Error);
+    return false;
+  }
+  // The file on disk is now in this encoding; a later save starts from it.
+  encoding_ = encoding;
+  byteOrderMark_ = byteOrderMark;
+  SetPath(path, true);
+  view->SetSavePoint();
+  return true;
+}
+
+void LQuorriDocument::Reload() {
+  if (path_.empty() || !host_) return;
+  if (IsModified(true) &&
+      host_->Ask(u"The document is modified. On reloading the current changes will be "
+                 u"lost.\n\nDo you want to reload?",
+                 LQuestion::YesNoCancel, LMessageIcon::Question) != LAnswer::Yes)
+    return;
+  if (viewKind_ == kViewLargeFile) {
+    SetText({}, true, true);
+    return;
+  }
+  LLoadedText loaded;
+  loaded.encoding = encoding_;
+  if (!host_->LoadDocumentText(path_, loaded, 0)) {
+    host_->Ask(
+        FormatText(u"Error on reloading the document from\n%s\n\n%s", path_, loaded.errorText),
+        LQuestion::Ok, LMessageIcon::Error);
+    return;
+  }
+  encoding_ = loaded.encoding;
+  byteOrderMark_ = loaded.byteOrderMark;
+  bigEndian_ = loaded.notLittleEndian;
+  if (!SetText(loaded.text, true, true)) SwitchView(kViewText, true, &loaded.text, format_);
+}

@@ -1,0 +1,47 @@
+#include "editor/document/LContentSnapshot.h"
+
+#include <cstring>
+
+LContentSnapshot& LContentSnapshot::operator=(const LContentSnapshot& other) {
+  if (this == &other) return *this;
+  chunks.Clear();
+  chunks.CloneChunksFrom(other.chunks);
+  version = other.version;
+  encoding = other.encoding;
+  return *this;
+}
+
+void LContentSnapshot::ToText(std::u16string& text) const {
+  text.clear();
+  if (encoding == kEncodingUtf16) {
+    chunks.ReadWholeString(text);
+    return;
+  }
+  const std::uint64_t count = chunks.GetTotalSize();
+  if (count < 1 || count > 0x7FFFFFFE) return;
+  std::string bytes;
+  bytes.reserve(count);
+  for (const auto& chunk : chunks.GetChunks())
+    if (chunk && chunk->data && chunk->used > 0)
+      bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->used);
+  // The system's own 8-bit encoding is UTF-8.
+  TextEncoding used = encoding == kEncodingNotSet ? kEncodingUtf8 : encoding;
+  bool hadMark = false;
+  bool notLittleEndian = false;
+  DecodeTextBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                  kTextKindHintNoDeclaration, used, hadMark, notLittleEndian, text);
+}
+
+TContentSnapshotThreadSafeAccess::~TContentSnapshotThreadSafeAccess() {
+  if (entered_) Leave();
+}
+
+void TContentSnapshotThreadSafeAccess::Enter() {
+  section_.lock();
+  entered_ = true;
+}
+
+void TContentSnapshotThreadSafeAccess::Leave() {
+  entered_ = false;
+  section_.unlock();
+}

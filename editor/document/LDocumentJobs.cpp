@@ -1,0 +1,110 @@
+#include "editor/document/LDocumentJobs.h"
+
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
+#include "json/JSONFormatCommands.h"
+#include "json/JSONNode.h"
+#include "json/JSONParser.h"
+#include "json/SerializeJSONNode.h"
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/SampleValues.h"
+#include "jsonschema/validator/SampleInstanceGeneration.h"
+
+namespace {
+
+// Sample data generation gives up after this many milliseconds.
+constexpr std::int64_t kSampleTimeLimitMs = 10000;
+
+void PostFinished(int message, std::unique_ptr<LDocumentTask> task) {
+  std::shared_ptr<LJobMailbox> window = task->window;
+  if (window) window->Post(message, std::move(task));
+}
+
+// The document of a finished job when it is still open: the pointer alone
+// could name a newer document at the address of a closed one.
+LQuorriDocument* OpenDocumentOf(const LDocumentTask& task, LQuorriDocumentHost& host) {
+  auto* document = const_cast<LQuorriDocument*>(task.document);
+  if (!document || !host.IsDocumentOpen(document)) return nullptr;
+  if (document->Serial() != task.documentSerial) return nullptr;
+  return document;
+}
+
+void ReceiveParse(LDocumentParseTask& task, LQuorriDocumentHost& host) {
+  LQuorriDocument* document = OpenDocumentOf(task, host);
+  if (!document) return;
+  document->jsonState = task.state;
+}
+
+void ReceivePointerAtPosition(LDocumentPointerAtPositionTask& task, LQuorriDocumentHost& host) {
+  LQuorriDocument* document = OpenDocumentOf(task, host);
+  if (!document) return;
+  if (document->Jobs().runningPointerAtCaret > 0) --document->Jobs().runningPointerAtCaret;
+  if (task.runNumber != document->ContentVersion()) return;
+  const bool atBrokenName = task.brokenName && task.brokenNameLine == task.line;
+  if (!task.found && !atBrokenName) return;
+  LJSONPointerLocation location;
+  location.pointer = task.pointer;
+  location.line = task.line;
+  location.column = task.column;
+  location.contentVersion = document->ContentVersion();
+  location.number = task.number;
+  document->SetCurrentJSONPointer(location, atBrokenName);
+}
+
+}  // namespace
+
+void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task) {
+  std::u16string text;
+  task->snapshot.ToText(text);
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, false, wellFormed);
+  if (tree && wellFormed) {
+    LJSONSchemaReferenceSets sets;
+    std::shared_ptr<LJSONSchemaNode> schema =
+        CreateSchemaFromJSONDocument(tree.get(), task->documentPath, false, sets);
+    task->state.schemaTree = schema;
+    if (schema) {
+      std::unique_ptr<LJSONNode> sample;
+      std::vector<LValidationFixOperation> applied;
+      LSampleRandom random;
+      GenerateSampleInstance(schema.get(), sets, sample, applied, false, task->loader,
+                             kSampleTimeLimitMs, random);
+      if (sample) {
+        const std::u16string indent = task->indentCount >= 0
+                                          ? std::u16string(task->indentCount, u' ')
+                                          : std::u16string(u"\t");
+        SerializeJSONNode(sample.get(), task->state.text, 0, indent);
+        task->state.documentTree = std::move(sample);
+      }
+    }
+  }
+  tree.reset();
+  PostFinished(kJobParseFinished, std::move(task));
+}
+
+void DocumentPointerAtPositionThreadProc(std::unique_ptr<LDocumentPointerAtPositionTask> task) {
+  std::u16string text;
+  task->snapshot.ToText(text);
+  std::u16string message;
+  LJSONParsePosition brokenAt;
+  task->found = FindJSONPointerAtPosition(text, task->line, task->column, task->pointer,
+                                          task->number, message, task->brokenName, brokenAt, 0);
+  task->brokenNameLine = static_cast<std::int32_t>(brokenAt.line);
+  PostFinished(kJobPointerAtPositionFound, std::move(task));
+}
+
+void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
+                        LQuorriDocumentHost& host) {
+  switch (message) {
+    case kJobParseFinished:
+      if (auto* task = dynamic_cast<LDocumentParseTask*>(record.get())) ReceiveParse(*task, host);
+      break;
+    case kJobPointerAtPositionFound:
+      if (auto* task = dynamic_cast<LDocumentPointerAtPositionTask*>(record.get()))
+        ReceivePointerAtPosition(*task, host);
+      break;
+    default:
+      break;
+  }
+}

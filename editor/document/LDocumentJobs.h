@@ -1,0 +1,77 @@
+#pragma once
+// Background jobs of a document. A starter builds a task record with a copy
+// of the document's snapshot and hands it to a worker thread; the worker
+// posts the finished record to the main window's mailbox, whose receiver
+// (ReceiveDocumentJob) applies the result through the document when the
+// document is still open and the result belongs to its current content, and
+// frees the record in every case.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/document/LContentSnapshot.h"
+#include "foundation/DocumentRecords.h"
+#include "frame/LWorkerRecord.h"
+
+class LDocumentLoader;
+class LQuorriDocument;
+class LQuorriDocumentHost;
+
+// Where a worker posts its finished record; callable from any thread. False
+// (and the record freed) when nobody receives any more.
+class LJobMailbox {
+public:
+  virtual ~LJobMailbox() = default;
+  virtual bool Post(int message, std::unique_ptr<LWorkerRecord> record) = 0;
+};
+
+// The message numbers of finished jobs (the main frame's numbering).
+inline constexpr int kJobParseFinished = 32769;
+inline constexpr int kJobValidationFinished = 32771;
+inline constexpr int kJobSchemaAnalysisFinished = 32772;
+inline constexpr int kJobPointerAtPositionFound = 32773;
+inline constexpr int kJobSchemaGenerated = 32774;
+inline constexpr int kJobPointerPositionsFound = 32775;
+
+// Stack reservation of a document worker.
+inline constexpr std::size_t kDocumentWorkerStackBytes = 30000;
+
+// What every task record carries. The document is an identity only: the
+// receiver looks it up among the open documents, together with its serial
+// number, before it touches it.
+struct LDocumentTask : LWorkerRecord {
+  LDocumentLoader* loader = nullptr;
+  LContentSnapshot snapshot;
+  std::shared_ptr<LJobMailbox> window;
+  const LQuorriDocument* document = nullptr;
+  std::uint64_t documentSerial = 0;
+  std::u16string documentPath;
+  // The content version when the job started.
+  std::uint64_t runNumber = 0;
+};
+
+// Sample data of a JSON Schema document.
+struct LDocumentParseTask : LDocumentTask {
+  LJSONDocumentState state;
+  std::int32_t indentCount = -1;  // -1: a tab
+};
+
+// The JSON Pointer at the caret.
+struct LDocumentPointerAtPositionTask : LDocumentTask {
+  std::int32_t line = 0;            // 1-based
+  std::int32_t column = 0;          // 0-based byte offset in the line
+  std::u16string pointer;           // out
+  std::int32_t number = 0;          // out: the kind of value found
+  bool found = false;               // out
+  bool brokenName = false;          // out: a member name that holds a line break
+  std::int32_t brokenNameLine = 0;  // out
+};
+
+// The worker procedures; each owns its record until it posts it.
+void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task);
+void DocumentPointerAtPositionThreadProc(std::unique_ptr<LDocumentPointerAtPositionTask> task);
+
+// Applies a finished job's record on the user-interface thread and frees it.
+void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
+                        LQuorriDocumentHost& host);

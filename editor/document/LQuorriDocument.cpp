@@ -1,0 +1,293 @@
+#include "editor/document/LQuorriDocument.h"
+
+#include <wx/window.h>
+
+#include <atomic>
+
+#include "editor/document/LQuorriDocumentHost.h"
+#include "editor/views/LQuorriViewFactory.h"
+#include "foundation/LFileExtensionTable.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextCase.h"
+#include "json/JSONNode.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+
+namespace {
+
+std::atomic<std::uint64_t> nextDocumentSerial{1};
+
+// The extension table's "no entry" format.
+constexpr std::int32_t kNoEntryFormat = 5;
+
+// The history database keeps a pool association as "<<" + name + ">>".
+std::u16string JSONAssociationEntry(const LDocumentAssociations& associations) {
+  if (!associations.jsonSchemaPath.empty()) return associations.jsonSchemaPath;
+  if (!associations.schemaPoolName.empty()) return u"<<" + associations.schemaPoolName + u">>";
+  return {};
+}
+
+void RedrawParentOf(LQuorriView& view) {
+  wxWindow* window = view.GetWindow();
+  if (!window || !window->GetParent()) return;
+  window->GetParent()->Refresh(true);
+  window->GetParent()->Update();
+}
+
+}  // namespace
+
+LQuorriDocument::LQuorriDocument(LDocumentLoader* loader, LColorScheme& colors,
+                                 LAppOptions& settings, LQuorriViewFactory& views,
+                                 LQuorriDocumentHost* host)
+    : loader_(loader),
+      colors_(colors),
+      settings_(settings),
+      host_(host),
+      serial_(nextDocumentSerial.fetch_add(1)),
+      textView_(views.CreateTextView(*this, colors)),
+      largeFileView_(views.CreateLargeFileView(*this, colors, settings)),
+      gridView_(views.CreateGridView(*this, colors)),
+      schemaView_(views.CreateJSONSchemaView(*this, colors)) {}
+
+LQuorriDocument::~LQuorriDocument() {
+  if (host_) {
+    std::u16string path = path_;
+    NormalizeFolderPath(path, true);
+    host_->SetFileAssociation(path, associations_, JSONAssociationEntry(associations_));
+  }
+}
+
+LQuorriView& LQuorriDocument::View(int kind) const {
+  switch (kind) {
+    case kViewLargeFile:
+      return *largeFileView_;
+    case kViewGrid:
+      return *gridView_;
+    case kViewJSONSchema:
+      return *schemaView_;
+    default:
+      return *textView_;
+  }
+}
+
+LQuorriView* LQuorriDocument::GetActiveView() const {
+  if (viewKind_ < kViewText || viewKind_ > kViewJSONSchema) return nullptr;
+  return &View(viewKind_);
+}
+
+bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* text,
+                                 int formatHint) {
+  if (kind == viewKind_) return true;
+  LQuorriView* oldView = GetActiveView();
+  if (kind < kViewText || kind > kViewJSONSchema) return false;
+  // The large-file view is only ever the first view of a document.
+  if (oldView && kind == kViewLargeFile) return false;
+
+  std::u16string moved;
+  std::unique_ptr<LViewLocation> location;
+  if (oldView) {
+    oldView->Hide();
+    if (!text) {
+      oldView->GetText(moved);
+      text = &moved;
+      location = oldView->SaveCaretLocation();
+    }
+  }
+  const int oldKind = viewKind_;
+  const bool switched = SwitchToNewView(kind, oldView, setFocus, text, formatHint);
+  if (!oldView) return switched;
+  if (switched) {
+    oldView->Reset();
+    LQuorriView& current = *GetActiveView();
+    RedrawParentOf(current);
+    if (!modified_) current.SetSavePoint();
+    if (location) current.RestoreCaretLocation(location.get());
+  } else {
+    viewKind_ = oldKind;
+    oldView->Show(true);
+  }
+  return switched;
+}
+
+bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFocus,
+                                      const std::u16string* text, int formatHint) {
+  // The text a new document starts with.
+  std::u16string_view newText;
+  if (formatHint == kFormatXML) newText = kNewXMLDocumentText;
+  if (formatHint == kFormatJSON) newText = kNewJSONDocumentText;
+
+  if (kind == kViewText) {
+    ShowTextInTextView(text ? std::u16string_view(*text) : newText, setFocus);
+    return true;
+  }
+  LQuorriView& view = View(kind);
+  if (kind == kViewLargeFile) {
+    // The large-file view reads the document's file itself.
+    if (!view.SetText({}, true, true, false)) return false;
+    view.Show(setFocus);
+    viewKind_ = kViewLargeFile;
+    return true;
+  }
+  if (kind == kViewJSONSchema) {
+    const bool accepted = text ? formatHint == kFormatJSON || formatHint == kFormatUndetermined
+                               : formatHint == kFormatJSON;
+    if (!accepted) return false;
+  }
+  // A grid or schema view takes a text, or a new document's text, or (a new
+  // grid of no known format) nothing.
+  const bool taken =
+      text ? view.SetText(*text, true, false, false) : view.SetText(newText, true, true, false);
+  if (taken) {
+    view.Show(setFocus);
+    viewKind_ = kind;
+    return true;
+  }
+  // A document being opened that its first view cannot show opens as text.
+  if (oldView) return false;
+  ShowTextInTextView(text ? std::u16string_view(*text) : newText, setFocus);
+  return true;
+}
+
+void LQuorriDocument::ShowTextInTextView(std::u16string_view text, bool setFocus) {
+  LQuorriTextViewBase& view = *textView_;
+  if (text.size() > kWordWrapLimitChars && view.IsWordWrapOn()) view.ToggleWordWrap();
+  view.SetText(text, true, false, false);
+  view.Show(setFocus);
+  RedrawParentOf(view);
+  viewKind_ = kViewText;
+}
+
+void LQuorriDocument::ApplySyntaxMode() {
+  int syntax = kSyntaxXML;
+  if (format_ == kFormatJSON) syntax = kSyntaxJSON;
+  if (format_ == kFormatYAML) syntax = kSyntaxYAML;
+  textView_->SetupLexer(syntax, true, false);
+}
+
+bool LQuorriDocument::SetText(std::u16string_view text, bool clearUndo, bool setSavePoint) {
+  useBuiltInGrammars = false;
+  LQuorriView* view = GetActiveView();
+  if (!view) return false;
+  if (!view->SetText(text, clearUndo, setSavePoint, false)) return false;
+  ApplyFormatRule();
+  ApplySyntaxMode();
+  return true;
+}
+
+void LQuorriDocument::GetText(std::u16string& text) const {
+  if (LQuorriView* view = GetActiveView()) view->GetText(text);
+}
+
+std::u16string& LQuorriDocument::GetDisplayName(std::u16string& name) const {
+  if (!title_.empty()) {
+    name = title_;
+  } else if (!path_.empty()) {
+    std::u16string folder;
+    name = SplitPathFileAndFolder(path_, folder);
+  } else {
+    name.clear();
+  }
+  return name;
+}
+
+std::u16string LQuorriDocument::DisplayName() const {
+  std::u16string name;
+  return GetDisplayName(name);
+}
+
+void LQuorriDocument::UpdateDocTypeFromName() {
+  std::u16string extension;
+  SplitFileExtension(DisplayName(), extension);
+  if (EqualsNoCase(extension, u"sch")) docType_ = kDocTypeSchematron;
+}
+
+const LFileExtensionEntry* LQuorriDocument::FindEntryForName(std::u16string_view name) const {
+  if (!host_ || name.find(u'.') == std::u16string_view::npos) return nullptr;
+  std::u16string extension;
+  SplitFileExtension(name, extension);
+  if (extension.empty()) return nullptr;
+  for (const LFileExtensionEntry& entry : host_->FileExtensions().Entries)
+    if (EqualsNoCase(entry.Extension, extension)) return &entry;
+  return nullptr;
+}
+
+const LFileExtensionEntry* LQuorriDocument::FindFileExtensionEntry() const {
+  return FindEntryForName(DisplayName());
+}
+
+void LQuorriDocument::ApplyEntryFormat(const LFileExtensionEntry& entry) {
+  if (entry.Format == kFormatJSON) {
+    format_ = kFormatJSON;
+  } else if (entry.Format == kFormatYAML) {
+    format_ = kFormatYAML;
+  } else {
+    format_ = kFormatXML;  // XML and generic text alike
+  }
+  if (entry.Type == 3) docType_ = kDocTypeSchematron;
+  if (entry.Type == 4) docType_ = kDocTypeJSONLD;
+}
+
+int LQuorriDocument::DetectFormatFromContent() const {
+  if (viewKind_ != kViewText) return kFormatUndetermined;
+  const int syntax = textView_->DetectSyntax(false);
+  if (syntax == kSyntaxXML) return kFormatXML;
+  if (syntax == kSyntaxJSON) return kFormatJSON;
+  return kFormatUndetermined;
+}
+
+void LQuorriDocument::ApplyFormatRule() {
+  const LFileExtensionEntry* entry = FindFileExtensionEntry();
+  if (entry && entry->Format != kNoEntryFormat) {
+    ApplyEntryFormat(*entry);
+  } else if (format_ == kFormatUndetermined) {
+    format_ = DetectFormatFromContent();
+  }
+}
+
+void LQuorriDocument::SetAssociations(const LDocumentAssociations& associations) {
+  associations_ = associations;
+}
+
+void LQuorriDocument::SetPath(std::u16string_view path, bool skipAssociationLookup) {
+  path_ = path;
+  title_.clear();
+  UpdateDocTypeFromName();
+  if (!host_) return;
+  if (!skipAssociationLookup) {
+    std::u16string normalised = path_;
+    NormalizeFolderPath(normalised, true);
+    LDocumentAssociations associations;
+    std::u16string jsonEntry;
+    if (host_->GetFileAssociation(normalised, associations, jsonEntry)) {
+      if (jsonEntry.size() > 4 && jsonEntry.starts_with(u"<<")) {
+        associations.schemaPoolName = jsonEntry.substr(2, jsonEntry.size() - 4);
+      } else {
+        associations.jsonSchemaPath = jsonEntry;
+      }
+      SetAssociations(associations);
+    }
+  }
+  const LFileExtensionEntry* entry = FindEntryForName(path_);
+  if (entry && entry->Format != kNoEntryFormat) {
+    ApplyEntryFormat(*entry);
+  } else if (format_ == kFormatUndetermined) {
+    format_ = DetectFormatFromContent();
+  }
+  ApplySyntaxMode();
+  UpdateDocTypeFromName();
+}
+
+bool LQuorriDocument::IsModified(bool commitPendingEdit) const {
+  if (commitPendingEdit)
+    if (LQuorriView* view = GetActiveView()) view->CommitPendingEdit();
+  return modified_;
+}
+
+void LQuorriDocument::MarkModified() {
+  LQuorriView* view = GetActiveView();
+  if (view && view->IsEditable()) modified_ = true;
+}
+
+void LQuorriDocument::MarkUnmodified() {
+  LQuorriView* view = GetActiveView();
+  if (view && view->IsEditable()) modified_ = false;
+}

@@ -1,0 +1,292 @@
+#pragma once
+// One open file, or one new text, of the editor window. The document owns
+// its four views and shows its content in one of them; the content lives only
+// in the current view, which the document reads and writes through the view
+// interface. It knows where the content came from, its format and encoding,
+// keeps the snapshot its background jobs work on, and carries the state that
+// validation, results and the editing commands keep per document. Everything
+// here runs on the user-interface thread.
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/document/LContentSnapshot.h"
+#include "editor/views/LQuorriTextViewBase.h"
+#include "foundation/DocumentRecords.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/TextEncoding.h"
+#include "jsonschema/validator/sources/JSONSchemaSource.h"
+
+class LDocumentLoader;
+class LJSONNode;
+class LJSONSchemaNode;
+class LQuorriDocumentHost;
+class LQuorriViewFactory;
+class LQuorriViewsParent;
+struct LFileExtensionEntry;
+
+// Document formats.
+inline constexpr int kFormatXML = 0;
+inline constexpr int kFormatJSON = 1;
+inline constexpr int kFormatYAML = 2;
+inline constexpr int kFormatUndetermined = 3;  // decided from the content; coloured as XML
+
+// Document types.
+inline constexpr int kDocTypeNone = 0;
+inline constexpr int kDocTypeSchematron = 1;
+inline constexpr int kDocTypeJSONLD = 3;
+
+// The texts of a new document, by format hint.
+inline constexpr std::u16string_view kNewXMLDocumentText =
+    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+inline constexpr std::u16string_view kNewJSONDocumentText = u"{\n\t\n}\n";
+
+// The background jobs, as bits of the enabled-jobs mask.
+enum LDocumentJob : std::uint32_t {
+  kJobValidation = 1,
+  kJobPointerAtCaret = 2,
+  kJobSampleData = 4,
+  kJobSchemaGeneration = 8,
+  kJobSampleHighlight = 0x100,  // not a bit of the mask: requested with the caret
+};
+
+// Quiet time after the last request before a job starts (milliseconds).
+inline constexpr std::uint32_t kQuietPointerAtCaretMs = 200;
+inline constexpr std::uint32_t kQuietSampleHighlightMs = 200;
+inline constexpr std::uint32_t kQuietSampleParseMs = 250;
+inline constexpr std::uint32_t kQuietSchemaGenerationMs = 250;
+inline constexpr std::uint32_t kQuietValidationMs = 800;
+// Jobs of one kind that may run at once for a document.
+inline constexpr int kMaxRunningJobsOfAKind = 2;
+
+// A text longer than this turns word wrap off in the text view.
+inline constexpr std::size_t kWordWrapLimitChars = 10000000;
+
+// A JSON Pointer with the place and content it was computed for.
+struct LJSONPointerLocation {
+  std::u16string pointer;
+  std::int32_t line = -1;  // 1-based; -1 unknown
+  std::int32_t column = -1;
+  std::uint64_t contentVersion = 0;
+  std::uint64_t schemaVersion = 0;
+  std::int32_t number = 0;
+};
+
+// One reference met by the schema analysis, with where it was found.
+struct LDocumentSchemaAnalysisFinding {
+  std::u16string pointer;  // the referring node's pointer + "/$ref"
+  std::u16string schemaPath;
+  std::u16string reference;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  std::int64_t length = 0;
+  std::int64_t firstMarked = 0;
+  std::int64_t lastMarked = 0;
+  std::u16string targetPointer;
+  std::u16string targetSchemaPath;
+};
+
+// Pending requests, their tick counts and the running counters of the
+// background jobs.
+struct LDocumentJobRequests {
+  std::uint32_t enabledMask = 0xFF;
+  bool validationPending = false;
+  std::uint32_t validationTick = 0;
+  bool schemaGenerationPending = false;
+  std::uint32_t schemaGenerationTick = 0;
+  bool sampleParsePending = false;
+  std::uint32_t sampleParseTick = 0;
+  bool pointerAtCaretPending = false;
+  std::uint32_t pointerAtCaretTick = 0;
+  bool sampleHighlightPending = false;
+  std::uint32_t sampleHighlightTick = 0;
+  std::int32_t runningValidations = 0;
+  std::int32_t runningSchemaGenerations = 0;
+  std::int32_t runningPointerAtCaret = 0;
+};
+
+class LQuorriDocument {
+public:
+  // The loader and host are lent and may be null (no application object);
+  // the factory makes the four views at once, their windows come with CreateViews.
+  LQuorriDocument(LDocumentLoader* loader, LColorScheme& colors, LAppOptions& settings,
+                  LQuorriViewFactory& views, LQuorriDocumentHost* host);
+  LQuorriDocument(const LQuorriDocument&) = delete;
+  LQuorriDocument& operator=(const LQuorriDocument&) = delete;
+  // Writes the file association to the history database first.
+  virtual ~LQuorriDocument();
+
+  // Views ------------------------------------------------------------------
+
+  // Creates the views parent inside `parent` and the view windows in it.
+  bool CreateViews(LQuorriEditorParentWnd* editorWindow, wxWindow* parent, const wxRect& rectangle);
+  // Makes `kind` the current view, moving the content there, or, without a
+  // text, filling a new document by `formatHint`. False, with nothing
+  // changed, when the view cannot take the content.
+  bool SwitchView(int kind, bool setFocus, const std::u16string* text, int formatHint);
+  // The current view; null before the first view was chosen.
+  LQuorriView* GetActiveView() const;
+  int ViewKind() const { return viewKind_; }
+  LQuorriTextViewBase& TextView() const { return *textView_; }
+  LQuorriView& View(int kind) const;
+  LQuorriViewsParent* ViewsParent() const { return viewsParent_; }
+  void ShowTextInTextView(std::u16string_view text, bool setFocus);
+  void ApplySyntaxMode();
+
+  // Content and identity -----------------------------------------------------
+
+  // Replaces the content of the current view and applies the format rule.
+  bool SetText(std::u16string_view text, bool clearUndo, bool setSavePoint);
+  // The whole content of the current view; unchanged without one.
+  void GetText(std::u16string& text) const;
+  void SetPath(std::u16string_view path, bool skipAssociationLookup);
+  const std::u16string& Path() const { return path_; }
+  void SetTitle(std::u16string_view title) { title_ = title; }
+  const std::u16string& Title() const { return title_; }
+  // The title, else the path's file name, else empty.
+  std::u16string& GetDisplayName(std::u16string& name) const;
+  std::u16string DisplayName() const;
+  void UpdateDocTypeFromName();
+  // The file-extension entry of the display name's extension, or null.
+  const LFileExtensionEntry* FindFileExtensionEntry() const;
+  // The format rule: the file-extension entry decides, else an undetermined
+  // format is decided from the content of the current view.
+  void ApplyFormatRule();
+
+  bool IsModified(bool commitPendingEdit) const;
+  // A view reports that its save point was left or reached.
+  void MarkModified();
+  void MarkUnmodified();
+
+  int Format() const { return format_; }
+  void SetFormat(int format) { format_ = format; }
+  int DocType() const { return docType_; }
+  void SetDocType(int type) { docType_ = type; }
+  TextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  bool HasByteOrderMark() const { return byteOrderMark_; }
+  bool IsBigEndian() const { return bigEndian_; }
+  void SetByteOrder(bool byteOrderMark, bool bigEndian) {
+    byteOrderMark_ = byteOrderMark;
+    bigEndian_ = bigEndian;
+  }
+  const LDocumentAssociations& Associations() const { return associations_; }
+  // Stores the associations (the Quick Associations commands refresh what follows).
+  void SetAssociations(const LDocumentAssociations& associations);
+  bool IsJSONSchema() const { return associations_.isJSONSchema; }
+
+  // Files -------------------------------------------------------------------
+
+  // Writes the content to its file (asking for a path when it has none, for
+  // a URL or with `saveAs`) in the encoding of its declaration or the one it
+  // was read in, keeping the byte-order mark. The old file stays as it was
+  // when writing fails.
+  bool Save(bool saveAs);
+  // Reads the file again; asks first when the document is modified.
+  void Reload();
+
+  // Background jobs ---------------------------------------------------------
+
+  // Called by the views after every change of the content.
+  void OnContentChanged();
+  // Called from idle processing for the active document.
+  void OnIdleUpdate();
+  // Marks a job requested now (views call it for the caret jobs).
+  void RequestJob(LDocumentJob job);
+  void SetBackgroundWorkEnabled(bool enabled) { backgroundWork_ = enabled; }
+  bool IsBackgroundWorkEnabled() const { return backgroundWork_; }
+  std::uint64_t ContentVersion() const { return contentVersion_; }
+  LDocumentJobRequests& Jobs() { return jobs_; }
+  const LDocumentJobRequests& Jobs() const { return jobs_; }
+  // Refreshes the snapshot from the current view when the content version
+  // moved on (or is still 0), under its lock.
+  void RefreshSnapshot();
+  const LContentSnapshot& Snapshot() const { return snapshot_.snapshot; }
+
+  void StartBackgroundParse();
+  void StartPointerAtPosition();
+  // The user-interface side of a finished sample-data parse.
+  void OnParseFinished(const std::u16string& sampleText);
+  // The JSON Pointer at the caret was found for the current content.
+  void SetCurrentJSONPointer(const LJSONPointerLocation& location, bool withoutHistory);
+  const LJSONPointerLocation& CurrentLocation() const { return currentLocation_; }
+
+  // Unique among the documents of the process; task records carry it so that
+  // a new document at the address of a closed one is never mistaken for it.
+  std::uint64_t Serial() const { return serial_; }
+  LQuorriDocumentHost* Host() const { return host_; }
+  LDocumentLoader* Loader() const { return loader_; }
+  LAppOptions& Settings() const { return settings_; }
+
+  // State of validation and results -----------------------------------------
+
+  std::unique_ptr<LValidateResults> lastCheckResults;
+  std::unique_ptr<LValidateResults> backgroundResults;
+  std::uint32_t annotationCursor = 0;
+  std::u16string annotationText;
+  bool profiling = false;
+  std::map<std::u16string, LQuorriDocument*> profiledSchemaDocuments;
+  std::int32_t profilerDisplayMode = 1;
+  LValidateResults fixSuggestions;
+  std::u16string xmlSchemaLocation;
+  bool xmlSchemaLocationIsDTD = false;
+  std::u16string schemaTargetNamespace;
+  bool useBuiltInGrammars = false;
+  std::unique_ptr<LJSONNode> schemaDocumentTree;
+  std::shared_ptr<LJSONSchemaNode> schemaRoot;
+  std::uint64_t schemaVersion = 0;
+  LJSONSchemaSource schemaSource;
+  std::int32_t schemaDraft = 5;
+  LJSONDocumentState jsonState;
+  std::list<LJSONPointerLocation> navigationBack;
+  std::list<LJSONPointerLocation> navigationForward;
+  std::list<LJSONPointerLocation> breakpoints;
+  std::vector<LDocumentSchemaAnalysisFinding> analysisFindings;
+  bool findingsResolved = false;
+  std::u16string pendingReferencePath;
+  std::u16string pendingReferencePointer;
+  bool pendingReferenceOpen = false;
+
+private:
+  int DetectFormatFromContent() const;
+  const LFileExtensionEntry* FindEntryForName(std::u16string_view name) const;
+  void ApplyEntryFormat(const LFileExtensionEntry& entry);
+  bool SwitchToNewView(int kind, LQuorriView* oldView, bool setFocus, const std::u16string* text,
+                       int formatHint);
+  bool WriteContent(std::u16string_view path, std::u16string_view text, TextEncoding encoding,
+                    bool byteOrderMark, std::u16string& errorText) const;
+  template <class Task>
+  std::unique_ptr<Task> MakeTask();
+
+  LDocumentLoader* loader_;
+  LColorScheme& colors_;
+  LAppOptions& settings_;
+  LQuorriDocumentHost* host_;
+  std::uint64_t serial_;
+  std::unique_ptr<LQuorriTextViewBase> textView_;
+  std::unique_ptr<LQuorriView> largeFileView_;
+  std::unique_ptr<LQuorriView> gridView_;
+  std::unique_ptr<LQuorriView> schemaView_;
+  LQuorriViewsParent* viewsParent_ = nullptr;  // a child window; the toolkit owns it
+  int viewKind_ = kViewNone;
+  std::u16string path_;
+  bool modified_ = false;
+  std::u16string title_;
+  int format_ = kFormatXML;
+  int docType_ = kDocTypeNone;
+  TextEncoding encoding_ = kEncodingNotSet;
+  bool byteOrderMark_ = false;
+  bool bigEndian_ = false;
+  LDocumentAssociations associations_;
+  std::uint64_t contentVersion_ = 0;
+  bool backgroundWork_ = true;
+  mutable TContentSnapshotThreadSafeAccess snapshot_;
+  LDocumentJobRequests jobs_;
+  LJSONPointerLocation currentLocation_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// What the document needs of its text view beyond the view interface: the
+// lexer mode, the content detection, and the editing component for the
+// caret and finding positions of its background jobs.
+
+#include "editor/views/LQuorriView.h"
+
+class LEditingComponent;
+
+// The lexer modes of the text view.
+inline constexpr int kSyntaxXML = 0;
+inline constexpr int kSyntaxJSON = 1;
+inline constexpr int kSyntaxYAML = 2;
+
+class LQuorriTextViewBase : public LQuorriView {
+public:
+  using LQuorriView::LQuorriView;
+
+  // `syntax` one of the modes above.
+  virtual void SetupLexer(int syntax, bool colourise, bool force) = 0;
+  // Decides the mode from the document's name or the text, applies it and
+  // returns it.
+  virtual int DetectSyntax(bool colourise) = 0;
+  // Null until the view's window was created.
+  virtual LEditingComponent* EditingComponent() = 0;
+};
