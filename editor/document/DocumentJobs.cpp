@@ -124,6 +124,11 @@ void LQuorriDocument::OnIdleUpdate() {
     jobs_.sampleParsePending = false;
     StartBackgroundParse();
   }
+  if (jobs_.schemaGenerationPending && jobs_.runningSchemaGenerations < kMaxRunningJobsOfAKind &&
+      QuietFor(now, jobs_.schemaGenerationTick, kQuietSchemaGenerationMs)) {
+    jobs_.schemaGenerationPending = false;
+    StartSchemaGeneration();
+  }
 }
 
 void LQuorriDocument::StartBackgroundParse() {
@@ -132,6 +137,16 @@ void LQuorriDocument::StartBackgroundParse() {
   if (!task->window) return;
   task->indentCount = -1;
   StartWorker(std::move(task), &DocumentParseThreadProc);
+}
+
+void LQuorriDocument::StartSchemaGeneration() {
+  if (format_ != kFormatJSON || !host_) return;
+  if (schemaSource.kind != kSchemaSourceTree && schemaSource.kind != kSchemaSourceNone) return;
+  auto task = MakeTask<LDocumentSchemaGenerationTask>();
+  if (!task->window) return;
+  ++jobs_.runningSchemaGenerations;
+  if (!StartWorker(std::move(task), &DocumentSchemaGenerationThreadProc))
+    --jobs_.runningSchemaGenerations;
 }
 
 void LQuorriDocument::StartPointerAtPosition() {

@@ -2,13 +2,16 @@
 
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
+#include "foundation/LMemChunkBuffer.h"
 #include "json/JSONFormatCommands.h"
+#include "json/JSONInterfaceImpl.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/SerializeJSONNode.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SampleValues.h"
+#include "jsonschema/model/SchemaGeneration.h"
 #include "jsonschema/validator/SampleInstanceGeneration.h"
 
 namespace {
@@ -16,8 +19,10 @@ namespace {
 // Sample data generation gives up after this many milliseconds.
 constexpr std::int64_t kSampleTimeLimitMs = 10000;
 
+// The record leaves its mailbox behind: a record waiting in a mailbox must
+// not keep that mailbox alive.
 void PostFinished(int message, std::unique_ptr<LDocumentTask> task) {
-  std::shared_ptr<LJobMailbox> window = task->window;
+  std::shared_ptr<LJobMailbox> window = std::move(task->window);
   if (window) window->Post(message, std::move(task));
 }
 
@@ -50,6 +55,25 @@ void ReceivePointerAtPosition(LDocumentPointerAtPositionTask& task, LQuorriDocum
   location.contentVersion = document->ContentVersion();
   location.number = task.number;
   document->SetCurrentJSONPointer(location, atBrokenName);
+}
+
+void ReceiveSchemaGeneration(LDocumentSchemaGenerationTask& task, LQuorriDocumentHost& host) {
+  LQuorriDocument* document = OpenDocumentOf(task, host);
+  if (!document) return;
+  LDocumentJobRequests& jobs = document->Jobs();
+  if (jobs.runningSchemaGenerations > 0) --jobs.runningSchemaGenerations;
+  if (task.runNumber != document->ContentVersion() || !task.schema) return;
+  LJSONSchemaSource& source = document->schemaSource;
+  if (!document->IsJSONSchema() &&
+      (source.kind == kSchemaSourceTree || source.kind == kSchemaSourceNone)) {
+    source.Reset();
+    source.kind = kSchemaSourceTree;
+    source.schemaRoot = std::move(task.schema);
+    ++document->schemaVersion;
+  }
+  if (host.ActiveDocument() == document && jobs.runningSchemaGenerations == 0 &&
+      (jobs.enabledMask & kJobPointerAtCaret))
+    document->RequestJob(kJobPointerAtCaret);
 }
 
 }  // namespace
@@ -94,6 +118,20 @@ void DocumentPointerAtPositionThreadProc(std::unique_ptr<LDocumentPointerAtPosit
   PostFinished(kJobPointerAtPositionFound, std::move(task));
 }
 
+void DocumentSchemaGenerationThreadProc(std::unique_ptr<LDocumentSchemaGenerationTask> task) {
+  std::u16string text;
+  task->snapshot.ToText(text);
+  if (!text.empty()) {
+    LMemChunkBuffer output;
+    LJSON_ANTLR_InterfaceImpl sink(&output);
+    sink.SetInstanceDataCallback(true, nullptr);
+    sink.SetInstanceDataMode(true);
+    if (ParseJSONTextWithSink(text, &sink, true, true) && !sink.HasError())
+      task->schema = GenerateSchemaFromInstancePaths(sink.GetPathInfoMap());
+  }
+  PostFinished(kJobSchemaGenerated, std::move(task));
+}
+
 void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
                         LQuorriDocumentHost& host) {
   switch (message) {
@@ -103,6 +141,10 @@ void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
     case kJobPointerAtPositionFound:
       if (auto* task = dynamic_cast<LDocumentPointerAtPositionTask*>(record.get()))
         ReceivePointerAtPosition(*task, host);
+      break;
+    case kJobSchemaGenerated:
+      if (auto* task = dynamic_cast<LDocumentSchemaGenerationTask*>(record.get()))
+        ReceiveSchemaGeneration(*task, host);
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "editor/document/LContentSnapshot.h"
 #include "foundation/DocumentRecords.h"
 #include "frame/LWorkerRecord.h"
+#include "jsonschema/model/JSONSchemaNode.h"
 
 class LDocumentLoader;
 class LQuorriDocument;
@@ -68,9 +69,15 @@ struct LDocumentPointerAtPositionTask : LDocumentTask {
   std::int32_t brokenNameLine = 0;  // out
 };
 
+// A schema generated from JSON data that has none.
+struct LDocumentSchemaGenerationTask : LDocumentTask {
+  std::unique_ptr<LJSONSchemaNode> schema;  // out
+};
+
 // The worker procedures; each owns its record until it posts it.
 void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task);
 void DocumentPointerAtPositionThreadProc(std::unique_ptr<LDocumentPointerAtPositionTask> task);
+void DocumentSchemaGenerationThreadProc(std::unique_ptr<LDocumentSchemaGenerationTask> task);
 
 // Applies a finished job's record on the user-interface thread and frees it.
 void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,

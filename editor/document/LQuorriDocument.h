@@ -211,8 +211,7 @@ public:
 
   void StartBackgroundParse();
   void StartPointerAtPosition();
-  // The user-interface side of a finished sample-data parse.
-  void OnParseFinished(const std::u16string& sampleText);
+  void StartSchemaGeneration();
   // The JSON Pointer at the caret was found for the current content.
   void SetCurrentJSONPointer(const LJSONPointerLocation& location, bool withoutHistory);
   const LJSONPointerLocation& CurrentLocation() const { return currentLocation_; }

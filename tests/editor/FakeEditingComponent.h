@@ -98,10 +98,10 @@ public:
     redo_.pop_back();
     Replace(std::move(next));
   }
+  // Reports the save point even when the text already was at it, as the real one does.
   void SetSavePoint() override {
-    const bool was = IsModified();
     savedText_ = text_;
-    if (onSavePoint && was) onSavePoint(true);
+    if (onSavePoint) onSavePoint(true);
   }
   bool IsModified() const override { return savedText_ != text_; }
 
