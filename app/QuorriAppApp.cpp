@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/WindowLayoutReset.h"
 #include "foundation/PathUtils.h"
@@ -41,7 +42,9 @@ std::u16string AbsolutePath(const std::u16string& path) {
 
 }  // namespace
 
-QuorriAppApp::QuorriAppApp() : messageTarget_(LMessageTarget::Create(this)) {
+QuorriAppApp::QuorriAppApp()
+    : messageTarget_(LMessageTarget::Create(this)),
+      validation_(std::make_unique<LAppValidationServices>()) {
   AddCommands();
   Bind(EVT_WORKER_MESSAGE, [this](LWorkerMessageEvent& event) {
     if (mainFrame_) mainFrame_->ProcessWindowEvent(event);
@@ -116,6 +119,7 @@ bool QuorriAppApp::InitInstance() {
                       editorFont_);
   displaySettingsLoaded_ = true;
   MakeSharedFonts();
+  StartValidationServices();
 
   if (!OpenMainFrame()) {
     outcome_ = LStartupOutcome::Failed;
@@ -163,6 +167,7 @@ int QuorriAppApp::ExitInstance() {
   instanceChannel_.reset();
   messageTarget_->Detach();
   mainFrame_ = nullptr;
+  StopValidationServices();
   return exitCode_;
 }
 

@@ -17,8 +17,10 @@
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
 #include "foundation/LAppOptions.h"
+#include "foundation/LValidatorBase.h"
 
 class CMainFrame;
+class LAppValidationServices;
 class LMessageTarget;
 class wxUpdateUIEvent;
 namespace platform {
@@ -104,6 +106,12 @@ public:
   // The About box.
   void OnAppAbout();
 
+  // Validators, catalogs and schema pools.
+  LAppValidationServices& Validation() { return *validation_; }
+  // Validates an XML file on disk with the document validator; the caller
+  // owns the results (null when the validator gave none).
+  std::unique_ptr<LValidateResults> ValidateXMLFile(const LValidateRequest& request);
+
 private:
   bool InitInstance();
   int ExitInstance();
@@ -111,6 +119,8 @@ private:
   void AddCommands();
   bool HandOverToRunningInstance(const std::u16string& path);
   void StartInstanceChannel();
+  void StartValidationServices();
+  void StopValidationServices();
 
   std::u16string programFolder_;
   std::u16string programsFolder_;
@@ -129,6 +139,7 @@ private:
   QuorriCommandLineInfo commandLine_;
   std::shared_ptr<LMessageTarget> messageTarget_;
   std::unique_ptr<platform::InstanceChannel> instanceChannel_;
+  std::unique_ptr<LAppValidationServices> validation_;
   CMainFrame* mainFrame_ = nullptr;
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;

@@ -1,0 +1,62 @@
+#pragma once
+// The validation services the application object keeps for the whole run:
+// the XML library, the document validator (explorer and large files, grammar
+// caching on), the schema validator for schema, stylesheet and Schematron
+// documents, the XML catalog, the JSON schema pools, the downloaded schema
+// catalog and the meta-schema pools of 2019-09 and 2020-12. Documents reach
+// them through the schema-resolution services and the XML checks.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/document/DocumentSchemaResolution.h"
+#include "jsonschema/model/DocumentLoader.h"
+#include "jsonschema/validator/sources/JSONSchemaCatalog.h"
+#include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
+
+class LAppOptions;
+class LFileExtensionTable;
+class LXMLCatalog;
+class LXercesValidator;
+
+class LAppValidationServices {
+public:
+  LAppValidationServices();
+  ~LAppValidationServices();
+  LAppValidationServices(const LAppValidationServices&) = delete;
+  LAppValidationServices& operator=(const LAppValidationServices&) = delete;
+
+  // Starts the XML library, loads the catalogs, the schema pools and the
+  // meta-schema pools, and makes both validators. `loader` (lent, may be
+  // null: files only) reads what the validators need. False when the XML
+  // library could not be started; the JSON services work all the same.
+  bool Start(const LAppOptions& options, std::u16string_view settingsFolder,
+             LDocumentLoader* loader);
+  // Deletes the validators and ends the XML library; nothing before Start.
+  void Stop();
+  bool IsXMLStarted() const { return xmlStarted_; }
+
+  // Null while the XML library is not started.
+  LXercesValidator* DocumentValidator() const { return documentValidator_.get(); }
+  LXercesValidator* SchemaValidator() const { return schemaValidator_.get(); }
+  LXMLCatalog* XMLCatalog() const { return xmlCatalog_.get(); }
+
+  LJSONSchemaPoolsContainer& SchemaPools() { return pools_; }
+  LJSONSchemaCatalog& SchemaCatalog() { return catalog_; }
+  // The stores in the form schema resolution reads them, with the options and
+  // the file-extension table of the application (lent, kept by the caller).
+  LSchemaResolutionServices ResolutionServices(const LAppOptions& options,
+                                               const LFileExtensionTable& extensions) const;
+
+private:
+  LFileDocumentLoader files_;
+  bool xmlStarted_ = false;
+  std::unique_ptr<LXMLCatalog> xmlCatalog_;
+  std::unique_ptr<LXercesValidator> documentValidator_;
+  std::unique_ptr<LXercesValidator> schemaValidator_;
+  LJSONSchemaPoolsContainer pools_;
+  LJSONSchemaCatalog catalog_;
+  LJSONSchemaPool vocabularies201909_;
+  LJSONSchemaPool vocabularies202012_;
+};

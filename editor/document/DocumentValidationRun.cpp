@@ -1,0 +1,152 @@
+#include "editor/document/DocumentValidationRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "json/JSONNode.h"
+#include "json/JSONParser.h"
+#include "json/JSONPointerImpl.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/ValidationFixPatch.h"
+
+namespace {
+
+// Counts the run's node evaluations, tells of the progress and stops the
+// run when it is cancelled.
+class LValidationProgressSink : public LJSONSchemaValidatorHistoryNotify {
+public:
+  LValidationProgressSink(LDocumentValidationRun& run,
+                          const std::function<void(std::uint64_t)>& progress,
+                          const std::atomic<bool>* cancel)
+      : run_(run), progress_(progress), cancel_(cancel) {}
+
+  bool OnValidatorStep() override { return Continue(); }
+  bool OnValidatorProgress() override {
+    const std::uint64_t steps = run_.steps.fetch_add(1) + 1;
+    if (progress_ && steps % kValidationProgressSteps == 0) progress_(steps);
+    return Continue();
+  }
+  bool OnValidatorResult() override { return Continue(); }
+  void SetText(const std::u16string&) override {}
+
+private:
+  bool Continue() const { return !cancel_ || !cancel_->load(); }
+
+  LDocumentValidationRun& run_;
+  const std::function<void(std::uint64_t)>& progress_;
+  const std::atomic<bool>* cancel_;
+};
+
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel && cancel->load();
+}
+
+}  // namespace
+
+void RunDocumentJSONValidation(LDocumentValidationRun& run,
+                               const std::function<void(std::uint64_t)>& progress,
+                               const std::atomic<bool>* cancel) {
+  run.results.reset();
+  if (!run.loader) return;
+  const auto started = std::chrono::steady_clock::now();
+  bool loadedNow = false;
+  LJSONSchemaReferenceSets sets;
+  const std::shared_ptr<LJSONSchemaNode> root =
+      run.schemaSource.GetSchemaRoot(run.documentPath, loadedNow, sets, run.loader);
+  run.schemaLoadMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count();
+  if (!root || Cancelled(cancel)) return;
+
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> tree =
+      ParseJSONTextToTree(std::u16string_view(run.text), true, wellFormed);
+  if (!tree || Cancelled(cancel)) return;
+
+  LJSONSchemaValidatorDraft4 validator;
+  validator.SetRootSchema(root.get(), kSchemaDraftUnknown, sets);
+  std::uint32_t options = 0;
+  if (run.unevaluatedProperties) options |= kValidatorOptionReportUnevaluated;
+  if (run.evaluation) options |= kValidatorOptionHistory;
+  validator.SetOptionFlags(options);
+  if (!run.schemaSource.pool.entries.empty()) validator.SetSchemaPool(&run.schemaSource.pool);
+  LValidationProgressSink sink(run, progress, cancel);
+  validator.SetNotifySink(&sink);
+  LJSONSchemaSubSchemaResultList list;
+  validator.Validate(tree.get(), run.loader, list, run.generateFixes, run.fixes);
+  if (Cancelled(cancel)) return;
+
+  auto results = std::make_unique<LJSONValidatorResults>();
+  results->path = run.documentPath;
+  results->runNumber = run.runNumber;
+  results->schemaPath = root->GetRootSchemaPath();
+  // A text that is not well-formed is never valid: its syntax errors come
+  // first, then what the validator made of the tree it could build.
+  if (!wellFormed) {
+    LValidateRequest check;
+    check.path = run.documentPath;
+    check.text = &run.text;
+    std::unique_ptr<LJSONValidatorResults> syntax =
+        CheckJSONWellFormed(nullptr, check, false, nullptr);
+    if (syntax)
+      for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
+  }
+  bool hasError = false;
+  for (const LJSONSchemaSubSchemaResult& result : list) result.AddToResults(hasError, *results);
+  for (const LJSONSchemaSubSchemaResult& result : validator.GetExtraResults()) {
+    bool extraError = false;
+    result.AddToResults(extraError, *results);
+  }
+  results->done = true;
+  results->wellFormed = wellFormed;
+  results->valid = !hasError && wellFormed;
+  LocateFindingsInText(*results, run.text);
+  run.evaluationMap.swap(validator.GetInstanceSchemaMap());
+  run.results = std::move(results);
+}
+
+std::unique_ptr<LValidateResults> BuildFixSuggestions(const LDocumentValidationRun& run) {
+  auto suggestions = std::make_unique<LValidateResults>();
+  suggestions->runNumber = run.runNumber;
+  suggestions->path = run.documentPath;
+  if (!run.results || run.results->valid) return suggestions;
+  for (const LValidationFixOperation& fix : run.fixes.fixes) {
+    std::unique_ptr<LValidateResultPatch> patch = CreateValidationFixPatch(fix);
+    if (!patch) continue;
+    patch->runNumber = run.runNumber;
+    suggestions->Add(std::move(patch));
+  }
+  return suggestions;
+}
+
+void LocateFindingsInText(LValidateResults& results, std::u16string_view text,
+                          std::map<std::uint32_t, std::int32_t>* lengths) {
+  struct Place {
+    bool found = false;
+    std::int32_t line = 0, column = 0, length = 0;
+  };
+  std::map<std::u16string, Place> places;
+  for (std::uint32_t index = 0; index < results.findings.size(); ++index) {
+    LValidateResult& finding = *results.findings[index];
+    if (finding.line != 0) continue;
+    // Findings of the syntax check and notes of the run name no instance.
+    if (finding.jsonpointerInstance.empty() && finding.jsonpointerSchema.empty()) continue;
+    auto place = places.find(finding.jsonpointerInstance);
+    if (place == places.end()) {
+      if (places.size() >= kMaxLocatedFindingPointers) continue;
+      Place located;
+      std::u16string message;
+      located.found =
+          LocateJSONPointerInText(finding.jsonpointerInstance.c_str(), text, located.line,
+                                  located.column, located.length, message) &&
+          located.line > 0;
+      place = places.emplace(finding.jsonpointerInstance, located).first;
+    }
+    if (!place->second.found) continue;
+    finding.line = static_cast<std::uint32_t>(place->second.line);
+    finding.column = static_cast<std::uint32_t>(std::max(place->second.column, 0));
+    if (lengths) (*lengths)[index] = place->second.length;
+  }
+}

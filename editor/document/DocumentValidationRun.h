@@ -1,0 +1,76 @@
+#pragma once
+// What a document's validation worker does with a copy of the text: the JSON
+// Schema validation of the text against the document's schema source, and
+// the rule that decides whether its results still belong to the document
+// when they come back. Window-free: the worker runs it and posts the run to
+// the user-interface thread, whose handler applies it.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/LValidateResults.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/ValidationFix.h"
+#include "jsonschema/validator/sources/JSONSchemaSource.h"
+
+class LDocumentLoader;
+
+// Distinct JSON Pointers of findings that are given a line and column in the
+// text; findings beyond it keep only their pointers.
+inline constexpr std::size_t kMaxLocatedFindingPointers = 500;
+
+// One validation of one text snapshot: filled by the starter, run on the
+// worker, read by the receiver.
+struct LDocumentValidationRun {
+  // Set by the starter.
+  LJSONSchemaSource schemaSource;  // a copy of the document's
+  std::u16string documentPath;     // base of relative schema locations; the results' path
+  std::u16string text;             // the snapshot's text
+  std::int64_t runNumber = 0;      // the content version the text belongs to
+  bool interactive = false;        // asked for by a command: applied even when stale
+  bool generateFixes = true;       // the validator proposes fixes
+  bool unevaluatedProperties = false;
+  bool evaluation = false;            // keep the history of every node evaluation
+  LDocumentLoader* loader = nullptr;  // lent; open documents first, then files
+
+  // Filled by the run.
+  std::unique_ptr<LValidateResults> results;  // null: no schema or no instance tree
+  LValidationFixList fixes;
+  std::int64_t schemaLoadMilliseconds = 0;
+  std::atomic<std::uint64_t> steps{0};  // node evaluations so far
+  std::multimap<std::u16string, LJSONSchemaHistoryRecord> evaluationMap;
+};
+
+// How often (in node evaluations) a run tells of its progress.
+inline constexpr std::uint64_t kValidationProgressSteps = 1000;
+
+// Runs the validation. `progress` (may be empty) is called on the worker
+// every kValidationProgressSteps steps with the count; `cancel` (may be null)
+// ends the run early, leaving no results. Findings get the line and column of
+// their instance pointer in the text (and, for syntax errors, of the error).
+void RunDocumentJSONValidation(LDocumentValidationRun& run,
+                               const std::function<void(std::uint64_t steps)>& progress = {},
+                               const std::atomic<bool>* cancel = nullptr);
+
+// Whether results of the content version `runNumber` are applied to a
+// document now at `contentVersion`: always for an interactive run, else only
+// when the content did not change since the run started.
+inline bool IsValidationResultCurrent(std::int64_t runNumber, std::uint64_t contentVersion,
+                                      bool interactive) {
+  return interactive || static_cast<std::uint64_t>(runNumber) == contentVersion;
+}
+
+// The fix suggestions of a run: one finding per proposed fix, stamped with
+// the run's number (JSON Patch fixes too). Empty when the run was valid.
+std::unique_ptr<LValidateResults> BuildFixSuggestions(const LDocumentValidationRun& run);
+
+// Gives every finding with an instance pointer and no line the line and
+// column where the pointer leads in `text` (1-based), and, when known, the
+// length of the token there in `lengths` (by finding index). At most
+// kMaxLocatedFindingPointers distinct pointers are looked up.
+void LocateFindingsInText(LValidateResults& results, std::u16string_view text,
+                          std::map<std::uint32_t, std::int32_t>* lengths = nullptr);
