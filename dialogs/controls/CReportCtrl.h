@@ -1,0 +1,140 @@
+#pragma once
+// The report grid window: rows of cells under a header of columns, painted
+// by the program itself (double-buffered) over CReportCtrlModel, which holds
+// the rows, the selection, the tree and the geometry. The header is a strip
+// the grid paints and clicks on it sort.
+//
+// The parent learns of user actions through LReportNotifyEvent (the
+// notification codes RCN_* of ReportCtrlTypes.h), sent to the parent alone
+// with the grid's id; a handler answers with SetAnswer, and a nonzero answer
+// generally means that the parent handled the event:
+//
+//   grid->Create(RCS_SINGLESELECT | RCS_SHOWSELALWAYS, wxRect(0, 0, 400, 300), parent, 16001);
+//   grid->DefineColumn(0, {HDF_STRING, 120, 0, 0, 0, u"Line"});
+//   grid->ActivateColumn(0, 0);
+//   int item = grid->AddItemText(u"12");
+//   parent->Bind(EVT_REPORT_NOTIFY, [](LReportNotifyEvent& e) {
+//     if (e.Code() == RCN_ITEMDBLCLICK) { GoTo(e.Item().item); e.SetAnswer(1); }
+//   }, 16001);
+//
+// Rows with the state RCIS_OWNERDRAW ask the parent to paint each cell
+// (RCN_DRAWCELL with the DC and the cell's rectangle), rows with a preview
+// height ask it to paint the area below their cells (RCN_PREVIEWPAINT); that
+// is how markup texts are drawn.
+
+#include <wx/event.h>
+#include <wx/font.h>
+#include <wx/imaglist.h>
+#include <wx/window.h>
+
+#include <memory>
+
+#include "dialogs/controls/model/CReportCtrlModel.h"
+
+class wxDC;
+
+// One notification of a grid to its parent. It does not travel further up.
+class LReportNotifyEvent : public wxEvent {
+public:
+  LReportNotifyEvent(wxEventType type, int id, LReportNMHDR& record);
+
+  int Code() const { return record_->code; }
+  LReportNMHDR& Record() const { return *record_; }
+  // The record by its kind (the code tells which one it is).
+  structNOTIFYITEM& Item() const { return static_cast<structNOTIFYITEM&>(*record_); }
+  structNOTIFYCOLUMN& Column() const { return static_cast<structNOTIFYCOLUMN&>(*record_); }
+  structNOTIFYEDIT& Edit() const { return static_cast<structNOTIFYEDIT&>(*record_); }
+  structNOTIFYPREVIEW& Preview() const { return static_cast<structNOTIFYPREVIEW&>(*record_); }
+  structNOTIFYDRAWCELL& DrawCell() const { return static_cast<structNOTIFYDRAWCELL&>(*record_); }
+  structNOTIFYOWNERDATA& OwnerData() const { return static_cast<structNOTIFYOWNERDATA&>(*record_); }
+
+  void SetAnswer(std::intptr_t answer) { answer_ = answer; }
+  std::intptr_t Answer() const { return answer_; }
+
+  wxEvent* Clone() const override { return new LReportNotifyEvent(*this); }
+
+private:
+  LReportNMHDR* record_;
+  std::intptr_t answer_ = 0;
+};
+
+wxDECLARE_EVENT(EVT_REPORT_NOTIFY, LReportNotifyEvent);
+
+class CReportCtrl : public wxWindow, public CReportCtrlModel {
+public:
+  CReportCtrl();
+  ~CReportCtrl() override;
+
+  // Makes the child window and initialises it. `style` holds the RCS_*
+  // styles; `windowStyle` the toolkit's (wxBORDER_SUNKEN for a border).
+  bool Create(std::uint32_t style, const wxRect& rect, wxWindow* parent, int id,
+              long windowStyle = wxBORDER_NONE);
+
+  bool ModifyStyle(std::uint32_t remove, std::uint32_t add) override;
+  // From the system colours; also when the system colours change.
+  void ResetColors() override;
+
+  // The image list draws cell images (and the header's); the state image
+  // list, when given, replaces the drawn check boxes. The grid does not own
+  // them: they must outlive it.
+  bool SetImageList(wxImageList* images, wxImageList* stateImages = nullptr);
+  wxImageList* GetImageList() const { return images_; }
+
+  bool SetFont(const wxFont& font) override;
+  const wxFont& GetNormalFont() const { return font_; }
+  const wxFont& GetBoldFont() const { return boldFont_; }
+
+  // The height of a word-wrapped text in the font, from the given rectangle's
+  // width or the total column width; -1 without a device context.
+  int MeasureText(const wxFont& font, const std::u16string& text,
+                  const LReportRect* rect = nullptr);
+
+  // Name clashes of the two bases.
+  using CReportCtrlModel::HasFocus;
+  using CReportCtrlModel::HitTest;
+  using CReportCtrlModel::Layout;
+
+  // Painting; each step may be overridden.
+  virtual void DrawItems(wxDC& dc, const LReportRect& clip);
+  virtual void DrawRow(wxDC& dc, const LReportRect& rowRect, const LReportRect& clip, int row,
+                       bool odd, structITEMINFO& info);
+  virtual void DrawCell(wxDC& dc, const LReportRect& rect, structITEMINFO& info);
+  virtual int DrawCellImage(wxDC& dc, const LReportRect& rect, const structITEMINFO& info);
+  virtual int DrawCellCheck(wxDC& dc, const LReportRect& rect, const structITEMINFO& info);
+  virtual int DrawCellText(wxDC& dc, const LReportRect& rect, const structITEMINFO& info);
+  virtual int DrawTreeButton(wxDC& dc, const LReportRect& rect, bool expanded);
+  virtual bool DrawBackground(wxDC& dc, const LReportRect& rect, LColorRef color);
+  virtual void DrawHeader(wxDC& dc);
+
+  // The lines per wheel notch (3).
+  virtual int GetWheelScrollLines();
+
+protected:
+  std::intptr_t DeliverNotify(LReportNMHDR& record) override;
+  void Invalidate(const LReportRect& area) override;
+  void ScrollStateChanged() override;
+  void UpdateNow() override;
+  void TakeFocus() override;
+
+private:
+  void ApplyFont(const wxFont& font);
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnScrollWin(wxScrollWinEvent& event);
+  void OnMouseWheelEvent(wxMouseEvent& event);
+  void OnKeyDownEvent(wxKeyEvent& event);
+  void OnCharEvent(wxKeyEvent& event);
+  void OnMouseEvent(wxMouseEvent& event);
+  void OnMouseLeaveEvent(wxMouseEvent& event);
+  void OnFocusEvent(wxFocusEvent& event);
+  void OnSysColourChanged(wxSysColourChangedEvent& event);
+  void OnDestroy(wxWindowDestroyEvent& event);
+  bool HeaderHitAt(int x, int y, int& position) const;
+
+  wxFont font_;
+  wxFont boldFont_;
+  wxImageList* images_ = nullptr;
+  wxImageList* stateImages_ = nullptr;
+  bool destroyed_ = false;
+  bool ready_ = false;
+};
