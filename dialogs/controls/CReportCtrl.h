@@ -106,8 +106,14 @@ public:
   virtual bool DrawBackground(wxDC& dc, const LReportRect& rect, LColorRef color);
   virtual void DrawHeader(wxDC& dc);
 
-  // The lines per wheel notch (3).
+  // The lines per wheel notch when the toolkit does not say (3).
   virtual int GetWheelScrollLines();
+
+  // Sets a column's width to fit its caption and the cells of every row.
+  void FitColumnWidth(int column);
+
+  // The toolkit's form of a text.
+  static wxString ToWx(std::u16string_view text);
 
 protected:
   std::intptr_t DeliverNotify(LReportNMHDR& record) override;
@@ -126,15 +132,18 @@ private:
   void OnCharEvent(wxKeyEvent& event);
   void OnMouseEvent(wxMouseEvent& event);
   void OnMouseLeaveEvent(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnFocusEvent(wxFocusEvent& event);
   void OnSysColourChanged(wxSysColourChangedEvent& event);
-  void OnDestroy(wxWindowDestroyEvent& event);
   bool HeaderHitAt(int x, int y, int& position) const;
+  void UpdateCellTip(std::uint32_t keys);
+  void DrawEditRow(wxDC& dc);
 
   wxFont font_;
   wxFont boldFont_;
   wxImageList* images_ = nullptr;
   wxImageList* stateImages_ = nullptr;
+  int resizing_ = -1;  // the position whose divider is being dragged
   bool destroyed_ = false;
   bool ready_ = false;
 };
