@@ -14,9 +14,10 @@
 wxDEFINE_EVENT(EVT_REPORT_NOTIFY, LReportNotifyEvent);
 
 static_assert(RCK_ESCAPE == int{WXK_ESCAPE} && RCK_SPACE == int{WXK_SPACE} &&
-              RCK_END == int{WXK_END} && RCK_HOME == int{WXK_HOME} && RCK_LEFT == int{WXK_LEFT} &&
-              RCK_UP == int{WXK_UP} && RCK_RIGHT == int{WXK_RIGHT} && RCK_DOWN == int{WXK_DOWN} &&
-              RCK_PAGEUP == int{WXK_PAGEUP} && RCK_PAGEDOWN == int{WXK_PAGEDOWN},
+                  RCK_END == int{WXK_END} && RCK_HOME == int{WXK_HOME} &&
+                  RCK_LEFT == int{WXK_LEFT} && RCK_UP == int{WXK_UP} &&
+                  RCK_RIGHT == int{WXK_RIGHT} && RCK_DOWN == int{WXK_DOWN} &&
+                  RCK_PAGEUP == int{WXK_PAGEUP} && RCK_PAGEDOWN == int{WXK_PAGEDOWN},
               "the grid's key codes are the toolkit's");
 
 namespace {
@@ -62,7 +63,7 @@ bool CReportCtrl::Create(std::uint32_t style, const wxRect& rect, wxWindow* pare
   SetControlId(id);
   InitializeStyle(style);
   ApplyFont(parent && parent->GetFont().IsOk() ? parent->GetFont()
-                                                : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+                                               : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   ResetColors();
   const wxSize client = GetClientSize();
   CReportCtrlModel::SetClientSize(client.x, client.y);
@@ -123,8 +124,8 @@ bool CReportCtrl::SetImageList(wxImageList* images, wxImageList* stateImages) {
   if (images && (images->GetImageCount() < 1 || !images->GetSize(0, width, height))) return false;
   int stateWidth = 0;
   int stateHeight = 0;
-  if (stateImages && (stateImages->GetImageCount() < 1 ||
-                      !stateImages->GetSize(0, stateWidth, stateHeight)))
+  if (stateImages &&
+      (stateImages->GetImageCount() < 1 || !stateImages->GetSize(0, stateWidth, stateHeight)))
     return false;
   images_ = images;
   stateImages_ = stateImages;

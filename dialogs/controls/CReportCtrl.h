@@ -94,6 +94,10 @@ public:
   using CReportCtrlModel::HitTest;
   using CReportCtrlModel::Layout;
 
+  // Paints the part `clip` of the grid, header included, as the window's
+  // paint handler does (which paints through an off-screen bitmap).
+  void PaintTo(wxDC& dc, const LReportRect& clip);
+
   // Painting; each step may be overridden.
   virtual void DrawItems(wxDC& dc, const LReportRect& clip);
   virtual void DrawRow(wxDC& dc, const LReportRect& rowRect, const LReportRect& clip, int row,

@@ -14,8 +14,8 @@ wxRect ClipBoxOf(wxDC& dc) {
   dc.GetClippingBox(&x, &y, &width, &height);
   if (width <= 0 || height <= 0) {
     const wxSize size = dc.GetSize();
-    return wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0),
-                  dc.DeviceToLogicalXRel(size.x), dc.DeviceToLogicalYRel(size.y));
+    return wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), dc.DeviceToLogicalXRel(size.x),
+                  dc.DeviceToLogicalYRel(size.y));
   }
   return wxRect(x, y, width, height);
 }

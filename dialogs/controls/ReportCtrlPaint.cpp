@@ -63,7 +63,8 @@ wxBitmap Blend(const wxBitmap& bitmap, const wxColour& colour, int percent) {
   const int pixels = image.GetWidth() * image.GetHeight();
   const unsigned char target[3] = {colour.Red(), colour.Green(), colour.Blue()};
   for (int i = 0; i < pixels * 3; ++i)
-    data[i] = static_cast<unsigned char>((data[i] * (100 - percent) + target[i % 3] * percent) / 100);
+    data[i] =
+        static_cast<unsigned char>((data[i] * (100 - percent) + target[i % 3] * percent) / 100);
   return wxBitmap(image);
 }
 
@@ -82,8 +83,10 @@ void CReportCtrl::OnPaint(wxPaintEvent&) {
   if (box.IsEmpty()) return;
   paint.SetClippingRegion(box);
   CReportCtrlMemDC memory(paint);
-  wxDC& dc = memory.Target();
-  const LReportRect clip{box.x, box.y, box.x + box.width, box.y + box.height};
+  PaintTo(memory.Target(), LReportRect{box.x, box.y, box.x + box.width, box.y + box.height});
+}
+
+void CReportCtrl::PaintTo(wxDC& dc, const LReportRect& clip) {
   DrawItems(dc, clip);
   DrawHeader(dc);
 }
@@ -215,8 +218,8 @@ void CReportCtrl::DrawItems(wxDC& dc, const LReportRect& clip) {
       paint.item = info.item;
       paint.state = info.state;
       paint.dc = &dc;
-      paint.rect = LReportRect{indented.left, rowRect.top + rowHeight, indented.right,
-                               rowRect.bottom};
+      paint.rect =
+          LReportRect{indented.left, rowRect.top + rowHeight, indented.right, rowRect.bottom};
       paint.data = info.data;
       SendNotify(paint);
       dc.SetFont(font_);
@@ -259,7 +262,8 @@ void CReportCtrl::DrawRow(wxDC& dc, const LReportRect& rowRect, const LReportRec
   LColorRef unselected = IsEnabled() ? BackColor : FaceColor;
   if ((style & RCS_ALTERNATEROWS) && (row % 2) == 1 && GetColorCount() > 0)
     unselected = GetColor(0);
-  if (info.backColor >= 0 && info.backColor < GetColorCount()) unselected = GetColor(info.backColor);
+  if (info.backColor >= 0 && info.backColor < GetColorCount())
+    unselected = GetColor(info.backColor);
   const bool selected = (info.state & RCIS_SELECTED) != 0;
   const bool focused = HasFocus();
   LColorRef back = unselected;
@@ -282,8 +286,7 @@ void CReportCtrl::DrawRow(wxDC& dc, const LReportRect& rowRect, const LReportRec
     LReportRect cell{header.left, rowRect.top, header.right, rowRect.top + rowHeight};
     if (position == 0) cell.left = rowRect.left;
     if (cell.left >= clip.right) break;
-    const bool span = position == 0 && node && node->spanColumn >= 0 &&
-                      !(style & RCS_OWNERDATA);
+    const bool span = position == 0 && node && node->spanColumn >= 0 && !(style & RCS_OWNERDATA);
     if (span) cell.right = rowRect.right;
     if (cell.right <= clip.left) continue;
 

@@ -12,8 +12,7 @@ char16_t CReportCtrlModel::tabCharacter_ = u'\t';
 std::u16string CReportCtrlModel::treeIndent_ = u"  ";
 
 CReportCtrlModel::CReportCtrlModel()
-    : emptyText_(u"There are no items to show in this view."),
-      headerTipFormat_(u"Sort by: %s") {
+    : emptyText_(u"There are no items to show in this view."), headerTipFormat_(u"Sort by: %s") {
   root_.item = -2;
   root_.spanColumn = -1;
   root_.expanded = true;
@@ -358,9 +357,9 @@ void CReportCtrlModel::Layout() {
                             std::min(client_.top + headerHeight, client_.bottom)};
   itemArea_.top = headerRect_.bottom;
   if (style_ & RCS_EDITROW) {
-    editRowRect_ = LReportRect{client_.left, itemArea_.top, client_.right,
-                               std::min(itemArea_.top + rowHeight_ + 2 * kDialogFrame,
-                                        client_.bottom)};
+    editRowRect_ =
+        LReportRect{client_.left, itemArea_.top, client_.right,
+                    std::min(itemArea_.top + rowHeight_ + 2 * kDialogFrame, client_.bottom)};
     itemArea_.top = editRowRect_.bottom;
   } else {
     editRowRect_ = LReportRect{};

@@ -143,12 +143,12 @@ void CReportCtrlModel::QueryOwnerData(structITEM& record, int item, int column,
   if (column >= 0) {
     std::optional<std::u16string_view> text;
     if (info.text) text = CutText(*info.text, kMaxTextLength);
-    ReplaceReportCell(record.cells, column,
-                      FormatReportCell((info.mask & RCIF_IMAGE) ? info.image : -1,
-                                       (info.mask & RCIF_OVERLAY) ? info.overlay : -1,
-                                       (info.mask & RCIF_CHECK) ? info.check : -1,
-                                       (info.mask & RCIF_TEXTCOLOR) ? info.textColor : -1, text,
-                                       separator_));
+    ReplaceReportCell(
+        record.cells, column,
+        FormatReportCell((info.mask & RCIF_IMAGE) ? info.image : -1,
+                         (info.mask & RCIF_OVERLAY) ? info.overlay : -1,
+                         (info.mask & RCIF_CHECK) ? info.check : -1,
+                         (info.mask & RCIF_TEXTCOLOR) ? info.textColor : -1, text, separator_));
   }
   record.backColor = (info.mask & RCIF_BACKCOLOR) ? info.backColor : -1;
   record.previewHeight = (info.mask & RCIF_PREVIEWHEIGHT) ? info.previewHeight : 0;
@@ -160,8 +160,7 @@ void CReportCtrlModel::QueryOwnerData(structITEM& record, int item, int column,
 // --- Reading and writing cells -----------------------------------------------------
 
 bool CReportCtrlModel::GetItem(structITEMINFO& info) {
-  if (!IsItemInRange(info.item) || info.column < 0 || info.column >= GetColumnCount())
-    return false;
+  if (!IsItemInRange(info.item) || info.column < 0 || info.column >= GetColumnCount()) return false;
   const structITEM* row = GetRowRecord(info.item, info.column, info.mask);
   if (!row) return false;
   const bool wantText = (info.mask & RCIF_TEXT) != 0 && info.textBufferSize > 0;
@@ -198,8 +197,7 @@ bool CReportCtrlModel::GetItem(structITEMINFO& info) {
 bool CReportCtrlModel::SetItem(const structITEMINFO& info) {
   if (style_ & RCS_OWNERDATA) return false;
   HideTip();
-  if (!IsItemInRange(info.item) || info.column < 0 || info.column >= GetColumnCount())
-    return false;
+  if (!IsItemInRange(info.item) || info.column < 0 || info.column >= GetColumnCount()) return false;
   structITEM* row = StoredRow(info.item);
   if (!row) return false;
   LReportCell cell;
@@ -216,8 +214,7 @@ bool CReportCtrlModel::SetItem(const structITEMINFO& info) {
   const int check = (info.mask & RCIF_CHECK) ? info.check : cell.check;
   const int textColor = (info.mask & RCIF_TEXTCOLOR) ? info.textColor : cell.textColor;
   // The entry is formatted before the row changes: `text` may view the old one.
-  const std::u16string entry =
-      FormatReportCell(image, overlay, check, textColor, text, separator_);
+  const std::u16string entry = FormatReportCell(image, overlay, check, textColor, text, separator_);
   ReplaceReportCell(row->cells, info.column, entry);
 
   if (info.mask & RCIF_BACKCOLOR) row->backColor = info.backColor;

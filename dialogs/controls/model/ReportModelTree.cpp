@@ -142,8 +142,7 @@ void CReportCtrlModel::SortTreeChildren(int column, structTREENODE* node, bool a
                      return ascending ? order < 0 : order > 0;
                    });
   node->firstChild = children.front();
-  for (std::size_t i = 0; i + 1 < children.size(); ++i)
-    children[i]->nextSibling = children[i + 1];
+  for (std::size_t i = 0; i + 1 < children.size(); ++i) children[i]->nextSibling = children[i + 1];
   children.back()->nextSibling = nullptr;
 }
 
@@ -362,7 +361,8 @@ void CReportCtrlModel::DeleteTreeRows(structTREENODE* top) {
       std::vector<structTREENODE*> children;
       for (structTREENODE* child = node->firstChild; child; child = child->nextSibling)
         children.push_back(child);
-      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, false);
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        pending.emplace_back(*it, false);
       continue;
     }
     pending.pop_back();

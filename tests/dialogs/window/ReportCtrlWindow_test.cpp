@@ -1,0 +1,407 @@
+// The report grid in a real window: what it paints, what mouse and keys do
+// to it, and what its parent hears.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "dialogs/controls/CReportCtrl.h"
+#include "dialogs/controls/LMemDC.h"
+
+// Colours print as rgb(r, g, b) in failure messages.
+void PrintTo(const wxColour& colour, std::ostream* out) {
+  *out << colour.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+}
+
+namespace {
+
+constexpr int kGridId = 16001;
+
+void Pump(int rounds = 5) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds = 5) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Pump(1);
+  }
+  return true;
+}
+
+wxColour Colour(LColorRef c) {
+  return wxColour(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// A frame with a panel that holds the grid and a text box to take the focus
+// away; the panel records every notification and answers from a table.
+class ReportCtrlWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(20, 20), wxSize(520, 420));
+    panel = new wxPanel(frame);
+    other = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 330), wxSize(200, 30));
+    panel->Bind(
+        EVT_REPORT_NOTIFY,
+        [this](LReportNotifyEvent& event) {
+          codes.push_back(event.Code());
+          if (event.Code() != RCN_COLUMNCLICK && event.Code() != RCN_PREVIEWPAINT &&
+              event.Code() != RCN_DRAWCELL && event.Code() != RCN_GETITEMDATA)
+            items.push_back(event.Item().item);
+          if (handler) handler(event);
+        },
+        kGridId);
+    frame->Show();
+    Pump();
+  }
+
+  void TearDown() override {
+    frame->Destroy();
+    Pump();
+  }
+
+  CReportCtrl* MakeGrid(std::uint32_t style, int rows) {
+    grid = new CReportCtrl;
+    EXPECT_TRUE(grid->Create(style, wxRect(0, 0, 400, 320), panel, kGridId));
+    const char16_t* captions[] = {u"Name", u"Line", u"Text"};
+    for (int c = 0; c < 3; ++c) {
+      structSUBITEM column;
+      column.width = c == 2 ? 200 : 100;
+      column.text = captions[c];
+      grid->DefineColumn(c, column);
+      grid->ActivateColumn(c, c);
+    }
+    for (int i = 0; i < rows; ++i) {
+      const int item = grid->AddItemText(u"row " + std::u16string(1, u'a' + (rows - 1 - i) % 26));
+      grid->SetItemText(item, 1, u"line");
+    }
+    Pump();
+    return grid;
+  }
+
+  // The grid as its paint handler paints it. (Reading the screen back is
+  // not reliable under a virtual X server: it may show an older picture.)
+  wxImage Capture() {
+    Pump();
+    const wxSize size = grid->GetClientSize();
+    wxBitmap bitmap(size.x, size.y);
+    {
+      wxMemoryDC memory(bitmap);
+      grid->PaintTo(memory, LReportRect{0, 0, size.x, size.y});
+    }
+    return bitmap.ConvertToImage();
+  }
+
+  static wxColour Pixel(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  }
+
+  // The middle of a row, in grid client coordinates.
+  wxPoint RowPoint(int row, int x = 50) const {
+    return wxPoint(x, grid->GetItemArea().top + (row - grid->GetTopRow()) * grid->GetRowHeight() +
+                          grid->GetRowHeight() / 2);
+  }
+
+  void Click(const wxPoint& client, int modifiers = wxMOD_NONE, bool twice = false) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(grid->ClientToScreen(client));
+    Pump();
+    if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+    if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    if (twice)
+      sim.MouseDblClick();
+    else
+      sim.MouseClick();
+    if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+    Pump(10);
+  }
+
+  std::vector<int> Selected() const {
+    std::vector<int> selected;
+    for (int item = grid->GetFirstSelectedItem(); item != -2;
+         item = grid->GetNextSelectedItem(item))
+      selected.push_back(item);
+    return selected;
+  }
+
+  int CountOf(int code) const {
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+  }
+
+  void SaveScreenshot(const char* name) {
+    const char* folder = std::getenv("TESLOOM_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    Capture().SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+  }
+
+  wxFrame* frame = nullptr;
+  wxPanel* panel = nullptr;
+  wxTextCtrl* other = nullptr;
+  CReportCtrl* grid = nullptr;
+  std::vector<int> codes;
+  std::vector<int> items;
+  std::function<void(LReportNotifyEvent&)> handler;
+};
+
+TEST_F(ReportCtrlWindow, AnEmptyGridShowsItsEmptyTextCentredOverTheColumns) {
+  MakeGrid(0, 0);
+  grid->SetProperty(RCP_EMPTYTEXT, u"No validation result available.");
+  const wxImage image = Capture();
+  const wxColour back = Colour(grid->BackColor);
+  const int top = grid->GetItemArea().top;
+  int inkLeft = 400;
+  int inkRight = -1;
+  for (int y = top + 2; y < top + 2 + grid->GetRowHeight(); ++y)
+    for (int x = 0; x < 400; ++x)
+      if (Pixel(image, x, y) != back) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+      }
+  ASSERT_GE(inkRight, 0) << "no text drawn";
+  EXPECT_NEAR((inkLeft + inkRight) / 2, 200, 12);  // centred over the 400 pixels of columns
+  for (int x = 0; x < 400; x += 7) EXPECT_EQ(Pixel(image, x, top + 60), back);
+}
+
+TEST_F(ReportCtrlWindow, SelectedRowsShowTheSelectionColoursByFocusAndStyle) {
+  MakeGrid(0, 5);
+  grid->SetFocus();
+  grid->SelectItem(2, false);
+  ASSERT_TRUE(PumpUntil([&] { return grid->HasFocus(); }));
+  wxImage image = Capture();
+  EXPECT_EQ(Pixel(image, 390, RowPoint(2).y), Colour(grid->SelectedBackColor));
+  EXPECT_EQ(Pixel(image, 390, RowPoint(1).y), Colour(grid->BackColor));
+  SaveScreenshot("report-grid-selection");
+
+  other->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return !grid->HasFocus(); }));
+  image = Capture();
+  EXPECT_EQ(Pixel(image, 390, RowPoint(2).y), Colour(grid->BackColor));
+  grid->ModifyStyle(0, RCS_SHOWSELALWAYS);
+  grid->InactiveSelectedBackColor = RGBColor(200, 210, 220);
+  image = Capture();
+  EXPECT_EQ(Pixel(image, 390, RowPoint(2).y), wxColour(200, 210, 220));
+}
+
+TEST_F(ReportCtrlWindow, RowColoursComeFromTheColourTable) {
+  MakeGrid(RCS_ALTERNATEROWS, 4);
+  grid->SetColor(0, RGBColor(0, 200, 0));
+  grid->SetColor(1, RGBColor(250, 240, 10));
+  structITEMINFO info;
+  info.mask = RCIF_BACKCOLOR;
+  info.item = 2;
+  info.column = 0;
+  info.backColor = 1;
+  grid->SetItem(info);
+  const wxImage image = Capture();
+  EXPECT_EQ(Pixel(image, 390, RowPoint(0).y), Colour(grid->BackColor));
+  EXPECT_EQ(Pixel(image, 390, RowPoint(1).y), wxColour(0, 200, 0));
+  EXPECT_EQ(Pixel(image, 390, RowPoint(2).y), wxColour(250, 240, 10));
+  EXPECT_EQ(Pixel(image, 390, RowPoint(3).y), wxColour(0, 200, 0));
+}
+
+TEST_F(ReportCtrlWindow, TheParentPaintsPreviewAreasAndOwnerDrawnCells) {
+  MakeGrid(0, 2);
+  structITEMINFO info;
+  info.mask = RCIF_PREVIEWHEIGHT | RCIF_STATE;
+  info.item = 0;
+  info.column = 0;
+  info.previewHeight = 30;
+  info.state = RCIS_OWNERDRAW;
+  grid->SetItem(info);
+  int previews = 0;
+  handler = [&](LReportNotifyEvent& event) {
+    if (event.Code() == RCN_PREVIEWPAINT) {
+      ++previews;
+      const structNOTIFYPREVIEW& preview = event.Preview();
+      EXPECT_EQ(preview.item, 0);
+      EXPECT_EQ(preview.rect.Height(), 30);
+      preview.dc->SetPen(*wxTRANSPARENT_PEN);
+      preview.dc->SetBrush(wxBrush(wxColour(0, 0, 255)));
+      preview.dc->DrawRectangle(preview.rect.left, preview.rect.top, preview.rect.Width(),
+                                preview.rect.Height());
+    } else if (event.Code() == RCN_DRAWCELL && event.DrawCell().info->column == 1) {
+      const structNOTIFYDRAWCELL& cell = event.DrawCell();
+      EXPECT_EQ(cell.info->text, u"line");
+      cell.dc->SetPen(*wxTRANSPARENT_PEN);
+      cell.dc->SetBrush(wxBrush(wxColour(255, 0, 0)));
+      cell.dc->DrawRectangle(cell.rect.left, cell.rect.top, cell.rect.Width(), cell.rect.Height());
+      event.SetAnswer(1);
+    }
+  };
+  const wxImage image = Capture();
+  EXPECT_GT(previews, 0);
+  const int previewY = grid->GetItemArea().top + grid->GetRowHeight() + 15;
+  EXPECT_EQ(Pixel(image, 50, previewY), wxColour(0, 0, 255));
+  EXPECT_EQ(Pixel(image, 150, RowPoint(0).y), wxColour(255, 0, 0));
+  // The second row starts below the preview area; its cells are not owner-drawn.
+  structHITTESTINFO hit;
+  hit.point = LReportPoint{150, grid->GetItemArea().top + grid->GetRowHeight() + 30 + 3};
+  EXPECT_EQ(grid->HitTest(hit), 1);
+  EXPECT_NE(Pixel(image, 150, hit.point.y), wxColour(255, 0, 0));
+}
+
+TEST_F(ReportCtrlWindow, ClicksSelectAndReachTheParent) {
+  MakeGrid(0, 6);
+  grid->SetItemData(3, 33);
+  std::uintptr_t clickedData = 0;
+  handler = [&](LReportNotifyEvent& event) {
+    if (event.Code() == RCN_ITEMCLICK) clickedData = event.Item().data;
+  };
+  Click(RowPoint(3));
+  EXPECT_EQ(Selected(), std::vector<int>{3});
+  EXPECT_EQ(clickedData, 33u);
+  EXPECT_GE(CountOf(RCN_ITEMCLICK), 1);
+  EXPECT_GE(CountOf(RCN_SELECTIONCHANGED), 1);
+  EXPECT_GE(CountOf(RCN_ITEMBUTTONUP), 1);
+  EXPECT_TRUE(grid->HasFocus());
+
+  Click(RowPoint(1), wxMOD_CONTROL);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
+  Click(RowPoint(5), wxMOD_SHIFT);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  codes.clear();
+  Click(RowPoint(4), wxMOD_NONE, true);
+  EXPECT_GE(CountOf(RCN_ITEMDBLCLICK), 1);
+  EXPECT_EQ(Selected(), std::vector<int>{4});
+}
+
+TEST_F(ReportCtrlWindow, KeysMoveTheSelection) {
+  MakeGrid(0, 30);
+  Click(RowPoint(0));
+  wxUIActionSimulator sim;
+  sim.Char(WXK_DOWN);
+  sim.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetFocusRow() == 2; }));
+  EXPECT_EQ(Selected(), std::vector<int>{2});
+  sim.Char(WXK_END);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetFocusRow() == 29; }));
+  EXPECT_GT(grid->GetTopRow(), 0);  // the last row was scrolled into view
+  EXPECT_EQ(grid->GetScrollPos(wxVERTICAL), grid->GetTopRow());
+  EXPECT_EQ(grid->GetScrollRange(wxVERTICAL), 30);
+  EXPECT_GE(CountOf(RCN_KEYDOWN), 3);
+}
+
+TEST_F(ReportCtrlWindow, HeaderClicksSortAndDividersResize) {
+  MakeGrid(0, 5);  // column 0 reads "row e" ... "row a"
+  const int headerY = grid->GetHeaderRect().top + grid->GetHeaderRect().Height() / 2;
+  Click(wxPoint(40, headerY));
+  EXPECT_EQ(grid->GetItemText(grid->GetItemOfRow(0), 0), u"row a");
+  EXPECT_EQ(grid->GetSortColumn(), 0);
+  EXPECT_EQ(CountOf(RCN_COLUMNCLICK), 1);
+  SaveScreenshot("report-grid-sorted");
+
+  wxUIActionSimulator sim;
+  sim.MouseMove(grid->ClientToScreen(wxPoint(100, headerY)));
+  Pump();
+  sim.MouseDown();
+  Pump();
+  sim.MouseMove(grid->ClientToScreen(wxPoint(160, headerY)));
+  Pump();
+  sim.MouseUp();
+  Pump(10);
+  EXPECT_NEAR(grid->GetColumnWidth(0), 160, 2);
+  EXPECT_EQ(CountOf(RCN_HEADERCHANGED), 1);
+  EXPECT_EQ(grid->GetSortColumn(), 0);  // a divider drag is no click
+}
+
+TEST_F(ReportCtrlWindow, TreeButtonsToggleNodes) {
+  grid = MakeGrid(RCS_TREE, 0);
+  structTREENODE* file = grid->InsertTreeItem(u"file.json", -1, -1, -1, RCTI_ROOT, RCTI_LAST);
+  grid->InsertTreeItem(u"finding", -1, -1, -1, file, RCTI_LAST);
+  grid->InsertTreeItem(u"other.xml", -1, -1, -1, RCTI_ROOT, RCTI_LAST);
+  Pump();
+  ASSERT_EQ(grid->GetRowCount(), 2);
+  Click(RowPoint(0, grid->GetRowHeight() / 2));
+  EXPECT_TRUE(file->expanded);
+  EXPECT_EQ(grid->GetRowCount(), 3);
+  EXPECT_EQ(CountOf(RCN_ITEMEXPANDED), 1);
+  SaveScreenshot("report-grid-tree");
+  Click(RowPoint(0, 60), wxMOD_NONE, true);
+  EXPECT_FALSE(file->expanded);
+}
+
+TEST_F(ReportCtrlWindow, TheWheelAndTheScrollBarMoveTheRows) {
+  MakeGrid(0, 100);
+  EXPECT_EQ(grid->GetScrollRange(wxVERTICAL), 100);
+  EXPECT_EQ(grid->GetScrollThumb(wxVERTICAL), grid->GetRowsPerPage(true));
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_linesPerAction = 3;
+  grid->GetEventHandler()->ProcessEvent(wheel);
+  EXPECT_EQ(grid->GetTopRow(), 3);
+  wxScrollWinEvent thumb(wxEVT_SCROLLWIN_THUMBRELEASE, 50, wxVERTICAL);
+  grid->GetEventHandler()->ProcessEvent(thumb);
+  EXPECT_EQ(grid->GetTopRow(), 50);
+  EXPECT_EQ(grid->GetScrollPos(wxVERTICAL), 50);
+}
+
+TEST_F(ReportCtrlWindow, DestroyingTheGridReportsEveryRow) {
+  MakeGrid(0, 4);
+  codes.clear();
+  items.clear();
+  grid->Destroy();
+  grid = nullptr;
+  Pump();
+  EXPECT_EQ(codes, std::vector<int>(4, RCN_ITEMDELETED));
+  EXPECT_EQ(items, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(ReportCtrlWindow, MeasuredTextsWrapAtTheWidth) {
+  MakeGrid(0, 0);
+  const wxFont& font = grid->GetNormalFont();
+  wxClientDC dc(grid);
+  dc.SetFont(font);
+  const int line = dc.GetCharHeight();
+  EXPECT_EQ(grid->MeasureText(font, u"one", nullptr), line);
+  EXPECT_EQ(grid->MeasureText(font, u"one\ntwo", nullptr), 2 * line);
+  LReportRect narrow{0, 0, 30, 10};
+  EXPECT_GE(grid->MeasureText(font, u"several words that cannot fit", &narrow), 4 * line);
+}
+
+TEST(MemoryDC, DrawingReachesTheTargetWhenTheObjectGoes) {
+  wxBitmap target(60, 40);
+  wxMemoryDC dc(target);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  {
+    const wxRect area(10, 10, 30, 20);
+    LMemDC memory(dc, &area, wxColour(244, 247, 251));
+    EXPECT_TRUE(memory.IsOffScreen());
+    memory.Target().SetPen(*wxTRANSPARENT_PEN);
+    memory.Target().SetBrush(*wxBLACK_BRUSH);
+    memory.Target().DrawRectangle(20, 15, 5, 5);
+  }
+  dc.SelectObject(wxNullBitmap);
+  const wxImage image = target.ConvertToImage();
+  auto pixel = [&](int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  };
+  EXPECT_EQ(pixel(12, 12), wxColour(244, 247, 251));  // the background inside the area
+  EXPECT_EQ(pixel(22, 17), *wxBLACK);                 // the drawing, in the same coordinates
+  EXPECT_EQ(pixel(5, 5), *wxWHITE);                   // outside the area nothing changed
+}
+
+}  // namespace
