@@ -115,9 +115,15 @@ public:
   }
   void GetText(std::u16string& text) override { text = content; }
   void Reset() override { content.clear(); }
+  // An in-place edit becomes part of the content when it is committed.
+  void CommitPendingEdit() override {
+    if (pendingEdit) Document().MarkModified();
+    pendingEdit = false;
+  }
 
   std::u16string content;
   bool shown = false;
+  bool pendingEdit = false;
 };
 
 class FakeViewFactory : public LQuorriViewFactory {
