@@ -27,10 +27,14 @@ void LAppOptions::SetDefaultResourcePaths(std::u16string_view programFolder,
   };
   fill(Schematron.SchematronXSLImplText,
        u"Schematron/isoXSL/iso_schematron_skeleton_for_xslt1.xsl");
+  fill(Schematron.Schematron1_5XSLImplText, u"Schematron/isoXSL/schematron1-5_text.xsl");
+  fill(Schematron.SchematronPreProcessXSL, u"Schematron/isoXSL/iso_dsdl_include.xsl");
+  fill(Schematron.SchematronAbstractXSL, u"Schematron/isoXSL/iso_abstract_expand.xsl");
   if (Schematron.SchematronPIName.empty()) Schematron.SchematronPIName = u"quorri_schematron";
   if (XSVFolder.empty()) XSVFolder = std::u16string(programFilesFolder) + u"/XSV";
   fill(XS3PStylesheetPath, u"xs3p/xs3p.xsl");
-  fill(SaxonClassPath, u"Saxon9HE/saxon9he.jar");
+  // Saxon-HE as Debian installs it (libsaxonhe-java).
+  if (SaxonClassPath.empty()) SaxonClassPath = u"/usr/share/java/Saxon-HE.jar";
   fill(SchemaForW3CSchema, u"Schemas/XMLSchema.xsd");
   fill(SchemaForXSLT20, u"Schemas/schema-for-xslt20.xsd");
   fill(SchemaForISOSchematron, u"Schemas/iso-schematron.xsd");

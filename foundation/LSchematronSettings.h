@@ -6,8 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
 
 struct LSchematronSettings {
+  // A new "schematron_settings" element of `document` with the attributes
+  // "schema", "pi_name" and, for the engines 0 and 1, "engine" ("altovaxml",
+  // "saxon"); the batch unit appends it to its own element.
+  xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const;
+  // Reads the first child element "schematron_settings" of a batch unit's
+  // element: a missing attribute gives an empty text, an engine other than
+  // "altovaxml" or "saxon" (in any case) gives 2. True.
+  bool ReadXML(const xercesc::DOMElement* unitElement);
+
   std::u16string SchematronXSLImplText;     // implementation stylesheet for ISO schemas
   std::u16string Schematron1_5XSLImplText;  // implementation stylesheet for Schematron 1.5
   bool SchematronDoPreProcess = true;       // run the includes pre-process stylesheet

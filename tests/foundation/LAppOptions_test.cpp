@@ -156,7 +156,10 @@ TEST_F(LAppOptionsFile, DefaultResourcePathsFillOnlyEmptyOptions) {
             p + u"Schematron/isoXSL/iso_schematron_skeleton_for_xslt1.xsl");
   EXPECT_EQ(o.Schematron.SchematronPIName, u"quorri_schematron");
   EXPECT_EQ(o.XSVFolder, u"/opt/XSV");
-  EXPECT_EQ(o.SaxonClassPath, p + u"Saxon9HE/saxon9he.jar");
+  EXPECT_EQ(o.Schematron.Schematron1_5XSLImplText, p + u"Schematron/isoXSL/schematron1-5_text.xsl");
+  EXPECT_EQ(o.Schematron.SchematronPreProcessXSL, p + u"Schematron/isoXSL/iso_dsdl_include.xsl");
+  EXPECT_EQ(o.Schematron.SchematronAbstractXSL, p + u"Schematron/isoXSL/iso_abstract_expand.xsl");
+  EXPECT_EQ(o.SaxonClassPath, u"/usr/share/java/Saxon-HE.jar");
   EXPECT_EQ(o.JSONSchemaDraft201909, p + u"Schemas/draft201909");
   EXPECT_EQ(o.JSONSchemaDraft202012, p + u"Schemas/draft202012");
   EXPECT_EQ(o.JSONSchemaStylesheet, p + u"JSON/jsonschemadoc.xsl");

@@ -1,5 +1,6 @@
 #include "xml/parsers/LXMLInfo.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -28,6 +29,7 @@ constexpr std::u16string_view kSchemaNamespace = u"http://www.w3.org/2001/XMLSch
 constexpr std::u16string_view kRelaxNGNamespace = u"http://relaxng.org/ns/structure/1.0";
 constexpr std::u16string_view kXSLTNamespace = u"http://www.w3.org/1999/XSL/Transform";
 constexpr std::u16string_view kSchematronNamespace = u"http://purl.oclc.org/dsdl/schematron";
+constexpr std::u16string_view kSchematron15Namespace = u"http://www.ascc.net/xml/schematron";
 
 std::u16string Text(const XMLCh* text) {
   return text ? std::u16string(text) : std::u16string();
@@ -49,6 +51,16 @@ std::u16string DeclaredPrefix(std::u16string_view qname) {
 bool LXMLInfo::HasSchemaReference() const {
   return hasDoctype || (hasSchemaInstanceNamespace &&
                         (!schemaLocationNames.empty() || !noNamespaceSchemaLocationNames.empty()));
+}
+
+bool LXMLInfo::DeclaresISOSchematron() const {
+  return std::find(namespaceURIs.begin(), namespaceURIs.end(), kSchematronNamespace) !=
+         namespaceURIs.end();
+}
+
+bool LXMLInfo::DeclaresSchematron15() const {
+  return std::find(namespaceURIs.begin(), namespaceURIs.end(), kSchematron15Namespace) !=
+         namespaceURIs.end();
 }
 
 bool MatchLeadingPrefix(std::u16string_view text, int& index) {

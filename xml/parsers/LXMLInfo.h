@@ -30,6 +30,12 @@ public:
   // noNamespaceSchemaLocation attribute on the root.
   bool HasSchemaReference() const;
   bool IsRelaxNG() const { return isRelaxNG; }
+  // One of the declared namespace URIs is that of ISO Schematron
+  // ("http://purl.oclc.org/dsdl/schematron"), of Schematron 1.5
+  // ("http://www.ascc.net/xml/schematron"), or either (exact comparison).
+  bool DeclaresISOSchematron() const;
+  bool DeclaresSchematron15() const;
+  bool HasSchematronReference() const { return DeclaresISOSchematron() || DeclaresSchematron15(); }
 
   std::u16string xmlVersion;  // as written in the XML declaration
   std::u16string xmlEncoding;
