@@ -30,9 +30,10 @@ bool PrettyPrintJSON(std::u16string_view text, std::u16string_view path, LMemChu
 bool RemoveJSONWhitespace(std::u16string_view text, std::u16string_view path,
                           LMemChunkBuffer* output, LJSONRemoveWhitespaceImplCallbacks* callbacks);
 
-// The JSON Pointer (pathStyle 0) or dotted path (1) at a 1-based line and
-// column of `text`, with the kind of value there (0 member name or none,
-// 1 string ... 7 array). False with "JSON parsing error at line %d" when a
+// The JSON Pointer (kJSONPathStylePointer) or dotted path (kJSONPathStyleDotted)
+// at a 1-based line and column of `text`, with the value kind there
+// (kJSONValueNotSet for a member name or none, kJSONValueString ...
+// kJSONValueArray). False with "JSON parsing error at line %d" when a
 // syntax error came first, else "Unable to locate JSON pointer at line %d,
 // position %d". A member name that holds a line break (a string left open)
 // sets `brokenName` with its position and makes the call fail.

@@ -101,7 +101,7 @@ std::u16string LJSON_ANTLR_ImplBase::BuildCurrentPath(std::u16string_view name, 
   // working on a shortened copy.
   size_t count = levels.size();
   if (dropLast && count > 0) --count;
-  const bool pointer = pathStyle == 0;
+  const bool pointer = pathStyle == kJSONPathStylePointer;
   const char16_t separator = pointer ? u'/' : u'.';
   auto shape = [&](std::u16string_view text) {
     return pointer ? EscapeJSONPointerToken(text) : QuoteJSONPathMemberName(text);

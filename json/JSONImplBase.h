@@ -59,9 +59,10 @@ public:
   void PopLevel();
 
   // The path of the current position from the level stack, in the style of
-  // pathStyle (0: JSON Pointer, 1: dotted). `name` (empty for none) is
-  // appended unless the innermost level ends with an index; `dropLast` leaves
-  // out the innermost level; `quote` puts member names between double quotes.
+  // pathStyle (kJSONPathStylePointer or kJSONPathStyleDotted). `name` (empty
+  // for none) is appended unless the innermost level ends with an index;
+  // `dropLast` leaves out the innermost level; `quote` puts member names
+  // between double quotes.
   std::u16string BuildCurrentPath(std::u16string_view name, bool dropLast, bool quote) const;
 
   // The stream being parsed, set by entry points that copy input text.
@@ -72,7 +73,7 @@ public:
   // The tree-building sink builds nodes only when set.
   bool buildsTree = false;
   int32_t indentWidth = -1;
-  uint8_t pathStyle = 0;
+  uint8_t pathStyle = kJSONPathStylePointer;
   LMemChunkBuffer* output;  // not owned
   std::u16string pendingName;
   bool hasPendingName = false;

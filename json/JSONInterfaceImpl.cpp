@@ -82,7 +82,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition*) {
   }
   PushNamedObjectLevel();
   if (InInstanceMode()) {
-    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), 6, {});
+    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), kJSONValueObject, {});
     return;
   }
   if (levels.size() == 1 && output->GetTotalSize() == 0) Write(kDeclaration);
@@ -122,7 +122,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition*) {
   }
   if (InInstanceMode()) {
     PushArrayLevel();
-    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), 7, {});
+    AddInstanceEntry(BuildCurrentPath(u"", false, quotePathNames), kJSONValueArray, {});
     return;
   }
   if (!levels.empty() && levels.back().isArray) {
@@ -192,27 +192,27 @@ void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool is
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(1, StripQuotes(EventText(text, pos)), true);
+  Scalar(kJSONValueString, StripQuotes(EventText(text, pos)), true);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(2, std::u16string(EventText(text, pos)), false);
+  Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)), false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(3, std::u16string(EventText(text, pos)), false);
+  Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)), false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition*) {
-  Scalar(4, u"true", false);
+  Scalar(kJSONValueBoolean, u"true", false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnFalse(const LJSONParsePosition*) {
-  Scalar(4, u"false", false);
+  Scalar(kJSONValueBoolean, u"false", false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnNull(const LJSONParsePosition*) {
-  Scalar(5, u"null", false);
+  Scalar(kJSONValueNull, u"null", false);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnParserError(bool, const char16_t*,

@@ -3,6 +3,7 @@
 #include <xercesc/util/XMLChar.hpp>
 
 #include "foundation/LMemChunkBuffer.h"
+#include "json/JSONNode.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::vector<std::u16string> WrapTextToLines(std::u16string_view text, int width)
 void WriteJSONScalarValue(const LJSONSchemaNode*, std::u16string_view valueText, int valueSubtype,
                           LMemChunkBuffer& output) {
   switch (valueSubtype) {
-    case 1: {
+    case kJSONValueString: {
       std::u16string quoted;
       quoted.reserve(valueText.size() + 2);
       quoted.push_back(u'"');
@@ -126,12 +127,12 @@ void WriteJSONScalarValue(const LJSONSchemaNode*, std::u16string_view valueText,
       output.AppendString(quoted);
       break;
     }
-    case 2:
-    case 3:
-    case 4:
+    case kJSONValueInteger:
+    case kJSONValueDouble:
+    case kJSONValueBoolean:
       output.AppendString(valueText);
       break;
-    case 5:
+    case kJSONValueNull:
       output.AppendString(u"null");
       break;
     default:

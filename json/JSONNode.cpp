@@ -17,7 +17,7 @@ void LJSONNode::SetName(const char16_t* text) {
 }
 
 void LJSONNode::AssignValueSubtype(int subtype) {
-  valueSubtype = subtype >= 8 ? 0 : subtype;
+  valueSubtype = subtype > kJSONValueArray ? kJSONValueNotSet : subtype;
 }
 
 std::u16string LJSONNode::GetTypeLetter() {

@@ -25,7 +25,10 @@ enum : int32_t {
   kJSONNodeKindValue = 4,
 };
 
-// Value subtypes (meaningful for value nodes).
+// Value subtypes (meaningful for value nodes), which are also the value kinds
+// that sinks report with a position and the instance tables record; there
+// 0 stands for a member name or no value, and objects and arrays have kinds
+// of their own.
 enum : int32_t {
   kJSONValueNotSet = 0,
   kJSONValueString = 1,
@@ -33,6 +36,8 @@ enum : int32_t {
   kJSONValueDouble = 3,  // a number with a fraction or an exponent
   kJSONValueBoolean = 4,
   kJSONValueNull = 5,
+  kJSONValueObject = 6,
+  kJSONValueArray = 7,
 };
 
 class LJSONNode : public LJSON_XMLGridBoxDataAccessorInterface {

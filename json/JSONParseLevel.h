@@ -34,6 +34,12 @@ struct LJSONParseLevel {
   ~LJSONParseLevel() = default;
 };
 
+// Path styles of the path builder (LJSON_ANTLR_ImplBase::pathStyle).
+enum : uint8_t {
+  kJSONPathStylePointer = 0,  // JSON Pointer: /a/0/b, tokens escaped by EscapeJSONPointerToken
+  kJSONPathStyleDotted = 1,   // dotted: .a[0].b, names quoted by QuoteJSONPathMemberName
+};
+
 // Every "~" becomes "~0", then every "/" becomes "~1".
 std::u16string EscapeJSONPointerToken(std::u16string_view text);
 

@@ -130,11 +130,11 @@ void LJSON_ANTLR_JSONPointerImpl::TrackPosition(Event event, int32_t kind,
   targetFound = 1;
   if (hit && event == Event::Value) return;
   if (hit && event == Event::MemberName) {
-    foundKind = 0;
+    foundKind = kJSONValueNotSet;
     kindFromNextValue = true;
     return;
   }
-  foundKind = levels.empty() ? kind : (levels.back().isArray ? 7 : 6);
+  foundKind = levels.empty() ? kind : (levels.back().isArray ? kJSONValueArray : kJSONValueObject);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
@@ -160,7 +160,7 @@ void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
   pendingName = StripQuotes(token);
   hasPendingName = true;
   if (positionMode) {
-    TrackPosition(Event::MemberName, 0, pos, pendingName);
+    TrackPosition(Event::MemberName, kJSONValueNotSet, pos, pendingName);
     return;
   }
   if (checkDuplicateNames && !levels.empty()) {
@@ -192,7 +192,7 @@ void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
 void LJSON_ANTLR_JSONPointerImpl::BeginContainer(bool isArray, const LJSONParsePosition* pos) {
   CountArrayItem(pos);
   if (kindFromNextValue) {
-    foundKind = isArray ? 7 : 6;
+    foundKind = isArray ? kJSONValueArray : kJSONValueObject;
     kindFromNextValue = false;
   }
   if (!segmentMatched && !targetFound && segmentsConsumed == 0 && levels.empty()) {
@@ -211,7 +211,7 @@ void LJSON_ANTLR_JSONPointerImpl::BeginContainer(bool isArray, const LJSONParseP
     RecordTargetLocation(pos);
     AdvanceTargetSegment();
   }
-  TrackPosition(Event::BeginContainer, 0, pos, u"");
+  TrackPosition(Event::BeginContainer, kJSONValueNotSet, pos, u"");
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnBeginObject(const LJSONParsePosition* pos) {
@@ -223,7 +223,7 @@ void LJSON_ANTLR_JSONPointerImpl::OnBeginArray(const LJSONParsePosition* pos) {
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnEndObject(const LJSONParsePosition* pos) {
-  TrackPosition(Event::EndContainer, 0, pos, u"");
+  TrackPosition(Event::EndContainer, kJSONValueNotSet, pos, u"");
   PopLevel();
 }
 
@@ -234,12 +234,12 @@ void LJSON_ANTLR_JSONPointerImpl::OnEndArray(const LJSONParsePosition* pos) {
     segmentMatched = 0;
     expectedIndex = -1;
   }
-  TrackPosition(Event::EndContainer, 0, pos, u"");
+  TrackPosition(Event::EndContainer, kJSONValueNotSet, pos, u"");
   PopLevel();
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnComma(const LJSONParsePosition* pos) {
-  TrackPosition(Event::Comma, 0, pos, u"");
+  TrackPosition(Event::Comma, kJSONValueNotSet, pos, u"");
   pendingName.clear();
   hasPendingName = false;
 }
@@ -261,27 +261,27 @@ void LJSON_ANTLR_JSONPointerImpl::OnScalar(int32_t kind, const LJSONParsePositio
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnString(const char16_t*, const LJSONParsePosition* pos) {
-  OnScalar(1, pos);
+  OnScalar(kJSONValueString, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnInteger(const char16_t*, const LJSONParsePosition* pos) {
-  OnScalar(2, pos);
+  OnScalar(kJSONValueInteger, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnDouble(const char16_t*, const LJSONParsePosition* pos) {
-  OnScalar(3, pos);
+  OnScalar(kJSONValueDouble, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnTrue(const LJSONParsePosition* pos) {
-  OnScalar(4, pos);
+  OnScalar(kJSONValueBoolean, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnFalse(const LJSONParsePosition* pos) {
-  OnScalar(4, pos);
+  OnScalar(kJSONValueBoolean, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnNull(const LJSONParsePosition* pos) {
-  OnScalar(5, pos);
+  OnScalar(kJSONValueNull, pos);
 }
 
 void LJSON_ANTLR_JSONPointerImpl::OnParserError(bool, const char16_t*,

@@ -65,22 +65,25 @@ void AppendLengthPrefixed(std::u16string& out, std::u16string_view text) {
   out += text;
 }
 
+// The kind of a document node in canonical entries, after the value kinds.
+constexpr int kCanonicalDocumentKind = kJSONValueArray + 1;
+
 std::u16string_view KindTypeName(int kind, std::u16string& scratch) {
   switch (kind) {
-    case 1:
+    case kJSONValueString:
       return u"string";
-    case 2:
-    case 3:
+    case kJSONValueInteger:
+    case kJSONValueDouble:
       return u"number";
-    case 4:
+    case kJSONValueBoolean:
       return u"boolean";
-    case 5:
+    case kJSONValueNull:
       return u"null";
-    case 6:
+    case kJSONValueObject:
       return u"object";
-    case 7:
+    case kJSONValueArray:
       return u"array";
-    case 8:
+    case kCanonicalDocumentKind:
       return u"document";
     default:
       scratch = u"kind" + SignedToText(kind);
@@ -92,11 +95,11 @@ std::u16string_view KindTypeName(int kind, std::u16string& scratch) {
 int NodeValueKind(const LJSONNode* node) {
   switch (node->kind) {
     case kJSONNodeKindDocument:
-      return 8;
+      return kCanonicalDocumentKind;
     case kJSONNodeKindObject:
-      return 6;
+      return kJSONValueObject;
     case kJSONNodeKindArray:
-      return 7;
+      return kJSONValueArray;
     case kJSONNodeKindValue:
       if (node->valueSubtype >= kJSONValueString && node->valueSubtype <= kJSONValueNull)
         return node->valueSubtype;
@@ -221,11 +224,11 @@ void AppendCanonicalJSONValue(std::u16string& out, int kind, std::u16string_view
   out += KindTypeName(kind, scratch);
   out += u'|';
   switch (kind) {
-    case 1:
+    case kJSONValueString:
       AppendLengthPrefixed(out, DecodeJSONStringText(text));
       break;
-    case 2:
-    case 3: {
+    case kJSONValueInteger:
+    case kJSONValueDouble: {
       std::u16string number;
       if (MakeCanonicalJSONNumber(text, number)) {
         AppendLengthPrefixed(out, number);
@@ -235,9 +238,9 @@ void AppendCanonicalJSONValue(std::u16string& out, int kind, std::u16string_view
       }
       break;
     }
-    case 6:
-    case 7:
-    case 8:
+    case kJSONValueObject:
+    case kJSONValueArray:
+    case kCanonicalDocumentKind:
       AppendLengthPrefixed(out, u"");
       break;
     default:

@@ -39,9 +39,9 @@ bool MakeCanonicalJSONNumber(std::u16string_view text, std::u16string& out);
 // both numbers are equal only when they are the same text.
 bool JSONNumberTextsEqual(std::u16string_view a, std::u16string_view b);
 
-// Value kinds as the path-tracking sinks report them: 1 string, 2 integer,
-// 3 double, 4 boolean, 5 null, 6 object, 7 array; any other kind is kept apart
-// by its number.
+// Value kinds as the path-tracking sinks report them (kJSONValueString ...
+// kJSONValueArray of json/JSONNode.h); any other kind is kept apart by its
+// number.
 //
 // Appends one canonical entry: `pointer` is an RFC 6901 pointer relative to
 // the outermost value whose tokens are already decoded (escaped with ~0 and ~1

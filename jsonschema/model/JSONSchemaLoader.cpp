@@ -104,7 +104,7 @@ std::u16string ResolveSchemaIdentifier(std::u16string_view keyword, const LJSONS
 LJSONSchemaNode* CreateSchemaChildFromJSON(const LJSONNode* json, LJSONSchemaNode* parent,
                                            bool requiredAsGroup, LJSONSchemaReferenceSets& sets) {
   if (!json || !parent) return nullptr;
-  auto* child = new LJSONSchemaNode(kSchemaGroupNone, kSchemaTypeAny, 0);
+  auto* child = new LJSONSchemaNode(kSchemaGroupNone, kSchemaTypeAny, kSchemaDraft04);
   parent->AddChild(child);
   child->LoadFromJSON(json, parent, requiredAsGroup, sets);
   return child;
@@ -192,7 +192,8 @@ bool LJSONSchemaNode::LoadAnyValueKeyword(std::u16string_view keyword, const LJS
                                           int32_t group, int32_t groupMinDraft,
                                           bool requiredAsGroup, LJSONSchemaReferenceSets& sets,
                                           int32_t onlyKind) {
-  if (member->name != keyword || (onlyKind != 0 && member->kind != onlyKind)) return false;
+  if (member->name != keyword || (onlyKind != kJSONNodeKindNone && member->kind != onlyKind))
+    return false;
   return LoadKeywordChild(member, group, groupMinDraft, requiredAsGroup, sets);
 }
 
@@ -208,7 +209,7 @@ bool LJSONSchemaNode::LoadSchemaOrBooleanKeyword(std::u16string_view keyword,
 bool LJSONSchemaNode::StoreScalarKeyword(std::u16string_view keyword, const LJSONNode* member,
                                          int32_t subtype) {
   if (member->name != keyword || member->kind != kJSONNodeKindValue) return false;
-  if (subtype != 0 && member->valueSubtype != subtype) return false;
+  if (subtype != kJSONValueNotSet && member->valueSubtype != subtype) return false;
   SetKeywordValue(keyword, {ValueTextOf(member), member->valueSubtype});
   return true;
 }
@@ -224,21 +225,24 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
   for (const char16_t* keyword : kScalarsAllDrafts)
     if (StoreScalarKeyword(keyword, m)) return true;
 
-  if (LoadArrayKeyword(u"enum", m, kSchemaGroupEnum, 0, asGroup, sets) ||
-      LoadObjectKeyword(u"patternProperties", m, kSchemaGroupPatternProperties, 0, asGroup, sets) ||
-      LoadObjectKeyword(u"properties", m, kSchemaGroupProperties, 0, asGroup, sets) ||
-      LoadObjectKeyword(u"definitions", m, kSchemaGroupDefinitions, 0, asGroup, sets) ||
-      LoadAnyValueKeyword(u"default", m, kSchemaGroupDefault, 0, asGroup, sets))
+  if (LoadArrayKeyword(u"enum", m, kSchemaGroupEnum, kSchemaDraft04, asGroup, sets) ||
+      LoadObjectKeyword(u"patternProperties", m, kSchemaGroupPatternProperties, kSchemaDraft04,
+                        asGroup, sets) ||
+      LoadObjectKeyword(u"properties", m, kSchemaGroupProperties, kSchemaDraft04, asGroup, sets) ||
+      LoadObjectKeyword(u"definitions", m, kSchemaGroupDefinitions, kSchemaDraft04, asGroup,
+                        sets) ||
+      LoadAnyValueKeyword(u"default", m, kSchemaGroupDefault, kSchemaDraft04, asGroup, sets))
     return true;
 
   if (!asGroup && ReadRequiredArray(m, requiredNames)) return true;
 
-  if (LoadArrayKeyword(u"required", m, kSchemaGroupRequired, 0, asGroup, sets) ||
-      LoadObjectKeyword(u"dependencies", m, kSchemaGroupDependencies, 0, asGroup, sets) ||
-      LoadArrayKeyword(u"oneOf", m, kSchemaGroupOneOf, 0, asGroup, sets) ||
-      LoadArrayKeyword(u"allOf", m, kSchemaGroupAllOf, 0, asGroup, sets) ||
-      LoadArrayKeyword(u"anyOf", m, kSchemaGroupAnyOf, 0, asGroup, sets) ||
-      LoadArrayKeyword(u"items", m, kSchemaGroupItems, 0, asGroup, sets))
+  if (LoadArrayKeyword(u"required", m, kSchemaGroupRequired, kSchemaDraft04, asGroup, sets) ||
+      LoadObjectKeyword(u"dependencies", m, kSchemaGroupDependencies, kSchemaDraft04, asGroup,
+                        sets) ||
+      LoadArrayKeyword(u"oneOf", m, kSchemaGroupOneOf, kSchemaDraft04, asGroup, sets) ||
+      LoadArrayKeyword(u"allOf", m, kSchemaGroupAllOf, kSchemaDraft04, asGroup, sets) ||
+      LoadArrayKeyword(u"anyOf", m, kSchemaGroupAnyOf, kSchemaDraft04, asGroup, sets) ||
+      LoadArrayKeyword(u"items", m, kSchemaGroupItems, kSchemaDraft04, asGroup, sets))
     return true;
 
   if (draft == kSchemaDraft04) {
@@ -247,34 +251,37 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
       return true;
     }
     if (StoreScalarKeyword(u"additionalItems", m) ||
-        LoadObjectKeyword(u"additionalItems", m, kSchemaGroupAdditionalItems, 0, asGroup, sets) ||
-        LoadObjectKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties, 0, asGroup,
-                          sets) ||
-        LoadAnyValueKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties, 0,
-                            asGroup, sets) ||
-        LoadObjectKeyword(u"not", m, kSchemaGroupNot, 0, asGroup, sets) ||
-        LoadAnyValueKeyword(u"items", m, kSchemaGroupItems, 0, asGroup, sets, kJSONNodeKindObject))
+        LoadObjectKeyword(u"additionalItems", m, kSchemaGroupAdditionalItems, kSchemaDraft04,
+                          asGroup, sets) ||
+        LoadObjectKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties,
+                          kSchemaDraft04, asGroup, sets) ||
+        LoadAnyValueKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties,
+                            kSchemaDraft04, asGroup, sets) ||
+        LoadObjectKeyword(u"not", m, kSchemaGroupNot, kSchemaDraft04, asGroup, sets) ||
+        LoadAnyValueKeyword(u"items", m, kSchemaGroupItems, kSchemaDraft04, asGroup, sets,
+                            kJSONNodeKindObject))
       return true;
     return false;
   }
 
-  if (LoadSchemaOrBooleanKeyword(u"additionalItems", m, kSchemaGroupAdditionalItems, 1, asGroup,
-                                 sets) ||
-      LoadSchemaOrBooleanKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties, 1,
+  if (LoadSchemaOrBooleanKeyword(u"additionalItems", m, kSchemaGroupAdditionalItems, kSchemaDraft06,
                                  asGroup, sets) ||
-      LoadSchemaOrBooleanKeyword(u"not", m, kSchemaGroupNot, 1, asGroup, sets) ||
-      LoadSchemaOrBooleanKeyword(u"items", m, kSchemaGroupItems, 1, asGroup, sets) ||
-      LoadArrayKeyword(u"examples", m, kSchemaGroupExamples, 1, asGroup, sets) ||
-      LoadSchemaOrBooleanKeyword(u"propertyNames", m, kSchemaGroupPropertyNames, 1, asGroup,
+      LoadSchemaOrBooleanKeyword(u"additionalProperties", m, kSchemaGroupAdditionalProperties,
+                                 kSchemaDraft06, asGroup, sets) ||
+      LoadSchemaOrBooleanKeyword(u"not", m, kSchemaGroupNot, kSchemaDraft06, asGroup, sets) ||
+      LoadSchemaOrBooleanKeyword(u"items", m, kSchemaGroupItems, kSchemaDraft06, asGroup, sets) ||
+      LoadArrayKeyword(u"examples", m, kSchemaGroupExamples, kSchemaDraft06, asGroup, sets) ||
+      LoadSchemaOrBooleanKeyword(u"propertyNames", m, kSchemaGroupPropertyNames, kSchemaDraft06,
+                                 asGroup, sets) ||
+      LoadSchemaOrBooleanKeyword(u"contains", m, kSchemaGroupContains, kSchemaDraft06, asGroup,
                                  sets) ||
-      LoadSchemaOrBooleanKeyword(u"contains", m, kSchemaGroupContains, 1, asGroup, sets) ||
-      LoadAnyValueKeyword(u"const", m, kSchemaGroupConst, 1, asGroup, sets))
+      LoadAnyValueKeyword(u"const", m, kSchemaGroupConst, kSchemaDraft06, asGroup, sets))
     return true;
 
   if (draft >= kSchemaDraft07) {
-    if (LoadSchemaOrBooleanKeyword(u"if", m, kSchemaGroupIf, 2, asGroup, sets) ||
-        LoadSchemaOrBooleanKeyword(u"then", m, kSchemaGroupThen, 2, asGroup, sets) ||
-        LoadSchemaOrBooleanKeyword(u"else", m, kSchemaGroupElse, 2, asGroup, sets) ||
+    if (LoadSchemaOrBooleanKeyword(u"if", m, kSchemaGroupIf, kSchemaDraft07, asGroup, sets) ||
+        LoadSchemaOrBooleanKeyword(u"then", m, kSchemaGroupThen, kSchemaDraft07, asGroup, sets) ||
+        LoadSchemaOrBooleanKeyword(u"else", m, kSchemaGroupElse, kSchemaDraft07, asGroup, sets) ||
         StoreScalarKeyword(u"$comment", m) || StoreScalarKeyword(u"readOnly", m) ||
         StoreScalarKeyword(u"writeOnly", m) || StoreScalarKeyword(u"contentEncoding", m) ||
         StoreScalarKeyword(u"contentMediaType", m))
@@ -297,18 +304,20 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
       if (!text.empty()) sets.anchors.emplace(text, this);
       return true;
     }
-    if (LoadObjectKeyword(u"$defs", m, kSchemaGroupDefinitions, 3, asGroup, sets) ||
-        LoadObjectKeyword(u"$vocabulary", m, kSchemaGroupVocabulary, 3, asGroup, sets) ||
-        LoadObjectKeyword(u"dependentSchemas", m, kSchemaGroupDependentSchemas, 3, asGroup, sets) ||
-        LoadSchemaOrBooleanKeyword(u"unevaluatedItems", m, kSchemaGroupUnevaluatedItems, 3, asGroup,
-                                   sets) ||
-        LoadSchemaOrBooleanKeyword(u"unevaluatedProperties", m, kSchemaGroupUnevaluatedProperties,
-                                   3, asGroup, sets) ||
-        LoadObjectKeyword(u"dependentRequired", m, kSchemaGroupDependentRequired, 3, asGroup,
+    if (LoadObjectKeyword(u"$defs", m, kSchemaGroupDefinitions, kSchemaDraft2019, asGroup, sets) ||
+        LoadObjectKeyword(u"$vocabulary", m, kSchemaGroupVocabulary, kSchemaDraft2019, asGroup,
                           sets) ||
+        LoadObjectKeyword(u"dependentSchemas", m, kSchemaGroupDependentSchemas, kSchemaDraft2019,
+                          asGroup, sets) ||
+        LoadSchemaOrBooleanKeyword(u"unevaluatedItems", m, kSchemaGroupUnevaluatedItems,
+                                   kSchemaDraft2019, asGroup, sets) ||
+        LoadSchemaOrBooleanKeyword(u"unevaluatedProperties", m, kSchemaGroupUnevaluatedProperties,
+                                   kSchemaDraft2019, asGroup, sets) ||
+        LoadObjectKeyword(u"dependentRequired", m, kSchemaGroupDependentRequired, kSchemaDraft2019,
+                          asGroup, sets) ||
         StoreScalarKeyword(u"maxContains", m) || StoreScalarKeyword(u"minContains", m) ||
-        LoadSchemaOrBooleanKeyword(u"contentSchema", m, kSchemaGroupContentSchema, 3, asGroup,
-                                   sets) ||
+        LoadSchemaOrBooleanKeyword(u"contentSchema", m, kSchemaGroupContentSchema, kSchemaDraft2019,
+                                   asGroup, sets) ||
         StoreScalarKeyword(u"deprecated", m))
       return true;
   }
@@ -320,7 +329,8 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
       return true;
     }
     if (StoreScalarKeyword(u"$dynamicRef", m) ||
-        LoadArrayKeyword(u"prefixItems", m, kSchemaGroupPrefixItems, 4, asGroup, sets))
+        LoadArrayKeyword(u"prefixItems", m, kSchemaGroupPrefixItems, kSchemaDraft2020, asGroup,
+                         sets))
       return true;
   }
   return false;

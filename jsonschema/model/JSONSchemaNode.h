@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "json/GridBoxDataAccessor.h"
+#include "json/JSONNode.h"
 
 class LElementsInfoData;
 class LJSONNode;
@@ -235,12 +236,12 @@ public:
                          LJSONSchemaReferenceSets& sets);
   bool LoadAnyValueKeyword(std::u16string_view keyword, const LJSONNode* member, int32_t group,
                            int32_t groupMinDraft, bool requiredAsGroup,
-                           LJSONSchemaReferenceSets& sets, int32_t onlyKind = 0);
+                           LJSONSchemaReferenceSets& sets, int32_t onlyKind = kJSONNodeKindNone);
   bool LoadSchemaOrBooleanKeyword(std::u16string_view keyword, const LJSONNode* member,
                                   int32_t group, int32_t groupMinDraft, bool requiredAsGroup,
                                   LJSONSchemaReferenceSets& sets);
   bool StoreScalarKeyword(std::u16string_view keyword, const LJSONNode* member,
-                          int32_t subtype = 0);
+                          int32_t subtype = kJSONValueNotSet);
 
   // For nodes built without a JSON source (the schema generator).
   void SetName(std::u16string text) { name = std::move(text); }

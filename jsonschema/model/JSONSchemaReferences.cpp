@@ -359,34 +359,34 @@ LJSONSchemaNode* FindSchemaNodeByPointer(LJSONSchemaNode* node, std::u16string_v
   static const struct {
     const char16_t* keyword;
     int32_t group;
-  } kGroupKeywords[] = {{u"properties", 2},
-                        {u"definitions", 10},
-                        {u"$defs", 10},
-                        {u"additionalProperties", 5},
-                        {u"additionalItems", 14},
-                        {u"enum", 1},
-                        {u"patternProperties", 6},
-                        {u"oneOf", 7},
-                        {u"allOf", 9},
-                        {u"anyOf", 8},
-                        {u"items", 3},
-                        {u"default", 11},
-                        {u"dependencies", 12},
-                        {u"not", 13},
-                        {u"examples", 15},
-                        {u"propertyNames", 16},
-                        {u"contains", 17},
-                        {u"const", 18},
-                        {u"if", 19},
-                        {u"then", 20},
-                        {u"else", 21},
-                        {u"$vocabulary", 22},
-                        {u"dependentSchemas", 23},
-                        {u"dependentRequired", 24},
-                        {u"unevaluatedItems", 25},
-                        {u"unevaluatedProperties", 26},
-                        {u"contentSchema", 27},
-                        {u"prefixItems", 28}};
+  } kGroupKeywords[] = {{u"properties", kSchemaGroupProperties},
+                        {u"definitions", kSchemaGroupDefinitions},
+                        {u"$defs", kSchemaGroupDefinitions},
+                        {u"additionalProperties", kSchemaGroupAdditionalProperties},
+                        {u"additionalItems", kSchemaGroupAdditionalItems},
+                        {u"enum", kSchemaGroupEnum},
+                        {u"patternProperties", kSchemaGroupPatternProperties},
+                        {u"oneOf", kSchemaGroupOneOf},
+                        {u"allOf", kSchemaGroupAllOf},
+                        {u"anyOf", kSchemaGroupAnyOf},
+                        {u"items", kSchemaGroupItems},
+                        {u"default", kSchemaGroupDefault},
+                        {u"dependencies", kSchemaGroupDependencies},
+                        {u"not", kSchemaGroupNot},
+                        {u"examples", kSchemaGroupExamples},
+                        {u"propertyNames", kSchemaGroupPropertyNames},
+                        {u"contains", kSchemaGroupContains},
+                        {u"const", kSchemaGroupConst},
+                        {u"if", kSchemaGroupIf},
+                        {u"then", kSchemaGroupThen},
+                        {u"else", kSchemaGroupElse},
+                        {u"$vocabulary", kSchemaGroupVocabulary},
+                        {u"dependentSchemas", kSchemaGroupDependentSchemas},
+                        {u"dependentRequired", kSchemaGroupDependentRequired},
+                        {u"unevaluatedItems", kSchemaGroupUnevaluatedItems},
+                        {u"unevaluatedProperties", kSchemaGroupUnevaluatedProperties},
+                        {u"contentSchema", kSchemaGroupContentSchema},
+                        {u"prefixItems", kSchemaGroupPrefixItems}};
 
   // One step per segment; the loop keeps long pointers off the stack.
   std::u16string rest(pointer);
@@ -479,7 +479,7 @@ LJSONSchemaNode* FindDynamicAnchorInScope(const LJSONSchemaNode*, const LJSONSch
     for (auto it = range.first; it != range.second; ++it) {
       if (it->second.resource != resource) continue;
       LJSONSchemaDynamicScopeRecord record;
-      record.kind = 2;
+      record.kind = kDynamicScopeHitTaken;
       record.anchor = it->second.anchor;
       record.schemaPath = context.schemaPath;
       record.matchedThroughAncestry = context.schemaNode != resource;

@@ -98,9 +98,14 @@ struct LJSONSchemaDynamicAnchorEntry {
 };
 using LJSONSchemaDynamicAnchorIndex = std::multimap<std::u16string, LJSONSchemaDynamicAnchorEntry>;
 
+// Kinds of a dynamic-scope record.
+enum : int32_t {
+  kDynamicScopeHitTaken = 2,  // the hit the reference resolved to
+};
+
 // One dynamic-scope hit, for the debugger.
 struct LJSONSchemaDynamicScopeRecord {
-  int32_t kind = 0;  // 2 for the hit that was taken
+  int32_t kind = 0;  // kDynamicScopeHitTaken for the hit that was taken
   LJSONSchemaNode* anchor = nullptr;
   std::u16string text;
   std::u16string schemaPath;            // schema path of the walk context of the hit

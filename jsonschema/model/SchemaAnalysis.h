@@ -17,12 +17,13 @@
 class LJSONSchemaNode;
 
 // Issue codes. The analyzer front end reports 4 and 5 as errors, 0, 9 and 12
-// as warnings and every other code as a message.
+// as warnings and every other code as a message (SchemaIssueFindingKind).
 enum : int32_t {
   kSchemaIssueMissingType = 0,     // no type and no "enum" at a schema level
   kSchemaIssueUnknownType = 1,     // "type" names that are no JSON type
   kSchemaIssueUnknownKeyword = 2,  // a member that is no keyword of the draft
   // 3, 5, 6, 17 and 24 are recorded by the reference checks.
+  kSchemaIssueReservedError = 4,         // recorded by no check; an error should one ever use it
   kSchemaIssueEmptyRequired = 7,         // draft-04 "required": []
   kSchemaIssueRequiredNotDeclared = 8,   // required names that no property declares
   kSchemaIssueEmptyNot = 9,              // "not": {} never validates

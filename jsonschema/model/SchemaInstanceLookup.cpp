@@ -77,21 +77,21 @@ LJSONSchemaNode* MatchPatternProperty(const LJSONSchemaNode* group, const std::u
 
 uint32_t ValueSubtypeToSchemaTypeFlag(int32_t kind) {
   switch (kind) {
-    case 0:
+    case kJSONValueNotSet:
       return kSchemaTypeAny;
-    case 1:
+    case kJSONValueString:
       return kSchemaTypeString;
-    case 2:
+    case kJSONValueInteger:
       return kSchemaTypeInteger;
-    case 3:
+    case kJSONValueDouble:
       return kSchemaTypeNumber;
-    case 4:
+    case kJSONValueBoolean:
       return kSchemaTypeBoolean;
-    case 5:
+    case kJSONValueNull:
       return kSchemaTypeNull;
-    case 6:
+    case kJSONValueObject:
       return kSchemaTypeObject;
-    case 7:
+    case kJSONValueArray:
       return kSchemaTypeArray;
     default:
       return 0;
@@ -282,7 +282,8 @@ void FindSchemaNodesForInstancePath(LJSONSchemaNode* node, std::vector<std::u16s
         return;
       }
       int32_t kind = value.kind;
-      if (segments.size() > 1) kind = IsUnquotedIndex(segments[1]) ? 7 : 6;
+      if (segments.size() > 1)
+        kind = IsUnquotedIndex(segments[1]) ? kJSONValueArray : kJSONValueObject;
       const uint32_t flag = ValueSubtypeToSchemaTypeFlag(kind);
       for (LJSONSchemaNode* alternative : oneOf->GetChildren()) {
         if (alternative->GetTypeFlags() & flag) {

@@ -64,7 +64,7 @@ bool FollowSchemaReference(LJSONSchemaNode* referencing, LJSONSchemaNode* target
 // Splits an instance path ("/"-separated, member names quoted) into segments.
 std::vector<std::u16string> SplitInstancePath(const std::u16string& path);
 
-// The schema type flag of an instance value kind: 1 string 16, 2 integer 32,
-// 3 number 64, 4 boolean 128, 5 null 256, 6 object 4, 7 array 8, 0 gives 1;
-// any other kind 0.
+// The schema type flag of an instance value kind (kJSONValueString gives
+// kSchemaTypeString and so on, kJSONValueDouble kSchemaTypeNumber,
+// kJSONValueNotSet kSchemaTypeAny); any other kind 0.
 uint32_t ValueSubtypeToSchemaTypeFlag(int32_t kind);

@@ -6,12 +6,12 @@
 
 int32_t SchemaIssueFindingKind(int32_t issueCode) {
   switch (issueCode) {
-    case 0:
-    case 9:
-    case 12:
+    case kSchemaIssueMissingType:
+    case kSchemaIssueEmptyNot:
+    case kSchemaIssueMaximumBelowMinimum:
       return kValidateResultWarning;
-    case 4:
-    case 5:
+    case kSchemaIssueReservedError:
+    case kSchemaIssueUnresolvedReference:
       return kValidateResultError;
     default:
       return kValidateResultMessage;

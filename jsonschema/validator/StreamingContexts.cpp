@@ -51,12 +51,12 @@ std::u16string CanonicalEntry(const std::u16string& base, const Value& value) {
 // The canonical entries of a JSON value given in the schema.
 void FlattenSchemaValue(const LJSONSchemaNode* node, const std::u16string& pointer,
                         std::set<std::u16string>& entries) {
-  int kind = 0;
+  int kind = kJSONValueNotSet;
   std::u16string text;
   if (node->GetJSONKind() == kJSONNodeKindObject) {
-    kind = 6;
+    kind = kJSONValueObject;
   } else if (node->GetJSONKind() == kJSONNodeKindArray) {
-    kind = 7;
+    kind = kJSONValueArray;
   } else {
     kind = node->GetValueSubtype();
     text = node->GetValueText();
@@ -67,8 +67,9 @@ void FlattenSchemaValue(const LJSONSchemaNode* node, const std::u16string& point
   int64_t index = 0;
   for (const LJSONSchemaNode* child : node->GetChildren()) {
     std::u16string below = pointer;
-    AppendCanonicalPointerToken(
-        below, kind == 7 ? FormatText(u"%d", index) : DecodeJSONStringText(child->GetName()));
+    AppendCanonicalPointerToken(below, kind == kJSONValueArray
+                                           ? FormatText(u"%d", index)
+                                           : DecodeJSONStringText(child->GetName()));
     FlattenSchemaValue(child, below, entries);
     ++index;
   }
@@ -152,7 +153,7 @@ void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& 
   for (size_t i = 0; i < open; ++i) {
     Context& context = *stream.contexts[i];
     if (context.path != value.parent) continue;
-    if (context.kind == 6)
+    if (context.kind == kJSONValueObject)
       EnterMember(stream, context, value);
     else
       EnterItem(stream, context, value);
@@ -277,8 +278,8 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     StartSubStream(x, notGroup, kSchemaGroupNot, value);
 
   {
-    auto shape = value.kind == 6 ? std::unique_ptr<LJSONNode>(new LJSONNodeObject)
-                                 : std::unique_ptr<LJSONNode>(new LJSONNodeArray);
+    auto shape = value.kind == kJSONValueObject ? std::unique_ptr<LJSONNode>(new LJSONNodeObject)
+                                                : std::unique_ptr<LJSONNode>(new LJSONNodeArray);
     LJSONSchemaSubSchemaResult typeResult;
     if (!validator.CheckNodeType(shape.get(), nullptr, *x.keywords, typeResult, false, run)) {
       Rebase(typeResult, value.pointer);
@@ -306,7 +307,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   }
   if (x.judgesEnum || x.judgesConst) {
     MatchCandidates(x, value);  // the value's own entry
-  } else if (value.kind == 6) {
+  } else if (value.kind == kJSONValueObject) {
     x.requiredMissing = x.keywords->requiredNames;
     if (draft < kSchemaDraft2019)
       if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
@@ -616,7 +617,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
   } else if (x.judgesConst) {
     if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
       Report(stream, u"Value not equal to const", schema->GetConstGroup(), x.path);
-  } else if (x.kind == 6) {
+  } else if (x.kind == kJSONValueObject) {
     if (!x.requiredMissing.empty()) {
       std::u16string list = u"[";
       for (const std::u16string& name : x.requiredMissing) {

@@ -17,12 +17,12 @@
 
 // One value as the parse reported it.
 struct LJSONSchemaStreamingValidation::Value {
-  std::u16string pointer;  // JSON Pointer, "" for the root value
-  std::u16string parent;   // pointer of the enclosing value
-  std::u16string token;    // last component, still JSON-Pointer-escaped
-  int32_t kind = 0;        // 1 string ... 5 null, 6 object, 7 array
+  std::u16string pointer;           // JSON Pointer, "" for the root value
+  std::u16string parent;            // pointer of the enclosing value
+  std::u16string token;             // last component, still JSON-Pointer-escaped
+  int32_t kind = kJSONValueNotSet;  // kJSONValueString ... kJSONValueArray
   std::u16string text;
-  bool IsContainer() const { return kind == 6 || kind == 7; }
+  bool IsContainer() const { return kind == kJSONValueObject || kind == kJSONValueArray; }
 };
 
 // One schema node applied to one object or array while the parse is inside it.
@@ -31,7 +31,7 @@ public:
   LJSONSchemaNode* schema = nullptr;
   const LJSONSchemaWalkContext* keywords = nullptr;  // in the run's cache
   std::u16string path;
-  int32_t kind = 0;  // 6 object, 7 array
+  int32_t kind = kJSONValueNotSet;  // kJSONValueObject or kJSONValueArray
   // Only the sub-streams speak: a reference before 2019-09, or a type
   // mismatch (which hides every later keyword).
   bool referenceOnly = false;

@@ -12,34 +12,12 @@
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/SchemaInstanceLookup.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 
 namespace {
 
 constexpr double kTwoPow63 = 9223372036854775808.0;
-
-uint32_t SubtypeToFlag(int32_t subtype) {
-  switch (subtype) {
-    case 0:
-      return kSchemaTypeAny;
-    case kJSONValueString:
-      return kSchemaTypeString;
-    case kJSONValueInteger:
-      return kSchemaTypeInteger;
-    case kJSONValueDouble:
-      return kSchemaTypeNumber;
-    case kJSONValueBoolean:
-      return kSchemaTypeBoolean;
-    case kJSONValueNull:
-      return kSchemaTypeNull;
-    case 6:
-      return kSchemaTypeObject;
-    case 7:
-      return kSchemaTypeArray;
-    default:
-      return 0;
-  }
-}
 
 std::u16string ExpectedTypesText(uint32_t flags) {
   std::vector<std::u16string> names;
@@ -88,7 +66,7 @@ uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64
   if (node->kind == kJSONNodeKindObject) return kSchemaTypeObject;
   if (node->kind == kJSONNodeKindArray) return kSchemaTypeArray;
   if (node->kind != kJSONNodeKindValue) return kSchemaTypeAny;
-  const uint32_t flag = SubtypeToFlag(node->valueSubtype);
+  const uint32_t flag = ValueSubtypeToSchemaTypeFlag(node->valueSubtype);
   if (flag != kSchemaTypeNumber) return flag;
   double value = 0;
   // The tree is the caller's; reading without caching leaves it untouched.

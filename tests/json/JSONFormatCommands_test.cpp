@@ -239,12 +239,13 @@ TEST(PointerAtPosition, Table) {
   const std::u16string text =
       u"{\n  \"a\": 12  ,\n  \"list\": [1, 22],\n  \"o\": {\"b\": \"x\"}\n}";
   const PositionCase cases[] = {
-      {2, 8, true, "/a", 2},        // inside the number
-      {2, 4, true, "/a", 2},        // on the name: the member's value kind
-      {2, 11, true, "/a", 6},       // blanks after the value, before the comma
-      {1, 2, true, "", 6},          // before the first member
-      {3, 15, true, "/list/1", 2},  // second item
-      {3, 12, true, "/list/0", 2}, {4, 15, true, "/o/b", 1}, {9, 1, false, "", 0},
+      {2, 8, true, "/a", kJSONValueInteger},        // inside the number
+      {2, 4, true, "/a", kJSONValueInteger},        // on the name: the member's value kind
+      {2, 11, true, "/a", kJSONValueObject},        // blanks after the value, before the comma
+      {1, 2, true, "", kJSONValueObject},           // before the first member
+      {3, 15, true, "/list/1", kJSONValueInteger},  // second item
+      {3, 12, true, "/list/0", kJSONValueInteger}, {4, 15, true, "/o/b", kJSONValueString},
+      {9, 1, false, "", kJSONValueNotSet},
   };
   for (const auto& c : cases) {
     std::u16string pointer, message;
@@ -252,7 +253,7 @@ TEST(PointerAtPosition, Table) {
     bool broken = true;
     LJSONParsePosition brokenAt;
     EXPECT_EQ(FindJSONPointerAtPosition(text, c.line, c.column, pointer, kind, message, broken,
-                                        brokenAt, 0),
+                                        brokenAt, kJSONPathStylePointer),
               c.found)
         << c.line << ":" << c.column;
     EXPECT_FALSE(broken);
@@ -271,10 +272,10 @@ TEST(PointerAtPosition, BeforeARootArrayIsTheRoot) {
   bool broken = false;
   LJSONParsePosition brokenAt;
   // The root array's placeholder name once came back as the pointer.
-  ASSERT_TRUE(FindJSONPointerAtPosition(u"\n[\"\"]", 1, 1, pointer, kind, message, broken,
-                                        brokenAt, 0));
+  ASSERT_TRUE(FindJSONPointerAtPosition(u"\n[\"\"]", 1, 1, pointer, kind, message, broken, brokenAt,
+                                        kJSONPathStylePointer));
   EXPECT_EQ(U8(pointer), "");
-  EXPECT_EQ(kind, 7);
+  EXPECT_EQ(kind, kJSONValueArray);
 }
 
 TEST(PointerAtPosition, ParseErrorsAndDottedPaths) {
@@ -283,12 +284,13 @@ TEST(PointerAtPosition, ParseErrorsAndDottedPaths) {
   bool broken = false;
   LJSONParsePosition brokenAt;
   EXPECT_FALSE(FindJSONPointerAtPosition(u"{\"a\" 1,\n \"b\": 2}", 2, 8, pointer, kind, message,
-                                         broken, brokenAt, 0));
+                                         broken, brokenAt, kJSONPathStylePointer));
   EXPECT_EQ(U8(message), "JSON parsing error at line 1");
   ASSERT_TRUE(FindJSONPointerAtPosition(u"{\"a\": {\"b c\": [1, 2]}}", 1, 19, pointer, kind,
-                                        message, broken, brokenAt, 1));
+                                        message, broken, brokenAt, kJSONPathStyleDotted));
   EXPECT_EQ(U8(pointer), ".a.['b c'][1]");
-  EXPECT_FALSE(FindJSONPointerAtPosition(u"", 1, 1, pointer, kind, message, broken, brokenAt, 0));
+  EXPECT_FALSE(FindJSONPointerAtPosition(u"", 1, 1, pointer, kind, message, broken, brokenAt,
+                                         kJSONPathStylePointer));
 }
 
 TEST(PointerSink, DuplicateNamesOnlyWithinOneObject) {
@@ -324,7 +326,8 @@ TEST(PointerAtPosition, AMemberNameWithALineBreakFails) {
   bool broken = false;
   LJSONParsePosition brokenAt;
   const std::u16string text = u"{\"a\": 1, \"b\n\": 2}";
-  EXPECT_FALSE(FindJSONPointerAtPosition(text, 2, 4, pointer, kind, message, broken, brokenAt, 0));
+  EXPECT_FALSE(FindJSONPointerAtPosition(text, 2, 4, pointer, kind, message, broken, brokenAt,
+                                         kJSONPathStylePointer));
   EXPECT_TRUE(broken);
   EXPECT_EQ(brokenAt.line, 1);
   EXPECT_EQ(brokenAt.column, 10);

@@ -30,7 +30,7 @@ struct Levels : LJSON_ANTLR_ImplBase {
     return *this;
   }
   Levels& Dotted() {
-    pathStyle = 1;
+    pathStyle = kJSONPathStyleDotted;
     return *this;
   }
   Levels& Item() {

@@ -179,7 +179,7 @@ TEST(DynamicRefTest, StrictTreeExtendsTheRemoteTree) {
   ASSERT_TRUE(ResolveRecursiveOrDynamicRef(items, stack, target, 4, index, sets, nullptr, records));
   EXPECT_EQ(target, strict.top());
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].kind, 2);
+  EXPECT_EQ(records[0].kind, kDynamicScopeHitTaken);
   // The tree used on its own refers to itself.
   LJSONSchemaWalkStack alone(stack.begin() + 1, stack.end());
   ASSERT_TRUE(ResolveRecursiveOrDynamicRef(items, alone, target, 4, index, sets, nullptr, records));
