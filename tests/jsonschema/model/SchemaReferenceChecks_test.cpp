@@ -8,6 +8,8 @@
 #include "SchemaTestSupport.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/JSONSchemaPointers.h"
+#include "jsonschema/model/SchemaAnalysis.h"
+#include "jsonschema/model/SchemaSubSchemaWalk.h"
 
 using namespace schema_test;
 
@@ -15,56 +17,66 @@ namespace {
 
 const std::string kRefs = std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/refs";
 
-// A small analysis walk around the reference checks: one context per schema
-// position, issues once per (node, code).
-struct TestAnalysis : LJSONSchemaAnalysisCallbacks {
-  std::map<std::pair<LJSONSchemaNode*, int32_t>, std::string> issues;
-  int visits = 0;
+// The codes the reference checks record.
+bool IsReferenceCheckCode(int32_t code) {
+  switch (code) {
+    case kSchemaIssueAmbiguousKeyword:
+    case kSchemaIssueUnresolvedReference:
+    case kSchemaIssueRecursiveReference:
+    case kSchemaIssueIgnoredRefSibling:
+    case kSchemaIssueUnresolvedRecursiveRef:
+      return true;
+    default:
+      return false;
+  }
+}
 
-  void AnalyzeSchemaNode(LJSONSchemaNode* node, LJSONSchemaAnalysisRecords& records) override {
-    ++visits;
-    if (node->GetKeywordGroup() == kSchemaGroupEnum ||
-        node->GetKeywordGroup() == kSchemaGroupRequired)
-      return;
-    const bool position = node->IsSchemaPosition();
-    if (position) {
-      LJSONSchemaWalkContext context;
-      context.schemaNode = node;
-      context.draft = node->GetDraft();
-      records.walkStack.push_back(context);
-    }
-    const bool hasRef = CheckSchemaReferences(node, records);
-    CheckRefSiblingKeywords(node, records, position, hasRef);
-    if (position) records.walkStack.pop_back();
+// Runs the schema analysis (which calls the reference checks for every node
+// it walks) from the top schema and lists the issues of the reference checks
+// as "pointer code message", sorted.
+std::vector<std::string> Analyze(const LoadedSchema& s, LDocumentLoader* loader = nullptr,
+                                 LJSONSchemaAnalysisRecords* out = nullptr) {
+  LJSONSchemaAnalysisRecords records;
+  records.loader = loader;
+  records.referenceSets = s.sets;
+  LJSONSchemaIssueList issues;
+  LJSONSchemaIssueIndex index;
+  AnalyzeSchemaNode(s.top(), records, issues, index);
+  EXPECT_TRUE(records.walkStack.empty());
+  EXPECT_TRUE(records.activeSet.empty());
+  std::vector<std::string> list;
+  for (const LJSONSchemaIssue& issue : issues) {
+    if (IsReferenceCheckCode(issue.code))
+      list.push_back(A(issue.schemaPointer) + " " + std::to_string(issue.code) + " " +
+                     A(issue.message));
   }
-  void AddSchemaIssue(LJSONSchemaNode* node, int32_t code, const std::u16string& text,
-                      const char16_t* keyword) override {
-    std::u16string pointer;
-    node->BuildSchemaPointer(pointer);
-    if (keyword) pointer += u"/" + std::u16string(keyword);
-    issues.emplace(std::make_pair(node, code),
-                   A(pointer) + " " + std::to_string(code) + " " + A(text));
-  }
-  std::vector<std::string> List() const {
-    std::vector<std::string> list;
-    for (const auto& [key, text] : issues) list.push_back(text);
-    std::sort(list.begin(), list.end());
-    return list;
+  std::sort(list.begin(), list.end());
+  if (out) *out = std::move(records);
+  return list;
+}
+
+// Reads schema files and counts how often each one is asked for.
+class CountingFileLoader : public LFileDocumentLoader {
+public:
+  std::map<std::u16string, int> requests;
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override {
+    ++requests[std::u16string(location)];
+    return LFileDocumentLoader::LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB);
   }
 };
 
-std::vector<std::string> Analyze(const LoadedSchema& s, LDocumentLoader* loader = nullptr,
-                                 TestAnalysis* out = nullptr) {
-  TestAnalysis analysis;
-  LJSONSchemaAnalysisRecords records;
-  records.callbacks = &analysis;
-  records.loader = loader;
-  records.referenceSets = s.sets;
-  analysis.AnalyzeSchemaNode(s.top(), records);
-  EXPECT_TRUE(records.walkStack.empty());
-  EXPECT_TRUE(records.activeSet.empty());
-  if (out) *out = analysis;
-  return analysis.List();
+// Loads a schema file of the reference fixtures.
+LoadedSchema LoadFile(const std::string& path) {
+  LFileDocumentLoader files;
+  std::u16string text, error;
+  LoadedSchema s;
+  EXPECT_TRUE(files.LoadDocument(U(path), text, error, false, 0)) << A(error);
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
+  EXPECT_TRUE(doc && wellFormed) << path;
+  if (doc) s.root = CreateSchemaFromJSONDocument(doc.get(), U(path), true, s.sets);
+  return s;
 }
 
 }  // namespace
@@ -113,11 +125,8 @@ TEST(SchemaReferenceChecksTest, ReferencesRecordPairsAndTargets) {
   auto s = Load(R"({"$schema": "http://json-schema.org/draft-07/schema#",
     "definitions": {"used": {}, "unused": {}},
     "properties": {"a": {"$ref": "#/definitions/used"}, "b": {"$ref": "#/definitions/gone"}}})");
-  TestAnalysis analysis;
   LJSONSchemaAnalysisRecords records;
-  records.callbacks = &analysis;
-  records.referenceSets = s.sets;
-  analysis.AnalyzeSchemaNode(s.top(), records);
+  Analyze(s, nullptr, &records);
   LJSONSchemaNode* used = FindSchemaNodeByPointer(s.root.get(), u"#/definitions/used");
   EXPECT_EQ(records.referencedSet, std::set<LJSONSchemaNode*>{used});
   EXPECT_EQ(records.referencePairs.size(), 2u);
@@ -127,69 +136,30 @@ TEST(SchemaReferenceChecksTest, ReferencesRecordPairsAndTargets) {
 }
 
 TEST(SchemaReferenceChecksTest, CyclesAcrossDocumentsEnd) {
-  LFileDocumentLoader files;
-  std::u16string text, error;
   const std::string path = kRefs + "/cycle-a.json";
-  ASSERT_TRUE(files.LoadDocument(U(path), text, error, false, 0));
-  bool wellFormed = false;
-  auto doc = ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
-  LoadedSchema s;
-  s.root = CreateSchemaFromJSONDocument(doc.get(), U(path), true, s.sets);
-  TestAnalysis analysis;
-  std::vector<std::string> issues = Analyze(s, &files, &analysis);
+  const LoadedSchema s = LoadFile(path);
+  ASSERT_NE(s.top(), nullptr);
+  CountingFileLoader files;
+  std::vector<std::string> issues = Analyze(s, &files);
   ASSERT_FALSE(issues.empty());
   for (const auto& issue : issues)
     EXPECT_NE(issue.find(" 6 Recursive reference cycle-"), std::string::npos) << issue;
-  EXPECT_LT(analysis.visits, 200);
+  // Each document of the cycle is read once, however often the walk comes back to it.
+  for (const auto& [location, count] : files.requests) EXPECT_EQ(count, 1) << A(location);
+  EXPECT_EQ(files.requests.count(U(kRefs + "/cycle-b.json")), 1u);
 }
 
-namespace {
-
-// A small sub-schema walk around WalkReferencedSchemas.
-struct TestWalk : LJSONSchemaSubSchemaWalkCallbacks {
-  std::set<LJSONSchemaNode*> visited;
-  void WalkSubSchemas(LJSONSchemaNode* node, const std::u16string& location,
-                      LJSONSchemaSubSchemaWalk& walk) override {
-    if (location.empty()) return;
-    const bool position = node->IsSchemaPosition();
-    if (position) {
-      std::u16string pointer;
-      node->BuildSchemaPointer(pointer);
-      walk.pointerLists[location].insert(pointer);
-      LJSONSchemaWalkContext context;
-      context.schemaNode = node;
-      context.draft = node->GetDraft();
-      walk.walkStack.push_back(context);
-    }
-    const bool hasRef = WalkReferencedSchemas(node, walk, visited);
-    for (LJSONSchemaNode* child : node->GetChildren()) {
-      const int32_t group = child->GetKeywordGroup();
-      if (position && (group == 0 || group == 11 || group == 15 || group == 18)) continue;
-      if (position && hasRef && node->GetDraft() <= kSchemaDraft07) continue;
-      WalkSubSchemas(child, location, walk);
-    }
-    if (position) walk.walkStack.pop_back();
-  }
-};
-
-}  // namespace
-
 TEST(SchemaReferenceChecksTest, SubSchemaWalkFollowsReferencesIntoOtherDocuments) {
-  LFileDocumentLoader files;
-  std::u16string text, error;
   const std::string path = kRefs + "/cycle-a.json";
-  ASSERT_TRUE(files.LoadDocument(U(path), text, error, false, 0));
-  bool wellFormed = false;
-  auto doc = ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
-  LoadedSchema s;
-  s.root = CreateSchemaFromJSONDocument(doc.get(), U(path), true, s.sets);
-  TestWalk walker;
+  const LoadedSchema s = LoadFile(path);
+  ASSERT_NE(s.top(), nullptr);
+  LFileDocumentLoader files;
   LJSONSchemaSubSchemaWalk walk;
-  walk.callbacks = &walker;
   walk.loader = &files;
   walk.referenceSets = s.sets;
-  std::u16string location = U(path);
-  walker.WalkSubSchemas(s.top(), location, walk);
+  std::set<LJSONSchemaNode*> visited;
+  const std::u16string location = U(path);
+  s.top()->WalkSubSchemas(location, walk, visited, nullptr);
   EXPECT_TRUE(walk.walkStack.empty());
   const std::u16string other = U(kRefs + "/cycle-b.json");
   ASSERT_EQ(walk.pointerLists.count(other), 1u);
