@@ -129,6 +129,12 @@ void LQuorriDocument::OnIdleUpdate() {
     jobs_.schemaGenerationPending = false;
     StartSchemaGeneration();
   }
+  if (jobs_.validationPending && settings_.RunBackgroundJSONValidation &&
+      jobs_.runningValidations < kMaxRunningJobsOfAKind &&
+      QuietFor(now, jobs_.validationTick, kQuietValidationMs)) {
+    jobs_.validationPending = false;
+    StartBackgroundJSONValidation(false, true);
+  }
 }
 
 void LQuorriDocument::StartBackgroundParse() {

@@ -1,5 +1,6 @@
 #include "editor/document/LDocumentJobs.h"
 
+#include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "foundation/LMemChunkBuffer.h"
@@ -141,6 +142,14 @@ void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
     case kJobPointerAtPositionFound:
       if (auto* task = dynamic_cast<LDocumentPointerAtPositionTask*>(record.get()))
         ReceivePointerAtPosition(*task, host);
+      break;
+    case kJobValidationFinished:
+      if (auto* task = dynamic_cast<LDocumentValidationTask*>(record.get()))
+        ReceiveValidationFinished(*task, host);
+      break;
+    case kJobValidationProgress:
+      if (auto* progress = dynamic_cast<LDocumentValidationProgress*>(record.get()))
+        ReceiveValidationProgress(*progress, host);
       break;
     case kJobSchemaGenerated:
       if (auto* task = dynamic_cast<LDocumentSchemaGenerationTask*>(record.get()))

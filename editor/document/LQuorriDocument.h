@@ -24,11 +24,14 @@
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
 
 class LDocumentLoader;
+class LDocumentValidationServices;
 class LJSONNode;
 class LJSONSchemaNode;
 class LQuorriDocumentHost;
 class LQuorriViewFactory;
 class LQuorriViewsParent;
+class LXMLCatalog;
+struct LDocumentXMLGrammar;
 struct LFileExtensionEntry;
 
 // Document formats.
@@ -223,6 +226,30 @@ public:
   LDocumentLoader* Loader() const { return loader_; }
   LAppOptions& Settings() const { return settings_; }
 
+  // Validation and results (DocumentValidation.cpp) --------------------------
+
+  // Works out the schema of the document again and rebuilds what depends on it.
+  void UpdateSchemaAssociation();
+  // The JSON schema source the associations, the draft or the name give.
+  void ResolveSchemaSource(LJSONSchemaSource& source) const;
+  // The path of the schema the document is checked against; empty: none.
+  void GetAssignedRootSchemaPath(std::u16string& path) const;
+  // The explicit checks of the commands; their results become the last check
+  // results and go to the Reports pane.
+  void ValidateXMLDocument();
+  void ValidateJSONDocument(bool validate);
+  // A null schema path: the document's own schema references.
+  void ValidateXMLDocumentWithSchema(LXMLCatalog* catalog, const std::u16string* schemaPath);
+  // Starts a validation of the snapshot against the schema source.
+  void StartBackgroundJSONValidation(bool interactive, bool runFlag);
+  // One idle slice of marking the background findings in the text view.
+  void ShowValidationAnnotations();
+  // Moves the caret to a finding; false when it names no place in the text.
+  bool GoToValidationResult(int index);
+  bool GoToFinding(const LValidateResult& finding);
+  // The application's validation services; null without an application.
+  LDocumentValidationServices* ValidationServices() const;
+
   // State of validation and results -----------------------------------------
 
   std::unique_ptr<LValidateResults> lastCheckResults;
@@ -251,6 +278,8 @@ public:
   std::u16string pendingReferencePath;
   std::u16string pendingReferencePointer;
   bool pendingReferenceOpen = false;
+  // The grammar of the XML schema, loaded by the document's own validator.
+  std::shared_ptr<LDocumentXMLGrammar> xmlGrammar;
 
 private:
   int DetectFormatFromContent() const;

@@ -15,6 +15,7 @@
 
 class LAppOptions;
 class LDocumentLoader;
+class LDocumentValidationServices;
 class LFileExtensionTable;
 class LJobMailbox;
 class LQuorriDocument;
@@ -70,4 +71,7 @@ public:
 
   // Milliseconds of a steady clock; wraps like a 32-bit tick count.
   virtual std::uint32_t TickCount() const = 0;
+
+  // Validators, schema stores and result panes; null where there are none.
+  virtual LDocumentValidationServices* ValidationServices() { return nullptr; }
 };

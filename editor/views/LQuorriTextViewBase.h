@@ -3,7 +3,11 @@
 // lexer mode, the content detection, and the editing component for the
 // caret and finding positions of its background jobs.
 
+#include <cstdint>
+#include <memory>
+
 #include "editor/views/LQuorriView.h"
+#include "foundation/LValidateResult.h"
 
 class LEditingComponent;
 
@@ -23,4 +27,11 @@ public:
   virtual int DetectSyntax(bool colourise) = 0;
   // Null until the view's window was created.
   virtual LEditingComponent* EditingComponent() = 0;
+
+  // The marks of validation findings: underline, margin mark and annotation
+  // by the finding's kind over the bytes [start, end]; the view owns the
+  // finding. Without marks of its own a view ignores them.
+  virtual void ClearValidationMarks(int indicator) {}
+  virtual void AddValidationMark(std::int64_t start, std::int64_t end,
+                                 std::unique_ptr<LValidateResult> finding) {}
 };

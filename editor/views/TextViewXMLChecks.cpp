@@ -1,5 +1,8 @@
 #include "editor/views/TextViewXMLChecks.h"
 
+#include "editor/document/DocumentValidationServices.h"
+#include "editor/document/LQuorriDocument.h"
+#include "foundation/LAppOptions.h"
 #include "foundation/LStringInputSource.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -45,4 +48,36 @@ std::unique_ptr<LValidateResults> ValidateSchematronText(const LXMLTextCheckInpu
   request.text = &text;
   request.flag1 = true;
   return builtInValidator.Validate(request);
+}
+
+namespace {
+
+LXMLTextCheckInput InputOf(const LQuorriDocument& document, std::u16string_view text) {
+  LXMLTextCheckInput input;
+  input.text = text;
+  input.name = document.Path().empty() ? document.DisplayName() : document.Path();
+  input.resultLimit = document.Settings().MaxCountParserResults;
+  input.loader = document.Loader();
+  return input;
+}
+
+}  // namespace
+
+std::unique_ptr<LValidateResults> CheckTextViewWellFormed(LQuorriDocument& document,
+                                                          std::u16string_view text) {
+  if (!document.ValidationServices()) return nullptr;
+  return CheckXMLTextWellFormed(InputOf(document, text));
+}
+
+std::unique_ptr<LValidateResults> ValidateTextViewWithSchema(LQuorriDocument& document,
+                                                             std::u16string_view text,
+                                                             LXMLCatalog* catalog,
+                                                             std::u16string_view schemaPath) {
+  LDocumentValidationServices* services = document.ValidationServices();
+  if (!services) return nullptr;
+  if (document.DocType() == kDocTypeSchematron) {
+    LXercesValidator* builtIn = services->SchemaValidator();
+    return builtIn ? ValidateSchematronText(InputOf(document, text), *builtIn) : nullptr;
+  }
+  return ValidateXMLText(InputOf(document, text), catalog, schemaPath);
 }

@@ -42,3 +42,17 @@ std::unique_ptr<LValidateResults> ValidateXMLText(const LXMLTextCheckInput& inpu
 // schema is never used for it.
 std::unique_ptr<LValidateResults> ValidateSchematronText(const LXMLTextCheckInput& input,
                                                          LXercesValidator& builtInValidator);
+
+class LQuorriDocument;
+
+// The text view's two XML checks of the document's current `text`, named by
+// the document's path (or display name), with the document's loader and the
+// limit "MaxCountParserResults". Null without an application (the document
+// has no validation services). A Schematron document is validated by the
+// application's schema validator; the schema path is not used for it.
+std::unique_ptr<LValidateResults> CheckTextViewWellFormed(LQuorriDocument& document,
+                                                          std::u16string_view text);
+std::unique_ptr<LValidateResults> ValidateTextViewWithSchema(LQuorriDocument& document,
+                                                             std::u16string_view text,
+                                                             LXMLCatalog* catalog,
+                                                             std::u16string_view schemaPath);

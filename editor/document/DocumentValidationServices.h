@@ -1,0 +1,42 @@
+#pragma once
+// What a document's validation needs of the application beyond its host:
+// the stores schema resolution reads, the XML catalog and the validator with
+// the built-in grammars, and the two panes that show results. The
+// application implements it; a host without it (null) means no application
+// object, and then nothing resolves and nothing is shown.
+
+#include <memory>
+#include <string_view>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include "editor/document/DocumentSchemaResolution.h"
+#include "xml/validators/LXercesValidator.h"
+
+class LQuorriDocument;
+class LValidateResults;
+class LXMLCatalog;
+
+class LDocumentValidationServices {
+public:
+  virtual ~LDocumentValidationServices() = default;
+
+  virtual LSchemaResolutionServices SchemaResolution() = 0;
+  // Null while the XML library is not started.
+  virtual LXMLCatalog* XMLCatalog() = 0;
+  virtual LXercesValidator* SchemaValidator() = 0;
+
+  // The Reports pane keeps a copy of the results of every check.
+  virtual void AddToReportsPane(const LValidateResults& results) = 0;
+  // The Results pane shows the active document's results again; with
+  // `goToFirst` the caret moves to the first finding.
+  virtual void RefreshResultsPane(bool goToFirst) = 0;
+  virtual void SetResultsPaneCaption(std::u16string_view caption) = 0;
+  // Lets the user pick a schema for the document (the Quick Associations).
+  virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
+};
+
+// The grammar of a document's XML schema with the validator whose pool keeps it.
+struct LDocumentXMLGrammar {
+  std::unique_ptr<LXercesValidator> validator;
+  xercesc::Grammar* grammar = nullptr;  // owned by the validator's pool; may be null
+};

@@ -1,0 +1,301 @@
+// A document's checks without windows: the schema association, the explicit
+// checks, the background validation with its receiver, and the marks of the
+// background findings in the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/document/DocumentValidationServices.h"
+#include "editor/document/LDocumentValidationTask.h"
+#include "editor/views/TextViewXMLChecks.h"
+#include "jsonschema/model/DocumentLoader.h"
+#include "tests/editor/DocumentTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using namespace documenttest;
+
+namespace {
+
+std::string A(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
+
+// The text view with the marks it was given and the XML checks of the program.
+class MarkingTextView : public FakeTextView {
+public:
+  using FakeTextView::FakeTextView;
+  void ClearValidationMarks(int indicator) override { cleared.push_back(indicator); }
+  void AddValidationMark(std::int64_t start, std::int64_t end,
+                         std::unique_ptr<LValidateResult> finding) override {
+    marks.push_back({start, end, finding->kind});
+  }
+  std::unique_ptr<LValidateResults> CheckWellFormed() override {
+    std::u16string text;
+    GetText(text);
+    return CheckTextViewWellFormed(Document(), text);
+  }
+  std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
+                                                       std::u16string_view schema) override {
+    std::u16string text;
+    GetText(text);
+    return ValidateTextViewWithSchema(Document(), text, catalog, schema);
+  }
+  bool GoToPosition(int line, int column, int, unsigned) override {
+    wentTo = {line, column};
+    return true;
+  }
+
+  struct Mark {
+    std::int64_t start, end;
+    std::int32_t kind;
+  };
+  std::vector<Mark> marks;
+  std::vector<int> cleared;
+  std::pair<int, int> wentTo{0, 0};
+};
+
+class MarkingViewFactory : public FakeViewFactory {
+public:
+  std::unique_ptr<LQuorriTextViewBase> CreateTextView(LQuorriDocument& document,
+                                                      const LColorScheme& colors) override {
+    return std::make_unique<MarkingTextView>(document, colors);
+  }
+};
+
+class RecordingServices : public LDocumentValidationServices {
+public:
+  LSchemaResolutionServices SchemaResolution() override {
+    LSchemaResolutionServices services;
+    services.options = options;
+    return services;
+  }
+  LXMLCatalog* XMLCatalog() override { return nullptr; }
+  LXercesValidator* SchemaValidator() override { return nullptr; }
+  void AddToReportsPane(const LValidateResults& results) override {
+    reports.push_back(results.Clone(-1));
+  }
+  void RefreshResultsPane(bool goToFirst) override { refreshes.push_back(goToFirst); }
+  void SetResultsPaneCaption(std::u16string_view caption) override {
+    captions.emplace_back(caption);
+  }
+  void SelectJSONSchema(LQuorriDocument&) override { ++selections; }
+
+  const LAppOptions* options = nullptr;
+  std::vector<std::unique_ptr<LValidateResults>> reports;
+  std::vector<bool> refreshes;
+  std::vector<std::u16string> captions;
+  int selections = 0;
+};
+
+class ValidatingHost : public FakeHost {
+public:
+  LDocumentLoader* DocumentLoader() override { return &loader; }
+  LDocumentValidationServices* ValidationServices() override { return &services; }
+  LFileDocumentLoader loader;
+  RecordingServices services;
+};
+
+// A document over the marking text view with a host that validates.
+struct ValidatingDocument {
+  ValidatingDocument() {
+    host.services.options = &host.options;
+    document = std::make_unique<LQuorriDocument>(&host.loader, colors, host.options, views, &host);
+    host.open.push_back(document.get());
+    testsupport::WriteWholeFile(folder.path() / "order.schema.json",
+                                R"({"type": "object", "required": ["id"],
+                                    "properties": {"id": {"type": "integer"}}})");
+  }
+  ~ValidatingDocument() {
+    host.open.clear();
+    document.reset();
+  }
+  MarkingTextView& Text() { return static_cast<MarkingTextView&>(document->TextView()); }
+  void Open(const std::u16string& text, int format, const std::string& name) {
+    document->SetBackgroundWorkEnabled(false);
+    document->SwitchView(kViewText, false, &text, format);
+    document->SetBackgroundWorkEnabled(true);
+    document->SetPath(Utf8ToUtf16((folder.path() / name).string()), true);
+    document->SetFormat(format);
+  }
+  void AssociateSchema() {
+    LDocumentAssociations associations;
+    associations.jsonSchemaPath = u"order.schema.json";
+    document->SetAssociations(associations);
+  }
+  // Hands every posted record to the receiver; progress notes are skipped.
+  void ReceiveValidations(std::size_t count) {
+    std::size_t received = 0;
+    while (received < count) {
+      ASSERT_TRUE(host.mailbox->WaitFor(1));
+      FakeMailbox::Posted posted = host.mailbox->Take();
+      if (posted.message == kJobValidationFinished) ++received;
+      ReceiveDocumentJob(posted.message, std::move(posted.record), host);
+    }
+  }
+
+  testsupport::TempFolder folder{"docvalid-document"};
+  LColorScheme colors;
+  ValidatingHost host;
+  MarkingViewFactory views;
+  std::unique_ptr<LQuorriDocument> document;
+};
+
+const LValidateResult* FirstError(const LValidateResults& results) {
+  for (const auto& finding : results.findings)
+    if (finding->kind == kValidateResultError) return finding.get();
+  return nullptr;
+}
+
+TEST(DocumentValidation, ValidateCommandFillsTheLastCheckResults) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{\n  \"id\": \"seven\"\n}\n", kFormatJSON, "order.json");
+  fixture.AssociateSchema();
+  fixture.document->UpdateSchemaAssociation();
+  EXPECT_EQ(fixture.document->schemaSource.kind, kSchemaSourcePath);
+  EXPECT_NE(fixture.document->schemaRoot, nullptr);
+  fixture.ReceiveValidations(1);  // the background run the association starts
+  ASSERT_TRUE(fixture.document->backgroundResults);
+  EXPECT_FALSE(fixture.document->lastCheckResults);
+
+  fixture.document->ValidateJSONDocument(true);
+  EXPECT_EQ(A(fixture.host.services.captions.back()), "Results - JSON validation started ...");
+  fixture.ReceiveValidations(1);
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  const LValidateResult* error = FirstError(*fixture.document->lastCheckResults);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(A(error->jsonpointerInstance), "#/id");
+  EXPECT_EQ(error->line, 2u);
+  EXPECT_EQ(error->column, 3u);  // a member's pointer leads to its name
+  EXPECT_EQ(A(fixture.host.services.captions.back()), "Results");
+  ASSERT_FALSE(fixture.host.services.refreshes.empty());
+  EXPECT_TRUE(fixture.host.services.refreshes.back());  // the caret goes to the first finding
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);
+
+  EXPECT_TRUE(fixture.document->GoToValidationResult(0));
+  EXPECT_EQ(fixture.Text().wentTo, std::make_pair(2, 3));
+}
+
+TEST(DocumentValidation, BackgroundResultsOfChangedContentAreDropped) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{\"id\": 1}", kFormatJSON, "order.json");
+  fixture.AssociateSchema();
+  fixture.document->UpdateSchemaAssociation();
+  fixture.Text().component.Type(" ");  // the content moves on before the result is back
+  fixture.ReceiveValidations(1);
+  EXPECT_FALSE(fixture.document->backgroundResults);
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);
+
+  // An interactive run is applied all the same.
+  fixture.document->ValidateJSONDocument(true);
+  fixture.Text().component.Type(" ");
+  fixture.ReceiveValidations(1);
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  EXPECT_TRUE(fixture.document->lastCheckResults->valid);
+}
+
+TEST(DocumentValidation, TypingPauseStartsTheBackgroundRunAndTheFixClearsTheMarks) {
+  ValidatingDocument fixture;
+  // A multi-byte character before the finding: marks count bytes.
+  fixture.Open(u"{\"n\": \"\u00e9\", \"id\": true}", kFormatJSON, "order.json");
+  fixture.AssociateSchema();
+  fixture.document->UpdateSchemaAssociation();
+  fixture.ReceiveValidations(1);
+  fixture.document->ShowValidationAnnotations();
+  ASSERT_EQ(fixture.Text().marks.size(), 1u);
+  EXPECT_EQ(fixture.Text().marks[0].kind, kValidateResultError);
+  const std::string utf8 = Utf16ToUtf8(u"{\"n\": \"\u00e9\", \"id\": true}");
+  // The member name "id", quotes included.
+  EXPECT_EQ(fixture.Text().marks[0].start, static_cast<std::int64_t>(utf8.find("\"id\"")));
+  EXPECT_EQ(fixture.Text().marks[0].end, static_cast<std::int64_t>(utf8.find("\"id\"") + 3));
+  // Done: a later pass adds nothing.
+  fixture.document->ShowValidationAnnotations();
+  EXPECT_EQ(fixture.Text().marks.size(), 1u);
+
+  // Typing the fix: after the quiet time the run starts and its results clear the marks.
+  fixture.Text().marks.clear();
+  fixture.Text().cleared.clear();
+  fixture.host.now = 5000;
+  fixture.Text().component.SetSelection(static_cast<std::int64_t>(utf8.find("true")),
+                                        static_cast<std::int64_t>(utf8.find("true") + 4));
+  fixture.Text().component.ReplaceSelection("7");
+  fixture.host.now = 5000 + 800;
+  fixture.document->OnIdleUpdate();
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);
+  fixture.host.now = 5000 + 801;
+  fixture.document->OnIdleUpdate();
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 1);
+  fixture.ReceiveValidations(1);
+  ASSERT_TRUE(fixture.document->backgroundResults);
+  EXPECT_TRUE(fixture.document->backgroundResults->valid);
+  fixture.document->ShowValidationAnnotations();
+  EXPECT_FALSE(fixture.Text().cleared.empty());
+  EXPECT_TRUE(fixture.Text().marks.empty());
+}
+
+TEST(DocumentValidation, WithoutASchemaTheUserIsAskedUnlessTheDocumentIsASchema) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{}", kFormatJSON, "free.json");
+  fixture.document->UpdateSchemaAssociation();
+  fixture.host.answers = {LAnswer::Yes};
+  fixture.document->ValidateJSONDocument(true);
+  ASSERT_EQ(fixture.host.questions.size(), 1u);
+  EXPECT_EQ(A(fixture.host.questions[0]).rfind("Unable to resolve path to JSON schema", 0), 0u);
+  EXPECT_EQ(fixture.host.services.selections, 1);
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);  // still no schema: nothing runs
+
+  LDocumentAssociations schema;
+  schema.isJSONSchema = true;
+  fixture.document->SetAssociations(schema);
+  fixture.document->ValidateJSONDocument(true);
+  EXPECT_EQ(fixture.host.questions.size(), 1u);
+}
+
+TEST(DocumentValidation, WellFormedCheckGoesToTheReportsAndTheLastResults) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{\"a\": 1,}", kFormatJSON, "broken.json");
+  fixture.document->ValidateJSONDocument(false);
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  EXPECT_FALSE(fixture.document->lastCheckResults->wellFormed);
+  EXPECT_GT(fixture.document->lastCheckResults->time, 0);
+  ASSERT_EQ(fixture.host.services.reports.size(), 1u);
+  EXPECT_EQ(fixture.host.services.reports[0]->GetCount(),
+            fixture.document->lastCheckResults->GetCount());
+}
+
+TEST(DocumentValidation, XMLChecksOfTheEditedText) {
+  ValidatingDocument fixture;
+  testsupport::WriteWholeFile(fixture.folder.path() / "notes.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="notes"><xs:complexType><xs:sequence>
+    <xs:element name="note" type="xs:string" maxOccurs="unbounded"/>
+  </xs:sequence></xs:complexType></xs:element>
+</xs:schema>
+)");
+  fixture.Open(
+      u"<notes xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+      u"  xsi:noNamespaceSchemaLocation=\"notes.xsd\">\n  <memo/>\n</notes>\n",
+      kFormatXML, "notes.xml");
+  fixture.document->UpdateSchemaAssociation();
+  EXPECT_EQ(A(fixture.document->xmlSchemaLocation), (fixture.folder.path() / "notes.xsd").string());
+  std::u16string assigned;
+  fixture.document->GetAssignedRootSchemaPath(assigned);
+  EXPECT_EQ(assigned, fixture.document->xmlSchemaLocation);
+
+  fixture.document->ValidateXMLDocumentWithSchema(nullptr, nullptr);
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  EXPECT_FALSE(fixture.document->lastCheckResults->valid);
+  const LValidateResult* error = FirstError(*fixture.document->lastCheckResults);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->line, 3u);
+
+  fixture.Text().component.SetSelection(0, 0);
+  fixture.Text().component.ReplaceSelection("<");
+  fixture.document->ValidateXMLDocument();
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  EXPECT_TRUE(fixture.document->lastCheckResults->wellFormedMode);
+  EXPECT_FALSE(fixture.document->lastCheckResults->wellFormed);
+  EXPECT_EQ(fixture.host.services.reports.size(), 2u);
+}
+
+}  // namespace
