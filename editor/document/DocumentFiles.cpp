@@ -119,6 +119,7 @@ void LQuorriDocument::Reload() {
         LQuestion::Ok, LMessageIcon::Error);
     return;
   }
+  UpdateFileRecordFromShell(fileRecord_);
   encoding_ = loaded.encoding;
   byteOrderMark_ = loaded.byteOrderMark;
   bigEndian_ = loaded.notLittleEndian;

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include <atomic>
+#include <ctime>
 
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LQuorriViewFactory.h"
@@ -267,6 +268,9 @@ void LQuorriDocument::SetPath(std::u16string_view path, bool skipAssociationLook
     }
   }
   const LFileExtensionEntry* entry = FindEntryForName(path_);
+  fileRecord_.SetPath(path_.c_str());
+  fileRecord_.SetTimeStamp(static_cast<std::int64_t>(std::time(nullptr)));
+  UpdateFileRecordFromShell(fileRecord_);
   if (entry && entry->Format != kNoEntryFormat) {
     ApplyEntryFormat(*entry);
   } else if (format_ == kFormatUndetermined) {

@@ -19,6 +19,7 @@
 #include "editor/document/LContentSnapshot.h"
 #include "editor/views/LQuorriTextViewBase.h"
 #include "foundation/DocumentRecords.h"
+#include "foundation/FileRecordStore.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/TextEncoding.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
@@ -150,6 +151,8 @@ public:
   void GetText(std::u16string& text) const;
   void SetPath(std::u16string_view path, bool skipAssociationLookup);
   const std::u16string& Path() const { return path_; }
+  // The file's information as it was read when the path was set, saved or reloaded.
+  const WSFileRecord& FileRecord() const { return fileRecord_; }
   void SetTitle(std::u16string_view title) { title_ = title; }
   const std::u16string& Title() const { return title_; }
   // The title, else the path's file name, else empty.
@@ -306,6 +309,7 @@ private:
   std::u16string path_;
   bool modified_ = false;
   std::u16string title_;
+  WSFileRecord fileRecord_;
   int format_ = kFormatXML;
   int docType_ = kDocTypeNone;
   TextEncoding encoding_ = kEncodingNotSet;
