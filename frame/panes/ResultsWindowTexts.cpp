@@ -110,11 +110,16 @@ std::u16string ResultsPreviewMarkup(const LValidateResults& results, const LVali
                                     long rowData, std::u16string_view colour) {
   std::u16string markup;
   if (rowData == -1) {
-    markup = results.summary;
+    // Without a summary the run's general message says what happened; like
+    // validator output it is plain text, not markup.
+    if (!results.summary.empty()) {
+      markup = results.summary;
+    } else if (!results.general.empty()) {
+      markup = EscapeHTMLText(results.path + u": " + results.general);
+    }
   } else if (rowData == -2) {
-    // What an external validator printed is plain text, not markup.
-    markup =
-        results.validatorOutput.empty() ? results.general : EscapeHTMLText(results.validatorOutput);
+    markup = EscapeHTMLText(results.validatorOutput.empty() ? results.general
+                                                            : results.validatorOutput);
   } else if (finding) {
     finding->ToHTML(markup, colour);
   }

@@ -29,10 +29,12 @@ std::u16string ResultsFileRowText(std::u16string_view path, bool fullPaths);
 // set's path (before its last separator; empty when it has none).
 std::u16string ResultsFilesRootText(const LValidateResults* first, bool fullPaths);
 
-// The markup text of the preview area below a results-list row: the set's
-// summary (row data -1), its general text (-2) or the finding's description
-// with its locations (labels in `colour`, "#rrggbb"), every line feed made a
-// line break.
+// The markup text of the preview area below a results-list row: for the
+// summary row (row data -1) the set's summary, else its path and general
+// message; for the validator-output row (-2) that output, else the general
+// message (both plain texts, escaped); for a finding its description with its
+// locations (labels in `colour`, "#rrggbb"). Every line feed becomes a line
+// break.
 std::u16string ResultsPreviewMarkup(const LValidateResults& results, const LValidateResult* finding,
                                     long rowData, std::u16string_view colour);
 

@@ -92,8 +92,12 @@ TEST(ResultsWindowTexts, PreviewMarkupBreaksLinesAndEscapesPlainOutput) {
             u"Missing <b>name</b><br/>see below<br/><font color=\"#0a0a0a\">Position:</font> "
             u"/a&lt;b");
   results.validatorOutput.clear();
-  results.general = u"general <i>text</i>";
-  EXPECT_EQ(ResultsPreviewMarkup(results, nullptr, -2, u"#000000"), u"general <i>text</i>");
+  results.general = u"Error <1>\nmore";
+  EXPECT_EQ(ResultsPreviewMarkup(results, nullptr, -2, u"#000000"), u"Error &lt;1&gt;<br/>more");
+  results.summary.clear();
+  results.path = u"/d/a&b.xml";
+  EXPECT_EQ(ResultsPreviewMarkup(results, nullptr, -1, u"#000000"),
+            u"/d/a&amp;b.xml: Error &lt;1&gt;<br/>more");
 }
 
 TEST(ResultsWindowTexts, SourceLinesAreTakenByExactLineAndTrimmed) {
