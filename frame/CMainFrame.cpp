@@ -21,6 +21,7 @@
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "frame/panes/LQuorriResultsPane.h"
 
 namespace {
 
@@ -211,7 +212,10 @@ void CMainFrame::CreatePanes() {
   }
   for (const auto& spec : PaneTable()) {
     wxAuiNotebook* notebook = paneGroups_.at(spec.id);
-    auto* pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
+    LQuorriDockPane* pane =
+        spec.id == kPaneResults
+            ? new LQuorriResultsPane(notebook, ToToolkitId(spec.id), spec.caption)
+            : new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     pane->SetInitialSize(wxSize(spec.width, spec.height));
     panes_[spec.id] = pane;
   }
@@ -340,6 +344,10 @@ void CMainFrame::SetMessageHandler(int message, MessageHandler handler) {
 LQuorriDockPane* CMainFrame::FindPane(int id) const {
   const auto it = panes_.find(id);
   return it == panes_.end() ? nullptr : it->second;
+}
+
+LQuorriResultsPane* CMainFrame::ResultsPane() const {
+  return static_cast<LQuorriResultsPane*>(FindPane(kPaneResults));
 }
 
 wxAuiNotebook* CMainFrame::PaneGroup(int id) const {

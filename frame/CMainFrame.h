@@ -14,6 +14,7 @@
 
 class QuorriAppApp;
 class LQuorriDockPane;
+class LQuorriResultsPane;
 class wxStatusBar;
 
 class CMainFrame : public wxFrame {
@@ -36,6 +37,8 @@ public:
 
   // The docking pane with the control id, or null.
   LQuorriDockPane* FindPane(int id) const;
+  // The pane "Results", which shows the findings of the active document.
+  LQuorriResultsPane* ResultsPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.

@@ -12,6 +12,8 @@ public:
   LQuorriDockPane(wxWindow* parent, int windowId, const std::u16string& caption);
 
   const wxString& Caption() const { return caption_; }
+  // Renames the pane: its tab and, while it is shown, its group's caption.
+  void SetCaption(const std::u16string& caption);
 
 private:
   wxString caption_;

@@ -118,8 +118,8 @@ std::u16string ResultsPreviewMarkup(const LValidateResults& results, const LVali
       markup = EscapeHTMLText(results.path + u": " + results.general);
     }
   } else if (rowData == -2) {
-    markup = EscapeHTMLText(results.validatorOutput.empty() ? results.general
-                                                            : results.validatorOutput);
+    markup =
+        EscapeHTMLText(results.validatorOutput.empty() ? results.general : results.validatorOutput);
   } else if (finding) {
     finding->ToHTML(markup, colour);
   }
