@@ -21,6 +21,7 @@
 
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/LMemDC.h"
+#include "dialogs/controls/LWindowScroller.h"
 
 // Colours print as rgb(r, g, b) in failure messages.
 void PrintTo(const wxColour& colour, std::ostream* out) {
@@ -402,6 +403,30 @@ TEST(MemoryDC, DrawingReachesTheTargetWhenTheObjectGoes) {
   EXPECT_EQ(pixel(12, 12), wxColour(244, 247, 251));  // the background inside the area
   EXPECT_EQ(pixel(22, 17), *wxBLACK);                 // the drawing, in the same coordinates
   EXPECT_EQ(pixel(5, 5), *wxWHITE);                   // outside the area nothing changed
+}
+
+TEST_F(ReportCtrlWindow, AScrollHelperDrivesTheWindowsBars) {
+  auto* canvas =
+      new wxWindow(panel, wxID_ANY, wxPoint(0, 0), wxSize(200, 150), wxVSCROLL | wxHSCROLL);
+  Pump();
+  LWindowScroller scroller(canvas);
+  LScrollHelper helper;
+  helper.PixelsPerUnit = 10;
+  helper.Attach(&scroller);
+  helper.SetDisplaySize(5, 100);  // 50 x 1000 pixels
+  int width = 0;
+  int height = 0;
+  canvas->GetClientSize(&width, &height);
+  EXPECT_EQ(canvas->GetScrollRange(wxVERTICAL), 100);
+  EXPECT_EQ(helper.PageY(), height / 10);
+  EXPECT_LE(canvas->GetScrollRange(wxHORIZONTAL), 1);  // five units fit
+  helper.OnVScroll(LScrollHelper::kPageDown, 0);
+  EXPECT_EQ(canvas->GetScrollPos(wxVERTICAL), helper.PageY());
+  scroller.SetWheelScrollLines(-1);
+  EXPECT_TRUE(helper.OnMouseWheel(0, 120));
+  EXPECT_EQ(helper.PositionY(), 0);
+  helper.Detach();
+  canvas->Destroy();
 }
 
 }  // namespace
