@@ -11,7 +11,9 @@
 
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
+#include "app/LAppDocumentHost.h"
 #include "app/WindowLayoutReset.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
@@ -212,6 +214,7 @@ void QuorriAppApp::MakeSharedFonts() {
 
 void QuorriAppApp::AddCommands() {
   commands_.Add(kCmdAbout, [this] { OnAppAbout(); });
+  AddDocumentCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {
@@ -237,11 +240,6 @@ void QuorriAppApp::UpdateCommandUI(wxUpdateUIEvent& event) const {
   event.Enable(state.Enabled);
   if (state.Checked) event.Check(*state.Checked);
   if (state.Shown) event.Show(*state.Shown);
-}
-
-bool QuorriAppApp::ExecuteDocumentEditCommand(int id) {
-  // The editor has no documents yet; the command goes on to the pane editors.
-  return false;
 }
 
 void PrepareToolkitLook() {

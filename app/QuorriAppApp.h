@@ -20,8 +20,13 @@
 #include "foundation/LValidatorBase.h"
 
 class CMainFrame;
+class LAppDocumentHost;
 class LAppValidationServices;
+class LEditorWindowEvents;
 class LMessageTarget;
+class LQuorriDocument;
+class LQuorriEditorParentWnd;
+class LValidateResults;
 class wxUpdateUIEvent;
 namespace platform {
 class InstanceChannel;
@@ -73,6 +78,28 @@ public:
   void ReplaceOpenQueue(std::vector<std::u16string> paths) { openQueue_ = std::move(paths); }
   std::vector<std::u16string> TakeOpenQueue() { return std::move(openQueue_); }
 
+  // Documents of the editor window ------------------------------------------
+  LAppDocumentHost& DocumentHost() { return *documentHost_; }
+  LEditorWindowEvents* EditorEvents() { return editorEvents_.get(); }
+  // The main frame's editor window; null without a main frame.
+  LQuorriEditorParentWnd* EditorWindow() const;
+  // The document of the path: the open one, activated, or a newly loaded
+  // one; null when it cannot be loaded. `results` (copied) are the findings
+  // to show instead of a check; `resultIndex` the one to go to (or -1).
+  LQuorriDocument* OpenDocument(std::u16string_view path, const LValidateResults* results,
+                                int resultIndex, int formatHint);
+  // Closes one document, asking first about unsaved changes unless forced;
+  // false when it stays open.
+  bool CloseDocument(LQuorriDocument* document, bool force);
+  // Closes every document, asking for each modified one; false when the user
+  // cancelled or a save failed (the rest stay open).
+  bool CloseAllDocuments();
+  // Opens the queued paths in the order they came.
+  void OpenQueuedPaths();
+  // The state of an edit command for the active document's view; false when
+  // the view does not decide it.
+  bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event);
+
   // One tab, or as many blanks as the tab width says.
   std::u16string GetIndentString() const;
 
@@ -117,6 +144,10 @@ private:
   int ExitInstance();
   void MakeSharedFonts();
   void AddCommands();
+  void AddDocumentCommands();
+  // The save question: false when the document must stay open.
+  bool AskToSaveChanges(LQuorriDocument& document);
+  LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);
   void StartInstanceChannel();
   void StartValidationServices();
@@ -141,6 +172,8 @@ private:
   std::unique_ptr<platform::InstanceChannel> instanceChannel_;
   std::unique_ptr<LAppValidationServices> validation_;
   CMainFrame* mainFrame_ = nullptr;
+  std::unique_ptr<LAppDocumentHost> documentHost_;
+  std::unique_ptr<LEditorWindowEvents> editorEvents_;
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;
   std::atomic<std::int32_t> shuttingDown_{0};

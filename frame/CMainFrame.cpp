@@ -11,7 +11,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "editor/document/LDocumentJobs.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/FrameCommands.h"
 #include "frame/FrameLayoutStore.h"
@@ -128,6 +132,14 @@ bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
 CMainFrame::CMainFrame() : messageTarget_(LMessageTarget::Create(this)) {
   Bind(EVT_WORKER_MESSAGE, &CMainFrame::OnWorkerMessage, this);
   SetMessageHandler(kMsgCopyData, [this](LWorkerMessageEvent& event) { return OnCopyData(event); });
+  // Finished document jobs: the document applies what is still current.
+  for (int message : {kMsgParseFinished, kMsgValidationFinished, kMsgSchemaAnalysisFinished,
+                      kMsgPointerAtPositionFound, kMsgSchemaGenerated, kMsgPointerPositionsFound}) {
+    SetMessageHandler(message, [this](LWorkerMessageEvent& event) {
+      if (app_) ReceiveDocumentJob(event.Message(), event.TakeRecord(), app_->DocumentHost());
+      return std::unique_ptr<LWorkerRecord>();
+    });
+  }
 }
 
 CMainFrame::~CMainFrame() {
@@ -259,7 +271,10 @@ void CMainFrame::CreateStatusBarFields() {
 void CMainFrame::CreateEditorArea() {
   editorTabCtrl_ = new wxAuiNotebook(this, kEditorTabCtrlId, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
-  editorWindow_ = new wxPanel(editorTabCtrl_, kEditorWindowId);
+  auto* editor = new LQuorriEditorParentWnd(editorTabCtrl_, kEditorWindowId, &app_->DocumentHost(),
+                                            app_->EditorEvents(), app_->Colors(), app_->Options());
+  editor->SetEditorFont(app_->EditorFont());
+  editorWindow_ = editor;
   editorTabCtrl_->AddPage(editorWindow_, "Editor", true);
   editorTabCtrl_->SetTabCtrlHeight(0);
   editorTabCtrl_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnEditorTabChanged, this);
@@ -420,6 +435,15 @@ void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent& event) {
 void CMainFrame::OnIdle(wxIdleEvent& event) {
   if (statusBar_) UpdateIndicators();
   if (editorTabCtrl_) UpdateEditorTabStrip();
+  if (app_) {
+    app_->OpenQueuedPaths();
+    if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_)) {
+      if (LQuorriDocument* document = editor->GetActiveDocument()) {
+        document->OnIdleUpdate();
+        editor->UpdateTabTitle(document);
+      }
+    }
+  }
   event.Skip();
 }
 
@@ -581,6 +605,9 @@ bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent& event) {
   LEditFocus kind = LEditFocus::Other;
   bool hasSelection = false;
   bool canUndo = false;
+  if (app_ && IsInside(focus, editorTabCtrl_) && IsEditorTabActive() &&
+      app_->UpdateDocumentEditCommandUI(event))
+    return true;
   if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
       editor && !IsInside(editor, editorTabCtrl_)) {
     kind = LEditFocus::PaneEditor;
@@ -632,6 +659,12 @@ void CMainFrame::StopWorkers() {
 void CMainFrame::OnClose(wxCloseEvent& event) {
   // Long work that keeps the window alive must not lose its window.
   if (IsPumpingWaitingMessages() && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  // Every document is closed first, each modified one after its question;
+  // Cancel keeps the program open.
+  if (app_ && !app_->CloseAllDocuments() && event.CanVeto()) {
     event.Veto();
     return;
   }

@@ -39,8 +39,7 @@ std::u16string TabTitle(std::u16string_view displayName, bool modified) {
   return title;
 }
 
-std::u16string EncodingStatusText(TextEncoding encoding, bool byteOrderMark,
-                                  bool notLittleEndian) {
+std::u16string EncodingStatusText(TextEncoding encoding, bool byteOrderMark, bool notLittleEndian) {
   std::u16string text = EncodingToName(encoding);
   if (byteOrderMark) text += u" BOM";
   if (!notLittleEndian) text += u" LE";

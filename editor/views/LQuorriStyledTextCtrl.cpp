@@ -7,9 +7,11 @@
 
 namespace {
 
-// Beyond the lines on screen, a styling request styles at most this much more
-// in one go: colourising a whole large text at once would hold the window.
-constexpr std::int64_t kStylingAhead = 256 * 1024;
+// Beyond the lines on screen a styling request styles at most this much more,
+// and one run styles at most a slice: colourising a whole large text at once
+// would hold the window.
+constexpr std::int64_t kStylingAhead = 64 * 1024;
+constexpr std::int64_t kStylingSlice = 512 * 1024;
 
 // The lexer's view of the component: the text through the component's
 // character pointer, lines, fold levels and styles through its messages.
@@ -71,10 +73,35 @@ LQuorriStyledTextCtrl::LQuorriStyledTextCtrl(wxWindow* parent, wxWindowID id,
 }
 
 void LQuorriStyledTextCtrl::OnStyleNeeded(wxStyledTextEvent& event) {
+  // The component asks again while the lexer writes fold levels (to find the
+  // end of a new fold); those requests wait for the run that is going on.
+  if (styling_) return;
+  requestedEnd_ = std::max<std::int64_t>(requestedEnd_, event.GetPosition());
+  StyleSlice();
+}
+
+void LQuorriStyledTextCtrl::StyleSlice() {
+  continuationQueued_ = false;
   const std::int64_t endStyled = Call(sci::kGetEndStyled);
-  std::int64_t end = event.GetPosition();
-  end = std::min(end, std::max(VisibleEnd(), endStyled) + kStylingAhead);
-  StyleJSONTo(end);
+  // Nothing far beyond the screen is styled: what is scrolled to later asks again.
+  const std::int64_t target = std::min(requestedEnd_, VisibleEnd() + kStylingAhead);
+  if (target <= endStyled) {
+    requestedEnd_ = 0;
+    return;
+  }
+  StyleJSONTo(std::min(target, endStyled + kStylingSlice));
+  if (Call(sci::kGetEndStyled) < target &&
+      EditorLexerOf(function_, pointer_) == kJSONLexerLanguage) {
+    // The rest comes in later slices, so that the window answers meanwhile.
+    continuationQueued_ = true;
+    CallAfter([this] {
+      if (!continuationQueued_) return;
+      StyleSlice();
+      Refresh(false);
+    });
+  } else {
+    requestedEnd_ = 0;
+  }
 }
 
 std::int64_t LQuorriStyledTextCtrl::VisibleEnd() const {
@@ -97,6 +124,8 @@ void LQuorriStyledTextCtrl::StyleJSONTo(std::int64_t end) {
   const int initStyle = start > 0 ? static_cast<int>(Call(sci::kGetStyleAt, start - 1)) : 0;
   const LJSONWordList* lists[] = {&wordLists_.Keywords, &wordLists_.SchemaKeywords};
   ControlAccessor accessor(*this);
+  styling_ = true;
   LexJSON(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), initStyle, lists,
           accessor);
+  styling_ = false;
 }

@@ -32,9 +32,13 @@ public:
 
 private:
   void OnStyleNeeded(wxStyledTextEvent& event);
+  void StyleSlice();
   std::int64_t VisibleEnd() const;
 
   LSciDirectFunction function_ = nullptr;
   std::intptr_t pointer_ = 0;
   LJSONLexerWordLists wordLists_;
+  bool styling_ = false;
+  bool continuationQueued_ = false;
+  std::int64_t requestedEnd_ = 0;
 };

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "AppWindowTests.h"
+#include "app/LAppDocumentHost.h"
 #include "frame/CMainFrame.h"
 #include "platform/UserRegistry.h"
 
@@ -21,6 +23,11 @@ namespace windowtest {
 
 namespace {
 std::string runFolder;
+ScriptedDialogs* dialogs = nullptr;
+}  // namespace
+
+ScriptedDialogs& Dialogs() {
+  return *dialogs;
 }
 
 const std::string& RunFolder() {
@@ -95,6 +102,9 @@ int main(int argc, char** argv) {
   if (wxEntryStart(argc, argv)) {
     wxInitAllImageHandlers();
     wxTheApp->CallOnInit();
+    auto scripted = std::make_unique<windowtest::ScriptedDialogs>();
+    windowtest::dialogs = scripted.get();
+    wxGetApp().DocumentHost().SetDialogs(std::move(scripted));
     delete wxLog::SetActiveTarget(new wxLogStderr);
     status = RUN_ALL_TESTS();
     if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);

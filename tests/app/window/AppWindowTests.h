@@ -6,11 +6,16 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
+#include "foundation/StringConvert.h"
 
 namespace windowtest {
 
@@ -38,6 +43,48 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
   }
   return true;
 }
+
+// Answers the application's questions and file dialogs in place of modal
+// boxes, which a headless run could never close. Every question is kept; the
+// answer is the next queued one, else Cancel (Ok for a plain message); a file
+// dialog without a queued path counts as cancelled.
+class ScriptedDialogs : public LUserDialogs {
+public:
+  LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon) override {
+    questions.emplace_back(text);
+    std::fprintf(stderr, "question: %s\n", Utf16ToUtf8(text).c_str());
+    if (!answers.empty()) {
+      LAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == LQuestion::Ok ? LAnswer::Ok : LAnswer::Cancel;
+  }
+  bool AskSavePath(std::u16string& path, std::u16string_view, std::u16string_view) override {
+    return Take(savePaths, path);
+  }
+  bool AskOpenPath(std::u16string& path, std::u16string_view title) override {
+    openTitles.emplace_back(title);
+    return Take(openPaths, path);
+  }
+
+  std::vector<std::u16string> questions;
+  std::vector<std::u16string> openTitles;
+  std::deque<LAnswer> answers;
+  std::deque<std::u16string> savePaths;
+  std::deque<std::u16string> openPaths;
+
+private:
+  static bool Take(std::deque<std::u16string>& queue, std::u16string& path) {
+    if (queue.empty()) return false;
+    path = queue.front();
+    queue.pop_front();
+    return true;
+  }
+};
+
+// The dialogs the application of the test run answers with.
+ScriptedDialogs& Dialogs();
 
 // The application with an open main frame, opened anew when a test closed it.
 QuorriAppApp& AppWithFrame();

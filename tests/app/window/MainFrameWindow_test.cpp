@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "AppWindowTests.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/FrameCommands.h"
@@ -19,6 +20,7 @@
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -205,12 +207,16 @@ TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
   QuorriAppApp& app = AppWithFrame();
   app.TakeOpenQueue();
   const std::string file = windowtest::RunFolder() + "/handed over.json";
+  testsupport::WriteWholeFile(file, "{\"handed\": \"over\"}\n");
   EXPECT_EQ(RunSecondStart({file}), 0);
-  ASSERT_TRUE(PumpUntil([&] { return !app.OpenQueue().empty(); }));
-  EXPECT_EQ(app.OpenQueue(), std::vector<std::u16string>{Utf8ToUtf16(file)});
+  // The path reaches the open queue, which the next idle time opens.
+  LQuorriEditorParentWnd* editor = app.EditorWindow();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return editor->FindDocumentByPath(Utf8ToUtf16(file)) != nullptr; }));
+  EXPECT_TRUE(app.OpenQueue().empty());
   // The first instance's window is still the one that is open.
   EXPECT_NE(app.MainFrame(), nullptr);
-  app.TakeOpenQueue();
+  EXPECT_TRUE(app.CloseDocument(editor->FindDocumentByPath(Utf8ToUtf16(file)), true));
 
   // A validation run opens no window and says why it cannot validate yet.
   EXPECT_EQ(RunSecondStart({"-v", file}), 2);

@@ -1,0 +1,230 @@
+// The application's document commands: opening (the open dialog, the open
+// queue of the command line, of drops and of second starts), saving, closing
+// with the save question, and reloading; and its answers to the editor
+// window's activation of a document.
+
+#include <wx/utils.h>
+
+#include "app/LAppDocumentHost.h"
+#include "app/QuorriAppApp.h"
+#include "editor/document/EditorTabRules.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
+#include "foundation/LFileExtensionTable.h"
+#include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+
+namespace {
+
+constexpr int kCmdOpenWithDialog = 33002;
+constexpr int kCmdSaveAs = 32910;
+constexpr int kCmdSaveAll = 32911;
+constexpr int kCmdClose = 32803;
+constexpr int kCmdCloseAll = 33112;
+constexpr int kCmdMoveToRightPane = 33034;
+constexpr int kCmdMoveToLeftPane = 33035;
+constexpr int kStatusEncodingField = 3;
+constexpr char16_t kSaveQuestion[] = u"The document is modified.\nSave changes?";
+
+// What the application does when the editor window activates a document.
+class LAppEditorEvents : public LEditorWindowEvents {
+public:
+  explicit LAppEditorEvents(QuorriAppApp& app) : app_(app) {}
+
+  void OnDocumentActivated(LQuorriDocument& document) override {
+    CMainFrame* frame = app_.MainFrame();
+    if (frame == nullptr) return;
+    frame->SetStatusText16(EncodingStatusText(document.Encoding(), document.HasByteOrderMark(),
+                                              document.IsBigEndian()),
+                           kStatusEncodingField);
+    frame->ShowIdleStatusText();
+  }
+
+  void ShowLoadError(std::u16string_view text) override {
+    app_.DocumentHost().Ask(text, LQuestion::Ok, LMessageIcon::Error);
+  }
+
+private:
+  QuorriAppApp& app_;
+};
+
+}  // namespace
+
+LQuorriEditorParentWnd* QuorriAppApp::EditorWindow() const {
+  return mainFrame_ ? dynamic_cast<LQuorriEditorParentWnd*>(mainFrame_->EditorWindow()) : nullptr;
+}
+
+LQuorriDocument* QuorriAppApp::ActiveEditorDocument() const {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  if (editor == nullptr || !mainFrame_->IsEditorTabActive()) return nullptr;
+  return editor->GetActiveDocument();
+}
+
+LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
+                                            const LValidateResults* results, int resultIndex,
+                                            int formatHint) {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  if (path.empty() || editor == nullptr) return nullptr;
+  LQuorriDocument* document = editor->FindDocumentByPath(path);
+  if (document == nullptr) {
+    wxBusyCursor wait;
+    document = editor->LoadDocument(path, u"", nullptr, formatHint, results, kViewNone);
+    if (document == nullptr) return nullptr;
+  }
+  if (mainFrame_->EditorTabCtrl()) mainFrame_->EditorTabCtrl()->SetSelection(0);
+  editor->ActivateDocument(document, true);
+  if (LQuorriView* view = document->GetActiveView()) {
+    int line = 1;
+    const LFileExtensionEntry* entry = document->FindFileExtensionEntry();
+    if (document->ViewKind() != kViewLargeFile && entry != nullptr && entry->Format == 1) line = 2;
+    view->GoToPosition(line, 1, 0, 0);
+  }
+  (void)resultIndex;
+  return document;
+}
+
+bool QuorriAppApp::AskToSaveChanges(LQuorriDocument& document) {
+  if (!document.IsModified(true)) return true;
+  switch (documentHost_->Ask(kSaveQuestion, LQuestion::YesNoCancel, LMessageIcon::Question)) {
+    case LAnswer::Yes:
+      return document.Save(false);
+    case LAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool QuorriAppApp::CloseDocument(LQuorriDocument* document, bool force) {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  if (document == nullptr || editor == nullptr || !editor->IsDocumentOpen(document)) return false;
+  if (!force && !AskToSaveChanges(*document)) return false;
+  return editor->CloseDocument(document);
+}
+
+bool QuorriAppApp::CloseAllDocuments() {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  if (editor == nullptr) return true;
+  std::size_t next = 0;
+  while (next < editor->Documents().size()) {
+    LQuorriDocument* document = editor->Documents()[next].get();
+    if (document->IsModified(false)) {
+      if (mainFrame_->EditorTabCtrl()) mainFrame_->EditorTabCtrl()->SetSelection(0);
+      editor->ActivateDocument(document, true);
+      if (!AskToSaveChanges(*document)) return false;
+      if (!editor->CloseDocument(document)) return false;
+    } else {
+      if (LQuorriView* view = document->GetActiveView()) view->CommitPendingEdit();
+      if (!editor->CloseDocument(document)) {
+        ++next;
+        continue;
+      }
+    }
+    // After a close the walk starts again from the first remaining document.
+    next = 0;
+  }
+  return true;
+}
+
+void QuorriAppApp::OpenQueuedPaths() {
+  static bool opening = false;
+  if (opening || EditorWindow() == nullptr) return;
+  opening = true;
+  // A question shown while a path opens runs idle processing again; paths
+  // queued meanwhile are opened after these, in the order they came.
+  while (!openQueue_.empty()) {
+    std::vector<std::u16string> paths = TakeOpenQueue();
+    openQueue_.clear();
+    for (const std::u16string& path : paths) OpenDocument(path, nullptr, -1, kFormatUndetermined);
+  }
+  opening = false;
+}
+
+bool QuorriAppApp::ExecuteDocumentEditCommand(int id) {
+  LQuorriDocument* document = ActiveEditorDocument();
+  LQuorriView* view = document ? document->GetActiveView() : nullptr;
+  return view != nullptr && view->ExecuteEditCommand(id);
+}
+
+bool QuorriAppApp::UpdateDocumentEditCommandUI(wxUpdateUIEvent& event) {
+  LQuorriDocument* document = ActiveEditorDocument();
+  LQuorriView* view = document ? document->GetActiveView() : nullptr;
+  return view != nullptr && view->UpdateEditCommandUI(event);
+}
+
+void QuorriAppApp::AddDocumentCommands() {
+  documentHost_ = std::make_unique<LAppDocumentHost>(*this);
+  editorEvents_ = std::make_unique<LAppEditorEvents>(*this);
+
+  auto hasDocument = [this](LCommandState& state) {
+    state.Enabled = ActiveEditorDocument() != nullptr;
+  };
+  auto canSave = [this](LCommandState& state) {
+    LQuorriDocument* document = ActiveEditorDocument();
+    state.Enabled = document != nullptr && document->ViewKind() != kViewLargeFile;
+  };
+  auto openWithDialog = [this] {
+    std::u16string path;
+    if (documentHost_->Dialogs().AskOpenPath(path, u"Open file in editor"))
+      OpenDocument(path, nullptr, -1, kFormatUndetermined);
+  };
+  commands_.Add(kCmdOpenWithDialog, openWithDialog);
+  // With no explorer selection, "Open" is the open dialog.
+  commands_.Add(kCmdOpenSelected, openWithDialog);
+  commands_.Add(
+      kCmdSave,
+      [this] {
+        if (LQuorriDocument* document = ActiveEditorDocument()) document->Save(false);
+      },
+      canSave);
+  commands_.Add(
+      kCmdSaveAs,
+      [this] {
+        if (LQuorriDocument* document = ActiveEditorDocument()) document->Save(true);
+      },
+      canSave);
+  commands_.Add(kCmdSaveAll, [this] {
+    LQuorriEditorParentWnd* editor = EditorWindow();
+    if (editor == nullptr) return;
+    for (const auto& document : editor->Documents())
+      if (document->IsModified(false)) document->Save(false);
+  });
+  commands_.Add(
+      kCmdClose, [this] { CloseDocument(ActiveEditorDocument(), false); }, hasDocument);
+  commands_.Add(
+      kCmdCloseAll, [this] { CloseAllDocuments(); }, hasDocument);
+  commands_.Add(kCmdReload, [this] {
+    if (LQuorriDocument* document = ActiveEditorDocument()) document->Reload();
+  });
+  commands_.Add(
+      kCmdSplitEditor,
+      [this] {
+        if (LQuorriEditorParentWnd* editor = EditorWindow()) editor->ToggleSplit();
+      },
+      [this](LCommandState& state) {
+        LQuorriEditorParentWnd* editor = EditorWindow();
+        state.Enabled = editor != nullptr;
+        state.Checked = editor != nullptr && editor->IsSplit();
+      });
+  commands_.Add(
+      kCmdMoveToRightPane,
+      [this] {
+        if (LQuorriEditorParentWnd* editor = EditorWindow())
+          editor->MoveDocumentToRightPane(ActiveEditorDocument());
+      },
+      [this](LCommandState& state) {
+        LQuorriEditorParentWnd* editor = EditorWindow();
+        state.Enabled = editor != nullptr && editor->IsSplit() &&
+                        editor->IsDocumentInLeftPane(ActiveEditorDocument());
+      });
+  commands_.Add(
+      kCmdMoveToLeftPane,
+      [this] {
+        if (LQuorriEditorParentWnd* editor = EditorWindow())
+          editor->MoveDocumentToLeftPane(ActiveEditorDocument());
+      },
+      [this](LCommandState& state) {
+        LQuorriEditorParentWnd* editor = EditorWindow();
+        state.Enabled = editor != nullptr && editor->IsDocumentInRightPane(ActiveEditorDocument());
+      });
+}

@@ -1,0 +1,81 @@
+#include "app/LUserDialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
+
+namespace {
+
+wxString Wx(std::u16string_view text) {
+  return wxString::FromUTF8(Utf16ToUtf8(text));
+}
+
+std::u16string FromWx(const wxString& text) {
+  return Utf8ToUtf16(text.utf8_string());
+}
+
+}  // namespace
+
+LAnswer LToolkitDialogs::Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) {
+  long style = 0;
+  switch (buttons) {
+    case LQuestion::YesNoCancel:
+      style = wxYES_NO | wxCANCEL;
+      break;
+    case LQuestion::YesNo:
+      style = wxYES_NO;
+      break;
+    case LQuestion::Ok:
+      style = wxOK;
+      break;
+  }
+  switch (icon) {
+    case LMessageIcon::Information:
+      style |= wxICON_INFORMATION;
+      break;
+    case LMessageIcon::Warning:
+      style |= wxICON_WARNING;
+      break;
+    case LMessageIcon::Error:
+      style |= wxICON_ERROR;
+      break;
+    case LMessageIcon::Question:
+      style |= wxICON_QUESTION;
+      break;
+  }
+  wxMessageDialog dialog(parent_ ? parent_() : nullptr, Wx(text), "Tesloom", style);
+  switch (dialog.ShowModal()) {
+    case wxID_YES:
+      return LAnswer::Yes;
+    case wxID_NO:
+      return LAnswer::No;
+    case wxID_OK:
+      return LAnswer::Ok;
+    default:
+      return LAnswer::Cancel;
+  }
+}
+
+bool LToolkitDialogs::AskSavePath(std::u16string& path, std::u16string_view folder,
+                                  std::u16string_view defaultExtension) {
+  std::u16string wildcard = u"All files (*.*)|*";
+  if (!defaultExtension.empty()) {
+    std::u16string extension(defaultExtension);
+    wildcard = u"*." + extension + u"|*." + extension + u"|" + wildcard;
+  }
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, "Save as", Wx(folder), Wx(path), Wx(wildcard),
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = FromWx(dialog.GetPath());
+  return true;
+}
+
+bool LToolkitDialogs::AskOpenPath(std::u16string& path, std::u16string_view title) {
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, Wx(title), "", "", "All files (*.*)|*",
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = FromWx(dialog.GetPath());
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The questions and file dialogs the application puts to the user about
+// documents. The program shows the toolkit's modal boxes; tests put answers
+// of their own in their place, so that no run waits for a click.
+
+#include <string>
+#include <string_view>
+
+#include "editor/document/LQuorriDocumentHost.h"
+
+class wxWindow;
+
+class LUserDialogs {
+public:
+  virtual ~LUserDialogs() = default;
+  virtual LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) = 0;
+  // The save dialog; `path` in: the proposed name. False when cancelled.
+  virtual bool AskSavePath(std::u16string& path, std::u16string_view folder,
+                           std::u16string_view defaultExtension) = 0;
+  // The open dialog of an existing file. False when cancelled.
+  virtual bool AskOpenPath(std::u16string& path, std::u16string_view title) = 0;
+};
+
+// The toolkit's message box and file dialogs, owned by `parent` (may be null).
+class LToolkitDialogs : public LUserDialogs {
+public:
+  explicit LToolkitDialogs(wxWindow* (*parent)()) : parent_(parent) {}
+  LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override;
+  bool AskSavePath(std::u16string& path, std::u16string_view folder,
+                   std::u16string_view defaultExtension) override;
+  bool AskOpenPath(std::u16string& path, std::u16string_view title) override;
+
+private:
+  wxWindow* (*parent_)();
+};

@@ -1,0 +1,232 @@
+#include "editor/views/LQuorriEditorScintillaParentWnd.h"
+
+#include <wx/menu.h>
+
+#include "app/QuorriAppApp.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
+#include "editor/views/LQuorriTextView.h"
+#include "editor/views/ScintillaMessages.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+
+namespace {
+
+constexpr int kStatusCaretField = 2;
+
+// The items of the editor's context menu ("EditorContext"); 0 is a separator.
+struct ContextItem {
+  int id;
+  const char* text;
+};
+constexpr ContextItem kEditorContextMenu[] = {
+    {kCmdEditUndo, "Undo"},
+    {kCmdEditRedo, "Redo"},
+    {0, nullptr},
+    {kCmdEditCut, "Cut"},
+    {kCmdEditCopy, "Copy"},
+    {kCmdEditPaste, "Paste"},
+    {kCmdEditSelectAll, "Select all"},
+    {0, nullptr},
+    {kCmdNavigateBackward, "Navigate Backward"},
+    {kCmdNavigateForward, "Navigate Forward"},
+    {1144, "Toggle debugger breakpoint"},
+    {0, nullptr},
+    {33034, "Move to right editor pane"},
+    {33035, "Move to left editor pane"},
+    {0, nullptr},
+    {kCmdSave, "Save"},
+    {0, nullptr},
+    {33093, "Open assigned root schema"},
+    {33140, "Reload entry-helpers from schema"},
+    {0, nullptr},
+    {kCmdCopyJSONPointer, "Copy JSON Pointer"},
+    {33133, "Copy JSONPath"},
+};
+
+}  // namespace
+
+LQuorriEditorScintillaParentWnd::LQuorriEditorScintillaParentWnd(
+    LQuorriEditorParentWnd* editorWindow, LQuorriTextView* view)
+    : editorWindow_(editorWindow), view_(view) {
+  AddJSONLexerListener(this);
+}
+
+LQuorriEditorScintillaParentWnd::~LQuorriEditorScintillaParentWnd() {
+  RemoveJSONLexerListener(this);
+  if (view_ != nullptr) view_->OnWindowsDestroyed();
+}
+
+bool LQuorriEditorScintillaParentWnd::Create(wxWindow* parent, wxWindowID id,
+                                             const wxPoint& position, const wxSize& size) {
+  if (!wxWindow::Create(parent, id, position, size, wxBORDER_NONE)) return false;
+  Bind(wxEVT_SIZE, &LQuorriEditorScintillaParentWnd::OnSize, this);
+  Bind(wxEVT_CONTEXT_MENU, &LQuorriEditorScintillaParentWnd::OnContextMenu, this);
+  Bind(wxEVT_STC_CHARADDED, &LQuorriEditorScintillaParentWnd::OnCharAdded, this);
+  Bind(wxEVT_STC_SAVEPOINTREACHED, &LQuorriEditorScintillaParentWnd::OnSavePoint, this);
+  Bind(wxEVT_STC_SAVEPOINTLEFT, &LQuorriEditorScintillaParentWnd::OnSavePoint, this);
+  Bind(wxEVT_STC_UPDATEUI, &LQuorriEditorScintillaParentWnd::OnUpdateUI, this);
+  Bind(wxEVT_STC_MODIFIED, &LQuorriEditorScintillaParentWnd::OnModified, this);
+  Bind(wxEVT_STC_DWELLEND, &LQuorriEditorScintillaParentWnd::OnDwellEnd, this);
+  Bind(wxEVT_STC_AUTOCOMP_SELECTION, &LQuorriEditorScintillaParentWnd::OnAutoCompletionSelection,
+       this);
+  return true;
+}
+
+void LQuorriEditorScintillaParentWnd::SetComponent(LQuorriStyledTextCtrl* control) {
+  control_ = control;
+  control_->Bind(wxEVT_SET_FOCUS, &LQuorriEditorScintillaParentWnd::OnComponentFocus, this);
+}
+
+LQuorriDocument* LQuorriEditorScintillaParentWnd::OpenDocument() const {
+  if (view_ == nullptr || editorWindow_ == nullptr) return nullptr;
+  LQuorriDocument* document = &view_->Document();
+  return editorWindow_->IsDocumentOpen(document) ? document : nullptr;
+}
+
+void LQuorriEditorScintillaParentWnd::OnPropertyNames(const std::set<std::u16string>& names,
+                                                      const void* document, int) {
+  if (view_ == nullptr || control_ == nullptr) return;
+  if (document == reinterpret_cast<const void*>(control_->DirectPointer()))
+    view_->MergeLexedPropertyNames(names);
+}
+
+void LQuorriEditorScintillaParentWnd::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (control_ != nullptr) control_->SetSize(GetClientSize());
+}
+
+void LQuorriEditorScintillaParentWnd::OnContextMenu(wxContextMenuEvent& event) {
+  QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
+  if (app == nullptr || app->MainFrame() == nullptr) return;
+  wxMenu menu;
+  for (const ContextItem& item : kEditorContextMenu) {
+    if (item.id == 0)
+      menu.AppendSeparator();
+    else
+      menu.Append(ToToolkitId(item.id), item.text);
+  }
+  // The frame routes the chosen command like a menu command.
+  wxPoint point = event.GetPosition();
+  if (point == wxDefaultPosition) point = wxGetMousePosition();
+  app->MainFrame()->PopupMenu(&menu, app->MainFrame()->ScreenToClient(point));
+}
+
+void LQuorriEditorScintillaParentWnd::OnCharAdded(wxStyledTextEvent& event) {
+  if (OpenDocument() == nullptr) {
+    event.Skip();
+    return;
+  }
+  const int character = event.GetKey();
+  if (character == '\n') view_->IndentNewLine();
+  view_->OnCharAdded(character);
+  lastTypedCharacter_ = character;
+}
+
+void LQuorriEditorScintillaParentWnd::OnSavePoint(wxStyledTextEvent& event) {
+  LQuorriDocument* document = OpenDocument();
+  if (document == nullptr) {
+    event.Skip();
+    return;
+  }
+  if (event.GetEventType() == wxEVT_STC_SAVEPOINTREACHED)
+    document->MarkUnmodified();
+  else
+    document->MarkModified();
+}
+
+void LQuorriEditorScintillaParentWnd::OnModified(wxStyledTextEvent& event) {
+  LQuorriDocument* document = OpenDocument();
+  if (document == nullptr) {
+    event.Skip();
+    return;
+  }
+  if (event.GetModificationType() & (sci::kModInsertText | sci::kModDeleteText))
+    document->OnContentChanged();
+}
+
+void LQuorriEditorScintillaParentWnd::OnDwellEnd(wxStyledTextEvent& event) {
+  if (OpenDocument() == nullptr) {
+    event.Skip();
+    return;
+  }
+  control_->Call(sci::kCallTipCancel);
+}
+
+void LQuorriEditorScintillaParentWnd::OnAutoCompletionSelection(wxStyledTextEvent& event) {
+  LQuorriDocument* document = OpenDocument();
+  if (document == nullptr) {
+    event.Skip();
+    return;
+  }
+  if (document->Format() != kFormatJSON) return;
+  // A chosen name that the text already follows with '": ' is not typed twice.
+  const std::intptr_t p = event.GetPosition();
+  const auto line = control_->Call(sci::kLineFromPosition, static_cast<std::uintptr_t>(p));
+  const auto lineEnd = control_->Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(line));
+  auto at = [this](std::intptr_t q) {
+    return static_cast<char>(control_->Call(sci::kGetCharAt, static_cast<std::uintptr_t>(q)));
+  };
+  if (lineEnd >= p + 3 && at(p) == '"' && at(p + 1) == ':' && at(p + 2) == ' ')
+    view_->SetSkipSeparator(true);
+}
+
+void LQuorriEditorScintillaParentWnd::OnComponentFocus(wxFocusEvent& event) {
+  event.Skip();
+  LQuorriDocument* document = OpenDocument();
+  if (document == nullptr) return;
+  editorWindow_->ActivateDocument(document, false);
+  QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
+  if (app != nullptr && app->MainFrame() != nullptr) view_->MarkContextDirty();
+}
+
+void LQuorriEditorScintillaParentWnd::OnUpdateUI(wxStyledTextEvent& event) {
+  LQuorriDocument* document = OpenDocument();
+  if (document == nullptr) {
+    event.Skip();
+    return;
+  }
+  const int updated = event.GetUpdated();
+  if (!(updated & (sci::kUpdateContent | sci::kUpdateSelection))) return;
+  // The control reports while it paints; the status bar is drawn after that.
+  CallAfter([this] {
+    QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
+    if (view_ == nullptr || app == nullptr || app->MainFrame() == nullptr ||
+        app->MainFrame()->GetStatusBar() == nullptr)
+      return;
+    std::u16string status;
+    app->MainFrame()->SetStatusText16(view_->GetStatusText(status), kStatusCaretField);
+  });
+  if (view_->SkipSeparator()) {
+    const auto caret = control_->Call(sci::kGetCurrentPos) + 3;
+    control_->Call(sci::kSetSel, static_cast<std::uintptr_t>(caret), caret);
+    view_->SetSkipSeparator(false);
+  } else {
+    HighlightBraces((updated & sci::kUpdateContent) != 0);
+  }
+  if (updated & sci::kUpdateSelection) view_->OnCaretMoved();
+}
+
+void LQuorriEditorScintillaParentWnd::HighlightBraces(bool contentChanged) {
+  int typed = 0;
+  if (contentChanged) {
+    typed = lastTypedCharacter_;
+    lastTypedCharacter_ = 0;
+  }
+  control_->Call(sci::kBraceHighlight, static_cast<std::uintptr_t>(-1), -1);
+  std::intptr_t p = control_->Call(sci::kGetCurrentPos);
+  if (typed != 0) --p;
+  if (p < 0 || view_->Document().Format() != kFormatJSON) return;
+  const std::intptr_t match = control_->Call(sci::kBraceMatch, static_cast<std::uintptr_t>(p));
+  const int c =
+      typed != 0
+          ? typed
+          : static_cast<char>(control_->Call(sci::kGetCharAt, static_cast<std::uintptr_t>(p)));
+  if (c != '[' && c != ']' && c != '{' && c != '}') return;
+  if (match >= 0)
+    control_->Call(sci::kBraceHighlight, static_cast<std::uintptr_t>(p), match);
+  else
+    control_->Call(sci::kBraceBadLight, static_cast<std::uintptr_t>(p));
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The text view of a document: a syntax-coloured, folding text editor over the
+// styled text control, with validation findings as underlines, margin marks
+// and boxed annotations. While it is the document's current view the control
+// holds the text, as UTF-8; everything else reads it through the view
+// interface. The control is reached only through its direct-call function
+// (the accessor base and the editing-component interface share it); without
+// it the operations do nothing.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "editor/LQuorriScintillaAccessor.h"
+#include "editor/views/LQuorriTextViewBase.h"
+#include "editor/views/LScintillaEditingComponent.h"
+
+class LQuorriEditorScintillaParentWnd;
+class LQuorriStyledTextCtrl;
+class LValidateResult;
+
+// Indicators, markers and annotation styles of the text view.
+inline constexpr int kIndicatorError = 8;
+inline constexpr int kIndicatorWarning = 11;
+inline constexpr int kIndicatorReference = 9;
+inline constexpr int kIndicatorReferenceText = 10;
+inline constexpr int kMarkerErrorLine = 1;
+inline constexpr int kMarkerWarningLine = 2;
+inline constexpr int kMarkerDebuggerPosition = 3;
+inline constexpr int kMarkerBreakpoint = 4;
+inline constexpr int kMarkerDebuggerHighlight = 5;
+inline constexpr int kMarkerDebuggerHighlightStrong = 6;
+inline constexpr int kAnnotationStyleError = 100;
+inline constexpr int kAnnotationStyleWarning = 101;
+inline constexpr int kLineNumberMarginWidth = 60;
+
+class LQuorriTextView : public LQuorriTextViewBase, public LQuorriScintillaAccessor {
+public:
+  LQuorriTextView(LQuorriDocument& document, const LColorScheme& colors);
+  ~LQuorriTextView() override;
+
+  // Own operations ------------------------------------------------------------
+  bool Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent, const wxRect& rectangle,
+              LAppOptions& settings) override;
+  void SetupLexer(int syntax, bool colourise, bool force) override;
+  int DetectSyntax(bool colourise) override;
+  LEditingComponent* EditingComponent() override;
+
+  // The finding marks the document writes for a check.
+  void ClearValidationMarks(int indicator);
+  // The view owns `finding`; nothing is marked for a range outside the text.
+  void AddValidationMark(std::int64_t start, std::int64_t end,
+                         std::unique_ptr<LValidateResult> finding);
+  const std::map<std::int64_t, std::unique_ptr<LValidateResult>>& Findings() const {
+    return findings_;
+  }
+  void UseCallTipStyle();
+  void ExpandFoldAtCaret(bool withChildren);
+
+  // Called by the container window.
+  void OnCaretMoved();
+  void OnCharAdded(int character);
+  void MergeLexedPropertyNames(const std::set<std::u16string>& names);
+  bool SkipSeparator() const { return skipSeparator_; }
+  void SetSkipSeparator(bool skip) { skipSeparator_ = skip; }
+
+  LQuorriStyledTextCtrl* Control() const { return control_; }
+  LQuorriEditorScintillaParentWnd* Container() const { return container_; }
+  LQuorriEditorParentWnd* EditorWindow() const { return editorWindow_; }
+  bool IsContextDirty() const { return contextDirty_; }
+  // The toolkit destroyed the view's windows (with the views parent).
+  void OnWindowsDestroyed();
+
+  // The view interface --------------------------------------------------------
+  wxWindow* GetWindow() const override;
+  void Show(bool setFocus) override;
+  void Hide() override;
+  void Reset() override {}
+  bool IsEditable() const override;
+  void CommitPendingEdit() override {}
+  void SetFocus() override;
+  void ApplyFont(const LFontSetting& font) override;
+  void ApplyColors(const LColorScheme& colors, int userInterfaceMode) override;
+  bool SetText(std::u16string_view text, bool emptyUndo, bool setSavePoint,
+               bool updateAssociation) override;
+  void GetText(std::u16string& text) override;
+  void GetTextBuffer(LMemChunkBuffer& buffer, int& encoding) override;
+  void GetCaret(int& line, int& column, int& selectionLength) override;
+  std::u16string& GetStatusText(std::u16string& text) override;
+  void ExpandAllFolds() override;
+  void FoldAtCaret(int scope) override;
+  void ZoomIn() override;
+  void ZoomOut() override;
+  bool IsWordWrapOn() const override { return wordWrap_; }
+  void ToggleWordWrap() override;
+  bool AreLineNumbersShown() const override { return lineNumbers_; }
+  void ToggleLineNumbers() override;
+  bool AreIndentGuidesShown() const override { return indentGuides_; }
+  void ToggleIndentGuides() override;
+  bool IsWhitespaceShown() const override { return whitespace_; }
+  void ToggleWhitespace() override;
+  bool AreLineEndsShown() const override { return lineEnds_; }
+  void ToggleLineEnds() override;
+  bool AreAnnotationsShown() const override;
+  void ToggleAnnotations() override;
+  bool GoToPosition(int line, int column, int length, unsigned markerFlags) override;
+  void SetSelection(int start, int end) override;
+  int GetSelectionStart() const override;
+  int GetSelectionEnd() const override;
+  void GoToDocumentStart() override;
+  int GoToMatchingBrace() override;
+  int GetSelectionLength() const override;
+  void GetSelectedText(std::u16string& text) override;
+  void InsertText(std::u16string_view text, int position) override;
+  void BeginUndoAction() override;
+  void EndUndoAction() override;
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  bool HasSelection(bool forCut) const override;
+  bool CanPaste() const override;
+  void Undo() override;
+  void Redo() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void SelectAll() override;
+  bool Find(std::u16string_view text, bool matchCase, bool wholeWord, bool fromSelectionEnd,
+            bool regularExpression, bool& stopped) override;
+  bool Replace(std::u16string_view findText, std::u16string_view replaceText, bool matchCase,
+               bool wholeWord, bool regularExpression, bool& found) override;
+  void OnIdle() override;
+  bool ExecuteEditCommand(int id) override;
+  bool UpdateEditCommandUI(wxUpdateUIEvent& item) override;
+  bool ExecuteViewCommand(int) override { return false; }
+  bool UpdateViewCommandUI(wxUpdateUIEvent&) override { return false; }
+  void SetSavePoint() override;
+  void Close() override {}
+
+  bool GetAttributeAtCaret(std::u16string& name, std::u16string& value, int& nameStart,
+                           int& charBeforeCaret) override;
+  bool SelectByXPath(bool, std::u16string_view) override { return false; }
+  bool GetXPathAtCaret(std::u16string&, bool, std::unique_ptr<LValidateResults>&) override {
+    return false;
+  }
+  bool SelectTagAt(int line, int column) override;
+  bool GetJSONPointerAtCaret(std::u16string&, std::unique_ptr<LValidateResults>&) override {
+    return false;
+  }
+  bool GetJSONPathAtCaret(std::u16string&, std::unique_ptr<LValidateResults>&) override {
+    return false;
+  }
+  std::unique_ptr<LValidateResults> CheckWellFormed() override;
+  std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
+                                                       std::u16string_view schemaPath) override;
+  std::unique_ptr<LViewLocation> SaveCaretLocation() override;
+  void RestoreCaretLocation(const LViewLocation* location) override;
+  void MarkContextDirty() override { contextDirty_ = true; }
+  void ShowCompletion() override {}
+
+private:
+  std::intptr_t Send(unsigned int message, std::uintptr_t w = 0, std::intptr_t l = 0) const {
+    return component_.Send(message, w, l);
+  }
+  bool HasFocus() const;
+  void ApplySettings(const LAppOptions& settings);
+
+  LScintillaEditingComponent component_;
+  LQuorriStyledTextCtrl* control_ = nullptr;              // a child of the container
+  LQuorriEditorScintillaParentWnd* container_ = nullptr;  // the toolkit owns it
+  LQuorriEditorParentWnd* editorWindow_ = nullptr;
+  std::map<std::int64_t, std::unique_ptr<LValidateResult>> findings_;
+  bool contextDirty_ = false;
+  bool completionColourising_ = false;
+  std::set<std::u16string> lexedPropertyNames_;
+  bool skipSeparator_ = false;
+  bool inCaretMoved_ = false;
+  bool wordWrap_ = true;
+  bool lineNumbers_ = true;
+  bool indentGuides_ = false;
+  bool whitespace_ = false;
+  bool lineEnds_ = false;
+};
+
+// The UTF-8 form of a text for the component; empty when it converts to nothing.
+std::string WideToUTF8Buffer(std::u16string_view text);
+// The same after removing every "<strong>" and "</strong>" and the trailing
+// line feeds: the text of an annotation line.
+std::string PrepareAnnotationText(std::u16string_view text);

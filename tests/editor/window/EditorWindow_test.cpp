@@ -1,0 +1,371 @@
+// Documents in the running program: opening from the open queue (the path of
+// the command line and of second starts) and through the open command,
+// typing, undo, saving with the encoding kept, closing with the save question,
+// reloading, the tab groups, characters outside the BMP and a large file.
+
+#include <gtest/gtest.h>
+#include <wx/stc/stc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
+#include "editor/views/LQuorriTextView.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using testsupport::ReadWholeFile;
+using testsupport::WriteWholeFile;
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+constexpr int kCmdOpenWithDialog = 33002;
+constexpr int kCmdClose = 32803;
+constexpr int kCmdMoveToRightPane = 33034;
+
+class EditorWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    editor_ = app_->EditorWindow();
+    ASSERT_NE(editor_, nullptr);
+    folder_ = windowtest::RunFolder() + "/docs-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder_);
+    Dialogs().answers.clear();
+    Dialogs().questions.clear();
+  }
+  void TearDown() override {
+    // Whatever a test left open goes without a question.
+    while (!editor_->Documents().empty())
+      app_->CloseDocument(editor_->Documents().front().get(), true);
+    if (editor_->IsSplit()) editor_->ToggleSplit();
+    Pump();
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    WriteWholeFile(path, bytes);
+    return path;
+  }
+  LQuorriDocument* OpenQueued(const std::string& path) {
+    app_->QueuePathToOpen(Utf8ToUtf16(path));
+    PumpUntil([&] { return editor_->FindDocumentByPath(Utf8ToUtf16(path)) != nullptr; });
+    return editor_->FindDocumentByPath(Utf8ToUtf16(path));
+  }
+  static LQuorriTextView& TextViewOf(LQuorriDocument& document) {
+    return dynamic_cast<LQuorriTextView&>(document.TextView());
+  }
+  static LQuorriStyledTextCtrl& ControlOf(LQuorriDocument& document) {
+    return *TextViewOf(document).Control();
+  }
+  static std::string TextOf(LQuorriDocument& document) {
+    std::u16string text;
+    document.GetText(text);
+    return Utf16ToUtf8(text);
+  }
+  void Type(LQuorriDocument& document, int position, const char* text) {
+    LQuorriStyledTextCtrl& control = ControlOf(document);
+    control.GotoPos(position);
+    control.AddText(wxString::FromUTF8(text));
+    Pump();
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  LQuorriEditorParentWnd* editor_ = nullptr;
+  std::string folder_;
+};
+
+TEST_F(EditorWindow, QueuedAndDialogPathsOpenColouredDocuments) {
+  const std::string json = Write("a.json", "{\"name\": true}\n");
+  const std::string xml = Write("b.xml", "<?xml version=\"1.0\"?>\n<root a=\"1\"/>\n");
+
+  // The path of the command line and of second starts goes through the queue.
+  LQuorriDocument* first = OpenQueued(json);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Format(), kFormatJSON);
+  EXPECT_EQ(editor_->GetActiveDocument(), first);
+  EXPECT_EQ(TextOf(*first), "{\"name\": true}\n");
+  LQuorriStyledTextCtrl& jsonControl = ControlOf(*first);
+  EXPECT_EQ(jsonControl.GetLexer(), wxSTC_LEX_CONTAINER);
+  jsonControl.Colourise(0, -1);
+  EXPECT_EQ(jsonControl.GetStyleAt(0), kJSONStyleBrace);
+  EXPECT_EQ(jsonControl.GetStyleAt(2), kJSONStyleKey);
+  EXPECT_EQ(jsonControl.GetStyleAt(10), kJSONStyleKeyword);
+
+  // The open command asks for a file and opens it.
+  Dialogs().openPaths.push_back(Utf8ToUtf16(xml));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdOpenWithDialog));
+  EXPECT_EQ(Dialogs().openTitles.back(), u"Open file in editor");
+  LQuorriDocument* second = editor_->FindDocumentByPath(Utf8ToUtf16(xml));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Format(), kFormatXML);
+  EXPECT_EQ(editor_->GetActiveDocument(), second);
+  EXPECT_EQ(ControlOf(*second).GetLexer(), wxSTC_LEX_XML);
+  EXPECT_EQ(editor_->LeftGroup()->GetPageText(1), "b.xml");
+
+  // An open path is activated, not loaded twice.
+  EXPECT_EQ(app_->OpenDocument(Utf8ToUtf16(json), nullptr, -1, kFormatUndetermined), first);
+  EXPECT_EQ(editor_->Documents().size(), 2u);
+  EXPECT_EQ(editor_->GetActiveDocument(), first);
+
+  // A file that cannot be read gives the load message and no document.
+  EXPECT_EQ(app_->OpenDocument(Utf8ToUtf16(folder_ + "/missing.json"), nullptr, -1, 3), nullptr);
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.back().rfind(u"Unable to load document\n", 0), 0u);
+  EXPECT_EQ(editor_->Documents().size(), 2u);
+}
+
+TEST_F(EditorWindow, TypingUndoAndSaveKeepEncodingAndByteOrderMark) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int insertAt;
+    std::string saved;
+  };
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("<\0a\0/\0>\0", 8);
+  for (const Case& c :
+       {Case{"bom.json", "\xEF\xBB\xBF{\"k\": 1}", 1, "\xEF\xBB\xBF{\"n\": 0, \"k\": 1}"},
+        Case{"utf16.xml", utf16, 2,
+             std::string("\xFF\xFE", 2) +
+                 std::string("<\0a\0\"\0n\0\"\0:\0 \0\x30\0,\0 \0/\0>\0", 24)},
+        Case{"latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", 46,
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\"n\": 0, \xE9</a>"}}) {
+    const std::string path = Write(c.name, c.bytes);
+    LQuorriDocument* document = OpenQueued(path);
+    ASSERT_NE(document, nullptr) << c.name;
+    EXPECT_FALSE(document->IsModified(false));
+    Type(*document, c.insertAt, "\"n\": 0, ");
+    EXPECT_TRUE(document->IsModified(false)) << c.name;
+    editor_->UpdateTabTitle(document);
+    EXPECT_TRUE(editor_->LeftGroup()->GetPageText(0).EndsWith("*")) << c.name;
+
+    // Undo takes the typing back and the document is unmodified again.
+    LQuorriStyledTextCtrl& control = ControlOf(*document);
+    const std::string typed = TextOf(*document);
+    while (control.CanUndo()) control.Undo();
+    Pump();
+    EXPECT_FALSE(document->IsModified(false)) << c.name;
+    while (control.CanRedo()) control.Redo();
+    Pump();
+    EXPECT_EQ(TextOf(*document), typed);
+
+    ASSERT_TRUE(app_->ExecuteCommand(kCmdSave)) << c.name;
+    EXPECT_FALSE(document->IsModified(false)) << c.name;
+    EXPECT_EQ(ReadWholeFile(path), c.saved) << c.name;
+    EXPECT_TRUE(app_->CloseDocument(document, false));
+  }
+  EXPECT_TRUE(Dialogs().questions.empty());
+}
+
+TEST_F(EditorWindow, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
+  const std::string path = Write("close.json", "[1]");
+  LQuorriDocument* document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  Type(*document, 1, "0, ");
+
+  Dialogs().answers.push_back(LAnswer::Cancel);
+  app_->ExecuteCommand(kCmdClose);
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(Dialogs().questions[0], u"The document is modified.\nSave changes?");
+  EXPECT_TRUE(editor_->IsDocumentOpen(document));
+  EXPECT_EQ(ReadWholeFile(path), "[1]");
+
+  // Closing the program asks as well; Cancel keeps it open.
+  Dialogs().answers.push_back(LAnswer::Cancel);
+  EXPECT_FALSE(app_->CloseAllDocuments());
+  EXPECT_TRUE(editor_->IsDocumentOpen(document));
+
+  Dialogs().answers.push_back(LAnswer::No);
+  app_->ExecuteCommand(kCmdClose);
+  EXPECT_FALSE(editor_->IsDocumentOpen(document));
+  EXPECT_EQ(ReadWholeFile(path), "[1]");
+  EXPECT_EQ(Dialogs().questions.size(), 3u);
+
+  // Yes saves before closing.
+  document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  Type(*document, 1, "2, ");
+  Dialogs().answers.push_back(LAnswer::Yes);
+  EXPECT_TRUE(app_->CloseDocument(document, false));
+  EXPECT_EQ(ReadWholeFile(path), "[2, 1]");
+}
+
+TEST_F(EditorWindow, ReloadReadsTheChangedFile) {
+  const std::string path = Write("reload.json", "{\"v\": 1}");
+  LQuorriDocument* document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  WriteWholeFile(path, "{\"v\": 2}");
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdReload));
+  EXPECT_EQ(TextOf(*document), "{\"v\": 2}");
+  EXPECT_FALSE(document->IsModified(false));
+  EXPECT_TRUE(Dialogs().questions.empty());
+
+  // Unsaved changes are not dropped without a question; No keeps them.
+  Type(*document, 1, "\"w\": 0, ");
+  WriteWholeFile(path, "{\"v\": 3}");
+  Dialogs().answers.push_back(LAnswer::No);
+  app_->ExecuteCommand(kCmdReload);
+  EXPECT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(TextOf(*document), "{\"w\": 0, \"v\": 2}");
+  Dialogs().answers.push_back(LAnswer::Yes);
+  app_->ExecuteCommand(kCmdReload);
+  EXPECT_EQ(TextOf(*document), "{\"v\": 3}");
+}
+
+TEST_F(EditorWindow, TabGroupsSplitMoveAndUnsplit) {
+  std::vector<LQuorriDocument*> documents;
+  for (int i = 0; i < 3; ++i) {
+    const std::u16string text = u"{}";
+    documents.push_back(editor_->LoadDocument(u"", u"", &text, kFormatJSON, nullptr, kViewNone));
+    ASSERT_NE(documents.back(), nullptr);
+  }
+  EXPECT_EQ(editor_->LeftGroup()->GetPageText(0).Left(8), "Untitled");
+  const std::u16string title1 = documents[0]->DisplayName();
+  const std::u16string title3 = documents[2]->DisplayName();
+  // Titles count on; a closed document's number is not given again.
+  EXPECT_EQ(std::stoi(Utf16ToUtf8(title3.substr(8))), std::stoi(Utf16ToUtf8(title1.substr(8))) + 2);
+
+  editor_->ActivateDocument(documents[1], true);
+  EXPECT_FALSE(editor_->RightGroup()->IsShown());
+  app_->ExecuteCommand(kCmdMoveToRightPane);  // not split: nothing moves
+  EXPECT_TRUE(editor_->IsDocumentInLeftPane(documents[1]));
+
+  app_->ExecuteCommand(kCmdSplitEditor);
+  Pump();
+  ASSERT_TRUE(editor_->IsSplit());
+  EXPECT_TRUE(editor_->RightGroup()->IsShown());
+  const wxRect left = editor_->LeftGroup()->GetRect();
+  const wxRect right = editor_->RightGroup()->GetRect();
+  EXPECT_EQ(right.GetLeft(), left.GetRight() + 1 + 4);
+  EXPECT_GT(right.width, 0);
+
+  app_->ExecuteCommand(kCmdMoveToRightPane);
+  editor_->MoveDocumentToRightPane(documents[2]);
+  EXPECT_TRUE(editor_->IsDocumentInRightPane(documents[1]));
+  EXPECT_TRUE(editor_->IsDocumentInRightPane(documents[2]));
+  EXPECT_EQ(editor_->LeftGroup()->GetPageCount(), 1u);
+  EXPECT_EQ(editor_->RightGroup()->GetPageCount(), 2u);
+  // The moved document keeps its view and text.
+  EXPECT_EQ(TextOf(*documents[1]), "{}");
+  EXPECT_EQ(editor_->RightGroup()->GetPageText(0),
+            wxString::FromUTF8(Utf16ToUtf8(documents[1]->DisplayName())));
+
+  // Ctrl+Tab cycles inside the group, wrapping around.
+  editor_->ActivateDocument(documents[2], false);
+  EXPECT_TRUE(editor_->HandleKey(WXK_TAB, true, true, false));
+  EXPECT_EQ(editor_->GetActiveDocument(), documents[1]);
+  EXPECT_TRUE(editor_->HandleKey(WXK_TAB, true, true, true));
+  EXPECT_EQ(editor_->GetActiveDocument(), documents[2]);
+
+  editor_->ToggleSplit();
+  EXPECT_FALSE(editor_->IsSplit());
+  EXPECT_EQ(editor_->RightGroup()->GetPageCount(), 0u);
+  EXPECT_EQ(editor_->LeftGroup()->GetPageCount(), 3u);
+  for (LQuorriDocument* document : documents) {
+    EXPECT_TRUE(editor_->IsDocumentInLeftPane(document));
+    EXPECT_EQ(TextOf(*document), "{}");
+  }
+
+  // Closing a tab activates its right neighbour, the last one its left one.
+  editor_->ActivateDocument(documents[0], false);
+  const int firstTab = editor_->FindDocumentTab(documents[0]);
+  EXPECT_TRUE(app_->CloseDocument(documents[0], false));
+  ASSERT_NE(editor_->GetActiveDocument(), nullptr);
+  EXPECT_EQ(editor_->FindDocumentTab(editor_->GetActiveDocument()), firstTab);
+}
+
+TEST_F(EditorWindow, CharactersOutsideTheBMPKeepPositionsRight) {
+  const std::string text =
+      "{\"\xF0\x9F\x98\x80\": \"a\xF0\x9D\x84\x9E"
+      "b\"}";
+  const std::string path = Write("emoji.json", text);
+  LQuorriDocument* document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(TextOf(*document), text);
+  std::u16string wide;
+  document->GetText(wide);
+  EXPECT_EQ(wide.size(), 14u);  // two of them surrogate pairs
+  LQuorriTextView& view = TextViewOf(*document);
+  // The 'b' after the musical symbol is byte 15: the find over the UTF-8 text
+  // lands there, and what it selects comes back as that one character.
+  bool stopped = false;
+  ASSERT_TRUE(view.Find(u"b", true, false, false, false, stopped));
+  EXPECT_EQ(view.GetSelectionStart(), 15);
+  EXPECT_EQ(view.GetSelectionEnd(), 16);
+  std::u16string selected;
+  view.GetSelectedText(selected);
+  EXPECT_EQ(selected, u"b");
+  ASSERT_TRUE(view.Find(u"\U0001D11E", true, false, false, false, stopped));
+  EXPECT_EQ(view.GetSelectionStart(), 11);
+  EXPECT_EQ(view.GetSelectionLength(), 4);
+  view.SetSelection(15, 16);
+  std::u16string status;
+  view.GetStatusText(status);
+  EXPECT_EQ(status.rfind(u"Ln 1   Col ", 0), 0u);
+  EXPECT_NE(status.find(u"   Ch 17"), std::u16string::npos);
+  int line = 0, column = 0, length = 0;
+  view.GetCaret(line, column, length);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, ControlOf(*document).GetColumn(16) + 1);
+  EXPECT_EQ(length, 1);
+  // Inserting a text with such a character keeps what follows in its place.
+  view.InsertText(u"\U0001F600", 0);
+  EXPECT_EQ(ControlOf(*document).GetCharAt(4), '{');
+  ControlOf(*document).Undo();
+  ControlOf(*document).Colourise(0, -1);
+  EXPECT_EQ(ControlOf(*document).GetStyleAt(2), kJSONStyleKey);
+  EXPECT_EQ(ControlOf(*document).GetStyleAt(15), kJSONStyleString);
+  EXPECT_EQ(ControlOf(*document).GetStyleAt(11), kJSONStyleString);
+  // Saving writes the same bytes back.
+  Type(*document, 0, " ");
+  app_->ExecuteCommand(kCmdSave);
+  EXPECT_EQ(ReadWholeFile(path), " " + text);
+}
+
+TEST_F(EditorWindow, ALargeFileOpensWithoutStylingAllOfIt) {
+  // About 45 MB of JSON, below the text view's limit of 50,000,000 bytes.
+  std::string big = "[\n";
+  const std::string row =
+      "  {\"id\": 12345, \"name\": \"a row of the large test file\", \"ok\": true},\n";
+  while (big.size() + row.size() < 45'000'000) big += row;
+  big += "  null\n]\n";
+  const std::string path = Write("big.json", big);
+  big.clear();
+  big.shrink_to_fit();
+
+  const auto start = std::chrono::steady_clock::now();
+  LQuorriDocument* document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  Pump(10);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "opening a 45 MB file took %.1f s\n", seconds);
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  EXPECT_GT(control.GetLength(), 44'000'000);
+  // Only what is shown (and a little beyond) is styled; the window keeps
+  // answering while the rest waits.
+  EXPECT_LT(control.GetEndStyled(), 2'000'000);
+  EXPECT_FALSE(TextViewOf(*document).IsWordWrapOn());
+  // Jumping to the end styles the way there in slices, each one event of its
+  // own, so that the window handles its other events in between.
+  control.DocumentEnd();
+  control.Refresh();
+  control.Update();
+  EXPECT_LT(control.GetEndStyled(), control.GetLength() - 100);
+  EXPECT_TRUE(PumpUntil([&] { return control.GetEndStyled() >= control.GetLength() - 2; }, 90));
+  EXPECT_EQ(control.GetCharAt(control.GetLength() - 2), ']');
+  EXPECT_EQ(control.GetStyleAt(control.GetLength() - 2), kJSONStyleBracket);
+}
+
+}  // namespace
