@@ -7,10 +7,13 @@
 
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "editor/document/DocumentClosing.h"
+#include "editor/document/DocumentOpening.h"
 #include "editor/document/EditorTabRules.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/LFileExtensionTable.h"
+#include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
 #include "frame/FrameCommands.h"
 
@@ -24,7 +27,6 @@ constexpr int kCmdCloseAll = 33112;
 constexpr int kCmdMoveToRightPane = 33034;
 constexpr int kCmdMoveToLeftPane = 33035;
 constexpr int kStatusEncodingField = 3;
-constexpr char16_t kSaveQuestion[] = u"The document is modified.\nSave changes?";
 
 // What the application does when the editor window activates a document.
 class LAppEditorEvents : public LEditorWindowEvents {
@@ -46,6 +48,38 @@ public:
 
 private:
   QuorriAppApp& app_;
+};
+
+// The closing rules over the editor window and the application's dialogs.
+class LAppCloseHost : public LDocumentCloseHost {
+public:
+  LAppCloseHost(QuorriAppApp& app, LQuorriEditorParentWnd* editor) : app_(app), editor_(editor) {}
+
+  bool HasEditorWindow() const override { return editor_ != nullptr; }
+  std::vector<LQuorriDocument*> OpenDocuments() const override {
+    std::vector<LQuorriDocument*> documents;
+    if (editor_ != nullptr)
+      for (const auto& document : editor_->Documents()) documents.push_back(document.get());
+    return documents;
+  }
+  void ActivateDocument(LQuorriDocument& document) override {
+    if (CMainFrame* frame = app_.MainFrame(); frame && frame->EditorTabCtrl())
+      frame->EditorTabCtrl()->SetSelection(0);
+    editor_->ActivateDocument(&document, true);
+  }
+  LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override {
+    return app_.DocumentHost().Ask(text, buttons, icon);
+  }
+  bool SaveDocument(LQuorriDocument& document) override { return document.Save(false); }
+  // The preview pane keeps nothing of documents yet.
+  void ForgetPreview(LQuorriDocument&) override {}
+  bool CloseDocumentTab(LQuorriDocument& document) override {
+    return editor_->CloseDocument(&document);
+  }
+
+private:
+  QuorriAppApp& app_;
+  LQuorriEditorParentWnd* editor_;
 };
 
 }  // namespace
@@ -70,73 +104,49 @@ LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
     wxBusyCursor wait;
     document = editor->LoadDocument(path, u"", nullptr, formatHint, results, kViewNone);
     if (document == nullptr) return nullptr;
+    std::uint64_t size = 0;
+    if (document->Format() == kFormatJSON && !document->IsJSONSchema() &&
+        GetFileSizeByPath(path, size))
+      MarkJSONSchemaOnOpen(*document, size);
+    document->UpdateSchemaAssociation();
+    document->StartBackgroundParse();
   }
   if (mainFrame_->EditorTabCtrl()) mainFrame_->EditorTabCtrl()->SetSelection(0);
   editor->ActivateDocument(document, true);
-  if (LQuorriView* view = document->GetActiveView()) {
-    int line = 1;
-    const LFileExtensionEntry* entry = document->FindFileExtensionEntry();
-    if (document->ViewKind() != kViewLargeFile && entry != nullptr && entry->Format == 1) line = 2;
-    view->GoToPosition(line, 1, 0, 0);
+  if (LQuorriView* view = document->GetActiveView())
+    view->GoToPosition(OpeningCaretLine(*document), 1, 0, 0);
+  std::uint64_t size = 0;
+  if (resultIndex < 0 && results == nullptr && GetFileSizeByPath(path, size) &&
+      size < kLargeFileNoticeBytes) {
+    if (document->Format() == kFormatJSON && options_.CheckJSONWellFormedOnOpen)
+      document->ValidateJSONDocument(false);
+    else if (document->Format() != kFormatJSON && options_.CheckXMLWellFormedOnOpen)
+      document->ValidateXMLDocument();
   }
-  (void)resultIndex;
   return document;
-}
-
-bool QuorriAppApp::AskToSaveChanges(LQuorriDocument& document) {
-  if (!document.IsModified(true)) return true;
-  switch (documentHost_->Ask(kSaveQuestion, LQuestion::YesNoCancel, LMessageIcon::Question)) {
-    case LAnswer::Yes:
-      return document.Save(false);
-    case LAnswer::No:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool QuorriAppApp::CloseDocument(LQuorriDocument* document, bool force) {
   LQuorriEditorParentWnd* editor = EditorWindow();
   if (document == nullptr || editor == nullptr || !editor->IsDocumentOpen(document)) return false;
-  if (!force && !AskToSaveChanges(*document)) return false;
-  return editor->CloseDocument(document);
+  LAppCloseHost host(*this, editor);
+  return ::CloseDocument(document, force, host);
 }
 
 bool QuorriAppApp::CloseAllDocuments() {
-  LQuorriEditorParentWnd* editor = EditorWindow();
-  if (editor == nullptr) return true;
-  std::size_t next = 0;
-  while (next < editor->Documents().size()) {
-    LQuorriDocument* document = editor->Documents()[next].get();
-    if (document->IsModified(false)) {
-      if (mainFrame_->EditorTabCtrl()) mainFrame_->EditorTabCtrl()->SetSelection(0);
-      editor->ActivateDocument(document, true);
-      if (!AskToSaveChanges(*document)) return false;
-      if (!editor->CloseDocument(document)) return false;
-    } else {
-      if (LQuorriView* view = document->GetActiveView()) view->CommitPendingEdit();
-      if (!editor->CloseDocument(document)) {
-        ++next;
-        continue;
-      }
-    }
-    // After a close the walk starts again from the first remaining document.
-    next = 0;
-  }
-  return true;
+  LAppCloseHost host(*this, EditorWindow());
+  return ::CloseAllDocuments(host);
 }
 
 void QuorriAppApp::OpenQueuedPaths() {
   static bool opening = false;
-  if (opening || EditorWindow() == nullptr) return;
+  if (opening || openQueue_.empty() || EditorWindow() == nullptr) return;
+  // A question shown while a path opens runs idle processing again; the
+  // paths queued meanwhile are opened by the walk that runs.
   opening = true;
-  // A question shown while a path opens runs idle processing again; paths
-  // queued meanwhile are opened after these, in the order they came.
-  while (!openQueue_.empty()) {
-    std::vector<std::u16string> paths = TakeOpenQueue();
-    openQueue_.clear();
-    for (const std::u16string& path : paths) OpenDocument(path, nullptr, -1, kFormatUndetermined);
-  }
+  ::OpenQueuedPaths(openQueue_, [this](const std::u16string& path) {
+    OpenDocument(path, nullptr, -1, kFormatUndetermined);
+  });
   opening = false;
 }
 

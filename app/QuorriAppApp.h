@@ -145,8 +145,6 @@ private:
   void MakeSharedFonts();
   void AddCommands();
   void AddDocumentCommands();
-  // The save question: false when the document must stay open.
-  bool AskToSaveChanges(LQuorriDocument& document);
   LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);
   void StartInstanceChannel();

@@ -10,6 +10,7 @@
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/ScintillaMessages.h"
+#include "editor/views/TextViewXMLChecks.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LColorScheme.h"
 #include "foundation/LFontSetting.h"
@@ -670,12 +671,16 @@ bool LQuorriTextView::GetAttributeAtCaret(std::u16string& name, std::u16string& 
 }
 
 std::unique_ptr<LValidateResults> LQuorriTextView::CheckWellFormed() {
-  return nullptr;
+  std::u16string text;
+  GetText(text);
+  return CheckTextViewWellFormed(Document(), text);
 }
 
-std::unique_ptr<LValidateResults> LQuorriTextView::ValidateWithSchema(LXMLCatalog*,
-                                                                      std::u16string_view) {
-  return nullptr;
+std::unique_ptr<LValidateResults> LQuorriTextView::ValidateWithSchema(
+    LXMLCatalog* catalog, std::u16string_view schemaPath) {
+  std::u16string text;
+  GetText(text);
+  return ValidateTextViewWithSchema(Document(), text, catalog, schemaPath);
 }
 
 std::unique_ptr<LViewLocation> LQuorriTextView::SaveCaretLocation() {

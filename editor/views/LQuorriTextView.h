@@ -49,10 +49,10 @@ public:
   LEditingComponent* EditingComponent() override;
 
   // The finding marks the document writes for a check.
-  void ClearValidationMarks(int indicator);
+  void ClearValidationMarks(int indicator) override;
   // The view owns `finding`; nothing is marked for a range outside the text.
   void AddValidationMark(std::int64_t start, std::int64_t end,
-                         std::unique_ptr<LValidateResult> finding);
+                         std::unique_ptr<LValidateResult> finding) override;
   const std::map<std::int64_t, std::unique_ptr<LValidateResult>>& Findings() const {
     return findings_;
   }
