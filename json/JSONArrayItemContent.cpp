@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "json/JSONParseLevel.h"
 #include "json/JSONValueEquality.h"
 
 namespace {
@@ -21,15 +22,10 @@ std::u16string CanonicalRelativePointer(std::u16string_view relative) {
     std::u16string_view raw = relative.substr(0, slash);
     if (raw.size() >= 2 && raw.front() == u'"' && raw.back() == u'"')
       raw = raw.substr(1, raw.size() - 2);
+    // The paths come from the path builder, so every "~" starts an escape;
+    // a token that does not decode is kept as written.
     std::u16string name;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] == u'~' && i + 1 < raw.size() && (raw[i + 1] == u'0' || raw[i + 1] == u'1')) {
-        name += raw[i + 1] == u'0' ? u'~' : u'/';
-        ++i;
-      } else {
-        name += raw[i];
-      }
-    }
+    if (!DecodeJSONPointerToken(raw, name)) name = raw;
     AppendCanonicalPointerToken(pointer, DecodeJSONStringText(name));
     if (slash == std::u16string_view::npos) break;
     relative.remove_prefix(slash + 1);

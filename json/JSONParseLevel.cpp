@@ -102,9 +102,8 @@ bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index) {
   return true;
 }
 
-std::u16string EscapeJSONPointerToken(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+void AppendEscapedJSONPointerToken(std::u16string& out, std::u16string_view text) {
+  out.reserve(out.size() + text.size());
   for (char16_t c : text) {
     if (c == u'~') {
       out += u"~0";
@@ -114,6 +113,11 @@ std::u16string EscapeJSONPointerToken(std::u16string_view text) {
       out.push_back(c);
     }
   }
+}
+
+std::u16string EscapeJSONPointerToken(std::u16string_view text) {
+  std::u16string out;
+  AppendEscapedJSONPointerToken(out, text);
   return out;
 }
 

@@ -42,6 +42,8 @@ enum : uint8_t {
 
 // Every "~" becomes "~0", then every "/" becomes "~1".
 std::u16string EscapeJSONPointerToken(std::u16string_view text);
+// The same, appended to `out`.
+void AppendEscapedJSONPointerToken(std::u16string& out, std::u16string_view text);
 
 // The text between "['" and "']" when it holds one of . [ @ : , or a blank;
 // otherwise unchanged.

@@ -6,6 +6,7 @@
 
 #include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
 
 namespace {
 
@@ -113,15 +114,7 @@ int NodeValueKind(const LJSONNode* node) {
 
 void AppendCanonicalPointerToken(std::u16string& pointer, std::u16string_view token) {
   pointer += u'/';
-  for (char16_t c : token) {
-    if (c == u'~') {
-      pointer += u"~0";
-    } else if (c == u'/') {
-      pointer += u"~1";
-    } else {
-      pointer += c;
-    }
-  }
+  AppendEscapedJSONPointerToken(pointer, token);
 }
 
 std::u16string DecodeJSONStringText(std::u16string_view escaped) {

@@ -5,6 +5,7 @@
 #include "foundation/JSONEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONParseLevel.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SampleValues.h"
 
@@ -15,17 +16,7 @@ std::u16string ReferenceToken(const std::u16string& storedName) {
   std::u16string name = storedName;
   int count = 0;
   UnescapeJSONString(name, count);
-  std::u16string token;
-  token.reserve(name.size());
-  for (char16_t c : name) {
-    if (c == u'~')
-      token += u"~0";
-    else if (c == u'/')
-      token += u"~1";
-    else
-      token += c;
-  }
-  return token;
+  return EscapeJSONPointerToken(name);
 }
 
 // A pointer as the content of a JSON string.
