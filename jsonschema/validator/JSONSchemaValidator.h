@@ -272,6 +272,9 @@ private:
   void EvaluateKeywords(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
                         const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
                         LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  // The node the schema's "$ref" leads to (null when it leads nowhere),
+  // resolved once per run; the tree walk and streaming runs share it.
+  LJSONSchemaNode* ReferenceTargetOf(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
   void ValidateReference(const LJSONNode* instance, const LJSONNode* parent,
                          LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
                          LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
@@ -309,7 +312,7 @@ private:
   int32_t recordingScopes = 0;
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
   LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
-  LSampleRandom* randomSource = nullptr;                     // lent
+  LSampleRandom* randomSource = nullptr;                    // lent
   std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
   std::atomic<bool> stopFlag{false};
   // The state of streaming runs, made by the first one.

@@ -142,41 +142,44 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     ValidateUnevaluated(instance, schema, run, output, fixGeneration);
 }
 
+LJSONSchemaNode* LJSONSchemaValidatorDraft4::ReferenceTargetOf(LJSONSchemaNode* schema,
+                                                               LJSONSchemaValidationRun& run) {
+  // A reference leads to the same node every time it is met in a run.
+  auto cached = run.referenceTargets.find(schema);
+  if (cached != run.referenceTargets.end()) return cached->second;
+  LJSONSchemaNode* target = nullptr;
+  const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
+  LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
+  LJSONSchemaLoadedDocuments none;
+  LJSONSchemaReferenceResolution resolution;
+  if (ResolveSchemaReferenceUri(schema, u"$ref", validationPath, schemaPool,
+                                run.loadedDocuments ? *run.loadedDocuments : none, run.loader, sets,
+                                resolution)) {
+    if (resolution.target && resolution.found && resolution.fragment.empty()) {
+      target = resolution.target;
+    } else if (resolution.target) {
+      const auto key = std::make_pair(resolution.fragment,
+                                      static_cast<const LJSONSchemaNode*>(resolution.target));
+      auto hit = run.pointerCache.find(key);
+      if (hit != run.pointerCache.end()) {
+        target = hit->second;
+      } else {
+        target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
+        if (target) run.pointerCache.emplace(key, target);
+      }
+    }
+  }
+  run.referenceTargets.emplace(schema, target);
+  return target;
+}
+
 void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
                                                    const LJSONNode* parent, LJSONSchemaNode* schema,
                                                    LJSONSchemaValidationRun& run,
                                                    LJSONSchemaSubSchemaResultList& output,
                                                    bool fixGeneration) {
-  // A reference leads to the same node every time it is met in a run.
-  auto cached = run.referenceTargets.find(schema);
-  LJSONSchemaNode* target = nullptr;
-  if (cached != run.referenceTargets.end()) {
-    target = cached->second;
-  } else {
-    const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
-    LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
-    LJSONSchemaLoadedDocuments none;
-    LJSONSchemaReferenceResolution resolution;
-    if (ResolveSchemaReferenceUri(schema, u"$ref", validationPath, schemaPool,
-                                  run.loadedDocuments ? *run.loadedDocuments : none, run.loader,
-                                  sets, resolution)) {
-      if (resolution.target && resolution.found && resolution.fragment.empty()) {
-        target = resolution.target;
-      } else if (resolution.target) {
-        const auto key = std::make_pair(resolution.fragment,
-                                        static_cast<const LJSONSchemaNode*>(resolution.target));
-        auto hit = run.pointerCache.find(key);
-        if (hit != run.pointerCache.end()) {
-          target = hit->second;
-        } else {
-          target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
-          if (target) run.pointerCache.emplace(key, target);
-        }
-      }
-    }
-    run.referenceTargets.emplace(schema, target);
-  }
-  if (target) ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+  if (LJSONSchemaNode* target = ReferenceTargetOf(schema, run))
+    ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
 }
 
 void LJSONSchemaValidatorDraft4::ValidateDynamicReference(

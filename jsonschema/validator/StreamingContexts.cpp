@@ -92,15 +92,6 @@ void NameEnumValue(LJSONSchemaSubSchemaResult& result, const std::u16string& val
   for (LJSONSchemaSubSchemaResult& nested : result.nested) NameEnumValue(nested, valueText);
 }
 
-const LJSONSchemaReferenceSets* DocumentSetsOf(const LJSONSchemaNode* node,
-                                               const LJSONSchemaLoadedDocuments& documents) {
-  if (documents.empty()) return nullptr;
-  const LJSONSchemaNode* top = node;
-  while (top->GetParent()) top = top->GetParent();
-  auto it = documents.find(top);
-  return it == documents.end() ? nullptr : &it->second.sets;
-}
-
 bool IsBranchGroup(int32_t group) {
   return group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf || group == kSchemaGroupAllOf;
 }
@@ -170,33 +161,6 @@ const LJSONSchemaWalkContext& LJSONSchemaStreamingValidation::Impl::KeywordsOf(
   return it->second;
 }
 
-LJSONSchemaNode* LJSONSchemaStreamingValidation::Impl::ReferenceTarget(LJSONSchemaNode* schema) {
-  auto cached = run.referenceTargets.find(schema);
-  if (cached != run.referenceTargets.end()) return cached->second;
-  LJSONSchemaNode* target = nullptr;
-  const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, loadedDocuments);
-  LJSONSchemaReferenceSets sets = documentSets ? *documentSets : validator.registry;
-  LJSONSchemaReferenceResolution resolution;
-  if (ResolveSchemaReferenceUri(schema, u"$ref", validator.validationPath, validator.schemaPool,
-                                loadedDocuments, run.loader, sets, resolution)) {
-    if (resolution.target && resolution.found && resolution.fragment.empty()) {
-      target = resolution.target;
-    } else if (resolution.target) {
-      const auto key = std::make_pair(resolution.fragment,
-                                      static_cast<const LJSONSchemaNode*>(resolution.target));
-      auto hit = run.pointerCache.find(key);
-      if (hit != run.pointerCache.end()) {
-        target = hit->second;
-      } else {
-        target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
-        if (target) run.pointerCache.emplace(key, target);
-      }
-    }
-  }
-  run.referenceTargets.emplace(schema, target);
-  return target;
-}
-
 void LJSONSchemaStreamingValidation::Impl::Add(Stream& stream, LJSONSchemaSubSchemaResult result) {
   validator.AddSubSchemaResult(result, stream.results);
 }
@@ -261,7 +225,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   x.keywords = &KeywordsOf(schema);
 
   if (schema->HasKeyword(u"$ref")) {
-    LJSONSchemaNode* target = ReferenceTarget(schema);
+    LJSONSchemaNode* target = validator.ReferenceTargetOf(schema, run);
     // The same guard as the tree walk: a target being entered for this value
     // already is a cycle and ends here.
     const auto key = std::make_pair(value.pointer, static_cast<const LJSONSchemaNode*>(target));

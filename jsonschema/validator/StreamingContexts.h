@@ -97,7 +97,6 @@ private:
   void FinishUniqueItem(Stream& stream, Context& context);
   void FinishContainsItem(Context& context);
   void Close(Stream& stream);
-  LJSONSchemaNode* ReferenceTarget(LJSONSchemaNode* schema);
   const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
   void Report(Stream& stream, const std::u16string& text, const LJSONSchemaNode* schema,
               const std::u16string& path, const std::u16string& keyword = {},
