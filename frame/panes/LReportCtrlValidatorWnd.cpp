@@ -220,6 +220,10 @@ bool LReportCtrlValidatorWnd::Create(wxWindow* parent, int id, const wxRect& rec
   results_->SetProperty(RCP_EMPTYTEXT, ResultsEmptyViewText(first));
 
   Bind(wxEVT_SIZE, &LReportCtrlValidatorWnd::OnSize, this);
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+    ApplySystemColors();
+    event.Skip();
+  });
   Bind(EVT_REPORT_NOTIFY, &LReportCtrlValidatorWnd::OnResultsNotify, this, kResultsListId);
   Bind(EVT_REPORT_NOTIFY, &LReportCtrlValidatorWnd::OnFilesNotify, this, kFilesListId);
   AdjustColumnWidths();

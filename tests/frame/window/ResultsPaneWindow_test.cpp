@@ -138,8 +138,7 @@ protected:
       wxMemoryDC memory(bitmap);
       memory.SetBackground(*wxWHITE_BRUSH);
       memory.Clear();
-      Grid().DrawItems(memory, LReportRect{0, 0, size.x, size.y});
-      Grid().DrawHeader(memory);
+      Grid().PaintTo(memory, LReportRect{0, 0, size.x, size.y});
     }
     const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
     if (!name.empty() && folder && *folder)
