@@ -335,6 +335,7 @@ void CReportCtrl::OnMouseEvent(wxMouseEvent& event) {
         divider >= 0 && (GetColumnDefinition(GetColumnAtPosition(divider)).flags & RCCF_FIXEDWIDTH);
     if (type == wxEVT_MOTION) {
       SetCursor(divider >= 0 && !fixed ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
+      ShowTip(ToWx(GetHeaderTip(GetColumnAtPosition(position))));
     } else if (type == wxEVT_LEFT_DOWN && divider >= 0 && !fixed) {
       resizing_ = divider;
       CaptureMouse();
@@ -365,7 +366,10 @@ void CReportCtrl::OnMouseEvent(wxMouseEvent& event) {
     OnRightButtonDown(point, keys);
   } else if (type == wxEVT_MOTION) {
     OnMouseMove(point, keys);
-    UpdateCellTip(keys);
+    if (GetStyle() & RCS_CELLTIPS)
+      UpdateCellTip(keys);
+    else
+      ShowTip(wxString());
   }
   event.Skip();
 }
@@ -390,6 +394,10 @@ void CReportCtrl::UpdateCellTip(std::uint32_t keys) {
       if (dc.GetTextExtent(text).x > rect.Width()) tip = text;
     }
   }
+  ShowTip(tip);
+}
+
+void CReportCtrl::ShowTip(const wxString& tip) {
   if (tip.empty()) {
     if (GetToolTip()) UnsetToolTip();
   } else if (!GetToolTip() || GetToolTip()->GetTip() != tip) {

@@ -141,6 +141,8 @@ private:
   void OnSysColourChanged(wxSysColourChangedEvent& event);
   bool HeaderHitAt(int x, int y, int& position) const;
   void UpdateCellTip(std::uint32_t keys);
+  // The window's tooltip; an empty text removes it.
+  void ShowTip(const wxString& tip);
   void DrawEditRow(wxDC& dc);
 
   wxFont font_;

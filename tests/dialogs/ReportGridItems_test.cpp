@@ -210,7 +210,14 @@ TEST_F(ReportGridTest, PropertiesRefuseValuesOutsideTheirRange) {
   EXPECT_EQ(grid->GetEmptyText(), u"There are no items to show in this view.");
   EXPECT_EQ(grid->SetProperty(RCP_EMPTYTEXT, u"Nothing."), 1);
   EXPECT_EQ(grid->GetEmptyText(), u"Nothing.");
-  EXPECT_EQ(grid->GetHeaderTip(0), u"");
+  EXPECT_EQ(grid->GetHeaderTip(0), u"");  // the column has no tooltip flag
+  structSUBITEM tipped;
+  tipped.flags = HDF_STRING | RCCF_TOOLTIP;
+  tipped.text = u"Line";
+  grid->DefineColumn(3, tipped);
+  EXPECT_EQ(grid->GetHeaderTip(3), u"Sort by: Line");
+  grid->SetProperty(RCP_HEADERTIPFORMAT, u"Order by %s");
+  EXPECT_EQ(grid->GetHeaderTip(3), u"Order by Line");
 }
 
 TEST_F(ReportGridTest, TheSeparatorIsSharedByEveryGrid) {

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -325,6 +326,31 @@ TEST_F(ReportCtrlWindow, HeaderClicksSortAndDividersResize) {
   EXPECT_NEAR(grid->GetColumnWidth(0), 160, 2);
   EXPECT_EQ(CountOf(RCN_HEADERCHANGED), 1);
   EXPECT_EQ(grid->GetSortColumn(), 0);  // a divider drag is no click
+}
+
+TEST_F(ReportCtrlWindow, TipsShowHeaderCaptionsAndCutOffCellTexts) {
+  MakeGrid(RCS_CELLTIPS, 0);
+  structSUBITEM tipped;
+  tipped.flags = HDF_STRING | RCCF_TOOLTIP;
+  tipped.width = 60;
+  tipped.text = u"Message";
+  grid->DefineColumn(3, tipped);
+  grid->ActivateColumn(3, 0);
+  const int item = grid->AddItemText(u"short");
+  grid->SetItemText(item, 3, u"a text far too long for sixty pixels");
+  auto move = [&](int x, int y) {
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.m_x = x;
+    motion.m_y = y;
+    grid->GetEventHandler()->ProcessEvent(motion);
+    return grid->GetToolTip() ? grid->GetToolTip()->GetTip() : wxString();
+  };
+  EXPECT_EQ(move(30, grid->GetHeaderRect().Height() / 2), "Sort by: Message");
+  EXPECT_EQ(move(130, grid->GetHeaderRect().Height() / 2), "");  // "Name" has no tip flag
+  grid->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return grid->HasFocus(); }));
+  EXPECT_EQ(move(30, RowPoint(0).y), "a text far too long for sixty pixels");
+  EXPECT_EQ(move(80, RowPoint(0).y), "");  // "short" fits
 }
 
 TEST_F(ReportCtrlWindow, TreeButtonsToggleNodes) {
