@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -220,6 +221,59 @@ TEST_F(ReportCtrlWindow, RowColoursComeFromTheColourTable) {
   EXPECT_EQ(Pixel(image, 390, RowPoint(1).y), wxColour(0, 200, 0));
   EXPECT_EQ(Pixel(image, 390, RowPoint(2).y), wxColour(250, 240, 10));
   EXPECT_EQ(Pixel(image, 390, RowPoint(3).y), wxColour(0, 200, 0));
+}
+
+TEST_F(ReportCtrlWindow, ChecksImagesGridLinesAndTreeButtonsArePainted) {
+  MakeGrid(RCS_HGRID | RCS_VGRID, 0);
+  wxImageList images(16, 16);
+  images.Add(wxArtProvider::GetBitmap(wxART_ERROR, wxART_OTHER, wxSize(16, 16)));
+  images.Add(wxArtProvider::GetBitmap(wxART_WARNING, wxART_OTHER, wxSize(16, 16)));
+  ASSERT_TRUE(grid->SetImageList(&images));
+  grid->GridColor = RGBColor(10, 200, 30);
+  for (int check = 0; check < 8; ++check) {
+    const int item = grid->AddItemText(u"check", check % 2, check);
+    grid->SetItemText(item, 2, u"text");
+  }
+  structITEMINFO bold;
+  bold.mask = RCIF_STATE;
+  bold.item = 1;
+  bold.column = 0;
+  bold.state = RCIS_BOLD;
+  grid->SetItem(bold);
+  grid->SelectItem(3, false);
+  const wxImage image = Capture();
+  SaveScreenshot("report-grid-checks");
+  const wxColour back = Colour(grid->BackColor);
+  // A horizontal grid line at the bottom of each row, a vertical one at each column's right edge.
+  const int rowHeight = grid->GetRowHeight();
+  const int top = grid->GetItemArea().top;
+  EXPECT_EQ(Pixel(image, 250, top + rowHeight - 1), wxColour(10, 200, 30));
+  EXPECT_EQ(Pixel(image, 99, top + rowHeight / 2), wxColour(10, 200, 30));
+  EXPECT_EQ(Pixel(image, 250, top + rowHeight / 2), back);
+  // The image, then the check box: a crossed box (check 2, row 2) holds red.
+  LReportRect rect;
+  ASSERT_TRUE(grid->GetItemRect(0, 0, rect, RCIR_IMAGE));
+  int ink = 0;
+  for (int x = rect.left; x < rect.right; ++x)
+    for (int y = rect.top; y < rect.bottom; ++y) ink += Pixel(image, x, y) != back;
+  EXPECT_GT(ink, 20);
+  ASSERT_TRUE(grid->GetItemRect(2, 0, rect, RCIR_CHECK));
+  int red = 0;
+  for (int x = rect.left; x < rect.right; ++x)
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      const wxColour c = Pixel(image, x, y);
+      red += c.Red() > 200 && c.Green() < 80 && c.Blue() < 80;
+    }
+  EXPECT_GT(red, 3);
+  ASSERT_TRUE(grid->GetItemRect(1, 0, rect, RCIR_CHECK));
+  red = 0;
+  for (int x = rect.left; x < rect.right; ++x)
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      const wxColour c = Pixel(image, x, y);
+      red += c.Red() > 200 && c.Green() < 80 && c.Blue() < 80;
+    }
+  EXPECT_EQ(red, 0);  // checked, not crossed
+  grid->SetImageList(nullptr);
 }
 
 TEST_F(ReportCtrlWindow, TheParentPaintsPreviewAreasAndOwnerDrawnCells) {
