@@ -67,3 +67,28 @@ LSchemaResolutionServices LAppValidationServices::ResolutionServices(
   services.vocabularyPool202012 = &vocabularies202012_;
   return services;
 }
+
+void LAppValidationServices::SetPanes(std::unique_ptr<LValidationPanes> panes) {
+  panes_ = std::move(panes);
+}
+
+LSchemaResolutionServices LAppValidationServices::SchemaResolution() {
+  if (!options_ || !extensions_) return {};
+  return ResolutionServices(*options_, *extensions_);
+}
+
+void LAppValidationServices::AddToReportsPane(const LValidateResults& results) {
+  if (panes_) panes_->AddToReportsPane(results);
+}
+
+void LAppValidationServices::RefreshResultsPane(bool goToFirst) {
+  if (panes_) panes_->RefreshResultsPane(goToFirst);
+}
+
+void LAppValidationServices::SetResultsPaneCaption(std::u16string_view caption) {
+  if (panes_) panes_->SetResultsPaneCaption(caption);
+}
+
+void LAppValidationServices::SelectJSONSchema(LQuorriDocument& document) {
+  if (panes_) panes_->SelectJSONSchema(document);
+}

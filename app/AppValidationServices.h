@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/document/DocumentSchemaResolution.h"
+#include "editor/document/DocumentValidationServices.h"
 #include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
@@ -20,10 +21,21 @@ class LFileExtensionTable;
 class LXMLCatalog;
 class LXercesValidator;
 
-class LAppValidationServices {
+// Where the application shows what documents' checks give; the main frame's
+// panes in the program.
+class LValidationPanes {
+public:
+  virtual ~LValidationPanes() = default;
+  virtual void AddToReportsPane(const LValidateResults& results) = 0;
+  virtual void RefreshResultsPane(bool goToFirst) = 0;
+  virtual void SetResultsPaneCaption(std::u16string_view caption) = 0;
+  virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
+};
+
+class LAppValidationServices : public LDocumentValidationServices {
 public:
   LAppValidationServices();
-  ~LAppValidationServices();
+  ~LAppValidationServices() override;
   LAppValidationServices(const LAppValidationServices&) = delete;
   LAppValidationServices& operator=(const LAppValidationServices&) = delete;
 
@@ -33,14 +45,30 @@ public:
   // library could not be started; the JSON services work all the same.
   bool Start(const LAppOptions& options, std::u16string_view settingsFolder,
              LDocumentLoader* loader);
+  // The options and file-extension table documents resolve their schemas
+  // with (lent, kept by the caller), and the panes (null: nothing is shown).
+  void SetApplicationStores(const LAppOptions* options, const LFileExtensionTable* extensions) {
+    options_ = options;
+    extensions_ = extensions;
+  }
+  void SetPanes(std::unique_ptr<LValidationPanes> panes);
+  // Files and URLs, for whoever reads what validations need.
+  LDocumentLoader& Loader() { return files_; }
   // Deletes the validators and ends the XML library; nothing before Start.
   void Stop();
   bool IsXMLStarted() const { return xmlStarted_; }
 
   // Null while the XML library is not started.
   LXercesValidator* DocumentValidator() const { return documentValidator_.get(); }
-  LXercesValidator* SchemaValidator() const { return schemaValidator_.get(); }
-  LXMLCatalog* XMLCatalog() const { return xmlCatalog_.get(); }
+
+  // What documents' validation asks for.
+  LSchemaResolutionServices SchemaResolution() override;
+  LXMLCatalog* XMLCatalog() override { return xmlCatalog_.get(); }
+  LXercesValidator* SchemaValidator() override { return schemaValidator_.get(); }
+  void AddToReportsPane(const LValidateResults& results) override;
+  void RefreshResultsPane(bool goToFirst) override;
+  void SetResultsPaneCaption(std::u16string_view caption) override;
+  void SelectJSONSchema(LQuorriDocument& document) override;
 
   LJSONSchemaPoolsContainer& SchemaPools() { return pools_; }
   LJSONSchemaCatalog& SchemaCatalog() { return catalog_; }
@@ -51,6 +79,9 @@ public:
 
 private:
   LFileDocumentLoader files_;
+  const LAppOptions* options_ = nullptr;
+  const LFileExtensionTable* extensions_ = nullptr;
+  std::unique_ptr<LValidationPanes> panes_;
   bool xmlStarted_ = false;
   std::unique_ptr<LXMLCatalog> xmlCatalog_;
   std::unique_ptr<LXercesValidator> documentValidator_;

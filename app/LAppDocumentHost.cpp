@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cwctype>
 
+#include "app/AppValidationServices.h"
 #include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
 #include "editor/document/LFrameJobMailbox.h"
@@ -95,6 +96,14 @@ std::shared_ptr<LJobMailbox> LAppDocumentHost::JobMailbox() {
 bool LAppDocumentHost::IsDocumentOpen(const LQuorriDocument* document) const {
   LQuorriEditorParentWnd* editor = app_.EditorWindow();
   return editor != nullptr && editor->IsDocumentOpen(document);
+}
+
+LDocumentLoader* LAppDocumentHost::DocumentLoader() {
+  return &app_.Validation().Loader();
+}
+
+LDocumentValidationServices* LAppDocumentHost::ValidationServices() {
+  return &app_.Validation();
 }
 
 LQuorriDocument* LAppDocumentHost::ActiveDocument() const {

@@ -24,7 +24,7 @@ public:
 
   LAppOptions& Options() override;
   const LFileExtensionTable& FileExtensions() const override;
-  LDocumentLoader* DocumentLoader() override { return nullptr; }
+  LDocumentLoader* DocumentLoader() override;
   std::shared_ptr<LJobMailbox> JobMailbox() override;
   bool IsDocumentOpen(const LQuorriDocument* document) const override;
   LQuorriDocument* ActiveDocument() const override;
@@ -38,6 +38,7 @@ public:
   LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override;
   void RefreshPoolsFromEditedSchema(LQuorriDocument&) override {}
   std::uint32_t TickCount() const override;
+  LDocumentValidationServices* ValidationServices() override;
 
 private:
   LQuorriDB* HistoryDatabase();

@@ -21,6 +21,7 @@
 #include "frame/FrameCommands.h"
 #include "frame/HandOver.h"
 #include "frame/LookRules.h"
+#include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 #include "platform/InstanceChannel.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuorriAppApp);
@@ -215,6 +216,7 @@ void QuorriAppApp::MakeSharedFonts() {
 void QuorriAppApp::AddCommands() {
   commands_.Add(kCmdAbout, [this] { OnAppAbout(); });
   AddDocumentCommands();
+  AddValidationCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -23,6 +23,7 @@ class CMainFrame;
 class LAppDocumentHost;
 class LAppValidationServices;
 class LEditorWindowEvents;
+class LReportCtrlValidatorWndParentInterface;
 class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
@@ -138,6 +139,13 @@ public:
   // Validates an XML file on disk with the document validator; the caller
   // owns the results (null when the validator gave none).
   std::unique_ptr<LValidateResults> ValidateXMLFile(const LValidateRequest& request);
+  // The check of the active document by F10 (well-formed) or F11 (validate).
+  void ValidateJSONCommand(bool validate);
+  // Shows the active document's results in the Results pane; with
+  // `goToFirst` the caret moves to the first finding.
+  void UpdateResultsPane(bool goToFirst);
+  // The document the checking commands and the Results pane work on.
+  LQuorriDocument* ActiveValidationDocument() const;
 
 private:
   bool InitInstance();
@@ -150,6 +158,7 @@ private:
   void StartInstanceChannel();
   void StartValidationServices();
   void StopValidationServices();
+  void AddValidationCommands();
 
   std::u16string programFolder_;
   std::u16string programsFolder_;
@@ -169,6 +178,7 @@ private:
   std::shared_ptr<LMessageTarget> messageTarget_;
   std::unique_ptr<platform::InstanceChannel> instanceChannel_;
   std::unique_ptr<LAppValidationServices> validation_;
+  std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;
   std::unique_ptr<LEditorWindowEvents> editorEvents_;

@@ -1,10 +1,20 @@
-// The application object's validation services and commands.
+// The application object's validation services and commands: the checks of
+// the active document (F10, F11), the Results pane's filling from the active
+// document and the way from a double-clicked finding back into the text.
 #include <ctime>
 
 #include "app/AppValidationServices.h"
+#include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "app/ValidationCommands.h"
 #include "app/XMLFileValidation.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
+#include "frame/FrameCommands.h"
+#include "frame/panes/LQuorriResultsPane.h"
+#include "frame/panes/LReportCtrlValidatorWnd.h"
+#include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 
 namespace {
 
@@ -25,13 +35,58 @@ private:
   CMainFrame* frame_;
 };
 
+class LAppValidationPanes : public LValidationPanes {
+public:
+  explicit LAppValidationPanes(QuorriAppApp& app) : app_(app) {}
+  void AddToReportsPane(const LValidateResults&) override {}
+  void RefreshResultsPane(bool goToFirst) override { app_.UpdateResultsPane(goToFirst); }
+  void SetResultsPaneCaption(std::u16string_view caption) override {
+    if (CMainFrame* frame = app_.MainFrame())
+      if (LQuorriResultsPane* pane = frame->ResultsPane())
+        pane->SetCaption(std::u16string(caption));
+  }
+  // The Quick Associations pane that lets the user choose is not part of the
+  // frame yet.
+  void SelectJSONSchema(LQuorriDocument&) override {}
+
+private:
+  QuorriAppApp& app_;
+};
+
 }  // namespace
 
+// What the editor window does with the rows of the Results pane: a double
+// click takes the caret to the finding in the active document.
+class LEditorResultsReceiver : public LReportCtrlValidatorWndParentInterface {
+public:
+  explicit LEditorResultsReceiver(QuorriAppApp& app) : app_(app) {}
+  void OnFilesSelectionChanged() override {}
+  void GoToSelectedResult(LReportCtrlValidatorWnd&, bool&, const structNOTIFYITEM&) override {}
+  void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
+  void ApplyValidationFix(int, int, const LValidateResult*, bool&) override {}
+  void OpenResultLocation(LReportCtrlValidatorWnd& window, int item) override {
+    LQuorriDocument* document = app_.ActiveValidationDocument();
+    const LValidateResultRef finding = window.FindingOfRow(item);
+    if (!document || !finding) return;
+    if (document->GoToFinding(*finding))
+      if (LQuorriView* view = document->GetActiveView()) view->SetFocus();
+  }
+  void OnResultsCleared() override {}
+  void OnResultsCommand(int) override {}
+
+private:
+  QuorriAppApp& app_;
+};
+
 void QuorriAppApp::StartValidationServices() {
+  validation_->SetApplicationStores(&options_, &fileExtensions_);
+  validation_->SetPanes(std::make_unique<LAppValidationPanes>(*this));
+  resultsReceiver_ = std::make_unique<LEditorResultsReceiver>(*this);
   validation_->Start(options_, settingsFolder_, nullptr);
 }
 
 void QuorriAppApp::StopValidationServices() {
+  validation_->SetPanes(nullptr);
   validation_->Stop();
 }
 
@@ -41,4 +96,42 @@ std::unique_ptr<LValidateResults> QuorriAppApp::ValidateXMLFile(const LValidateR
   LFrameValidationDisplay display(mainFrame_);
   return ValidateXMLFileWith(*validator, request, display,
                              static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+LQuorriDocument* QuorriAppApp::ActiveValidationDocument() const {
+  return ActiveEditorDocument();
+}
+
+void QuorriAppApp::UpdateResultsPane(bool goToFirst) {
+  LQuorriResultsPane* pane = mainFrame_ ? mainFrame_->ResultsPane() : nullptr;
+  if (!pane) return;
+  pane->SetCaption(u"Results");
+  if (!mainFrame_->IsEditorTabActive()) return;
+  LQuorriDocument* document = ActiveEditorDocument();
+  if (!document) {
+    pane->ClearResults();
+    return;
+  }
+  const LValidateResults* fixes =
+      document->fixSuggestions.GetCount() > 0 ? &document->fixSuggestions : nullptr;
+  pane->ShowResults(document->lastCheckResults.get(), fixes,
+                    static_cast<int>(options_.MaxCountDisplayResults), resultsReceiver_.get());
+  if (goToFirst) document->GoToValidationResult(0);
+}
+
+void QuorriAppApp::ValidateJSONCommand(bool validate) {
+  LQuorriDocument* document = ActiveEditorDocument();
+  if (document) RunDocumentCheck(*document, validate, validation_->XMLCatalog());
+  UpdateResultsPane(document != nullptr);
+}
+
+void QuorriAppApp::AddValidationCommands() {
+  commands_.Add(
+      kCmdCheckJSONWellFormed, [this] { ValidateJSONCommand(false); },
+      [this](LCommandState& state) {
+        state.Enabled = IsCheckWellFormedEnabled(ActiveEditorDocument());
+      });
+  commands_.Add(
+      kCmdValidateJSON, [this] { ValidateJSONCommand(true); },
+      [this](LCommandState& state) { state.Enabled = IsValidateEnabled(ActiveEditorDocument()); });
 }

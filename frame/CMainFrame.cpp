@@ -134,7 +134,8 @@ CMainFrame::CMainFrame() : messageTarget_(LMessageTarget::Create(this)) {
   SetMessageHandler(kMsgCopyData, [this](LWorkerMessageEvent& event) { return OnCopyData(event); });
   // Finished document jobs: the document applies what is still current.
   for (int message : {kMsgParseFinished, kMsgValidationFinished, kMsgSchemaAnalysisFinished,
-                      kMsgPointerAtPositionFound, kMsgSchemaGenerated, kMsgPointerPositionsFound}) {
+                      kMsgPointerAtPositionFound, kMsgSchemaGenerated, kMsgPointerPositionsFound,
+                      kMsgValidationProgress}) {
     SetMessageHandler(message, [this](LWorkerMessageEvent& event) {
       if (app_) ReceiveDocumentJob(event.Message(), event.TakeRecord(), app_->DocumentHost());
       return std::unique_ptr<LWorkerRecord>();
@@ -174,6 +175,10 @@ bool CMainFrame::LoadFrame(QuorriAppApp* app) {
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  // Idle processing runs only after events; the ticks let the documents'
+  // quiet times end while the user does nothing.
+  idleTicks_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
+  idleTicks_.Start(100);
   Bind(wxEVT_DPI_CHANGED, &CMainFrame::OnDpiChanged, this);
   Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
   UpdateScaledFonts();
@@ -442,6 +447,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
         document->OnIdleUpdate();
         editor->UpdateTabTitle(document);
       }
+      for (const auto& document : editor->Documents()) document->ShowValidationAnnotations();
     }
   }
   event.Skip();

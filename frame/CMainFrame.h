@@ -5,6 +5,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <map>
@@ -112,6 +113,7 @@ private:
   wxWindow* editorWindow_ = nullptr;
   std::shared_ptr<LMessageTarget> messageTarget_;
   std::map<int, MessageHandler> messageHandlers_;
+  wxTimer idleTicks_;
   bool workersStopped_ = false;
   bool editorTabStripHidden_ = true;
 };
