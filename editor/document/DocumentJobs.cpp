@@ -36,6 +36,20 @@ std::int32_t CharacterCount(std::string_view utf8, std::size_t bytes) {
   return count;
 }
 
+// The byte position `characters` characters after `start`, the parser
+// counting characters where the component counts bytes.
+std::int64_t BytePosition(const LEditingComponent& component, std::int64_t start,
+                          std::int64_t characters) {
+  const std::string_view text = component.Text();
+  std::size_t at = static_cast<std::size_t>(start);
+  while (characters > 0 && at < text.size()) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    --characters;
+  }
+  return static_cast<std::int64_t>(at);
+}
+
 }  // namespace
 
 void LQuorriDocument::RefreshSnapshot() {
@@ -98,6 +112,7 @@ void LQuorriDocument::RequestJob(LDocumentJob job) {
 void LQuorriDocument::OnContentChanged() {
   if (!backgroundWork_) return;
   ++contentVersion_;
+  StartSchemaAnalysis();
   if (jobs_.enabledMask & kJobSampleData) RequestJob(kJobSampleData);
   if (jobs_.enabledMask & kJobSchemaGeneration) RequestJob(kJobSchemaGeneration);
   if (jobs_.enabledMask & kJobValidation) RequestJob(kJobValidation);
@@ -135,6 +150,57 @@ void LQuorriDocument::OnIdleUpdate() {
     jobs_.validationPending = false;
     StartBackgroundJSONValidation(false, true);
   }
+  if (findingsResolved) {
+    findingsResolved = false;
+    UnderlineResolvedFindings();
+  }
+}
+
+void LQuorriDocument::UnderlineResolvedFindings() {
+  LEditingComponent* component = textView_->EditingComponent();
+  if (!component) return;
+  for (int indicator : {kIndicatorReference, kIndicatorReferenceText}) {
+    component->SetIndicatorCurrent(indicator);
+    component->IndicatorClearRange(0, component->Length());
+  }
+  for (LDocumentSchemaAnalysisFinding& finding : analysisFindings) {
+    if (finding.line <= 0 || finding.line > component->LineCount()) continue;
+    const std::int64_t lineStart = component->PositionFromLine(finding.line - 1);
+    const std::int64_t start =
+        BytePosition(*component, lineStart, finding.column > 0 ? finding.column - 1 : 0);
+    std::int64_t end = finding.length > 0 ? BytePosition(*component, start, finding.length - 1)
+                                          : component->LineEndPosition(finding.line - 1);
+    if (end <= start + 1) continue;
+    // The range leaves out the quotes of the reference's string.
+    if (end > 0 && component->CharAt(end) != '"' && component->CharAt(end - 1) == '"') --end;
+    const std::int64_t first = start + 1;
+    const std::int64_t last = end - 1;
+    if (first >= 0 && last >= first && last < component->Length()) {
+      for (int indicator : {kIndicatorReference, kIndicatorReferenceText}) {
+        component->SetIndicatorCurrent(indicator);
+        component->IndicatorFillRange(first, last - first + 1);
+      }
+    }
+    finding.firstMarked = first;
+    finding.lastMarked = last;
+  }
+}
+
+void LQuorriDocument::StartSchemaAnalysis() {
+  if (!associations_.isJSONSchema || !host_ || !settings_.RunJSONSchemaAnalyzer) return;
+  auto task = MakeTask<LDocumentSchemaAnalysisTask>();
+  if (!task->window) return;
+  StartWorker(std::move(task), &DocumentSchemaAnalysisThreadProc);
+}
+
+void LQuorriDocument::StartJSONPointerResolving() {
+  if (!associations_.isJSONSchema) return;
+  findingsResolved = false;
+  if (!host_) return;
+  auto task = MakeTask<LDocumentPointerResolveTask>();
+  if (!task->window) return;
+  task->findings = analysisFindings;
+  StartWorker(std::move(task), &DocumentPointerResolveThreadProc);
 }
 
 void LQuorriDocument::StartBackgroundParse() {

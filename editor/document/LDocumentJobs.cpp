@@ -1,5 +1,8 @@
 #include "editor/document/LDocumentJobs.h"
 
+#include <atomic>
+
+#include "editor/document/DocumentValidationServices.h"
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
@@ -8,14 +11,18 @@
 #include "json/JSONInterfaceImpl.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
+#include "json/JSONPointerImpl.h"
 #include "json/SerializeJSONNode.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SampleValues.h"
 #include "jsonschema/model/SchemaGeneration.h"
+#include "jsonschema/validator/JSONSchemaAnalyzer.h"
 #include "jsonschema/validator/SampleInstanceGeneration.h"
 
 namespace {
+
+std::atomic<int> runningSchemaAnalyses{0};
 
 // Sample data generation gives up after this many milliseconds.
 constexpr std::int64_t kSampleTimeLimitMs = 10000;
@@ -77,7 +84,40 @@ void ReceiveSchemaGeneration(LDocumentSchemaGenerationTask& task, LQuorriDocumen
     document->RequestJob(kJobPointerAtCaret);
 }
 
+void ReceiveSchemaAnalysis(LDocumentSchemaAnalysisTask& task, LQuorriDocumentHost& host) {
+  LQuorriDocument* document = OpenDocumentOf(task, host);
+  if (!document || task.runNumber != document->ContentVersion()) return;
+  if (task.draft != kSchemaDraftUnknown && task.draft != document->schemaDraft) {
+    document->schemaDraft = task.draft;
+    if (document->IsJSONSchema()) {
+      document->ApplySyntaxMode();
+      document->UpdateSchemaAssociation();
+    }
+  }
+  if (task.results) {
+    document->lastCheckResults = task.results->Clone(-1);
+  } else if (document->lastCheckResults &&
+             document->lastCheckResults->GetStatus() == kValidateStatusSchemaAnalysis) {
+    document->lastCheckResults.reset();
+  }
+  if (LDocumentValidationServices* services = host.ValidationServices())
+    services->RefreshResultsPane(false);
+  document->analysisFindings = task.findings;
+  document->StartJSONPointerResolving();
+}
+
+void ReceivePointerResolve(LDocumentPointerResolveTask& task, LQuorriDocumentHost& host) {
+  LQuorriDocument* document = OpenDocumentOf(task, host);
+  if (!document || task.runNumber != document->ContentVersion()) return;
+  document->analysisFindings = std::move(task.findings);
+  document->findingsResolved = true;
+}
+
 }  // namespace
+
+int RunningSchemaAnalyses() {
+  return runningSchemaAnalyses.load();
+}
 
 void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task) {
   std::u16string text;
@@ -133,6 +173,61 @@ void DocumentSchemaGenerationThreadProc(std::unique_ptr<LDocumentSchemaGeneratio
   PostFinished(kJobSchemaGenerated, std::move(task));
 }
 
+void DocumentSchemaAnalysisThreadProc(std::unique_ptr<LDocumentSchemaAnalysisTask> task) {
+  ++runningSchemaAnalyses;
+  std::u16string text;
+  task->snapshot.ToText(text);
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, false, wellFormed);
+  if (tree && wellFormed) {
+    LJSONSchemaReferenceSets sets;
+    std::unique_ptr<LJSONSchemaNode> schema =
+        CreateSchemaFromJSONDocument(tree.get(), task->documentPath, true, sets);
+    if (schema) {
+      if (schema->GetChildCount() == 1) task->draft = schema->GetChildren()[0]->GetDraft();
+      std::set<LJSONSchemaNode*> active;
+      LJSONSchemaLoadedDocuments loaded;
+      LJSONSchemaIssueList issues;
+      LJSONSchemaReferencePairs references;
+      LJSONSchemaAnalyzer analyzer;
+      task->results = analyzer.AnalyzeUnusedDefinitions(schema.get(), active, nullptr, loaded,
+                                                        task->loader, issues, sets, references);
+      for (const auto& [node, target] : references) {
+        LDocumentSchemaAnalysisFinding finding;
+        node->BuildSchemaPointer(finding.pointer);
+        finding.pointer += u"/$ref";
+        finding.schemaPath = node->GetRootSchemaPath();
+        node->GetKeywordValue(u"$ref", finding.reference);
+        if (target) {
+          target->BuildSchemaPointer(finding.targetPointer);
+          finding.targetSchemaPath = target->GetRootSchemaPath();
+        }
+        task->findings.push_back(std::move(finding));
+      }
+    }
+  }
+  --runningSchemaAnalyses;
+  PostFinished(kJobSchemaAnalysisFinished, std::move(task));
+}
+
+void DocumentPointerResolveThreadProc(std::unique_ptr<LDocumentPointerResolveTask> task) {
+  std::u16string text;
+  task->snapshot.ToText(text);
+  for (LDocumentSchemaAnalysisFinding& finding : task->findings) {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::int32_t length = 0;
+    std::u16string message;
+    if (LocateJSONPointerInText(finding.pointer.c_str(), text, line, column, length, message) &&
+        line > 0) {
+      finding.line = line;
+      finding.column = column;
+      finding.length = length;
+    }
+  }
+  PostFinished(kJobPointerPositionsFound, std::move(task));
+}
+
 void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
                         LQuorriDocumentHost& host) {
   switch (message) {
@@ -150,6 +245,14 @@ void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,
     case kJobValidationProgress:
       if (auto* progress = dynamic_cast<LDocumentValidationProgress*>(record.get()))
         ReceiveValidationProgress(*progress, host);
+      break;
+    case kJobSchemaAnalysisFinished:
+      if (auto* task = dynamic_cast<LDocumentSchemaAnalysisTask*>(record.get()))
+        ReceiveSchemaAnalysis(*task, host);
+      break;
+    case kJobPointerPositionsFound:
+      if (auto* task = dynamic_cast<LDocumentPointerResolveTask*>(record.get()))
+        ReceivePointerResolve(*task, host);
       break;
     case kJobSchemaGenerated:
       if (auto* task = dynamic_cast<LDocumentSchemaGenerationTask*>(record.get()))

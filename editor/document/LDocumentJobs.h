@@ -9,15 +9,31 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/document/LContentSnapshot.h"
 #include "foundation/DocumentRecords.h"
+#include "foundation/LValidateResults.h"
 #include "frame/LWorkerRecord.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 
 class LDocumentLoader;
 class LQuorriDocument;
 class LQuorriDocumentHost;
+
+// One reference met by the schema analysis, with where it was found.
+struct LDocumentSchemaAnalysisFinding {
+  std::u16string pointer;  // the referring node's pointer + "/$ref"
+  std::u16string schemaPath;
+  std::u16string reference;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  std::int64_t length = 0;
+  std::int64_t firstMarked = 0;
+  std::int64_t lastMarked = 0;
+  std::u16string targetPointer;
+  std::u16string targetSchemaPath;
+};
 
 // Where a worker posts its finished record; callable from any thread. False
 // (and the record freed) when nobody receives any more.
@@ -74,10 +90,27 @@ struct LDocumentSchemaGenerationTask : LDocumentTask {
   std::unique_ptr<LJSONSchemaNode> schema;  // out
 };
 
+// The references of a JSON Schema document and what its analysis found.
+struct LDocumentSchemaAnalysisTask : LDocumentTask {
+  std::unique_ptr<LValidateResults> results;  // out
+  std::int32_t draft = 5;                     // out: the draft of the one top-level schema
+  std::vector<LDocumentSchemaAnalysisFinding> findings;  // out
+};
+
+// The positions of the references the analysis found.
+struct LDocumentPointerResolveTask : LDocumentTask {
+  std::vector<LDocumentSchemaAnalysisFinding> findings;  // positions filled out
+};
+
+// Schema analyses running in the process (counted only).
+int RunningSchemaAnalyses();
+
 // The worker procedures; each owns its record until it posts it.
 void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task);
 void DocumentPointerAtPositionThreadProc(std::unique_ptr<LDocumentPointerAtPositionTask> task);
 void DocumentSchemaGenerationThreadProc(std::unique_ptr<LDocumentSchemaGenerationTask> task);
+void DocumentSchemaAnalysisThreadProc(std::unique_ptr<LDocumentSchemaAnalysisTask> task);
+void DocumentPointerResolveThreadProc(std::unique_ptr<LDocumentPointerResolveTask> task);
 
 // Applies a finished job's record on the user-interface thread and frees it.
 void ReceiveDocumentJob(int message, std::unique_ptr<LWorkerRecord> record,

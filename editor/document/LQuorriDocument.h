@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/document/LContentSnapshot.h"
+#include "editor/document/LDocumentJobs.h"
 #include "editor/views/LQuorriTextViewBase.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/FileRecordStore.h"
@@ -80,20 +81,6 @@ struct LJSONPointerLocation {
   std::uint64_t contentVersion = 0;
   std::uint64_t schemaVersion = 0;
   std::int32_t number = 0;
-};
-
-// One reference met by the schema analysis, with where it was found.
-struct LDocumentSchemaAnalysisFinding {
-  std::u16string pointer;  // the referring node's pointer + "/$ref"
-  std::u16string schemaPath;
-  std::u16string reference;
-  std::int64_t line = 0;
-  std::int64_t column = 0;
-  std::int64_t length = 0;
-  std::int64_t firstMarked = 0;
-  std::int64_t lastMarked = 0;
-  std::u16string targetPointer;
-  std::u16string targetSchemaPath;
 };
 
 // Pending requests, their tick counts and the running counters of the
@@ -218,6 +205,8 @@ public:
   void StartBackgroundParse();
   void StartPointerAtPosition();
   void StartSchemaGeneration();
+  void StartSchemaAnalysis();
+  void StartJSONPointerResolving();
   // The JSON Pointer at the caret was found for the current content.
   void SetCurrentJSONPointer(const LJSONPointerLocation& location, bool withoutHistory);
   const LJSONPointerLocation& CurrentLocation() const { return currentLocation_; }
@@ -285,6 +274,7 @@ public:
   std::shared_ptr<LDocumentXMLGrammar> xmlGrammar;
 
 private:
+  void UnderlineResolvedFindings();
   int DetectFormatFromContent() const;
   const LFileExtensionEntry* FindEntryForName(std::u16string_view name) const;
   void ApplyEntryFormat(const LFileExtensionEntry& entry);

@@ -24,8 +24,6 @@ class LValidateResult;
 // Indicators, markers and annotation styles of the text view.
 inline constexpr int kIndicatorError = 8;
 inline constexpr int kIndicatorWarning = 11;
-inline constexpr int kIndicatorReference = 9;
-inline constexpr int kIndicatorReferenceText = 10;
 inline constexpr int kMarkerErrorLine = 1;
 inline constexpr int kMarkerWarningLine = 2;
 inline constexpr int kMarkerDebuggerPosition = 3;

@@ -11,6 +11,11 @@
 
 class LEditingComponent;
 
+// The indicators of reference ranges and their text (the references the
+// schema analysis found, and those under the mouse).
+inline constexpr int kIndicatorReference = 9;
+inline constexpr int kIndicatorReferenceText = 10;
+
 // The lexer modes of the text view.
 inline constexpr int kSyntaxXML = 0;
 inline constexpr int kSyntaxJSON = 1;

@@ -203,6 +203,7 @@ TEST(Jobs, SampleDataOfASchemaDocument) {
   associations.isJSONSchema = true;
   document.SetAssociations(associations);
   fixture.host.options.RunGenerateJSONSampleData = true;
+  fixture.host.options.RunJSONSchemaAnalyzer = false;
   fixture.Text().SetText(
       u"{\"type\": \"object\", \"properties\": {\"name\": {\"type\": \"string\"}},"
       u" \"required\": [\"name\"]}",
@@ -216,6 +217,63 @@ TEST(Jobs, SampleDataOfASchemaDocument) {
   EXPECT_NE(document.jsonState.schemaTree, nullptr);
   EXPECT_NE(document.jsonState.text.find(u"\"name\""), std::u16string::npos)
       << Utf16ToUtf8(document.jsonState.text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Jobs, SchemaAnalysisOnEveryChangeThenTheReferencesAreUnderlined) {
+  JSONDocument fixture(u"{}", "{");
+  LQuorriDocument& document = *fixture.document;
+  LDocumentAssociations associations;
+  associations.isJSONSchema = true;
+  document.SetAssociations(associations);
+  fixture.host.options.RunJSONSchemaAnalyzer = true;
+  const std::string text =
+      "{\"$defs\": {\"a\": {\"type\": \"string\"}, \"b\": {}},\n"
+      " \"properties\": {\"\xC3\xA9\": {\"$ref\": \"#/$defs/a\"}}}";
+  // No quiet time: each change starts an analysis at once (the view's
+  // SetText makes two: the text cleared, the new text); the older is dropped.
+  fixture.Text().SetText(Utf8ToUtf16(text), false, false, false);
+  EXPECT_EQ(document.ContentVersion(), 2u);
+  fixture.ReceiveAll(2);
+  ASSERT_NE(document.lastCheckResults, nullptr);
+  EXPECT_EQ(document.lastCheckResults->GetStatus(), kValidateStatusSchemaAnalysis);
+  ASSERT_EQ(document.analysisFindings.size(), 1u);
+  EXPECT_EQ(document.analysisFindings[0].pointer, u"/properties/\u00e9/$ref");
+  EXPECT_EQ(document.analysisFindings[0].targetPointer, u"/$defs/a");
+  // The resolving job follows; its positions are underlined at the next idle pass.
+  fixture.ReceiveAll(1);
+  EXPECT_TRUE(document.findingsResolved);
+  document.OnIdleUpdate();
+  EXPECT_FALSE(document.findingsResolved);
+  const auto& filled = fixture.Text().component.filled;
+  ASSERT_EQ(filled.size(), 2u);
+  const std::string marked = text.substr(static_cast<std::size_t>(filled[0].start),
+                                         static_cast<std::size_t>(filled[0].length));
+  // The name of the "$ref" member, inside its quotes.
+  EXPECT_EQ(marked, "$ref");
+  EXPECT_EQ(filled[0].indicator, kIndicatorReference);
+  EXPECT_EQ(filled[1].indicator, kIndicatorReferenceText);
+}
+
+TEST(Jobs, ResolvedPositionsOfOlderContentAreDropped) {
+  JSONDocument fixture(u"{}", "{");
+  LQuorriDocument& document = *fixture.document;
+  LDocumentAssociations associations;
+  associations.isJSONSchema = true;
+  document.SetAssociations(associations);
+  fixture.host.options.RunJSONSchemaAnalyzer = false;
+  fixture.Text().SetText(u"{\"properties\": {\"x\": {\"$ref\": \"#\"}}}", false, false, false);
+  LDocumentSchemaAnalysisFinding finding;
+  finding.pointer = u"/properties/x/$ref";
+  document.analysisFindings = {finding};
+  document.StartJSONPointerResolving();
+  fixture.Text().component.Type(" ");
+  fixture.ReceiveAll(1);
+  EXPECT_FALSE(document.findingsResolved);
+  EXPECT_EQ(document.analysisFindings[0].line, 0);
 }
 
 }  // namespace
