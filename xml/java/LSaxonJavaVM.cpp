@@ -129,6 +129,11 @@ jobject LSaxonJavaVM::CreateTransformer(jobject stylesheetSource, LXSLMessageLis
       jobject listener = env->NewObject(listenerClass, listenerInit);
       if (listener && setListener) env->CallVoidMethod(transformer, setListener, listener);
       env->ExceptionClear();
+      // The texts of xsl:message, too, where the processor lets the listener hear them.
+      if (jmethodID listen = Method(listenerClass, "listenToMessages", "(Ljava/lang/Object;)V");
+          listen && listener)
+        env->CallVoidMethod(listener, listen, transformer);
+      env->ExceptionClear();
     }
     return transformer;
   }

@@ -2,7 +2,14 @@
 // runs a transformation, so that the native side can read every message back
 // with its kind and position after the call. Fatal errors are not thrown on:
 // the processor ends the call itself and reports it by its own exception.
+//
+// The texts of xsl:message are collected too where the processor lets a
+// listener have them (Saxon's message listener, reached by reflection so that
+// this class needs nothing of Saxon to compile or to load): a message is of
+// type 3, one that terminates the transformation a fatal error.
 
+import java.lang.reflect.Method;
+import java.lang.reflect.Proxy;
 import java.util.ArrayList;
 import javax.xml.transform.ErrorListener;
 import javax.xml.transform.SourceLocator;
@@ -12,6 +19,7 @@ public class QuorriErrorListener implements ErrorListener {
   private static final int WARNING = 0;
   private static final int ERROR = 1;
   private static final int FATAL_ERROR = 2;
+  private static final int OTHER = 3;
 
   private static final class Message {
     final int type;
@@ -47,6 +55,53 @@ public class QuorriErrorListener implements ErrorListener {
   public void fatalError(TransformerException exception) {
     ++errorCount;
     add(FATAL_ERROR, exception);
+  }
+
+  /**
+   * Makes this listener hear the xsl:message output of a transformer, when the
+   * transformer is Saxon's; nothing otherwise.
+   */
+  public void listenToMessages(Object transformer) {
+    try {
+      Object xslt = transformer.getClass().getMethod("getUnderlyingXsltTransformer").invoke(transformer);
+      ClassLoader loader = transformer.getClass().getClassLoader();
+      Class<?> type = Class.forName("net.sf.saxon.s9api.MessageListener", true, loader);
+      Object messageListener =
+          Proxy.newProxyInstance(
+              loader,
+              new Class<?>[] {type},
+              (proxy, method, args) -> {
+                if (method.getName().equals("message") && args != null && args.length == 3) {
+                  addMessage(args[0], Boolean.TRUE.equals(args[1]), args[2]);
+                  return null;
+                }
+                if (method.getName().equals("hashCode")) return System.identityHashCode(proxy);
+                if (method.getName().equals("equals")) return proxy == args[0];
+                if (method.getName().equals("toString")) return "QuorriMessageListener";
+                return null;
+              });
+      Method set = xslt.getClass().getMethod("setMessageListener", type);
+      set.invoke(xslt, messageListener);
+    } catch (ReflectiveOperationException | RuntimeException | LinkageError ignored) {
+      // Not Saxon, or another version of it: the messages go where it sends them.
+    }
+  }
+
+  private void addMessage(Object content, boolean terminate, Object location) {
+    String text;
+    try {
+      text = String.valueOf(content.getClass().getMethod("getStringValue").invoke(content));
+    } catch (ReflectiveOperationException | RuntimeException e) {
+      text = String.valueOf(content);
+    }
+    int line = 0;
+    int column = 0;
+    if (location instanceof SourceLocator) {
+      line = Math.max(((SourceLocator) location).getLineNumber(), 0);
+      column = Math.max(((SourceLocator) location).getColumnNumber(), 0);
+    }
+    if (terminate) ++errorCount;
+    messages.add(new Message(terminate ? FATAL_ERROR : OTHER, text, line, column));
   }
 
   public int getTotalErrorCount() {

@@ -203,7 +203,9 @@ TEST_F(TransformTest, FailingTransformationReportsAndKeepsTheOldFile) {
   EXPECT_FALSE(
       engine->TransformFileToFile(P(xsl).c_str(), P(input).c_str(), targetPath.c_str(), messages));
   EXPECT_EQ(ReadWholeFile(target), "old content");
-  EXPECT_FALSE(FirstXSLErrorText(messages).empty()) << Describe(messages);
+  // The message's own text comes first, as the fatal error.
+  EXPECT_EQ(FirstXSLErrorText(messages), u"stopped here") << Describe(messages);
+  EXPECT_EQ(messages.front().line, 5) << Describe(messages);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"list.xml", "list.xsl", "out.xml"}));
 }
 
@@ -228,6 +230,23 @@ TEST_F(TransformTest, WarningsOnlySucceedWithTheirMessages) {
   ASSERT_FALSE(messages.empty());
   for (const LXSLMessage& m : messages)
     EXPECT_EQ(m.type, LXSLMessage::kWarning) << Describe(messages);
+}
+
+TEST_F(TransformTest, MessagesOfTheStylesheetAreCollected) {
+  WriteWholeFile(xsl, R"xsl(<xsl:stylesheet version="2.0"
+      xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text"/>
+  <xsl:template match="/">
+    <xsl:message>items: <xsl:value-of select="count(//item)"/></xsl:message>done</xsl:template>
+</xsl:stylesheet>)xsl");
+  std::u16string out;
+  EXPECT_TRUE(engine->TransformFileToText(P(xsl).c_str(), P(input).c_str(), out, messages))
+      << Describe(messages);
+  EXPECT_EQ(out, u"done");
+  ASSERT_EQ(messages.size(), 1u) << Describe(messages);
+  EXPECT_EQ(messages[0].type, LXSLMessage::kOther);
+  EXPECT_EQ(messages[0].text, u"items: 2");
+  EXPECT_EQ(messages[0].line, 5);
 }
 
 }  // namespace
