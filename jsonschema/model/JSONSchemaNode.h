@@ -87,7 +87,8 @@ enum : int32_t {
   kSchemaDraftUnknown = 5,  // no "$schema", or one that names no known draft
 };
 
-// One scalar keyword: its value text and the subtype of its JSON value (1 to 5).
+// One scalar keyword: its value text and the subtype of its JSON value
+// (kJSONValueString ... kJSONValueNull).
 struct LJSONSchemaKeywordValue {
   std::u16string text;
   int32_t kind = 0;

@@ -46,17 +46,17 @@ void CollectTypeAndRequiredLocations(const LJSONSchemaNode& root, LJSONSchemaLoc
     node.BuildSchemaPointer(pointer);
     switch (node.GetJSONKind()) {
       case kJSONNodeKindObject: {
-        map.emplace(pointer, LJSONSchemaLocationEntry{6, {}});
+        map.emplace(pointer, LJSONSchemaLocationEntry{kJSONValueObject, {}});
         std::vector<std::u16string> names;
         for (uint32_t flag : kTypeOrder)
           if (node.GetTypeFlags() & flag) names.push_back(SchemaTypeFlagToName(flag));
         if (names.size() == 1) {
-          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{1, names[0]});
+          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{kJSONValueString, names[0]});
         } else if (names.size() > 1) {
-          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{7, {}});
+          map.emplace(pointer + u"/type", LJSONSchemaLocationEntry{kJSONValueArray, {}});
           for (size_t i = 0; i < names.size(); ++i)
             map.emplace(pointer + u"/type/" + IntToText(static_cast<int64_t>(i)),
-                        LJSONSchemaLocationEntry{1, names[i]});
+                        LJSONSchemaLocationEntry{kJSONValueString, names[i]});
         }
         for (const auto& [key, value] : node.GetKeywords())
           map.emplace(pointer + u"/" + key, LJSONSchemaLocationEntry{value.kind, value.text});
@@ -65,10 +65,10 @@ void CollectTypeAndRequiredLocations(const LJSONSchemaNode& root, LJSONSchemaLoc
           for (const LJSONSchemaNode* child : properties->GetChildren())
             if (child->IsRequired()) required.push_back(child->GetName());
           if (!required.empty()) {
-            map.emplace(pointer + u"/required", LJSONSchemaLocationEntry{7, {}});
+            map.emplace(pointer + u"/required", LJSONSchemaLocationEntry{kJSONValueArray, {}});
             for (size_t i = 0; i < required.size(); ++i)
               map.emplace(pointer + u"/required/" + IntToText(static_cast<int64_t>(i)),
-                          LJSONSchemaLocationEntry{1, required[i]});
+                          LJSONSchemaLocationEntry{kJSONValueString, required[i]});
           }
         }
         break;
@@ -77,7 +77,7 @@ void CollectTypeAndRequiredLocations(const LJSONSchemaNode& root, LJSONSchemaLoc
         map.emplace(pointer, LJSONSchemaLocationEntry{node.GetValueSubtype(), node.GetValueText()});
         break;
       case kJSONNodeKindArray:
-        map.emplace(pointer, LJSONSchemaLocationEntry{7, {}});
+        map.emplace(pointer, LJSONSchemaLocationEntry{kJSONValueArray, {}});
         break;
       default:
         break;

@@ -11,8 +11,8 @@
 class LJSONNode;
 class LJSONSchemaNode;
 
-// One entry of a location map. Kinds: 1 string, 2 integer, 3 number,
-// 4 boolean, 5 null, 6 object, 7 array.
+// One entry of a location map. Kinds: the value kinds of json/JSONNode.h
+// (kJSONValueString ... kJSONValueArray).
 struct LJSONSchemaLocationEntry {
   int32_t kind = 0;
   std::u16string text;

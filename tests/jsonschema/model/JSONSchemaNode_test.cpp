@@ -7,10 +7,10 @@
 using namespace schema_test;
 
 TEST(JSONSchemaNodeTest, NewNodeHasDraftFiveAndNoRelations) {
-  LJSONSchemaNode node(7, 1, 0);
+  LJSONSchemaNode node(kSchemaGroupOneOf, kSchemaTypeAny, kSchemaDraft04);
   EXPECT_EQ(node.GetDraft(), kSchemaDraftUnknown);
-  EXPECT_EQ(node.GetTypeFlags(), 1u);
-  EXPECT_EQ(node.GetKeywordGroup(), 7);
+  EXPECT_EQ(node.GetTypeFlags(), kSchemaTypeAny);
+  EXPECT_EQ(node.GetKeywordGroup(), kSchemaGroupOneOf);
   EXPECT_EQ(node.GetParent(), nullptr);
   EXPECT_EQ(node.GetChildCount(), 0u);
   EXPECT_EQ(node.GetAccessorKind(), 1);
@@ -21,10 +21,10 @@ TEST(JSONSchemaNodeTest, KeywordsInCodeUnitOrder) {
   LJSONSchemaKeywordValue value{u"unchanged", 9};
   EXPECT_EQ(s.top()->GetKeywordAt(0, value), u"$ref");
   EXPECT_EQ(value.text, u"#");
-  EXPECT_EQ(value.kind, 1);
+  EXPECT_EQ(value.kind, kJSONValueString);
   // "Zed" is no keyword: it is a child, not a map entry.
   EXPECT_EQ(s.top()->GetKeywordAt(1, value), u"minLength");
-  EXPECT_EQ(value.kind, 2);
+  EXPECT_EQ(value.kind, kJSONValueInteger);
   value = {u"unchanged", 9};
   EXPECT_EQ(s.top()->GetKeywordAt(3, value), u"");
   EXPECT_EQ(value.text, u"unchanged");

@@ -92,22 +92,22 @@ TEST(SchemaPointersTest, TypeAndRequiredLocations) {
   CollectTypeAndRequiredLocations(*s.top(), map);
   auto kind = [&](const char16_t* key) { return map.count(key) ? map[key].kind : -1; };
   auto text = [&](const char16_t* key) { return map.count(key) ? A(map[key].text) : "<none>"; };
-  EXPECT_EQ(kind(u""), 6);
-  EXPECT_EQ(kind(u"/type"), 7);
+  EXPECT_EQ(kind(u""), kJSONValueObject);
+  EXPECT_EQ(kind(u"/type"), kJSONValueArray);
   EXPECT_EQ(text(u"/type/0"), "string");
   EXPECT_EQ(text(u"/type/1"), "null");
-  EXPECT_EQ(kind(u"/minLength"), 2);
+  EXPECT_EQ(kind(u"/minLength"), kJSONValueInteger);
   EXPECT_EQ(text(u"/minLength"), "1");
-  EXPECT_EQ(kind(u"/required"), 7);
+  EXPECT_EQ(kind(u"/required"), kJSONValueArray);
   EXPECT_EQ(text(u"/required/0"), "a");
   EXPECT_EQ(kind(u"/required/1"), -1);
   EXPECT_EQ(text(u"/properties/a/type"), "integer");
-  EXPECT_EQ(kind(u"/properties/b"), 6);
+  EXPECT_EQ(kind(u"/properties/b"), kJSONValueObject);
   // Loaded as a group, "required" is covered by its own nodes.
   auto grouped = Load(R"({"required": ["a"]})");
   LJSONSchemaLocationMap groupMap;
   CollectTypeAndRequiredLocations(*grouped.top(), groupMap);
-  EXPECT_EQ(groupMap[u"/required"].kind, 7);
+  EXPECT_EQ(groupMap[u"/required"].kind, kJSONValueArray);
   EXPECT_EQ(groupMap[u"/required/0"].text, u"a");
 }
 
