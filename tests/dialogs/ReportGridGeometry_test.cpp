@@ -20,6 +20,27 @@ TEST_F(ReportGridTest, TheLayoutStacksHeaderEditRowAndItems) {
   EXPECT_EQ(grid->GetRowsPerPage(false), 12);
 }
 
+TEST_F(ReportGridTest, TheEditRowIsHitAboveTheRowsButNotOnItsFrameStrip) {
+  Build(RCS_EDITROW);
+  grid->AddItemText(u"row");
+  grid->SetItemText(-1, 1, u"template");
+  const LReportRect band = grid->GetEditRowRect();
+  structHITTESTINFO hit;
+  hit.point = LReportPoint{150, band.top + 3};
+  EXPECT_EQ(grid->HitTest(hit), -1);
+  EXPECT_EQ(hit.row, -1);
+  EXPECT_EQ(hit.flags, RCHT_EDITROW | RCHT_TEXT);
+  EXPECT_EQ(hit.column, 1);
+  hit.point = LReportPoint{150, band.bottom - 2};  // the frame strip below the edit row
+  EXPECT_EQ(grid->HitTest(hit), -2);
+  EXPECT_EQ(hit.flags, RCHT_ABOVE);
+  hit.point = LReportPoint{150, band.bottom + 3};
+  EXPECT_EQ(grid->HitTest(hit), 0);
+  LReportRect rect;
+  ASSERT_TRUE(grid->GetItemRect(-1, 1, rect, RCIR_BOUNDS));
+  EXPECT_EQ(rect.top, band.top);
+}
+
 TEST_F(ReportGridTest, CellPartsFollowImagesChecksAndLevels) {
   grid->SetImageSize(16, 16);
   ASSERT_EQ(grid->GetRowHeight(), 17);
