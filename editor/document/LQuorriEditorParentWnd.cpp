@@ -1,5 +1,6 @@
 #include "editor/document/LQuorriEditorParentWnd.h"
 
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/LQuorriViewsParent.h"
+#include "editor/views/EditorStyles.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
@@ -65,6 +67,11 @@ LQuorriEditorParentWnd::LQuorriEditorParentWnd(wxWindow* parent, wxWindowID id,
   right_->Hide();
   Bind(wxEVT_SIZE, &LQuorriEditorParentWnd::OnSize, this);
   Bind(wxEVT_CHAR_HOOK, &LQuorriEditorParentWnd::OnCharHook, this);
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+    ReadSystemColors();
+    event.Skip();
+  });
+  ReadSystemColors();
   RecalcLayout();
 }
 
@@ -73,6 +80,15 @@ LQuorriEditorParentWnd::~LQuorriEditorParentWnd() {
   active_ = nullptr;
   std::vector<std::unique_ptr<LQuorriDocument>> documents = std::move(documents_);
   documents.clear();
+}
+
+void LQuorriEditorParentWnd::ReadSystemColors() {
+  // The line-number margin and the fold markers take the look's own colours.
+  auto ref = [](const wxColour& c) {
+    return static_cast<std::uint32_t>(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
+  };
+  SetEditorSystemColors({ref(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
+                         ref(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))});
 }
 
 wxAuiNotebook* LQuorriEditorParentWnd::MakeGroup(int id) {

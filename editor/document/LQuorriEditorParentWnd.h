@@ -89,6 +89,7 @@ public:
 
 private:
   void RecalcLayout();
+  void ReadSystemColors();
   void OnSize(wxSizeEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnKeyUp(wxKeyEvent& event);

@@ -4,6 +4,7 @@
 // reloading, the tab groups, characters outside the BMP and a large file.
 
 #include <gtest/gtest.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "AppWindowTests.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/EditorStyles.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
@@ -145,6 +147,9 @@ TEST_F(EditorWindow, TypingUndoAndSaveKeepEncodingAndByteOrderMark) {
     LQuorriDocument* document = OpenQueued(path);
     ASSERT_NE(document, nullptr) << c.name;
     EXPECT_FALSE(document->IsModified(false));
+    if (std::string(c.name) == "utf16.xml") {
+      EXPECT_EQ(app_->MainFrame()->GetStatusBar()->GetStatusText(3), "UTF-16 BOM LE");
+    }
     Type(*document, c.insertAt, "\"n\": 0, ");
     EXPECT_TRUE(document->IsModified(false)) << c.name;
     editor_->UpdateTabTitle(document);
@@ -366,6 +371,62 @@ TEST_F(EditorWindow, ALargeFileOpensWithoutStylingAllOfIt) {
   EXPECT_TRUE(PumpUntil([&] { return control.GetEndStyled() >= control.GetLength() - 2; }, 90));
   EXPECT_EQ(control.GetCharAt(control.GetLength() - 2), ']');
   EXPECT_EQ(control.GetStyleAt(control.GetLength() - 2), kJSONStyleBracket);
+}
+
+TEST_F(EditorWindow, AFileBeyondTheTextViewLimitIsRefusedWithItsReason) {
+  // The large-file view is not built yet: such a file is refused with the
+  // reason instead of opening as an empty text.
+  const std::uint32_t limit = app_->Options().LargeFileViewSize;
+  app_->Options().LargeFileViewSize = 1;
+  const std::string path = Write("over.json", "[" + std::string(1'200'000, ' ') + "]");
+  EXPECT_EQ(app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined), nullptr);
+  app_->Options().LargeFileViewSize = limit;
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(
+      Dialogs().questions[0].rfind(u"Unable to load document\n" + Utf8ToUtf16(path) + u"\n", 0),
+      0u);
+  EXPECT_TRUE(editor_->Documents().empty());
+}
+
+TEST_F(EditorWindow, SideBySideDocumentsTakeTheLooksColours) {
+  const std::string json = Write("side.json",
+                                 "{\n  \"name\": \"Tesloom\",\n  \"tags\": [\"json\", \"xml\"],\n"
+                                 "  \"size\": 42,\n  \"ok\": true,\n  \"none\": null\n}\n");
+  const std::string xml = Write("side.xml",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a comment -->\n"
+                                "<catalog lang=\"en\">\n  <book id=\"b1\">Text &amp; more</book>\n"
+                                "  <![CDATA[raw]]>\n</catalog>\n");
+  LQuorriDocument* left = OpenQueued(json);
+  LQuorriDocument* right = OpenQueued(xml);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  editor_->ToggleSplit();
+  editor_->MoveDocumentToRightPane(right);
+  editor_->ActivateDocument(left, true);
+  app_->MainFrame()->Raise();
+  Pump(20);
+
+  const bool dark = windowtest::DarkRun();
+  EXPECT_EQ(app_->Options().ActiveUIMode, dark ? 2u : 1u);
+  struct Side {
+    LQuorriDocument* document;
+    const char16_t* tag;
+  };
+  for (const Side& side :
+       {Side{left, u"color_json_background"}, Side{right, u"color_xml_background"}}) {
+    const std::uint32_t expected = SchemeColor(app_->Colors(), side.tag, 0xFAFAFA);
+    if (dark) {
+      EXPECT_EQ(expected, 0x2D2D2Du);
+    }
+    const wxColour back = ControlOf(*side.document).StyleGetBackground(0);
+    EXPECT_EQ(back.GetRGB(),
+              wxColour(expected & 0xFF, (expected >> 8) & 0xFF, (expected >> 16) & 0xFF).GetRGB());
+    EXPECT_TRUE(ControlOf(*side.document).IsShownOnScreen());
+  }
+  const wxRect leftRect = ControlOf(*left).GetScreenRect();
+  const wxRect rightRect = ControlOf(*right).GetScreenRect();
+  EXPECT_LT(leftRect.GetRight(), rightRect.GetLeft());
+  windowtest::SaveScreenshot(dark ? "editor-side-by-side-dark" : "editor-side-by-side-light");
 }
 
 }  // namespace
