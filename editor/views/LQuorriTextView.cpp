@@ -380,7 +380,9 @@ bool LQuorriTextView::GoToPosition(int line, int column, int length, unsigned ma
   if (lineStart < 0 || !component_.IsAttached()) return false;
   std::int64_t end = lineStart + columnIndex + length;
   if (length < 0) {
-    end = Send(sci::kPositionFromLine, W(lineIndex + 1)) - 2;
+    // The end of the line before its line-end characters, whether they are
+    // CR LF or a single LF or CR.
+    end = Send(sci::kGetLineEndPosition, W(lineIndex));
     if (end <= lineStart + columnIndex) {
       // The column lies beyond the line: select from the first non-blank on.
       std::int64_t count = 0;

@@ -17,6 +17,7 @@
 #include "editor/views/EditorStyles.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
+#include "foundation/LValidateResult.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/FrameCommands.h"
@@ -371,6 +372,77 @@ TEST_F(EditorWindow, ALargeFileOpensWithoutStylingAllOfIt) {
   EXPECT_TRUE(PumpUntil([&] { return control.GetEndStyled() >= control.GetLength() - 2; }, 90));
   EXPECT_EQ(control.GetCharAt(control.GetLength() - 2), ']');
   EXPECT_EQ(control.GetStyleAt(control.GetLength() - 2), kJSONStyleBracket);
+}
+
+TEST_F(EditorWindow, TextViewOperationsOnTheRealControl) {
+  const std::u16string text = u"<root>\n  <item a=\"1\" b='2'>x</item>\n  <open\n</root>\n";
+  LQuorriDocument* document =
+      editor_->LoadDocument(u"", u"", &text, kFormatUndetermined, nullptr, kViewNone);
+  ASSERT_NE(document, nullptr);
+  LQuorriTextView& view = TextViewOf(*document);
+  // A new document is named "Untitled<n>", which counts as JSON; a text
+  // without any name is looked at: '<' after blanks is XML.
+  EXPECT_EQ(document->Format(), kFormatJSON);
+  document->SetTitle(u"");
+  EXPECT_EQ(view.DetectSyntax(true), kSyntaxXML);
+  EXPECT_EQ(ControlOf(*document).GetLexer(), wxSTC_LEX_XML);
+
+  EXPECT_TRUE(view.GoToPosition(1, 1, 0, 0));
+  EXPECT_EQ(view.GetSelectionStart(), 0);
+  EXPECT_EQ(view.GetSelectionEnd(), 0);
+  // A negative length with a column beyond the line: from after the first
+  // non-blank character to the line end.
+  EXPECT_TRUE(view.GoToPosition(2, 80, -1, 0));
+  EXPECT_EQ(view.GetSelectionStart(), 10);
+  EXPECT_EQ(view.GetSelectionEnd(), 7 + 28);  // the line end, before its line feed
+
+  // The start tag around a parser's position; none without a '>' on the line.
+  EXPECT_TRUE(view.SelectTagAt(2, 8));
+  EXPECT_EQ(view.GetSelectionStart(), 9);
+  EXPECT_EQ(view.GetSelectionEnd(), 27);
+  view.SetSelection(0, 0);
+  EXPECT_FALSE(view.SelectTagAt(3, 4));
+  EXPECT_EQ(view.GetSelectionLength(), 0);
+
+  // The attribute at the caret; a single-quoted value is not recognised.
+  ControlOf(*document).Colourise(0, -1);
+  std::u16string name, value;
+  int nameStart = -1, before = 0;
+  view.SetSelection(16, 16);  // inside the value of a
+  ASSERT_TRUE(view.GetAttributeAtCaret(name, value, nameStart, before));
+  EXPECT_EQ(name, u"a");
+  EXPECT_EQ(value, u"1");
+  EXPECT_EQ(nameStart, 15);
+
+  // Findings: one per start, both lines marked, the last annotation wins,
+  // a range reaching the text's end is ignored.
+  auto finding = [](const char16_t* text, int kind) {
+    auto result = std::make_unique<LValidateResult>();
+    result->SetDescription(text);
+    result->kind = kind;
+    return result;
+  };
+  view.ClearValidationMarks(kIndicatorError);
+  view.AddValidationMark(10, 12, finding(u"<strong>first</strong>\n", kValidateResultError));
+  view.AddValidationMark(10, 14, finding(u"second", kValidateResultWarning));
+  view.AddValidationMark(0, ControlOf(*document).GetLength(), finding(u"whole", 2));
+  ASSERT_EQ(view.Findings().size(), 1u);
+  EXPECT_EQ(view.Findings().begin()->second->description, u"<strong>first</strong>\n");
+  EXPECT_EQ(ControlOf(*document).AnnotationGetText(1), "second");
+  EXPECT_EQ(
+      ControlOf(*document).MarkerGet(1) & ((1 << kMarkerErrorLine) | (1 << kMarkerWarningLine)),
+      (1 << kMarkerErrorLine) | (1 << kMarkerWarningLine));
+  EXPECT_EQ(PrepareAnnotationText(u"<strong>a</strong> b\n\n"), "a b");
+  view.ClearValidationMarks(kIndicatorError);
+  EXPECT_TRUE(view.Findings().empty());
+  EXPECT_EQ(ControlOf(*document).MarkerGet(1), 0);
+
+  // A named document with another extension is JSON; yaml is YAML.
+  document->SetTitle(u"notes.txt");
+  EXPECT_EQ(view.DetectSyntax(false), kSyntaxJSON);
+  document->SetTitle(u"conf.YAML");
+  EXPECT_EQ(view.DetectSyntax(false), kSyntaxYAML);
+  EXPECT_EQ(ControlOf(*document).GetLexer(), wxSTC_LEX_YAML);
 }
 
 TEST_F(EditorWindow, AFileBeyondTheTextViewLimitIsRefusedWithItsReason) {
