@@ -10,7 +10,10 @@ LQuorriDockPane::LQuorriDockPane(wxWindow* parent, int windowId, const std::u16s
       caption_(wxString::FromUTF8(Utf16ToUtf8(caption))) {}
 
 void LQuorriDockPane::SetCaption(const std::u16string& caption) {
-  caption_ = wxString::FromUTF8(Utf16ToUtf8(caption));
+  const wxString text = wxString::FromUTF8(Utf16ToUtf8(caption));
+  // Fillers rename the pane on every refresh: only a change relays the frame out.
+  if (text == caption_) return;
+  caption_ = text;
   auto* group = dynamic_cast<wxAuiNotebook*>(GetParent());
   if (!group) return;
   const int page = group->GetPageIndex(this);
