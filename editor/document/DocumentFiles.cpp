@@ -1,4 +1,5 @@
 // Writing a document to its file and reading it back.
+#include "editor/document/DocumentValidationServices.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "foundation/LStringInputSource.h"
@@ -21,6 +22,22 @@ TextEncoding DeclaredEncoding(std::u16string_view text) {
 }
 
 }  // namespace
+
+bool LQuorriDocument::GetXMLInfo(LXMLInfo& info, bool fullRead) const {
+  if (format_ != kFormatXML) return false;
+  if (viewKind_ == kViewLargeFile) return ReadXMLInfo(nullptr, path_, info, nullptr, !fullRead);
+  if (viewKind_ != kViewText && viewKind_ != kViewGrid) return false;
+  std::u16string text;
+  GetText(text);
+  info.Clear();
+  LStringInputSource source(text);
+  return ReadXMLInfo(&source, path_.empty() ? DisplayName() : path_, info, nullptr, !fullRead);
+}
+
+bool LQuorriDocument::SelectByXPath(std::u16string_view xpath) {
+  LQuorriView* view = GetActiveView();
+  return view && view->SelectByXPath(false, xpath);
+}
 
 bool LQuorriDocument::WriteContent(std::u16string_view path, std::u16string_view text,
                                    TextEncoding encoding, bool byteOrderMark,
@@ -123,5 +140,15 @@ void LQuorriDocument::Reload() {
   encoding_ = loaded.encoding;
   byteOrderMark_ = loaded.byteOrderMark;
   bigEndian_ = loaded.notLittleEndian;
-  if (!SetText(loaded.text, true, true)) SwitchView(kViewText, true, &loaded.text, format_);
+  if (SetText(loaded.text, true, true)) return;
+  // The current view cannot show the file as it is now: the text view does,
+  // with the findings that explain why.
+  SwitchView(kViewText, true, &loaded.text, format_);
+  if (format_ == kFormatXML) {
+    ValidateXMLDocument();
+  } else {
+    ValidateJSONDocument(false);
+  }
+  if (LDocumentValidationServices* services = host_->ValidationServices())
+    services->RefreshResultsPane(true);
 }

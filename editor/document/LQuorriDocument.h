@@ -32,6 +32,7 @@ class LJSONSchemaNode;
 class LQuorriDocumentHost;
 class LQuorriViewFactory;
 class LQuorriViewsParent;
+class LXMLInfo;
 class LXMLCatalog;
 struct LDocumentXMLGrammar;
 struct LFileExtensionEntry;
@@ -151,6 +152,11 @@ public:
   // The format rule: the file-extension entry decides, else an undetermined
   // format is decided from the content of the current view.
   void ApplyFormatRule();
+
+  // The XML information of the content (format XML only); `fullRead` reads
+  // the whole document, otherwise up to the root element's start tag.
+  bool GetXMLInfo(LXMLInfo& info, bool fullRead) const;
+  bool SelectByXPath(std::u16string_view xpath);
 
   bool IsModified(bool commitPendingEdit) const;
   // A view reports that its save point was left or reached.

@@ -7,6 +7,7 @@
 #include "tests/editor/DocumentTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/xml/XMLTestSupport.h"
+#include "xml/parsers/LXMLInfo.h"
 
 using namespace documenttest;
 using testsupport::ReadWholeFile;
@@ -187,6 +188,35 @@ TEST(Reload, AReadErrorKeepsTheContent) {
   EXPECT_EQ(text, u"[1]");
   ASSERT_EQ(fixture.host.questions.size(), 1u);
   EXPECT_TRUE(fixture.host.questions[0].starts_with(u"Error on reloading the document from\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Reload, AViewThatRefusesTheNewTextLeavesItInTheTextViewWithItsFindings) {
+  TempFolder folder;
+  FileDocument fixture(folder, "a.json", "[1]");
+  fixture.document->SetFormat(kFormatJSON);
+  ASSERT_TRUE(fixture.document->SwitchView(kViewGrid, false, nullptr, kFormatJSON));
+  WriteWholeFile(fixture.path, "[1,");
+  fixture.document->Reload();
+  EXPECT_EQ(fixture.document->ViewKind(), kViewText);
+  std::u16string text;
+  fixture.document->GetText(text);
+  EXPECT_EQ(text, u"[1,");
+  ASSERT_NE(fixture.document->lastCheckResults, nullptr);
+  EXPECT_GT(fixture.document->lastCheckResults->GetCount(), 0u);
+}
+
+TEST(XMLInfo, OfTheCurrentTextForXMLOnly) {
+  DocumentFixture fixture;
+  fixture.Open(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", kFormatXML);
+  LXMLInfo info;
+  ASSERT_TRUE(fixture.document->GetXMLInfo(info, false));
+  EXPECT_EQ(info.xmlEncoding, u"ISO-8859-1");
+  fixture.document->SetFormat(kFormatJSON);
+  EXPECT_FALSE(fixture.document->GetXMLInfo(info, true));
 }
 
 }  // namespace
