@@ -40,6 +40,7 @@ public:
                                               document.IsBigEndian()),
                            kStatusEncodingField);
     frame->ShowIdleStatusText();
+    app_.UpdateResultsPane(false);
   }
 
   void ShowLoadError(std::u16string_view text) override {
@@ -122,6 +123,7 @@ LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
       document->ValidateJSONDocument(false);
     else if (document->Format() != kFormatJSON && options_.CheckXMLWellFormedOnOpen)
       document->ValidateXMLDocument();
+    UpdateResultsPane(true);
   }
   return document;
 }

@@ -1,6 +1,8 @@
 // The application object's validation services and commands: the checks of
 // the active document (F10, F11), the Results pane's filling from the active
 // document and the way from a double-clicked finding back into the text.
+#include <wx/utils.h>
+
 #include <ctime>
 
 #include "app/AppValidationServices.h"
@@ -17,6 +19,8 @@
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 
 namespace {
+
+constexpr int kCmdReloadEntryHelpers = 33040;
 
 // The main frame's status bar; the Reports pane is not part of the frame yet,
 // so the copies meant for it are let go.
@@ -134,4 +138,13 @@ void QuorriAppApp::AddValidationCommands() {
   commands_.Add(
       kCmdValidateJSON, [this] { ValidateJSONCommand(true); },
       [this](LCommandState& state) { state.Enabled = IsValidateEnabled(ActiveEditorDocument()); });
+  commands_.Add(
+      kCmdReloadEntryHelpers,
+      [this] {
+        if (LQuorriDocument* document = ActiveEditorDocument()) {
+          wxBusyCursor wait;
+          document->UpdateSchemaAssociation();
+        }
+      },
+      [this](LCommandState& state) { state.Enabled = ActiveEditorDocument() != nullptr; });
 }

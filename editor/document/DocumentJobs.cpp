@@ -241,7 +241,3 @@ void LQuorriDocument::StartPointerAtPosition() {
   if (!StartWorker(std::move(task), &DocumentPointerAtPositionThreadProc))
     --jobs_.runningPointerAtCaret;
 }
-
-void LQuorriDocument::SetCurrentJSONPointer(const LJSONPointerLocation& location, bool) {
-  currentLocation_ = location;
-}

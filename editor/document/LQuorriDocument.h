@@ -248,6 +248,15 @@ public:
   // The application's validation services; null without an application.
   LDocumentValidationServices* ValidationServices() const;
 
+  // The JSON Pointers the caret visited (DocumentNavigation.cpp): backward
+  // and forward through them, the caret to a pointer, and the debugger's
+  // breakpoints at pointers.
+  void NavigateBackward();
+  void NavigateForward();
+  bool GoToJSONPointer(std::u16string_view pointer);
+  void ClearDebuggerMarkers();
+  void ToggleDebuggerBreakpoint();
+
   // State of validation and results -----------------------------------------
 
   std::unique_ptr<LValidateResults> lastCheckResults;

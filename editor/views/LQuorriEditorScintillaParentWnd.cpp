@@ -40,7 +40,7 @@ constexpr ContextItem kEditorContextMenu[] = {
     {kCmdSave, "Save"},
     {0, nullptr},
     {33093, "Open assigned root schema"},
-    {33140, "Reload entry-helpers from schema"},
+    {33040, "Reload entry-helpers from schema"},
     {0, nullptr},
     {kCmdCopyJSONPointer, "Copy JSON Pointer"},
     {33133, "Copy JSONPath"},

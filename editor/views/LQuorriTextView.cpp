@@ -575,6 +575,15 @@ void LQuorriTextView::ClearValidationMarks(int indicator) {
   findings_.clear();
 }
 
+void LQuorriTextView::DeleteAllMarkers(int marker) {
+  if (component_.IsAttached()) Send(sci::kMarkerDeleteAll, W(marker));
+}
+
+void LQuorriTextView::AddMarker(std::int64_t line, int marker) {
+  if (component_.IsAttached() && line >= 0)
+    Send(sci::kMarkerAdd, static_cast<std::uintptr_t>(line), marker);
+}
+
 void LQuorriTextView::AddValidationMark(std::int64_t start, std::int64_t end,
                                         std::unique_ptr<LValidateResult> finding) {
   if (finding == nullptr || start < 0 || end < start || end >= component_.Length()) return;

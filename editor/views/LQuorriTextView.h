@@ -51,6 +51,8 @@ public:
   // The view owns `finding`; nothing is marked for a range outside the text.
   void AddValidationMark(std::int64_t start, std::int64_t end,
                          std::unique_ptr<LValidateResult> finding) override;
+  void DeleteAllMarkers(int marker) override;
+  void AddMarker(std::int64_t line, int marker) override;
   const std::map<std::int64_t, std::unique_ptr<LValidateResult>>& Findings() const {
     return findings_;
   }

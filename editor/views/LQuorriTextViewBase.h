@@ -39,4 +39,7 @@ public:
   virtual void ClearValidationMarks(int indicator) {}
   virtual void AddValidationMark(std::int64_t start, std::int64_t end,
                                  std::unique_ptr<LValidateResult> finding) {}
+  // Line markers of the margin (0-based lines): the debugger's steps and breakpoints.
+  virtual void DeleteAllMarkers(int marker) {}
+  virtual void AddMarker(std::int64_t line, int marker) {}
 };

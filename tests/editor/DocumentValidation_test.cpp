@@ -45,6 +45,10 @@ public:
     wentTo = {line, column};
     return true;
   }
+  void DeleteAllMarkers(int marker) override {
+    std::erase_if(markers, [&](const auto& m) { return m.second == marker; });
+  }
+  void AddMarker(std::int64_t line, int marker) override { markers.emplace_back(line, marker); }
 
   struct Mark {
     std::int64_t start, end;
@@ -53,6 +57,7 @@ public:
   std::vector<Mark> marks;
   std::vector<int> cleared;
   std::pair<int, int> wentTo{0, 0};
+  std::vector<std::pair<std::int64_t, int>> markers;
 };
 
 class MarkingViewFactory : public FakeViewFactory {
@@ -296,6 +301,72 @@ TEST(DocumentValidation, XMLChecksOfTheEditedText) {
   EXPECT_TRUE(fixture.document->lastCheckResults->wellFormedMode);
   EXPECT_FALSE(fixture.document->lastCheckResults->wellFormed);
   EXPECT_EQ(fixture.host.services.reports.size(), 2u);
+}
+
+LJSONPointerLocation At(const std::u16string& pointer, std::int32_t line = 1) {
+  LJSONPointerLocation location;
+  location.pointer = pointer;
+  location.line = line;
+  return location;
+}
+
+std::vector<std::string> Pointers(const std::list<LJSONPointerLocation>& list) {
+  std::vector<std::string> pointers;
+  for (const auto& entry : list) pointers.push_back(A(entry.pointer));
+  return pointers;
+}
+
+TEST(DocumentNavigation, HistoryKeepsOneEntryPerVisitAndAtMost51) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{}", kFormatJSON, "a.json");
+  LQuorriDocument& document = *fixture.document;
+  document.SetCurrentJSONPointer(At(u"/a"), false);
+  document.SetCurrentJSONPointer(At(u"/a"), false);
+  EXPECT_EQ(document.navigationBack.size(), 1u);
+  // Without history only the current location moves.
+  document.SetCurrentJSONPointer(At(u"/b"), true);
+  EXPECT_EQ(A(document.CurrentLocation().pointer), "/b");
+  EXPECT_EQ(document.navigationBack.size(), 1u);
+  for (int i = 0; i < 60; ++i)
+    document.SetCurrentJSONPointer(At(u"/" + Utf8ToUtf16(std::to_string(i))), false);
+  EXPECT_EQ(document.navigationBack.size(), 51u);
+  EXPECT_EQ(A(document.navigationBack.front().pointer), "/9");
+}
+
+TEST(DocumentNavigation, BackwardThenForwardLeavesTheListsAsBefore) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{\n\"a\": 1,\n\"b\": {\"c\": 2}\n}", kFormatJSON, "a.json");
+  LQuorriDocument& document = *fixture.document;
+  document.SetCurrentJSONPointer(At(u"/a"), false);
+  document.NavigateBackward();  // one entry: nothing to go back to
+  EXPECT_EQ(Pointers(document.navigationBack), std::vector<std::string>{"/a"});
+  EXPECT_TRUE(document.navigationForward.empty());
+
+  document.SetCurrentJSONPointer(At(u"/b/c"), false);
+  document.NavigateBackward();
+  EXPECT_EQ(fixture.Text().wentTo.first, 2);  // the line of "/a"
+  EXPECT_EQ(Pointers(document.navigationBack), std::vector<std::string>{"/a"});
+  EXPECT_EQ(Pointers(document.navigationForward), std::vector<std::string>{"/b/c"});
+  document.NavigateForward();
+  EXPECT_EQ(fixture.Text().wentTo.first, 3);
+  EXPECT_EQ(Pointers(document.navigationBack), (std::vector<std::string>{"/a", "/b/c"}));
+  EXPECT_TRUE(document.navigationForward.empty());
+}
+
+TEST(DocumentNavigation, ToggledTwiceLeavesNoBreakpoint) {
+  ValidatingDocument fixture;
+  fixture.Open(u"{\"a\": 1}", kFormatJSON, "a.json");
+  LQuorriDocument& document = *fixture.document;
+  document.ToggleDebuggerBreakpoint();  // no pointer: nothing
+  EXPECT_TRUE(document.breakpoints.empty());
+  document.SetCurrentJSONPointer(At(u"/a", 3), true);
+  document.ToggleDebuggerBreakpoint();
+  ASSERT_EQ(document.breakpoints.size(), 1u);
+  EXPECT_EQ(fixture.Text().markers, (std::vector<std::pair<std::int64_t, int>>{{2, 4}}));
+  document.SetCurrentJSONPointer(At(u"/A", 3), true);  // pointers compare without case
+  document.ToggleDebuggerBreakpoint();
+  EXPECT_TRUE(document.breakpoints.empty());
+  EXPECT_TRUE(fixture.Text().markers.empty());
 }
 
 }  // namespace

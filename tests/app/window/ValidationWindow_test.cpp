@@ -192,6 +192,11 @@ TEST_F(ValidationWindow, F10ShowsAWellFormednessError) {
   LQuorriDocument* document =
       Open("broken.xml", "<notes>\n  <note>a</note>\n  <note>b</not>\n</notes>\n");
   ASSERT_NE(document, nullptr);
+  // Opening checked it already; the command checks again from nothing.
+  EXPECT_TRUE(HasErrorRow());
+  document->lastCheckResults.reset();
+  app_->UpdateResultsPane(false);
+  ASSERT_EQ(Grid().GetRowCount(), 0);
   ASSERT_TRUE(app_->ExecuteCommand(kCmdCheckJSONWellFormed));
   ASSERT_TRUE(PumpUntil([&] { return HasErrorRow(); }, 10));
   EXPECT_EQ(Cell(ErrorRow(), 2), "3");
