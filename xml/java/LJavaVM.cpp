@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/PathUtils.h"
@@ -22,6 +23,7 @@ struct JavaState {
   CreateJavaVMFunction createJavaVM = nullptr;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
+  std::thread::id envThread;  // the thread that created the machine
   jclass classClass = nullptr;
 };
 
@@ -187,6 +189,7 @@ bool LJavaVM::CreateVM(std::u16string_view classPath, std::u16string& log) {
     log += u"Success\n";
     state.vm = vm;
     state.env = env;
+    state.envThread = std::this_thread::get_id();
     // The machine lives until the process ends; so does its library.
     state.runtimeLibrary.Release();
     if (jclass local = env->FindClass("java/lang/Class")) {
@@ -209,7 +212,9 @@ bool LJavaVM::IsRuntimeLoaded() {
 }
 
 JNIEnv* LJavaVM::GetEnv() {
-  return State().env;
+  // The environment is valid only on its own thread; elsewhere there is none.
+  const JavaState& state = State();
+  return state.env && state.envThread == std::this_thread::get_id() ? state.env : nullptr;
 }
 
 jclass LJavaVM::GetClassClass() {

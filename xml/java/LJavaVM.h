@@ -50,7 +50,9 @@ public:
   static const std::u16string& GetResolvedRuntimePath();
   // A runtime library is loaded (its JNI_CreateJavaVM bound).
   static bool IsRuntimeLoaded();
-  // The environment of the thread that created the machine; null before.
+  // The environment of the thread that created the machine; null before,
+  // and null on every other thread, so that the engine there reports that it
+  // has no Java instead of using another thread's environment.
   static JNIEnv* GetEnv();
   // java/lang/Class, looked up right after the machine was created.
   static jclass GetClassClass();

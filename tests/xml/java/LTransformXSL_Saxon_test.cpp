@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempFolder.h"
 #include "tests/xml/java/JavaTestSupport.h"
@@ -247,6 +248,25 @@ TEST_F(TransformTest, MessagesOfTheStylesheetAreCollected) {
   EXPECT_EQ(messages[0].type, LXSLMessage::kOther);
   EXPECT_EQ(messages[0].text, u"items: 2");
   EXPECT_EQ(messages[0].line, 5);
+}
+
+TEST_F(TransformTest, OtherThreadsSeeNoJava) {
+  bool ok = true;
+  std::thread other([&] {
+    EXPECT_EQ(LJavaVM::GetEnv(), nullptr);
+    std::u16string out;
+    ok = engine->TransformFileToText(P(xsl).c_str(), P(input).c_str(), out, messages);
+  });
+  other.join();
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            u"No Java environment available. Please check if the Saxon classpath setting is "
+            u"correct.");
+  // The machine's own thread goes on as before.
+  std::u16string out;
+  messages.clear();
+  EXPECT_TRUE(engine->TransformFileToText(P(xsl).c_str(), P(input).c_str(), out, messages));
 }
 
 }  // namespace
