@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -384,9 +386,14 @@ TEST_F(LargeTextFile, BlocksComeFromTheFileThatWasOpenedEvenAfterItIsReplaced) {
 }
 
 TEST_F(LargeTextFile, OnlyRegularFilesAreOpened) {
-  for (const char* path : {"/dev/zero", "/tmp"}) {
+  // The message names the file and the reason.
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{"/dev/zero", "Not a regular file."}, {dir_.string(), std::strerror(EISDIR)}};
+  for (const auto& c : cases) {
     LLargeTextFile file;
-    EXPECT_FALSE(file.Open(Utf8ToUtf16(path), nullptr, nullptr, false, true, true)) << path;
-    EXPECT_NE(file.GetMessage().find(Utf8ToUtf16(path) + u": "), std::u16string::npos);
+    EXPECT_FALSE(file.Open(Utf8ToUtf16(c.path), nullptr, nullptr, false, true, true)) << c.path;
+    EXPECT_EQ(Utf16ToUtf8(file.GetMessage()), c.path + ": " + c.reason);
   }
 }
