@@ -34,6 +34,8 @@
 class wxDC;
 
 // One notification of a grid to its parent. It does not travel further up.
+// The record lives only while the handler runs: handle the event where it
+// arrives, never queue it (a queued copy would point at a record that is gone).
 class LReportNotifyEvent : public wxEvent {
 public:
   LReportNotifyEvent(wxEventType type, int id, LReportNMHDR& record);
