@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <filesystem>
@@ -443,6 +444,43 @@ TEST_F(EditorWindow, TextViewOperationsOnTheRealControl) {
   document->SetTitle(u"conf.YAML");
   EXPECT_EQ(view.DetectSyntax(false), kSyntaxYAML);
   EXPECT_EQ(ControlOf(*document).GetLexer(), wxSTC_LEX_YAML);
+}
+
+TEST_F(EditorWindow, KeysTypeIndentUndoAndCycleTabs) {
+  const std::string path = Write("keys.json", "{\n\t\"a\": 1\n}\n");
+  const std::u16string other = u"[]";
+  LQuorriDocument* second =
+      editor_->LoadDocument(u"", u"", &other, kFormatJSON, nullptr, kViewNone);
+  LQuorriDocument* document = OpenQueued(path);
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(second, nullptr);
+  app_->MainFrame()->Raise();
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  control.SetFocus();
+  control.GotoPos(9);  // after "1" on the second line
+  Pump();
+  ASSERT_EQ(wxWindow::FindFocus(), &control);
+
+  // Typed keys reach the document; a new line takes the line's indentation.
+  wxUIActionSimulator sim;
+  sim.Char(WXK_RETURN);
+  sim.Text("\"b\"");
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(*document).find("\"b\"") != std::string::npos; }, 5));
+  EXPECT_EQ(TextOf(*document), "{\n\t\"a\": 1\n\t\"b\"\n}\n");
+  EXPECT_TRUE(document->IsModified(false));
+
+  // The frame's Undo goes to the view that has the focus.
+  wxCommandEvent undo(wxEVT_MENU, ToToolkitId(kCmdEditUndo));
+  while (control.CanUndo()) app_->MainFrame()->ProcessWindowEvent(undo);
+  Pump();
+  EXPECT_EQ(TextOf(*document), "{\n\t\"a\": 1\n}\n");
+  EXPECT_FALSE(document->IsModified(false));
+
+  // Ctrl+Tab goes to the group's next tab, wrapping around.
+  ASSERT_EQ(editor_->GetActiveDocument(), document);
+  sim.Char(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return editor_->GetActiveDocument() == second; }, 5));
+  EXPECT_EQ(wxWindow::FindFocus(), &ControlOf(*second));
 }
 
 TEST_F(EditorWindow, AFileBeyondTheTextViewLimitIsRefusedWithItsReason) {
