@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/document/LQuorriDocument.h"
 #include "tests/editor/DocumentTestSupport.h"
+#include "tests/support/HostileTargets.h"
 #include "tests/support/TempFolder.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/parsers/LXMLInfo.h"
@@ -217,6 +220,36 @@ TEST(XMLInfo, OfTheCurrentTextForXMLOnly) {
   EXPECT_EQ(info.xmlEncoding, u"ISO-8859-1");
   fixture.document->SetFormat(kFormatJSON);
   EXPECT_FALSE(fixture.document->GetXMLInfo(info, true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Save, HostileTargets) {
+  const std::string bytes = "{\"new\": true}\n";
+  testsupport::CheckHostileTargets(bytes, [&](const TempFolder& dir, const std::string& target) {
+    DocumentFixture fixture;
+    fixture.Open(Utf8ToUtf16(bytes), kFormatJSON);
+    fixture.host.savePath = Utf8ToUtf16((dir.path() / target).string());
+    const bool saved = fixture.document->Save(true);
+    // A refusal is told to the user; a write is not.
+    EXPECT_EQ(saved, fixture.host.questions.empty());
+    return saved;
+  });
+}
+
+TEST(Save, ReplacesTheFileInsteadOfTruncatingIt) {
+  TempFolder folder;
+  FileDocument fixture(folder, "a.json", "[\"old\"]");
+  // A reader that opened the old file keeps reading the old content whole.
+  std::ifstream reader(fixture.path, std::ios::binary);
+  ASSERT_TRUE(reader.good());
+  fixture.Type(" ");
+  ASSERT_TRUE(fixture.document->Save(false));
+  std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "[\"old\"]");
+  EXPECT_EQ(fixture.OnDisk(), "[\"old\"] ");
 }
 
 }  // namespace
