@@ -231,6 +231,13 @@ bool ReplacementFile::Open(const std::string& target, unsigned newFileMode) {
   if (folderFd_ < 0 && errno == EACCES)
     folderFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) return Fail(errno);
+  // An interrupt between creating the file and registering it would leave the
+  // file behind: the interrupt signals wait until the file is registered.
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signalNumber);
+  ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+  int createError = EEXIST;
   for (unsigned attempt = 0; attempt < kCreateAttempts; ++attempt) {
     const std::string name = NewTempName();
     const int fd = ::openat(folderFd_, name.c_str(),
@@ -239,11 +246,16 @@ bool ReplacementFile::Open(const std::string& target, unsigned newFileMode) {
       fd_ = fd;
       tempName_ = name;
       slot_ = RegisterPending(folderFd_, tempName_);
-      return true;
+      createError = 0;
+      break;
     }
-    if (errno != EEXIST) return Fail(errno);
+    if (errno != EEXIST) {
+      createError = errno;
+      break;
+    }
   }
-  return Fail(EEXIST);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return createError == 0 || Fail(createError);
 }
 
 bool ReplacementFile::Write(std::string_view data) {
