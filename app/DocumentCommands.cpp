@@ -7,6 +7,7 @@
 
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "editor/document/DocumentChangedOnDisk.h"
 #include "editor/document/DocumentClosing.h"
 #include "editor/document/DocumentOpening.h"
 #include "editor/document/EditorTabRules.h"
@@ -41,6 +42,12 @@ public:
                            kStatusEncodingField);
     frame->ShowIdleStatusText();
     app_.UpdateResultsPane(false);
+    // A file changed by another program is offered for reloading once the
+    // activation is over.
+    if (CheckDocumentChangedOnDisk(&document, app_.ChangedOnDiskQueue())) {
+      wxCommandEvent command(wxEVT_MENU, ToToolkitId(kCmdReloadChangedDocuments));
+      frame->GetEventHandler()->AddPendingEvent(command);
+    }
   }
 
   void ShowLoadError(std::u16string_view text) override {
@@ -205,6 +212,16 @@ void QuorriAppApp::AddDocumentCommands() {
       kCmdClose, [this] { CloseDocument(ActiveEditorDocument(), false); }, hasDocument);
   commands_.Add(
       kCmdCloseAll, [this] { CloseAllDocuments(); }, hasDocument);
+  commands_.Add(kCmdReloadChangedDocuments, [this] {
+    LQuorriEditorParentWnd* editor = EditorWindow();
+    if (editor == nullptr) return;
+    ReloadDocumentsChangedOnDisk(
+        changedOnDisk_,
+        [editor](const std::u16string& path) { return editor->FindDocumentByPath(path); },
+        [this](std::u16string_view question) {
+          return documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Question);
+        });
+  });
   commands_.Add(kCmdReload, [this] {
     if (LQuorriDocument* document = ActiveEditorDocument()) document->Reload();
   });

@@ -97,6 +97,9 @@ public:
   bool CloseAllDocuments();
   // Opens the queued paths in the order they came.
   void OpenQueuedPaths();
+  // The normalised, lower-cased paths of documents whose files changed on
+  // disk, waiting for the reload question.
+  std::vector<std::u16string>& ChangedOnDiskQueue() { return changedOnDisk_; }
   // The state of an edit command for the active document's view; false when
   // the view does not decide it.
   bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event);
@@ -170,6 +173,7 @@ private:
   LFileExtensionTable fileExtensions_;
   bool displaySettingsLoaded_ = false;
   std::vector<std::u16string> openQueue_;
+  std::vector<std::u16string> changedOnDisk_;
   LWorkerJob folderUpdateJob_;
   LWorkerJob explorerInfoJob_;
   LSharedFonts fonts_;

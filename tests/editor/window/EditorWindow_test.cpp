@@ -230,6 +230,31 @@ TEST_F(EditorWindow, ReloadReadsTheChangedFile) {
   EXPECT_EQ(TextOf(*document), "{\"v\": 3}");
 }
 
+TEST_F(EditorWindow, AFileChangedOnDiskIsOfferedForReloadingOnActivation) {
+  const std::string path = Write("outside.json", "[1]");
+  LQuorriDocument* document = OpenQueued(path);
+  const std::u16string other = u"{}";
+  LQuorriDocument* second =
+      editor_->LoadDocument(u"", u"", &other, kFormatJSON, nullptr, kViewNone);
+  ASSERT_NE(document, nullptr);
+  editor_->ActivateDocument(second, false);
+  WriteWholeFile(path, "[2]");
+  // A modification time clearly after the one read at opening.
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  Dialogs().answers.push_back(LAnswer::Yes);
+  editor_->ActivateDocument(document, false);
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(*document) == "[2]"; }, 5));
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_NE(Dialogs().questions[0].find(u"The document has been modified outside of the editor."),
+            std::u16string::npos);
+  // Activating it again asks no more.
+  editor_->ActivateDocument(second, false);
+  editor_->ActivateDocument(document, false);
+  Pump();
+  EXPECT_EQ(Dialogs().questions.size(), 1u);
+}
+
 TEST_F(EditorWindow, TabGroupsSplitMoveAndUnsplit) {
   std::vector<LQuorriDocument*> documents;
   for (int i = 0; i < 3; ++i) {
