@@ -3,7 +3,6 @@
 // user-interface thread.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -11,6 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -32,15 +34,14 @@ wxIMPLEMENT_APP_NO_MAIN(DialogsTestApp);
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "tesloom-dialogs-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return 2;
-  std::filesystem::create_directories(pattern + "/home");
-  std::filesystem::create_directories(pattern + "/runtime");
-  std::filesystem::permissions(pattern + "/runtime", std::filesystem::perms::owner_all);
-  ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
-  ::setenv("HOME", (pattern + "/home").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
+  const testsupport::TempFolder world("tesloom-dialogs");
+  if (world.path().empty()) return 2;
+  std::filesystem::create_directories(world / "home");
+  std::filesystem::create_directories(world / "runtime");
+  std::filesystem::permissions(world / "runtime", std::filesystem::perms::owner_all);
+  const testsupport::ScopedEnv config("XDG_CONFIG_HOME", (world / "config").string());
+  const testsupport::ScopedEnv home("HOME", (world / "home").string());
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (world / "runtime").string());
 
   wxSetAssertHandler(PrintAssert);
   int status = 1;
@@ -54,6 +55,5 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "the toolkit could not start (no display?)\n");
   }
-  std::filesystem::remove_all(pattern);
   return status;
 }
