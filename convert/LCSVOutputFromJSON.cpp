@@ -2,6 +2,7 @@
 
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
+#include "json/JSONParseLevel.h"
 #include "json/JSONParser.h"
 
 namespace {
@@ -46,17 +47,10 @@ std::vector<std::u16string> PointerSegments(std::u16string_view pointer) {
   if (pointer.front() == u'/') pointer.remove_prefix(1);
   while (true) {
     const std::size_t slash = pointer.find(u'/');
-    std::u16string segment(pointer.substr(0, slash));
+    const std::u16string_view segment = pointer.substr(0, slash);
     std::u16string unescaped;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-      if (segment[i] == u'~' && i + 1 < segment.size() &&
-          (segment[i + 1] == u'0' || segment[i + 1] == u'1')) {
-        unescaped.push_back(segment[i + 1] == u'0' ? u'~' : u'/');
-        ++i;
-      } else {
-        unescaped.push_back(segment[i]);
-      }
-    }
+    // A segment with a bad escape is taken as it stands.
+    if (!DecodeJSONPointerToken(segment, unescaped)) unescaped.assign(segment);
     segments.push_back(std::move(unescaped));
     if (slash == std::u16string_view::npos) break;
     pointer.remove_prefix(slash + 1);

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t kind = 0;
   bool brokenName = false;
   LJSONParsePosition brokenAt;
-  const bool located =
-      FindJSONPointerAtPosition(text, line, column, found, kind, message, brokenName, brokenAt, 0);
+  const bool located = FindJSONPointerAtPosition(text, line, column, found, kind, message,
+                                                 brokenName, brokenAt, kJSONPathStylePointer);
   if (located && wellFormed && doc && !found.empty() && kind != 0 &&
       found.find(u'\\') == std::u16string::npos && !FindJSONNodeByPointer(doc.get(), found))
     __builtin_trap();

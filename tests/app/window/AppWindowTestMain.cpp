@@ -18,6 +18,8 @@
 #include "app/LAppDocumentHost.h"
 #include "frame/CMainFrame.h"
 #include "platform/UserRegistry.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 
@@ -77,15 +79,16 @@ void PrintAssert(const wxString& file, int line, const wxString& func, const wxS
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "tesloom-window-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return 2;
+  const testsupport::TempFolder world("tesloom-window");
+  if (world.path().empty()) return 2;
+  const std::string pattern = world.path().string();
   windowtest::runFolder = pattern;
   std::filesystem::create_directories(pattern + "/home");
   std::filesystem::create_directories(pattern + "/runtime");
   std::filesystem::permissions(pattern + "/runtime", std::filesystem::perms::owner_all);
-  ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
-  ::setenv("HOME", (pattern + "/home").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
+  const testsupport::ScopedEnv config("XDG_CONFIG_HOME", pattern + "/config");
+  const testsupport::ScopedEnv home("HOME", pattern + "/home");
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", pattern + "/runtime");
   platform::UserRegistry::UseFileForCurrentUser(pattern + "/config/tesloom/user-registry.txt");
 
   if (windowtest::DarkRun()) {
@@ -114,6 +117,5 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "the toolkit could not start (no display?)\n");
   }
-  std::filesystem::remove_all(pattern);
   return status;
 }
