@@ -7,7 +7,7 @@
 
 #include "foundation/StringConvert.h"
 #include "platform/WinInetBinInputStream.h"
-#include "tests/xml/FolderHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -37,7 +37,7 @@ TEST_F(RemoteSchemaTest, SchemaAndItsIncludeComeFromTheServer) {
   Write("site/main.xsd",
         "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:include "
         "schemaLocation='types.xsd'/><xs:element name='r' type='n'/></xs:schema>");
-  FolderHttpServer server(root_ + "/site");
+  const testsupport::TestHttpServer server({"--files", root_ + "/site"});
   ASSERT_TRUE(server.running());
   EXPECT_EQ(std::u16string(xercesc::XMLPlatformUtils::fgNetAccessor->getId()),
             u"WinInetNetAccessor");
@@ -46,7 +46,7 @@ TEST_F(RemoteSchemaTest, SchemaAndItsIncludeComeFromTheServer) {
     return Write(name,
                  "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
                  "xsi:noNamespaceSchemaLocation='" +
-                     server.Url(schema) + "'>" + value + "</r>");
+                     server.Url("/files/" + schema) + "'>" + value + "</r>");
   };
   auto good = Validate(document("good.xml", "main.xsd", "12"));
   EXPECT_TRUE(good->valid) << Utf16ToUtf8(good->general);
@@ -65,12 +65,13 @@ TEST_F(RemoteSchemaTest, SchemaAndItsIncludeComeFromTheServer) {
 
 TEST_F(RemoteSchemaTest, ExternalDTDOverHttp) {
   Write("site/r.dtd", "<!ELEMENT r (n)><!ELEMENT n (#PCDATA)>");
-  FolderHttpServer server(root_ + "/site");
+  const testsupport::TestHttpServer server({"--files", root_ + "/site"});
   ASSERT_TRUE(server.running());
-  auto good =
-      Validate(Write("d.xml", "<!DOCTYPE r SYSTEM '" + server.Url("r.dtd") + "'><r><n/></r>"));
+  auto good = Validate(
+      Write("d.xml", "<!DOCTYPE r SYSTEM '" + server.Url("/files/r.dtd") + "'><r><n/></r>"));
   EXPECT_TRUE(good->valid) << Utf16ToUtf8(good->general);
-  auto bad = Validate(Write("e.xml", "<!DOCTYPE r SYSTEM '" + server.Url("r.dtd") + "'><r/>"));
+  auto bad =
+      Validate(Write("e.xml", "<!DOCTYPE r SYSTEM '" + server.Url("/files/r.dtd") + "'><r/>"));
   EXPECT_FALSE(bad->valid);
 }
 

@@ -15,15 +15,19 @@ serves until it is terminated. Paths:
   /bigheaders              200 with about 60 KB of headers
   /gzip                    200 "compressed hello", gzip-encoded
   /echo                    200 "<method>:<body>"
-Options: --tls CERT KEY serves https.
+  /files/<path>            200 with the file <path> of the --files folder, else 404
+Options: --tls CERT KEY serves https; --files DIR names the folder of /files.
 """
 import gzip
 import http.server
+import os
 import socketserver
 import ssl
 import sys
 import time
 import urllib.parse
+
+FILES_ROOT = None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -97,6 +101,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                   [("Content-Encoding", "gzip")])
         if head == "echo":
             return self.send_body(200, self.command.encode() + b":" + request_body)
+        if head == "files" and FILES_ROOT:
+            path = os.path.realpath(os.path.join(FILES_ROOT, *parts[1:]))
+            if path.startswith(FILES_ROOT + os.sep) and os.path.isfile(path):
+                with open(path, "rb") as f:
+                    return self.send_body(200, f.read())
         return self.send_body(404, b"<html>not found</html>")
 
     do_GET = do_POST = do_PUT = do_HEAD = do_DELETE = handle_any
@@ -107,10 +116,15 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
+    global FILES_ROOT
     server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) >= 4 and sys.argv[1] == "--tls":
+    args = sys.argv[1:]
+    if len(args) >= 2 and args[0] == "--files":
+        FILES_ROOT = os.path.realpath(args[1])
+        args = args[2:]
+    if len(args) >= 3 and args[0] == "--tls":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(args[1], args[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
