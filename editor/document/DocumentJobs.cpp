@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/document/LDocumentJobs.h"
+#include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LEditingComponent.h"
@@ -82,6 +83,9 @@ std::unique_ptr<Task> LQuorriDocument::MakeTask() {
   snapshot_.Leave();
   return task;
 }
+
+// The validation job starts in DocumentValidation.cpp.
+template std::unique_ptr<LDocumentValidationTask> LQuorriDocument::MakeTask();
 
 void LQuorriDocument::RequestJob(LDocumentJob job) {
   const std::uint32_t now = host_ ? host_->TickCount() : 0;

@@ -261,17 +261,7 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool runFl
   LDocumentValidationServices* services = ValidationServices();
   if (interactive && services)
     services->SetResultsPaneCaption(u"Results - JSON validation started ...");
-  auto task = std::make_unique<LDocumentValidationTask>();
-  task->loader = loader_;
-  task->window = host_->JobMailbox();
-  task->document = this;
-  task->documentSerial = serial_;
-  task->documentPath = path_;
-  task->runNumber = contentVersion_;
-  snapshot_.Enter();
-  RefreshSnapshot();
-  task->snapshot = snapshot_.snapshot;
-  snapshot_.Leave();
+  auto task = MakeTask<LDocumentValidationTask>();
   LDocumentValidationRun& run = task->run;
   run.schemaSource = schemaSource;
   run.documentPath = path_;
