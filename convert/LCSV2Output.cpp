@@ -98,12 +98,16 @@ std::u16string MakeCSVElementName(std::u16string_view label) {
   return MakeXMLElementName(std::u16string_view(name));
 }
 
-bool LCSV2OutputBase::NextRecord(std::int32_t recordLimit, std::vector<std::u16string>& fields) {
-  const std::int32_t before = reader_.GetRecordsRead();
-  if (recordLimit >= 1 && before >= recordLimit) return false;
-  if (!reader_.ReadNextRecord(fields)) return false;
-  if (callbacks_) callbacks_->OnRecordRead(before);
-  return true;
+bool LCSV2OutputBase::NextDataRecord(std::int32_t recordLimit,
+                                     std::vector<std::u16string>& fields) {
+  while (true) {
+    const std::int32_t before = reader_.GetRecordsRead();
+    if (recordLimit >= 1 && before >= recordLimit) return false;
+    if (!reader_.ReadNextRecord(fields)) return false;
+    if (callbacks_) callbacks_->OnRecordRead(before);
+    if (reader_.GetRecordsRead() == 1 && reader_.IsFirstRowHeader()) continue;
+    if (!fields.empty()) return true;
+  }
 }
 
 void LCSV2OutputBase::AfterRecord(LMemChunkBuffer& output, std::size_t chunksBefore) {
@@ -134,9 +138,7 @@ void LCSV2JSONOutput::WriteRows(std::int32_t recordLimit, LMemChunkBuffer& outpu
   std::vector<std::u16string> fields;
   std::u16string text;
   bool first = true;
-  while (NextRecord(recordLimit, fields)) {
-    if (reader_.GetRecordsRead() == 1 && reader_.IsFirstRowHeader()) continue;
-    if (fields.empty()) continue;
+  while (NextDataRecord(recordLimit, fields)) {
     const std::size_t chunks = output.GetChunkCount();
     text.clear();
     if (!first) text += u",\n";
@@ -173,9 +175,7 @@ void LCSV2JSONOutput::WriteColumns(std::int32_t recordLimit, LMemChunkBuffer& ou
     firstColumn = false;
     reader_.ResetSequentialRead();
     bool firstValue = true;
-    while (NextRecord(recordLimit, fields)) {
-      if (reader_.GetRecordsRead() == 1 && reader_.IsFirstRowHeader()) continue;
-      if (fields.empty()) continue;
+    while (NextDataRecord(recordLimit, fields)) {
       if (fields.size() <= column) break;
       const std::size_t chunks = output.GetChunkCount();
       text.clear();
@@ -202,9 +202,7 @@ bool LCSV2XMLOutput::Convert(std::int32_t recordLimit, LMemChunkBuffer& output) 
   std::vector<std::u16string> fields;
   std::u16string text;
   bool first = true;
-  while (NextRecord(recordLimit, fields)) {
-    if (reader_.GetRecordsRead() == 1 && reader_.IsFirstRowHeader()) continue;
-    if (fields.empty()) continue;
+  while (NextDataRecord(recordLimit, fields)) {
     const std::size_t chunks = output.GetChunkCount();
     text.clear();
     if (!first) text += u"\n";

@@ -62,9 +62,10 @@ public:
 protected:
   LCSV2OutputBase(LCSVReader& reader, std::int32_t kind) : reader_(reader), kind_(kind) {}
 
-  // Reads the next record of the current pass, honouring the limit and
-  // telling the callbacks; false at the end.
-  bool NextRecord(std::int32_t recordLimit, std::vector<std::u16string>& fields);
+  // Reads the next data record of the current pass, honouring the limit and
+  // telling the callbacks of every record read; the header row and empty
+  // records are passed over. False at the end.
+  bool NextDataRecord(std::int32_t recordLimit, std::vector<std::u16string>& fields);
   void AfterRecord(LMemChunkBuffer& output, std::size_t chunksBefore);
 
   LCSVReader& reader_;
