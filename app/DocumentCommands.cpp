@@ -1,8 +1,10 @@
 // The application's document commands: opening (the open dialog, the open
 // queue of the command line, of drops and of second starts), saving, closing
 // with the save question, and reloading; and its answers to the editor
-// window's activation of a document.
+// window: the activation of a document, a view's context menu and the caret's
+// place in the status bar.
 
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "app/LAppDocumentHost.h"
@@ -16,7 +18,7 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int kCmdClose = 32803;
 constexpr int kCmdCloseAll = 33112;
 constexpr int kCmdMoveToRightPane = 33034;
 constexpr int kCmdMoveToLeftPane = 33035;
+constexpr int kStatusCaretField = 2;
 constexpr int kStatusEncodingField = 3;
 
 // What the application does when the editor window activates a document.
@@ -52,6 +55,18 @@ public:
 
   void ShowLoadError(std::u16string_view text) override {
     app_.DocumentHost().Ask(text, LQuestion::Ok, LMessageIcon::Error);
+  }
+
+  void ShowContextMenu(wxMenu& menu, const wxPoint& screenPoint) override {
+    // Shown over the frame, which routes the chosen command like a menu command.
+    if (CMainFrame* frame = app_.MainFrame())
+      frame->PopupMenu(&menu, frame->ScreenToClient(screenPoint));
+  }
+
+  void ShowCaretStatus(const std::u16string& text) override {
+    CMainFrame* frame = app_.MainFrame();
+    if (frame != nullptr && frame->GetStatusBar() != nullptr)
+      frame->SetStatusText16(text, kStatusCaretField);
   }
 
 private:

@@ -6,7 +6,6 @@
 #include "app/AppValidationServices.h"
 #include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
-#include "editor/document/LFrameJobMailbox.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/HttpRequest.h"
@@ -15,6 +14,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
+#include "frame/LFrameJobMailbox.h"
 #include "xml/parsers/LXMLInfo.h"
 
 namespace {

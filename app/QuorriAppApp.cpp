@@ -18,9 +18,9 @@
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
 #include "frame/HandOver.h"
 #include "frame/LookRules.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 #include "platform/InstanceChannel.h"
 
@@ -66,8 +66,15 @@ std::u16string QuorriAppApp::GetCompanyRegistryKey() {
   return ::GetCompanyRegistryKey();
 }
 
-std::u16string QuorriAppApp::LayoutRegistryKey() {
+std::u16string QuorriAppApp::LayoutRegistryKey() const {
   return WindowLayoutRegistryKey();
+}
+
+void QuorriAppApp::StopFrameWorkers() {
+  folderUpdateJob_.Cancel();
+  StopFolderUpdateThread();
+  SetShuttingDown();
+  StopExplorerInfoThread();
 }
 
 bool QuorriAppApp::OnInit() {

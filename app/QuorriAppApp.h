@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "app/DisplaySettings.h"
+#include "app/LAppDocumentHost.h"
 #include "app/LCommandMap.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
+#include "frame/LMainFrameHost.h"
 
 class CMainFrame;
-class LAppDocumentHost;
 class LAppValidationServices;
 class LEditorWindowEvents;
 class LReportCtrlValidatorWndParentInterface;
@@ -28,7 +29,6 @@ class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
 class LValidateResults;
-class wxUpdateUIEvent;
 namespace platform {
 class InstanceChannel;
 }
@@ -41,17 +41,7 @@ enum class LStartupOutcome {
   Failed,         // the main frame could not be created
 };
 
-// The five process-wide fonts made at start-up from the system font's pixel
-// height h.
-struct LSharedFonts {
-  wxFont SmallDialog;   // h - 2, normal (buttons)
-  wxFont MediumDialog;  // h + 2, medium (edit and combo boxes)
-  wxFont BoldDialog;    // h, bold
-  wxFont MediumUI;      // h + 2, medium: the user-interface font
-  wxFont BoldUI;        // h + 2, bold (labels)
-};
-
-class QuorriAppApp : public wxApp {
+class QuorriAppApp : public wxApp, public LMainFrameHost {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -63,11 +53,11 @@ public:
   LStartupOutcome StartupOutcome() const { return outcome_; }
 
   // Services for the frame, panes and views.
-  LAppOptions& Options() { return options_; }
-  LColorScheme& Colors() { return colors_; }
+  LAppOptions& Options() override { return options_; }
+  LColorScheme& Colors() override { return colors_; }
   LFileExtensionTable& FileExtensions() { return fileExtensions_; }
-  LFontSetting& EditorFont() { return editorFont_; }
-  const LSharedFonts& SharedFonts() const { return fonts_; }
+  LFontSetting& EditorFont() override { return editorFont_; }
+  const LSharedFonts& SharedFonts() const override { return fonts_; }
   const std::u16string& ProgramFolder() const { return programFolder_; }
   const std::u16string& SettingsFolder() const { return settingsFolder_; }
   CMainFrame* MainFrame() const { return mainFrame_; }
@@ -75,13 +65,15 @@ public:
 
   // The paths to open at the next idle time (dropped files, hand-overs).
   const std::vector<std::u16string>& OpenQueue() const { return openQueue_; }
-  void QueuePathToOpen(const std::u16string& path) { openQueue_.push_back(path); }
-  void ReplaceOpenQueue(std::vector<std::u16string> paths) { openQueue_ = std::move(paths); }
+  void QueuePathToOpen(const std::u16string& path) override { openQueue_.push_back(path); }
+  void ReplaceOpenQueue(std::vector<std::u16string> paths) override {
+    openQueue_ = std::move(paths);
+  }
   std::vector<std::u16string> TakeOpenQueue() { return std::move(openQueue_); }
 
   // Documents of the editor window ------------------------------------------
-  LAppDocumentHost& DocumentHost() { return *documentHost_; }
-  LEditorWindowEvents* EditorEvents() { return editorEvents_.get(); }
+  LAppDocumentHost& DocumentHost() override { return *documentHost_; }
+  LEditorWindowEvents* EditorEvents() override { return editorEvents_.get(); }
   // The main frame's editor window; null without a main frame.
   LQuorriEditorParentWnd* EditorWindow() const;
   // The document of the path: the open one, activated, or a newly loaded
@@ -94,15 +86,15 @@ public:
   bool CloseDocument(LQuorriDocument* document, bool force);
   // Closes every document, asking for each modified one; false when the user
   // cancelled or a save failed (the rest stay open).
-  bool CloseAllDocuments();
+  bool CloseAllDocuments() override;
   // Opens the queued paths in the order they came.
-  void OpenQueuedPaths();
+  void OpenQueuedPaths() override;
   // The normalised, lower-cased paths of documents whose files changed on
   // disk, waiting for the reload question.
   std::vector<std::u16string>& ChangedOnDiskQueue() { return changedOnDisk_; }
   // The state of an edit command for the active document's view; false when
   // the view does not decide it.
-  bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event);
+  bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event) override;
 
   // One tab, or as many blanks as the tab width says.
   std::u16string GetIndentString() const;
@@ -111,15 +103,15 @@ public:
   // false when it could not be created.
   bool OpenMainFrame();
   // Called by the frame when it goes.
-  void OnMainFrameGone(CMainFrame* frame);
+  void OnMainFrameGone(CMainFrame* frame) override;
 
   // Runs the command through the command map; false when it has no handler.
-  bool ExecuteCommand(int id);
+  bool ExecuteCommand(int id) override;
   // Sets the state of a menu item or tool from the command map.
-  void UpdateCommandUI(wxUpdateUIEvent& event) const;
+  void UpdateCommandUI(wxUpdateUIEvent& event) const override;
   // An edit command for the active document's view; false while no view
   // took it (the frame then tries the focused pane editor or edit box).
-  bool ExecuteDocumentEditCommand(int id);
+  bool ExecuteDocumentEditCommand(int id) override;
 
   // The explorer's folder-update worker and its file-information worker.
   LWorkerJob& FolderUpdateJob() { return folderUpdateJob_; }
@@ -129,8 +121,11 @@ public:
   void SetShuttingDown() { shuttingDown_.exchange(1); }
   bool IsShuttingDown() const { return shuttingDown_.load() != 0; }
 
+  // Cancels and stops the explorer's workers, which report to windows of the frame.
+  void StopFrameWorkers() override;
+
   // The registry key under which the frame keeps its window layout.
-  static std::u16string LayoutRegistryKey();
+  std::u16string LayoutRegistryKey() const override;
   // The company key of the program's lists and window layout.
   static std::u16string GetCompanyRegistryKey();
 

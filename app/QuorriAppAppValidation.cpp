@@ -13,7 +13,7 @@
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"

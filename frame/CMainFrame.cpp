@@ -11,20 +11,20 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/LAppDocumentHost.h"
-#include "app/QuorriAppApp.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
+#include "foundation/LAppOptions.h"
 #include "foundation/StringConvert.h"
-#include "frame/FrameCommands.h"
 #include "frame/FrameLayoutStore.h"
 #include "frame/HandOver.h"
+#include "frame/LMainFrameHost.h"
 #include "frame/LQuorriDockPane.h"
 #include "frame/LookRules.h"
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
 namespace {
@@ -107,18 +107,19 @@ int ToDockDirection(LDockSide side) {
 // Dropped files replace the queue of paths not yet opened.
 class LFrameDropTarget : public wxFileDropTarget {
 public:
-  explicit LFrameDropTarget(CMainFrame* frame) : frame_(frame) {}
+  LFrameDropTarget(CMainFrame* frame, LMainFrameHost& host) : frame_(frame), host_(host) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
     std::vector<std::u16string> paths;
     for (const auto& name : names) paths.push_back(Utf8ToUtf16(name.utf8_string()));
     if (paths.empty()) return false;
     frame_->Raise();
-    wxGetApp().ReplaceOpenQueue(std::move(paths));
+    host_.ReplaceOpenQueue(std::move(paths));
     return true;
   }
 
 private:
   CMainFrame* frame_;
+  LMainFrameHost& host_;
 };
 
 bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
@@ -137,7 +138,7 @@ CMainFrame::CMainFrame() : messageTarget_(LMessageTarget::Create(this)) {
                       kMsgPointerAtPositionFound, kMsgSchemaGenerated, kMsgPointerPositionsFound,
                       kMsgValidationProgress}) {
     SetMessageHandler(message, [this](LWorkerMessageEvent& event) {
-      if (app_) ReceiveDocumentJob(event.Message(), event.TakeRecord(), app_->DocumentHost());
+      if (host_) ReceiveDocumentJob(event.Message(), event.TakeRecord(), host_->DocumentHost());
       return std::unique_ptr<LWorkerRecord>();
     });
   }
@@ -146,19 +147,19 @@ CMainFrame::CMainFrame() : messageTarget_(LMessageTarget::Create(this)) {
 CMainFrame::~CMainFrame() {
   messageTarget_->Detach();
   StopWorkers();
-  if (app_) app_->OnMainFrameGone(this);
+  if (host_) host_->OnMainFrameGone(this);
   dockManager_.UnInit();
 }
 
-bool CMainFrame::LoadFrame(QuorriAppApp* app) {
-  app_ = app;
+bool CMainFrame::LoadFrame(LMainFrameHost* host) {
+  host_ = host;
   const wxRect screen = wxDisplay(0u).GetGeometry();
   if (!Create(nullptr, wxID_ANY, ToWx(kFrameTitle), wxPoint(20, 20),
               wxSize(std::max(screen.width - 200, 640), std::max(screen.height - 100, 480))))
     return false;
   dockManager_.SetManagedWindow(this);
 
-  ApplyStartupUIMode(app_->Options(), app_->Colors());
+  ApplyStartupUIMode(host_->Options(), host_->Colors());
   ApplyVisualManager();
   CreateMenuBar();
   mainToolbar_ = CreateToolbar(kCmdMainToolbar, "Main", true);
@@ -170,7 +171,7 @@ bool CMainFrame::LoadFrame(QuorriAppApp* app) {
   RestoreLayout();
   dockManager_.Update();
 
-  SetDropTarget(new LFrameDropTarget(this));
+  SetDropTarget(new LFrameDropTarget(this, *host_));
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
@@ -186,7 +187,7 @@ bool CMainFrame::LoadFrame(QuorriAppApp* app) {
 }
 
 void CMainFrame::ApplyVisualManager() {
-  if (app_->Options().ActiveUIMode == 2)
+  if (host_->Options().ActiveUIMode == 2)
     dockManager_.SetArtProvider(new CMFCVisualManagerCustomDark);
   else
     dockManager_.SetArtProvider(new CMFCVisualManagerCustom);
@@ -231,7 +232,9 @@ void CMainFrame::CreatePanes() {
     wxAuiNotebook* notebook = paneGroups_.at(spec.id);
     LQuorriDockPane* pane =
         spec.id == kPaneResults
-            ? new LQuorriResultsPane(notebook, ToToolkitId(spec.id), spec.caption)
+            ? new LQuorriResultsPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                     host_->Options().ActiveUIMode == 2,
+                                     host_->SharedFonts().MediumUI)
             : new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     pane->SetInitialSize(wxSize(spec.width, spec.height));
     panes_[spec.id] = pane;
@@ -265,7 +268,7 @@ void CMainFrame::CreateStatusBarFields() {
   std::vector<int> widths;
   for (const auto& f : fields) widths.push_back(f.width);
   statusBar_->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
-  if (app_->Options().ActiveUIMode == 2) {
+  if (host_->Options().ActiveUIMode == 2) {
     statusBar_->SetBackgroundColour(ToColour(LDarkLook::StatusBar));
     statusBar_->SetForegroundColour(ToColour(LDarkLook::Text));
   }
@@ -276,9 +279,10 @@ void CMainFrame::CreateStatusBarFields() {
 void CMainFrame::CreateEditorArea() {
   editorTabCtrl_ = new wxAuiNotebook(this, kEditorTabCtrlId, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
-  auto* editor = new LQuorriEditorParentWnd(editorTabCtrl_, kEditorWindowId, &app_->DocumentHost(),
-                                            app_->EditorEvents(), app_->Colors(), app_->Options());
-  editor->SetEditorFont(app_->EditorFont());
+  auto* editor =
+      new LQuorriEditorParentWnd(editorTabCtrl_, kEditorWindowId, &host_->DocumentHost(),
+                                 host_->EditorEvents(), host_->Colors(), host_->Options());
+  editor->SetEditorFont(host_->EditorFont());
   editorWindow_ = editor;
   editorTabCtrl_->AddPage(editorWindow_, "Editor", true);
   editorTabCtrl_->SetTabCtrlHeight(0);
@@ -318,7 +322,7 @@ void CMainFrame::DockFirstStartLayout() {
 
 bool CMainFrame::RestoreLayout() {
   LFrameLayout layout;
-  if (!LoadFrameLayout(QuorriAppApp::LayoutRegistryKey(), layout)) return false;
+  if (!LoadFrameLayout(host_->LayoutRegistryKey(), layout)) return false;
   if (!layout.Perspective.empty()) dockManager_.LoadPerspective(ToWx(layout.Perspective), false);
   for (const auto& [groupName, paneId] : layout.ActivePages) {
     auto it = paneGroups_.find(paneId);
@@ -354,7 +358,7 @@ void CMainFrame::SaveLayout() {
     layout.Width = r.width;
     layout.Height = r.height;
   }
-  SaveFrameLayout(QuorriAppApp::LayoutRegistryKey(), layout);
+  SaveFrameLayout(host_->LayoutRegistryKey(), layout);
 }
 
 void CMainFrame::SetMessageHandler(int message, MessageHandler handler) {
@@ -440,8 +444,8 @@ void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent& event) {
 void CMainFrame::OnIdle(wxIdleEvent& event) {
   if (statusBar_) UpdateIndicators();
   if (editorTabCtrl_) UpdateEditorTabStrip();
-  if (app_) {
-    app_->OpenQueuedPaths();
+  if (host_) {
+    host_->OpenQueuedPaths();
     if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_)) {
       if (LQuorriDocument* document = editor->GetActiveDocument()) {
         document->OnIdleUpdate();
@@ -454,9 +458,9 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 }
 
 void CMainFrame::UpdateScaledFonts() {
-  if (!GetHandle() || !app_) return;
+  if (!GetHandle() || !host_) return;
   const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
-  wxFont font = app_->SharedFonts().MediumUI;
+  wxFont font = host_->SharedFonts().MediumUI;
   if (!font.IsOk()) font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   const int height = font.GetPixelSize().y;
   if (height != 0) font.SetPixelSize(wxSize(0, ScaleFontHeight(height, dpi)));
@@ -505,11 +509,11 @@ void CMainFrame::BringToFront() {
 
 std::unique_ptr<LWorkerRecord> CMainFrame::OnCopyData(LWorkerMessageEvent& event) {
   auto* record = dynamic_cast<LHandOverRecord*>(event.Record());
-  if (!app_ || !record || record->Tag != kHandOverTag) return nullptr;
+  if (!host_ || !record || record->Tag != kHandOverTag) return nullptr;
   const std::u16string path = DecodeHandOverPath(record->Data);
   if (path.empty()) return nullptr;
   BringToFront();
-  app_->QueuePathToOpen(path);
+  host_->QueuePathToOpen(path);
   wxWakeUpIdle();
   return nullptr;
 }
@@ -545,14 +549,14 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
   const int id = FromToolkitId(event.GetId());
   if (HandleFrameCommand(id)) return;
   if (IsEditCommand(id) && RouteEditCommand(id)) return;
-  if (app_ && app_->ExecuteCommand(id)) return;
+  if (host_ && host_->ExecuteCommand(id)) return;
   event.Skip();
 }
 
 bool CMainFrame::RouteEditCommand(int id) {
   wxWindow* focus = wxWindow::FindFocus();
-  if (app_ && !IsInside(focus, fileExplorerWindow_) && IsEditorTabActive() &&
-      app_->ExecuteDocumentEditCommand(id))
+  if (host_ && !IsInside(focus, fileExplorerWindow_) && IsEditorTabActive() &&
+      host_->ExecuteDocumentEditCommand(id))
     return true;
   // A pane's own editor: the panes hold editing components outside the editor area.
   if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
@@ -611,8 +615,8 @@ bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent& event) {
   LEditFocus kind = LEditFocus::Other;
   bool hasSelection = false;
   bool canUndo = false;
-  if (app_ && IsInside(focus, editorTabCtrl_) && IsEditorTabActive() &&
-      app_->UpdateDocumentEditCommandUI(event))
+  if (host_ && IsInside(focus, editorTabCtrl_) && IsEditorTabActive() &&
+      host_->UpdateDocumentEditCommandUI(event))
     return true;
   if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
       editor && !IsInside(editor, editorTabCtrl_)) {
@@ -649,17 +653,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   }
   if (id == kCmdExit) return;
   if (IsEditCommand(id) && UpdateEditCommand(event)) return;
-  if (app_) app_->UpdateCommandUI(event);
+  if (host_) host_->UpdateCommandUI(event);
 }
 
 void CMainFrame::StopWorkers() {
-  if (workersStopped_ || !app_) return;
+  if (workersStopped_ || !host_) return;
   workersStopped_ = true;
   // The explorer's workers report to windows of this frame: they end first.
-  app_->FolderUpdateJob().Cancel();
-  app_->StopFolderUpdateThread();
-  app_->SetShuttingDown();
-  app_->StopExplorerInfoThread();
+  host_->StopFrameWorkers();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
@@ -670,7 +671,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   // Every document is closed first, each modified one after its question;
   // Cancel keeps the program open.
-  if (app_ && !app_->CloseAllDocuments() && event.CanVeto()) {
+  if (host_ && !host_->CloseAllDocuments() && event.CanVeto()) {
     event.Veto();
     return;
   }

@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "frame/FrameMessages.h"
+#include "frame/commands/FrameMessages.h"
 
-class QuorriAppApp;
+class LMainFrameHost;
 class LQuorriDockPane;
 class LQuorriResultsPane;
 class wxStatusBar;
@@ -27,8 +27,8 @@ public:
   ~CMainFrame() override;
 
   // Creates the window with its bars and panes, restores the saved layout
-  // (unless there is none) and keeps `app`. False when it could not be made.
-  bool LoadFrame(QuorriAppApp* app);
+  // (unless there is none) and keeps `host`. False when it could not be made.
+  bool LoadFrame(LMainFrameHost* host);
 
   // The address workers post their messages to; it stays valid after the
   // frame is gone and then drops what is posted.
@@ -98,7 +98,7 @@ private:
   bool HandleFrameCommand(int id);
   void StopWorkers();
 
-  QuorriAppApp* app_ = nullptr;
+  LMainFrameHost* host_ = nullptr;
   wxAuiManager dockManager_;
   wxAuiToolBar* mainToolbar_ = nullptr;
   wxAuiToolBar* debuggerToolbar_ = nullptr;

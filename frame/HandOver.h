@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/LWorkerRecord.h"
+#include "frame/commands/LWorkerRecord.h"
 
 inline constexpr std::uint32_t kHandOverTag = 701;
 

@@ -14,7 +14,7 @@
 #include "editor/document/LContentSnapshot.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/LValidateResults.h"
-#include "frame/LWorkerRecord.h"
+#include "frame/commands/LWorkerRecord.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 
 class LDocumentLoader;

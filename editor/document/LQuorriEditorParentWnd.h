@@ -20,6 +20,7 @@ class LAppOptions;
 class LQuorriDocument;
 class LQuorriDocumentHost;
 class LValidateResults;
+class wxMenu;
 
 // What the application does when the editor window activates a document:
 // status bar, panes, the changed-on-disk check.
@@ -29,6 +30,11 @@ public:
   virtual void OnDocumentActivated(LQuorriDocument& document) = 0;
   // Tells the user that a file could not be loaded (the text is complete).
   virtual void ShowLoadError(std::u16string_view text) = 0;
+  // Shows a view's context menu at a point of the screen; the chosen command
+  // is routed like a menu command.
+  virtual void ShowContextMenu(wxMenu& menu, const wxPoint& screenPoint) = 0;
+  // Shows the caret's place (line, column, ...) in the status bar.
+  virtual void ShowCaretStatus(const std::u16string& text) = 0;
 };
 
 // Makes the text view over the styled text control; the other views answer
@@ -67,6 +73,8 @@ public:
   int FindDocumentTab(const LQuorriDocument* document, wxAuiNotebook** group = nullptr) const;
   bool IsDocumentOpen(const LQuorriDocument* document) const;
   const std::vector<std::unique_ptr<LQuorriDocument>>& Documents() const { return documents_; }
+  // What the window tells the application; null when nobody listens.
+  LEditorWindowEvents* Events() const { return events_; }
 
   void UpdateTabTitle(LQuorriDocument* document);
   void SelectDocumentTab(LQuorriDocument* document);

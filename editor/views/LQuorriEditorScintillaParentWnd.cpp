@@ -2,19 +2,15 @@
 
 #include <wx/menu.h>
 
-#include "app/QuorriAppApp.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "editor/views/ScintillaMessages.h"
 #include "foundation/StringConvert.h"
-#include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 
 namespace {
-
-constexpr int kStatusCaretField = 2;
 
 // The items of the editor's context menu ("EditorContext"); 0 is a separator.
 struct ContextItem {
@@ -99,8 +95,8 @@ void LQuorriEditorScintillaParentWnd::OnSize(wxSizeEvent& event) {
 }
 
 void LQuorriEditorScintillaParentWnd::OnContextMenu(wxContextMenuEvent& event) {
-  QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
-  if (app == nullptr || app->MainFrame() == nullptr) return;
+  LEditorWindowEvents* events = editorWindow_ ? editorWindow_->Events() : nullptr;
+  if (events == nullptr) return;
   wxMenu menu;
   for (const ContextItem& item : kEditorContextMenu) {
     if (item.id == 0)
@@ -108,10 +104,9 @@ void LQuorriEditorScintillaParentWnd::OnContextMenu(wxContextMenuEvent& event) {
     else
       menu.Append(ToToolkitId(item.id), item.text);
   }
-  // The frame routes the chosen command like a menu command.
   wxPoint point = event.GetPosition();
   if (point == wxDefaultPosition) point = wxGetMousePosition();
-  app->MainFrame()->PopupMenu(&menu, app->MainFrame()->ScreenToClient(point));
+  events->ShowContextMenu(menu, point);
 }
 
 void LQuorriEditorScintillaParentWnd::OnCharAdded(wxStyledTextEvent& event) {
@@ -178,8 +173,7 @@ void LQuorriEditorScintillaParentWnd::OnComponentFocus(wxFocusEvent& event) {
   LQuorriDocument* document = OpenDocument();
   if (document == nullptr) return;
   editorWindow_->ActivateDocument(document, false);
-  QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
-  if (app != nullptr && app->MainFrame() != nullptr) view_->MarkContextDirty();
+  view_->MarkContextDirty();
 }
 
 void LQuorriEditorScintillaParentWnd::OnUpdateUI(wxStyledTextEvent& event) {
@@ -192,12 +186,10 @@ void LQuorriEditorScintillaParentWnd::OnUpdateUI(wxStyledTextEvent& event) {
   if (!(updated & (sci::kUpdateContent | sci::kUpdateSelection))) return;
   // The control reports while it paints; the status bar is drawn after that.
   CallAfter([this] {
-    QuorriAppApp* app = dynamic_cast<QuorriAppApp*>(wxTheApp);
-    if (view_ == nullptr || app == nullptr || app->MainFrame() == nullptr ||
-        app->MainFrame()->GetStatusBar() == nullptr)
-      return;
+    LEditorWindowEvents* events = editorWindow_ ? editorWindow_->Events() : nullptr;
+    if (view_ == nullptr || events == nullptr) return;
     std::u16string status;
-    app->MainFrame()->SetStatusText16(view_->GetStatusText(status), kStatusCaretField);
+    events->ShowCaretStatus(view_->GetStatusText(status));
   });
   if (view_->SkipSeparator()) {
     const auto caret = control_->Call(sci::kGetCurrentPos) + 3;

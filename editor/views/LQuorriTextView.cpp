@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "app/QuorriAppApp.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -18,7 +17,7 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 #include "json/JSONPointerImpl.h"
 
 namespace {
@@ -38,12 +37,6 @@ std::uintptr_t W(std::int64_t value) {
 
 // The caret position that the last selection change saw, shared by all text views.
 std::int64_t lastCaretPosition = -1;
-
-int UserInterfaceMode() {
-  if (auto* app = dynamic_cast<QuorriAppApp*>(wxTheApp))
-    return static_cast<int>(app->Options().ActiveUIMode);
-  return 1;
-}
 
 bool IsBlank(char c) {
   return std::iswspace(static_cast<unsigned char>(c)) != 0;
@@ -84,6 +77,7 @@ void LQuorriTextView::OnWindowsDestroyed() {
 bool LQuorriTextView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent,
                              const wxRect& rectangle, LAppOptions& settings) {
   editorWindow_ = editorWindow;
+  settings_ = &settings;
   auto* container = new LQuorriEditorScintillaParentWnd(editorWindow, this);
   if (!container->Create(parent, kContainerId, rectangle.GetPosition(), rectangle.GetSize())) {
     delete container;
@@ -171,8 +165,8 @@ void LQuorriTextView::ApplySettings(const LAppOptions& settings) {
 void LQuorriTextView::SetupLexer(int syntax, bool colourise, bool force) {
   if (control_ == nullptr) return;
   SetupEditorLexer(component_.Function(), component_.Pointer(), syntax, colourise, force,
-                   Document().IsJSONSchema(), Colors(), UserInterfaceMode(), nullptr,
-                   &control_->WordLists());
+                   Document().IsJSONSchema(), Colors(), static_cast<int>(settings_->ActiveUIMode),
+                   nullptr, &control_->WordLists());
 }
 
 int LQuorriTextView::DetectSyntax(bool colourise) {

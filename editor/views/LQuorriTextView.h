@@ -170,6 +170,7 @@ private:
   LQuorriStyledTextCtrl* control_ = nullptr;              // a child of the container
   LQuorriEditorScintillaParentWnd* container_ = nullptr;  // the toolkit owns it
   LQuorriEditorParentWnd* editorWindow_ = nullptr;
+  const LAppOptions* settings_ = nullptr;  // the application's, lent at Create
   std::map<std::int64_t, std::unique_ptr<LValidateResult>> findings_;
   bool contextDirty_ = false;
   bool completionColourising_ = false;

@@ -7,12 +7,10 @@
 
 #include <algorithm>
 
-#include "app/QuorriAppApp.h"
-#include "foundation/LAppOptions.h"
 #include "foundation/StringConvert.h"
-#include "frame/FrameCommands.h"
 #include "frame/LookRules.h"
 #include "frame/UIRoutines.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 
 namespace {
@@ -26,10 +24,6 @@ wxString ToWx(const std::u16string& text) {
 
 wxColour ToWxColour(LRGB c) {
   return wxColour(c.r, c.g, c.b);
-}
-
-QuorriAppApp* App() {
-  return dynamic_cast<QuorriAppApp*>(wxTheApp);
 }
 
 // The image of a count button: the severity image of its kind.
@@ -79,8 +73,11 @@ int LQuorriResultsPane::FontScaleNumerator(int dpi) {
 }
 
 LQuorriResultsPane::LQuorriResultsPane(wxWindow* parent, int windowId,
-                                       const std::u16string& caption)
-    : LQuorriDockPane(parent, windowId, caption), clipboard_(&WriteSystemClipboard) {
+                                       const std::u16string& caption, bool darkLook,
+                                       const wxFont& uiFont)
+    : LQuorriDockPane(parent, windowId, caption),
+      uiFont_(uiFont),
+      clipboard_(&WriteSystemClipboard) {
   SetBackgroundColour(*wxWHITE);
 
   toolbar_ = new wxAuiToolBar(this, ToToolkitId(kToolbarId), wxDefaultPosition, wxDefaultSize,
@@ -100,10 +97,10 @@ LQuorriResultsPane::LQuorriResultsPane(wxWindow* parent, int windowId,
   validatorWnd_ = new LReportCtrlValidatorWnd(nullptr, 0);
   validatorWnd_->SetResultsList(&presenter_.DisplayedList());
   validatorWnd_->Create(this, kValidatorWindowId, wxRect(0, 0, 200, 100));
-  const bool dark = App() && App()->Options().ActiveUIMode == 2;
   const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
   const LRGB windowRgb{window.Red(), window.Green(), window.Blue()};
-  const wxColour barLight = ToWxColour(dark ? LDarkLook::BarLight : LightBarBackground(windowRgb));
+  const wxColour barLight =
+      ToWxColour(darkLook ? LDarkLook::BarLight : LightBarBackground(windowRgb));
   CReportCtrl* results = validatorWnd_->GetResultsReportCtrl();
   results->BackColor = ToColorRef(window);
   results->InactiveSelectedBackColor = ToColorRef(barLight);
@@ -136,7 +133,7 @@ int LQuorriResultsPane::WindowDpi() const {
 void LQuorriResultsPane::UpdateFonts() {
   const int dpi = WindowDpi();
   const int numerator = FontScaleNumerator(dpi);
-  wxFont font = App() ? App()->SharedFonts().MediumUI : wxFont();
+  wxFont font = uiFont_;
   if (!font.IsOk()) font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   const int height = font.GetPixelSize().y;
   if (height != 0) font.SetPixelSize(wxSize(0, height * numerator / 96));

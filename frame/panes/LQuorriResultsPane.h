@@ -24,7 +24,10 @@ public:
   static constexpr int kToolbarId = 59660;
   static constexpr int kValidatorWindowId = 218;
 
-  LQuorriResultsPane(wxWindow* parent, int windowId, const std::u16string& caption);
+  // `darkLook` and `uiFont` are the application's look and user-interface
+  // font (an unset font stands for the system's).
+  LQuorriResultsPane(wxWindow* parent, int windowId, const std::u16string& caption, bool darkLook,
+                     const wxFont& uiFont);
   ~LQuorriResultsPane() override;
 
   // The filler's whole hand-over: keeps copies of `results` and `fixes`
@@ -73,6 +76,7 @@ private:
   LResultsPanePresenter presenter_;
   LReportCtrlValidatorWnd* validatorWnd_ = nullptr;
   wxAuiToolBar* toolbar_ = nullptr;
+  wxFont uiFont_;
   wxFont font_;
   int fontDpi_ = 0;
   LClipboardWriter clipboard_;

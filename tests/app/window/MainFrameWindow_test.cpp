@@ -15,11 +15,11 @@
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
 #include "frame/LQuorriDockPane.h"
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "frame/commands/FrameCommands.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;

@@ -18,8 +18,8 @@
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
 #include "frame/PaneLayout.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "tests/support/TempFolder.h"
 

@@ -21,7 +21,7 @@
 #include "foundation/LValidateResult.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -346,6 +346,10 @@ TEST_F(EditorWindow, CharactersOutsideTheBMPKeepPositionsRight) {
   view.GetStatusText(status);
   EXPECT_EQ(status.rfind(u"Ln 1   Col ", 0), 0u);
   EXPECT_NE(status.find(u"   Ch 17"), std::u16string::npos);
+  // The view reports the caret's place to the frame's status bar.
+  Pump();
+  EXPECT_EQ(app_->MainFrame()->GetStatusBar()->GetStatusText(2),
+            wxString::FromUTF8(Utf16ToUtf8(status)));
   int line = 0, column = 0, length = 0;
   view.GetCaret(line, column, length);
   EXPECT_EQ(line, 1);

@@ -16,9 +16,9 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/FrameCommands.h"
 #include "frame/LookRules.h"
 #include "frame/PaneLayout.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 

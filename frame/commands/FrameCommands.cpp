@@ -1,4 +1,4 @@
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 
 namespace {
 

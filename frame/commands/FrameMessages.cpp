@@ -1,6 +1,6 @@
-#include "frame/FrameMessages.h"
+#include "frame/commands/FrameMessages.h"
 
-#include "frame/FrameCommands.h"
+#include "frame/commands/FrameCommands.h"
 
 wxDEFINE_EVENT(EVT_WORKER_MESSAGE, LWorkerMessageEvent);
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <mutex>
 
-#include "frame/LWorkerRecord.h"
+#include "frame/commands/LWorkerRecord.h"
 
 // The message numbers the main frame handles (the application range starts at 32768).
 enum LFrameMessage : int {

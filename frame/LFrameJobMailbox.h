@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editor/document/LDocumentJobs.h"
-#include "frame/FrameMessages.h"
+#include "frame/commands/FrameMessages.h"
 
 class LFrameJobMailbox : public LJobMailbox {
 public:
