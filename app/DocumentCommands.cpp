@@ -29,8 +29,6 @@ constexpr int kCmdClose = 32803;
 constexpr int kCmdCloseAll = 33112;
 constexpr int kCmdMoveToRightPane = 33034;
 constexpr int kCmdMoveToLeftPane = 33035;
-constexpr int kStatusCaretField = 2;
-constexpr int kStatusEncodingField = 3;
 
 // What the application does when the editor window activates a document.
 class LAppEditorEvents : public LEditorWindowEvents {

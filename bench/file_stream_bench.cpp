@@ -26,28 +26,14 @@ namespace {
 // An array of records with names, numbers, booleans, nulls, nested arrays,
 // escapes and non-ASCII text, about `bytes` long.
 bool Generate(const std::string& path, unsigned long long bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  std::fputs("[\n", out);
-  unsigned long long written = 2;
-  std::string record;
-  for (unsigned long long i = 0; written < bytes; ++i) {
-    record.clear();
-    record += i == 0 ? "  {" : ",\n  {";
-    record +=
+  return WriteRecordArray(path, bytes, [](unsigned long long i, std::string& text) {
+    text +=
         "\"id\": " + std::to_string(i) + ", \"name\": \"record \\\"" + std::to_string(i) +
         "\\\" caf\xC3\xA9 \xE4\xB8\xAD\", \"price\": " + std::to_string(i % 1000) + "." +
         std::to_string(i % 97) + "e-2, \"active\": " + (i % 3 ? "true" : "false") +
         ", \"note\": null, \"tags\": [\"alpha\", \"beta\", \"gamma\"], \"nested\": {\"a\": [1, 2, "
         "3], \"b\": {\"c\": \"deep\"}}}";
-    if (std::fwrite(record.data(), 1, record.size(), out) != record.size()) {
-      std::fclose(out);
-      return false;
-    }
-    written += record.size();
-  }
-  std::fputs("\n]\n", out);
-  return std::fclose(out) == 0;
+  });
 }
 
 }  // namespace

@@ -414,7 +414,7 @@ void CMainFrame::SetStatusText16(const std::u16string& text, int field) {
 }
 
 void CMainFrame::ShowIdleStatusText() {
-  SetStatusText16(kIdleStatusText, 0);
+  SetStatusText16(kIdleStatusText, kStatusMessageField);
 }
 
 void CMainFrame::UpdateIndicators() {

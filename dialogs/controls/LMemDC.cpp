@@ -43,9 +43,13 @@ bool IsPrintingDC(const wxDC& dc) {
   return dc.IsKindOf(wxCLASSINFO(wxPrinterDC));
 }
 
-LMemDC::LMemDC(wxDC& target, const wxRect* rect, const wxColour& background)
+LMemDC::LMemDC(wxDC& target, const wxRect* rect)
     : wxMemoryDC(&target), target_(target), rect_(rect ? *rect : ClipBoxOf(target)) {
   offScreen_ = !IsPrintingDC(target) && PrepareOffScreen(*this, target, rect_, bitmap_);
+}
+
+LMemDC::LMemDC(wxDC& target, const wxRect* rect, const wxColour& background)
+    : LMemDC(target, rect) {
   wxDC& dc = Target();
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(background));
@@ -55,17 +59,6 @@ LMemDC::LMemDC(wxDC& target, const wxRect* rect, const wxColour& background)
 }
 
 LMemDC::~LMemDC() {
-  if (!offScreen_) return;
-  target_.Blit(rect_.x, rect_.y, rect_.width, rect_.height, this, rect_.x, rect_.y);
-  SelectObject(wxNullBitmap);
-}
-
-CReportCtrlMemDC::CReportCtrlMemDC(wxDC& target)
-    : wxMemoryDC(&target), target_(target), rect_(ClipBoxOf(target)) {
-  offScreen_ = !IsPrintingDC(target) && PrepareOffScreen(*this, target, rect_, bitmap_);
-}
-
-CReportCtrlMemDC::~CReportCtrlMemDC() {
   if (!offScreen_) return;
   target_.Blit(rect_.x, rect_.y, rect_.width, rect_.height, this, rect_.x, rect_.y);
   SelectObject(wxNullBitmap);

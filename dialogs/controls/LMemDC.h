@@ -23,6 +23,10 @@ public:
   bool IsOffScreen() const { return offScreen_; }
   const wxRect& Area() const { return rect_; }
 
+protected:
+  // Covers the rectangle and fills nothing.
+  LMemDC(wxDC& target, const wxRect* rect);
+
 private:
   wxDC& target_;
   wxBitmap bitmap_;
@@ -31,22 +35,9 @@ private:
 };
 
 // The report grid's form: always the target's clip box, nothing filled.
-class CReportCtrlMemDC : public wxMemoryDC {
+class CReportCtrlMemDC : public LMemDC {
 public:
-  explicit CReportCtrlMemDC(wxDC& target);
-  ~CReportCtrlMemDC() override;
-  CReportCtrlMemDC(const CReportCtrlMemDC&) = delete;
-  CReportCtrlMemDC& operator=(const CReportCtrlMemDC&) = delete;
-
-  wxDC& Target() { return offScreen_ ? static_cast<wxDC&>(*this) : target_; }
-  bool IsOffScreen() const { return offScreen_; }
-  const wxRect& Area() const { return rect_; }
-
-private:
-  wxDC& target_;
-  wxBitmap bitmap_;
-  wxRect rect_;
-  bool offScreen_ = false;
+  explicit CReportCtrlMemDC(wxDC& target) : LMemDC(target, nullptr) {}
 };
 
 // True for a DC that prints (no off-screen copy is made for it).

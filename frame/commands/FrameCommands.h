@@ -121,6 +121,10 @@ struct LStatusFieldSpec {
   const char16_t* indicator;  // text shown while the key's lock is on; null for text fields
 };
 std::span<const LStatusFieldSpec> StatusBarTable();
+// The text fields that others fill.
+inline constexpr int kStatusMessageField = 0;
+inline constexpr int kStatusCaretField = 2;
+inline constexpr int kStatusEncodingField = 3;
 inline constexpr char16_t kIdleStatusText[] = u"Tesloom 7.4 - Ready";
 inline constexpr char16_t kFrameTitle[] = u"Tesloom";
 

@@ -321,6 +321,8 @@ private:
   void SetRowStateBits(int row, std::uint32_t set, std::uint32_t clear);
   void SetFocusRowTo(int row);
   void NotifyItem(structNOTIFYITEM& record, int code, int item);
+  // The notification of a mouse event at a hit: where, which keys, and the item's data.
+  structNOTIFYITEM NotifyOfHit(const structHITTESTINFO& hit, std::uint32_t keys, int code);
   bool ChangeSelection(int row, bool selected, bool notify);
   void DeselectOthers(int first, int last, bool notify);
   int LastWhollyVisibleRow() const;

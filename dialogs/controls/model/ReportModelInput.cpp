@@ -164,18 +164,19 @@ bool CReportCtrlModel::OnChar(unsigned character) {
 
 // --- Mouse ---------------------------------------------------------------------------------
 
-namespace {
-
-void FillFromHit(structNOTIFYITEM& record, const structHITTESTINFO& hit, std::uint32_t keys) {
+structNOTIFYITEM CReportCtrlModel::NotifyOfHit(const structHITTESTINFO& hit, std::uint32_t keys,
+                                               int code) {
+  structNOTIFYITEM record;
+  record.code = code;
   record.keys = keys;
   record.point = hit.point;
   record.hitFlags = hit.flags;
   record.node = hit.node;
   record.item = hit.item;
   record.column = hit.column;
+  record.data = IsItemInRange(hit.item) ? GetItemData(hit.item) : 0;
+  return record;
 }
-
-}  // namespace
 
 void CReportCtrlModel::OnLeftButtonDown(LReportPoint point, std::uint32_t keys) {
   TakeFocus();
@@ -195,10 +196,7 @@ void CReportCtrlModel::OnLeftButtonDown(LReportPoint point, std::uint32_t keys) 
       return;
     }
   }
-  structNOTIFYITEM click;
-  FillFromHit(click, hit, keys);
-  click.code = RCN_ITEMCLICK;
-  click.data = IsItemInRange(hit.item) ? GetItemData(hit.item) : 0;
+  structNOTIFYITEM click = NotifyOfHit(hit, keys, RCN_ITEMCLICK);
   if (SendNotify(click)) return;
 
   const int oldRow = focusRow_;
@@ -231,10 +229,7 @@ void CReportCtrlModel::OnLeftButtonDoubleClick(LReportPoint point, std::uint32_t
   structHITTESTINFO hit;
   hit.point = point;
   HitTest(hit);
-  structNOTIFYITEM click;
-  FillFromHit(click, hit, keys);
-  click.code = RCN_ITEMDBLCLICK;
-  click.data = IsItemInRange(hit.item) ? GetItemData(hit.item) : 0;
+  structNOTIFYITEM click = NotifyOfHit(hit, keys, RCN_ITEMDBLCLICK);
   if (SendNotify(click)) return;
   if (IsTreeMode() && hit.node && hit.node->firstChild && !(hit.flags & RCHT_TREEBUTTON)) {
     Expand(hit.node, RCE_TOGGLE);
@@ -251,10 +246,7 @@ void CReportCtrlModel::OnLeftButtonUp(LReportPoint point, std::uint32_t keys) {
   structHITTESTINFO hit;
   hit.point = point;
   HitTest(hit);
-  structNOTIFYITEM up;
-  FillFromHit(up, hit, keys);
-  up.code = RCN_ITEMBUTTONUP;
-  up.data = IsItemInRange(hit.item) ? GetItemData(hit.item) : 0;
+  structNOTIFYITEM up = NotifyOfHit(hit, keys, RCN_ITEMBUTTONUP);
   SendNotify(up);
 }
 
@@ -263,10 +255,7 @@ void CReportCtrlModel::OnRightButtonDown(LReportPoint point, std::uint32_t keys)
   structHITTESTINFO hit;
   hit.point = point;
   HitTest(hit);
-  structNOTIFYITEM click;
-  FillFromHit(click, hit, keys);
-  click.code = RCN_ITEMRCLICK;
-  click.data = IsItemInRange(hit.item) ? GetItemData(hit.item) : 0;
+  structNOTIFYITEM click = NotifyOfHit(hit, keys, RCN_ITEMRCLICK);
   if (SendNotify(click)) return;
   if (hit.item != -2 && !(keys & (RCMK_SHIFT | RCMK_CONTROL))) {
     SelectRows(hit.row, hit.row, true);
@@ -279,10 +268,7 @@ bool CReportCtrlModel::OnMouseMove(LReportPoint point, std::uint32_t keys) {
   hover_.point = point;
   HitTest(hover_);
   if (hover_.item != -2) {
-    structNOTIFYITEM move;
-    FillFromHit(move, hover_, keys);
-    move.code = RCN_MOUSEMOVE;
-    move.data = IsItemInRange(hover_.item) ? GetItemData(hover_.item) : 0;
+    structNOTIFYITEM move = NotifyOfHit(hover_, keys, RCN_MOUSEMOVE);
     SendNotify(move);
   }
   if (tracking_) return false;
