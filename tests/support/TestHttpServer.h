@@ -4,6 +4,7 @@
 // HTTP requests.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -44,10 +45,11 @@ public:
       _exit(127);
     }
     close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
+    out_ = fdopen(fds[0], "r");
     char line[64] = {};
-    if (out && fgets(line, sizeof line, out)) port_ = std::atoi(line);
-    if (out) fclose(out);
+    if (out_ && fgets(line, sizeof line, out_)) port_ = std::atoi(line);
+    // Later lines are the requests of a server started with "--record".
+    if (out_) fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   }
 
   ~TestHttpServer() {
@@ -55,6 +57,7 @@ public:
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (out_) fclose(out_);
   }
 
   TestHttpServer(const TestHttpServer&) = delete;
@@ -66,9 +69,29 @@ public:
     return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
   }
 
+  // With "--record" among the arguments: every request answered so far, as
+  // "<method> <path>", oldest first (the server writes each one before it
+  // answers it).
+  std::vector<std::string> Requests() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = out_ ? read(fileno(out_), buffer, sizeof buffer) : 0;
+      if (n <= 0) break;
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      requests_.push_back(pending_.substr(0, end));
+      pending_.erase(0, end + 1);
+    }
+    return requests_;
+  }
+
 private:
   pid_t pid_ = -1;
   int port_ = 0;
+  FILE* out_ = nullptr;
+  std::string pending_;
+  std::vector<std::string> requests_;
 };
 
 // A loopback port that nothing listens on: bound to find a free number, then closed.

@@ -1,14 +1,19 @@
 #include "xml/catalog/LXercesXMLEntityResolver.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLURL.hpp>
 
 #include "foundation/LStringInputSource.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
 #include "jsonschema/model/DocumentLoader.h"
 #include "xml/catalog/LXMLCatalog.h"
 
@@ -27,7 +32,76 @@ std::u16string ReplaceAll(std::u16string text, std::u16string_view from, std::u1
   return text;
 }
 
+// An absolute URL's protocol is not "file".
+bool IsNetworkURL(std::u16string_view text) {
+  if (text.empty()) return false;
+  const std::u16string copy(text);
+  try {
+    XMLURL url;
+    if (!XMLURL::parse(copy.c_str(), url) || url.isRelative()) return false;
+    return url.getProtocol() != XMLURL::File;
+  } catch (const XMLException&) {
+    return false;
+  }
+}
+
+bool IsAbsoluteURL(std::u16string_view text) {
+  if (text.empty()) return false;
+  const std::u16string copy(text);
+  try {
+    XMLURL url;
+    return XMLURL::parse(copy.c_str(), url) && !url.isRelative();
+  } catch (const XMLException&) {
+    return false;
+  }
+}
+
+bool IsSchemaResource(const XMLResourceIdentifier& resource) {
+  switch (resource.getResourceIdentifierType()) {
+    case XMLResourceIdentifier::SchemaGrammar:
+    case XMLResourceIdentifier::SchemaImport:
+    case XMLResourceIdentifier::SchemaInclude:
+    case XMLResourceIdentifier::SchemaRedefine:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::u16string_view kEntityNotFetched =
+    u"The external entity '%s' was not read: entities are read from local files only, never "
+    u"over the network.";
+constexpr std::u16string_view kNothingFetchedAfterLocalEntity =
+    u"'%s' was not fetched: an entity was read from a local file before it, and no text of a "
+    u"local file may reach the network.";
+
 }  // namespace
+
+bool IsNetworkLocation(std::u16string_view systemId, std::u16string_view baseURI) {
+  if (IsAbsoluteURL(systemId)) return IsNetworkURL(systemId);
+  return IsNetworkURL(baseURI);
+}
+
+void LXercesXMLEntityResolver::BeginParse(std::u16string_view documentTypeSystemId,
+                                          ErrorHandler* errorHandler) {
+  documentTypeSystemId_ = documentTypeSystemId;
+  errorHandler_ = errorHandler;
+  readLocalEntity_ = false;
+}
+
+InputSource* LXercesXMLEntityResolver::Refuse(const XMLResourceIdentifier& resource,
+                                              const std::u16string& message) {
+  if (errorHandler_) {
+    if (const Locator* where = resource.getLocator()) {
+      errorHandler_->error(SAXParseException(message.c_str(), *where));
+    } else {
+      errorHandler_->error(SAXParseException(message.c_str(), resource.getPublicId(),
+                                             resource.getSystemId(), 0, 0));
+    }
+  }
+  static const XMLByte kEmpty[] = {0};
+  return new MemBufInputSource(kEmpty, 0, resource.getSystemId(), false);
+}
 
 std::u16string FileURLFromPath(std::u16string_view path) {
   if (path.empty() || path.front() != u'/') return std::u16string(path);
@@ -51,6 +125,10 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
   if (!resource || !resource->getSystemId()) return nullptr;
   const std::u16string systemId = Text(resource->getSystemId());
   const std::u16string baseURI = Text(resource->getBaseURI());
+  const bool schema = IsSchemaResource(*resource);
+  const bool documentType =
+      !schema && !documentTypeSystemId_.empty() && systemId == documentTypeSystemId_;
+  const bool entity = !schema && !documentType;
 
   if (documentLoader && !systemId.empty()) {
     std::u16string requested = systemId;
@@ -65,12 +143,30 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
       // The document's own location, so that its relative references and the
       // findings inside it name it rather than the document that asked for it.
       source->SetSystemId(requested);
+      if (entity) readLocalEntity_ = true;
       return source;
     }
   }
 
+  if (InputSource* mapped = ResolveFromCatalog(*resource, baseURI)) return mapped;
+
+  // What the library would read itself.
+  if (IsNetworkLocation(systemId, baseURI)) {
+    if (entity)
+      return Refuse(*resource, FormatText(kEntityNotFetched, EscapeHTMLText(systemId)));
+    if (readLocalEntity_)
+      return Refuse(*resource,
+                    FormatText(kNothingFetchedAfterLocalEntity, EscapeHTMLText(systemId)));
+    return nullptr;
+  }
+  if (entity) readLocalEntity_ = true;
+  return nullptr;
+}
+
+InputSource* LXercesXMLEntityResolver::ResolveFromCatalog(const XMLResourceIdentifier& resource,
+                                                          const std::u16string& baseURI) {
   if (!catalog) return nullptr;
-  const std::u16string space = Text(resource->getNameSpace());
+  const std::u16string space = Text(resource.getNameSpace());
   std::u16string location;
   bool found = false;
   if (const LXMLCatalog_uri* entry = FindCatalogEntryByName(*catalog->GetUserEntries(), space)) {
@@ -84,7 +180,7 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
     if (IsRelativePath(location) && !folder.empty())
       location = FileURLFromPath(ResolveRelativePath(folder, location));
   }
-  if (!found || resource->getNameSpace() == nullptr || location.empty()) return nullptr;
+  if (!found || resource.getNameSpace() == nullptr || location.empty()) return nullptr;
 
   try {
     XMLURL url;

@@ -5,9 +5,20 @@
 // the XML catalog gives for the resource's namespace, or nothing, in which
 // case the library reads the system id itself (local files, and http and
 // https through the installed net accessor).
+//
+// A document is outside input, and what it names must not carry text of this
+// machine out of it. Over the network the parser reads only what the job
+// names: the DTD of the document's DOCTYPE, schemas (schema locations,
+// imports, includes, redefines) and what the catalog maps. Entities, general
+// or parameter, are read from local files only. Once an entity has been read
+// from a local file, nothing more is fetched in that parse, since a location
+// may have been built from the entity's text. Each refused resource is
+// reported to the parse's error handler as an error naming it, and the
+// parser reads it as an empty text.
 
 #include <string>
 #include <string_view>
+#include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 class LDocumentLoader;
@@ -18,10 +29,32 @@ public:
   // A new source that the library adopts, or null.
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resourceIdentifier) override;
 
+  // Starts a parse: `documentTypeSystemId` is the system id of the parsed
+  // document's DOCTYPE as written (empty: none); `errorHandler` (lent, may be
+  // null) hears of refused resources.
+  void BeginParse(std::u16string_view documentTypeSystemId, xercesc::ErrorHandler* errorHandler);
+  void EndParse() { BeginParse(u"", nullptr); }
+
   LDocumentLoader* documentLoader = nullptr;  // lent; may be null
   LXMLCatalog* catalog = nullptr;             // lent; may be null
+
+private:
+  // The location the catalog maps the resource's namespace to, or null.
+  xercesc::InputSource* ResolveFromCatalog(const xercesc::XMLResourceIdentifier& resource,
+                                           const std::u16string& baseURI);
+  xercesc::InputSource* Refuse(const xercesc::XMLResourceIdentifier& resource,
+                               const std::u16string& message);
+
+  std::u16string documentTypeSystemId_;
+  xercesc::ErrorHandler* errorHandler_ = nullptr;
+  bool readLocalEntity_ = false;
 };
 
 // A "file://" URL for an absolute path, its bytes outside the unreserved set
 // percent-encoded; other texts come back unchanged.
 std::u16string FileURLFromPath(std::u16string_view path);
+
+// True when the library would read `systemId` (relative to `baseURI`) over
+// the network: it, or the base it is relative to, is a URL with a protocol
+// other than "file".
+bool IsNetworkLocation(std::u16string_view systemId, std::u16string_view baseURI);

@@ -151,10 +151,9 @@ bool LXercesValidator::Initialize(LXMLCatalog* xmlCatalog, LDocumentLoader* load
   if (domParser_) domParser_->setSecurityManager(GetXMLSecurityManager());
   if (saxParser_) saxParser_->setSecurityManager(GetXMLSecurityManager());
   EnableGrammarCaching();
-  if (documentLoader || catalog) {
-    if (domParser_) domParser_->setXMLEntityResolver(&entityResolver_);
-    if (saxParser_) saxParser_->setXMLEntityResolver(&entityResolver_);
-  }
+  // Always installed, catalog or not: it decides what may be read at all.
+  if (domParser_) domParser_->setXMLEntityResolver(&entityResolver_);
+  if (saxParser_) saxParser_->setXMLEntityResolver(&entityResolver_);
   return domImplementation_ && domParser_ && saxParser_;
 }
 
@@ -273,6 +272,7 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
   parser.setErrorHandler(&results.saxHandler);
   parser.resetDocumentPool();
   if (ApplyExternalSchema(parser, request, info, results)) {
+    entityResolver_.BeginParse(info.doctypeSystemId, &results.saxHandler);
     results.done = ParseCatching(
         results, request.path,
         [&] {
@@ -284,6 +284,7 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
           }
         },
         u"");
+    entityResolver_.EndParse();
   }
   parser.setErrorHandler(nullptr);
   parser.resetDocumentPool();
@@ -296,6 +297,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
   parser.useCachedGrammarInParse(CatalogHasEntries() && ReuseCachedGrammars(request));
   parser.setErrorHandler(&results.saxHandler);
   if (ApplyExternalSchema(parser, request, info, results)) {
+    entityResolver_.BeginParse(info.doctypeSystemId, &results.saxHandler);
     results.done = ParseCatching(
         results, request.path,
         [&] {
@@ -307,6 +309,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
           }
         },
         u"Xerces ");
+    entityResolver_.EndParse();
     if (!ReuseCachedGrammars(request)) parser.resetCachedGrammarPool();
   }
   parser.setErrorHandler(nullptr);
@@ -377,7 +380,7 @@ Grammar* LXercesValidator::LoadGrammar(const LValidateRequest& request, const LX
   parser->setValidationSchemaFullChecking(true);
   parser->setSecurityManager(GetXMLSecurityManager());
   parser->setErrorHandler(&results->saxHandler);
-  if (documentLoader || catalog) parser->setXMLEntityResolver(&entityResolver_);
+  parser->setXMLEntityResolver(&entityResolver_);
   const Grammar::GrammarType type =
       HasFileExtension(request.path, u"dtd") ? Grammar::DTDGrammarType : Grammar::SchemaGrammarType;
   std::unique_ptr<LStringInputSource> requestText;
@@ -387,6 +390,7 @@ Grammar* LXercesValidator::LoadGrammar(const LValidateRequest& request, const LX
     text = requestText.get();
   }
   Grammar* grammar = nullptr;
+  entityResolver_.BeginParse(u"", &results->saxHandler);
   results->done = ParseCatching(
       *results, request.path,
       [&] {
@@ -398,6 +402,7 @@ Grammar* LXercesValidator::LoadGrammar(const LValidateRequest& request, const LX
         }
       },
       u"Xerces ");
+  entityResolver_.EndParse();
   parser->setErrorHandler(nullptr);
   return cache ? grammar : nullptr;
 }

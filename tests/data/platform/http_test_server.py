@@ -16,7 +16,9 @@ serves until it is terminated. Paths:
   /gzip                    200 "compressed hello", gzip-encoded
   /echo                    200 "<method>:<body>"
   /files/<path>            200 with the file <path> of the --files folder, else 404
-Options: --tls CERT KEY serves https; --files DIR names the folder of /files.
+Options: --tls CERT KEY serves https; --files DIR names the folder of /files;
+--record prints "<method> <path>" of every request on its own line after the
+port, before the request is answered.
 """
 import gzip
 import http.server
@@ -28,6 +30,7 @@ import time
 import urllib.parse
 
 FILES_ROOT = None
+RECORD = False
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -46,6 +49,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def handle_any(self):
+        if RECORD:
+            sys.stdout.write("%s %s\n" % (self.command, self.path))
+            sys.stdout.flush()
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query)
         parts = [p for p in url.path.split("/") if p]
@@ -116,9 +122,12 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
-    global FILES_ROOT
+    global FILES_ROOT, RECORD
     server = Server(("127.0.0.1", 0), Handler)
     args = sys.argv[1:]
+    if "--record" in args:
+        RECORD = True
+        args.remove("--record")
     if len(args) >= 2 and args[0] == "--files":
         FILES_ROOT = os.path.realpath(args[1])
         args = args[2:]
