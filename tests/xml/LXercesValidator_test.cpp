@@ -309,6 +309,10 @@ TEST_F(LXercesValidatorTest, WellFormednessCheck) {
       {"<r><![CDATA[ok]]></r>", true, 0, 0},
       // The DTD named is not read, so whatever it would say does not matter.
       {"<!DOCTYPE r SYSTEM 'missing.dtd'><r><undeclared/></r>", true, 0, 0},
+      // A second declaration of an attribute is allowed: a warning at most.
+      {"<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r a CDATA #IMPLIED>"
+       "<!ATTLIST r a CDATA #IMPLIED b CDATA #IMPLIED>]><r a='1'/>",
+       true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -355,7 +355,9 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
         }
       },
       u"");
-  results->wellFormed = results->done && results->GetCount() == 0;
+  // Warnings (a second declaration of an attribute list, say) are allowed
+  // by XML and do not make a document ill-formed.
+  results->wellFormed = results->done && results->GetErrorCount() == 0;
   NoteDroppedFindings(*results);
   return results;
 }
