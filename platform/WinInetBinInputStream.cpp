@@ -12,29 +12,40 @@ namespace {
 constexpr std::size_t kMaxBufferedBytes = 1 << 20;
 
 std::string Narrow(const XMLCh* text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (; text && *text; ++text) {
-    const char16_t c = *text;
-    // URLs the parser builds are ASCII; anything else is percent-encoded.
-    if (c < 0x80) {
-      out += static_cast<char>(c);
+    char32_t cp = *text;
+    // URLs the parser builds are ASCII; anything else is percent-encoded
+    // from its UTF-8 bytes. A surrogate pair is one character; a lone
+    // surrogate has no UTF-8 form and goes as U+FFFD.
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(text[1]) - 0xDC00);
+      ++text;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    unsigned char bytes[4];
+    int n = 0;
+    if (cp < 0x800) {
+      bytes[n++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+      bytes[n++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
     } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const char32_t cp = c;
-      unsigned char bytes[3];
-      int n = 0;
-      if (cp < 0x800) {
-        bytes[n++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-      } else {
-        bytes[n++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-        bytes[n++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      }
-      bytes[n++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-      for (int i = 0; i < n; ++i) {
-        out += '%';
-        out += kHex[bytes[i] >> 4];
-        out += kHex[bytes[i] & 15];
-      }
+      bytes[n++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    bytes[n++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    for (int i = 0; i < n; ++i) {
+      out += '%';
+      out += kHex[bytes[i] >> 4];
+      out += kHex[bytes[i] & 15];
     }
   }
   return out;

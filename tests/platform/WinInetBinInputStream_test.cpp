@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "tests/support/TestHttpServer.h"
@@ -39,6 +40,22 @@ TEST_F(WinInetNetAccessorTest, OnlyHttpAndHttpsGetAStream) {
   EXPECT_EQ(std::u16string(accessor.getId()), u"WinInetNetAccessor");
   for (const char16_t* url : {u"ftp://127.0.0.1/a.xsd", u"file:///tmp/a.xsd"})
     EXPECT_EQ(accessor.makeNew(XMLURL(url)), nullptr);
+}
+
+TEST_F(WinInetNetAccessorTest, NonASCIICharactersGoPercentEncodedFromUTF8) {
+  testsupport::TestHttpServer recording({"--record"});
+  ASSERT_TRUE(recording.running());
+  const std::string base = recording.Url("/ok/");
+  // e acute, a character outside the BMP (a surrogate pair) and a lone surrogate.
+  std::u16string url(base.begin(), base.end());
+  url += u"\u00e9\U0001F600-";
+  url += static_cast<char16_t>(0xD800);
+  platform::WinInetNetAccessor accessor;
+  std::unique_ptr<BinInputStream> stream(accessor.makeNew(XMLURL(url.c_str())));
+  ASSERT_TRUE(stream);
+  const std::vector<std::string> requests = recording.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], "GET /ok/%C3%A9%F0%9F%98%80-%EF%BF%BD");
 }
 
 TEST_F(WinInetNetAccessorTest, DeliversTheWholeBodyInAnyPieces) {
