@@ -112,13 +112,25 @@ LQuorriDocument* LAppDocumentHost::ActiveDocument() const {
 }
 
 LQuorriDB* LAppDocumentHost::HistoryDatabase() {
-  if (!databaseTried_) {
-    databaseTried_ = true;
-    auto database = std::make_unique<LQuorriDB>();
-    if (!app_.SettingsFolder().empty() && database->Open(app_.SettingsFolder()))
-      database_ = std::move(database);
+  if (database_ || databaseRefused_) return database_.get();
+  if (app_.SettingsFolder().empty()) {
+    databaseRefused_ = true;
+    return nullptr;
   }
-  return database_.get();
+  auto database = std::make_unique<LQuorriDB>();
+  if (database->Open(app_.SettingsFolder())) {
+    database_ = std::move(database);
+    return database_.get();
+  }
+  // The other program holding its lock is no fault of the file: the next use
+  // tries again. Any other failure stands for the session; a damaged file is
+  // worth telling the user about, once.
+  const LQuorriDB::OpenFailure failure = database->LastOpenFailure();
+  if (failure == LQuorriDB::OpenFailure::Busy) return nullptr;
+  databaseRefused_ = true;
+  if (failure == LQuorriDB::OpenFailure::Damaged)
+    dialogs_->Ask(database->ErrorText(), LQuestion::Ok, LMessageIcon::Warning);
+  return nullptr;
 }
 
 bool LAppDocumentHost::GetFileAssociation(std::u16string_view path,

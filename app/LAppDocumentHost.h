@@ -46,7 +46,8 @@ private:
   QuorriAppApp& app_;
   std::unique_ptr<LUserDialogs> dialogs_;
   std::unique_ptr<LQuorriDB> database_;
-  bool databaseTried_ = false;
+  // Set when the history database failed to open for a reason that lasts.
+  bool databaseRefused_ = false;
 };
 
 // Reads a file or URL for the text view as the application does: the

@@ -108,18 +108,30 @@ LQuorriDB::~LQuorriDB() {
   db_ = nullptr;
 }
 
-bool LQuorriDB::FailOpen(std::u16string reason) {
+bool LQuorriDB::FailOpen(std::u16string reason, OpenFailure failure) {
   error_ = std::move(reason);
+  openFailure_ = failure;
   // Nothing is left open: every later statement fails at preparation.
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   return false;
 }
 
-bool LQuorriDB::Open(std::u16string_view settingsFolder) {
+bool LQuorriDB::FailOpenUnlessBusy(std::u16string reason, OpenFailure failure) {
+  const int code = lastFailureCode_ & 0xFF;
+  if (code != SQLITE_BUSY && code != SQLITE_LOCKED) return FailOpen(std::move(reason), failure);
+  return FailOpen(FormatText(u"The history database %s is in use by another program; it is "
+                             u"tried again on its next use.",
+                             path_.c_str()),
+                  OpenFailure::Busy);
+}
+
+bool LQuorriDB::Open(std::u16string_view settingsFolder, int busyTimeoutMs) {
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   error_.clear();
+  openFailure_ = OpenFailure::None;
+  lastFailureCode_ = SQLITE_OK;
 
   std::u16string folder(settingsFolder);
   while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
@@ -134,14 +146,16 @@ bool LQuorriDB::Open(std::u16string_view settingsFolder) {
     return FailOpen(FormatText(u"The history database %s cannot be opened: %s", path_.c_str(),
                                Utf8ToUtf16(message).c_str()));
   }
-  SetBusyTimeout(kDefaultBusyTimeoutMs);
+  SetBusyTimeout(busyTimeoutMs);
   // SQLite reads nothing of the file until the first statement, so a file
   // that is not a database would only show up later; look at it first, and
   // never write to a file that fails the check.
   if (!CheckFile()) return false;
   if (!CreateTables()) {
-    return FailOpen(FormatText(u"The tables of the history database %s cannot be set up: %s",
-                               path_.c_str(), error_.c_str()));
+    return FailOpenUnlessBusy(
+        FormatText(u"The tables of the history database %s cannot be set up: %s", path_.c_str(),
+                   error_.c_str()),
+        OpenFailure::Other);
   }
   return true;
 }
@@ -150,22 +164,31 @@ bool LQuorriDB::CheckFile() {
   std::u16string reason;
   {
     SQLiteStatement check(db_, u"PRAGMA quick_check", reason);
+    lastFailureCode_ = SQLITE_OK;
     if (check.NextRow()) {
       const std::u16string answer = check.ColumnText(0);
       if (answer != u"ok") reason = answer;
     } else if (!check.Failed() && reason.empty()) {
       reason = u"no answer to the integrity check";
+    } else {
+      lastFailureCode_ = sqlite3_errcode(db_);
     }
   }
   if (reason.empty()) return true;
-  return FailOpen(FormatText(
-      u"The history database %s is damaged or is not a database and is left as it is: %s",
-      path_.c_str(), reason.c_str()));
+  // A lock the other program holds longer than the time-out says nothing
+  // about the file: the check did not run.
+  return FailOpenUnlessBusy(
+      FormatText(
+          u"The history database %s is damaged or is not a database and is left as it is: %s",
+          path_.c_str(), reason.c_str()),
+      OpenFailure::Damaged);
 }
 
 bool LQuorriDB::Exec(std::u16string_view sql) {
   SQLiteStatement statement(db_, sql, error_);
-  return statement.Execute();
+  if (statement.Execute()) return true;
+  lastFailureCode_ = db_ ? sqlite3_errcode(db_) : SQLITE_MISUSE;
+  return false;
 }
 
 bool LQuorriDB::CreateTables() {

@@ -44,8 +44,18 @@ public:
   // columns that files of earlier versions lack, keeping every row. False,
   // with the reason in ErrorText, when the file cannot be opened, is not a
   // database or is damaged, or its tables cannot be brought up to date; the
-  // connection is then closed and every later statement fails.
-  bool Open(std::u16string_view settingsFolder);
+  // connection is then closed and every later statement fails. OpenFailure
+  // then tells a file held by the other program for longer than
+  // `busyTimeoutMs` (worth trying again later) from a damaged one.
+  bool Open(std::u16string_view settingsFolder, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+
+  enum class OpenFailure {
+    None,     // open, or not tried yet
+    Busy,     // the other program held its lock for longer than the time-out
+    Damaged,  // the integrity check found the file damaged or not a database
+    Other,    // no folder, no access, or the tables could not be set up
+  };
+  OpenFailure LastOpenFailure() const { return openFailure_; }
 
   // The connection, for the statements that the users of the database run on
   // their own; null before Open and after a failed one.
@@ -125,7 +135,10 @@ private:
   Lookup LookUpFolderPath(std::u16string_view normalizedPath, std::int32_t& count);
   Lookup LookUpTestCollection(std::u16string_view name);
 
-  bool FailOpen(std::u16string reason);
+  bool FailOpen(std::u16string reason, OpenFailure failure = OpenFailure::Other);
+  // A busy failure when the last failed step met a lock held by another
+  // connection; `reason` with `failure` otherwise.
+  bool FailOpenUnlessBusy(std::u16string reason, OpenFailure failure);
   bool CheckFile();
   bool CreateTables();
   bool AddMissingColumns();
@@ -133,6 +146,9 @@ private:
   std::int32_t NextKey(std::u16string_view table);
 
   sqlite3* db_ = nullptr;
+  OpenFailure openFailure_ = OpenFailure::None;
+  // SQLite's code of the last failed step of Open (the check or an Exec).
+  int lastFailureCode_ = 0;
   std::u16string path_;
   std::u16string error_;
 };

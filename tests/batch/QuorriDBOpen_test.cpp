@@ -189,6 +189,7 @@ TEST_F(QuorriDBOpen, DamagedFilesAreReportedAndNeverWritten) {
       EXPECT_FALSE(db.Open(Folder()));
       EXPECT_NE(Utf16ToUtf8(db.ErrorText()).find("damaged"), std::string::npos)
           << Utf16ToUtf8(db.ErrorText());
+      EXPECT_EQ(db.LastOpenFailure(), LQuorriDB::OpenFailure::Damaged);
       EXPECT_FALSE(db.UpdateFolderPath(u"/data"));
       std::int64_t runId = 0;
       EXPECT_FALSE(db.InsertTestRun(1, false, 0, runId));
@@ -283,4 +284,35 @@ TEST_F(QuorriDBOpen, WriteWaitsForALockAndReportsOneThatOutlastsTheTimeout) {
   EXPECT_TRUE(writer.FindFolderPath(u"/waited", count));
   EXPECT_FALSE(writer.FindFolderPath(u"/refused", count));
   EXPECT_EQ(Count(writer.Connection(), "json_schema_test_run"), 0);
+}
+
+// A file the other program holds locked for longer than the time-out is busy,
+// not damaged: it is left as it is and opens once the lock is gone.
+TEST_F(QuorriDBOpen, FileLockedAtOpenIsBusyNotDamaged) {
+  {
+    LQuorriDB setup;
+    ASSERT_TRUE(setup.Open(Folder()));
+    ASSERT_TRUE(setup.UpdateFolderPath(u"/kept"));
+  }
+  const std::string before = ReadBytes(FilePath());
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(FilePath().c_str(), &holder), SQLITE_OK);
+  // An exclusive lock keeps even the integrity check's read out.
+  Run(holder, "BEGIN EXCLUSIVE");
+  {
+    LQuorriDB db;
+    EXPECT_FALSE(db.Open(Folder(), 50));
+    EXPECT_EQ(db.LastOpenFailure(), LQuorriDB::OpenFailure::Busy);
+    const std::string text = Utf16ToUtf8(db.ErrorText());
+    EXPECT_NE(text.find("in use by another program"), std::string::npos) << text;
+    EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+  }
+  Run(holder, "COMMIT");
+  sqlite3_close(holder);
+  EXPECT_TRUE(ReadBytes(FilePath()) == before);
+  LQuorriDB again;
+  ASSERT_TRUE(again.Open(Folder())) << Utf16ToUtf8(again.ErrorText());
+  EXPECT_EQ(again.LastOpenFailure(), LQuorriDB::OpenFailure::None);
+  std::int32_t count = 0;
+  EXPECT_TRUE(again.FindFolderPath(u"/kept", count));
 }
