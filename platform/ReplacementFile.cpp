@@ -24,6 +24,12 @@ constexpr std::size_t kTempLetters = 8;
 // Linux writes at most about 2 GiB per call; larger pieces are split.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 
+// The signals whose default action ends the process and that a user or the
+// system sends on purpose: each removes the unfinished temporary files first.
+// (Crash signals are left to their default action and to the sanitizers.)
+constexpr int kCleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
 // Temporary files that are not committed yet, for the interrupt handler: it
 // may only read plain memory and call unlinkat, so each entry is a folder
 // descriptor and a name of fixed size.
@@ -235,7 +241,7 @@ bool ReplacementFile::Open(const std::string& target, unsigned newFileMode) {
   // file behind: the interrupt signals wait until the file is registered.
   sigset_t interrupts, previous;
   sigemptyset(&interrupts);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signalNumber);
+  for (const int signalNumber : kCleanupSignals) sigaddset(&interrupts, signalNumber);
   ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
   int createError = EEXIST;
   for (unsigned attempt = 0; attempt < kCreateAttempts; ++attempt) {
@@ -317,7 +323,7 @@ void ReplacementFile::Discard() {
 }
 
 void ReplacementFile::InstallInterruptCleanup() {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signalNumber : kCleanupSignals) {
     struct sigaction previous;
     if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
     // A signal the caller chose to ignore (nohup) stays ignored.
@@ -328,6 +334,11 @@ void ReplacementFile::InstallInterruptCleanup() {
     sigemptyset(&action.sa_mask);
     ::sigaction(signalNumber, &action, nullptr);
   }
+  // A reader that closes its end early and a file that reaches the size limit
+  // would end the process at once by these signals; ignored, the write fails
+  // with EPIPE or EFBIG instead and its caller reports that the output was
+  // not written.
+  for (const int signalNumber : {SIGPIPE, SIGXFSZ}) ::signal(signalNumber, SIG_IGN);
 }
 
 std::string ReplacementFile::SystemErrorText(int code) {

@@ -19,8 +19,9 @@
 //
 // The temporary file has a short name of its own (".tl" + random letters +
 // ".tmp") that does not grow with the target's name. Discard, the destructor
-// and, once InstallInterruptCleanup has run, SIGINT, SIGTERM and SIGHUP remove
-// it again.
+// and, once InstallInterruptCleanup has run, every signal that ends the
+// process on purpose (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU) remove it again.
 
 #include <cstdint>
 #include <string>
@@ -69,9 +70,11 @@ public:
   int ErrorCode() const { return error_; }
   const std::string& ErrorText() const { return errorText_; }
 
-  // Makes SIGINT, SIGTERM and SIGHUP remove every temporary file of the
-  // process that is not committed yet, and then end the process by that
-  // signal as it would have ended without the handler.
+  // Makes the signals named above remove every temporary file of the process
+  // that is not committed yet, and then end the process by that signal as it
+  // would have ended without the handler. SIGPIPE and SIGXFSZ are ignored:
+  // a write to a closed pipe or beyond the file size limit then fails (EPIPE,
+  // EFBIG) and is reported like any failed write.
   static void InstallInterruptCleanup();
 
   // The system's text for an errno value.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,7 +127,8 @@ TEST(ReplacementFile, FifoWithAReaderGetsTheBytesDirectly) {
 }
 
 TEST(ReplacementFile, InterruptRemovesTemporaryFilesAndEndsBySignal) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signalNumber :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
     SCOPED_TRACE(signalNumber);
     TempFolder dir;
     WriteWholeFile(dir / "out.json", "old");
@@ -135,6 +137,9 @@ TEST(ReplacementFile, InterruptRemovesTemporaryFilesAndEndsBySignal) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // SIGQUIT and SIGXCPU would leave a core file.
+      const struct rlimit noCore = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ReplacementFile::InstallInterruptCleanup();
       ReplacementFile first, second;
       const bool opened = first.Open((dir / "out.json").string()) && first.Write("half") &&
