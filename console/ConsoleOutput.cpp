@@ -7,8 +7,32 @@
 
 namespace {
 
+// Control characters other than line ends and tabs would reach the terminal
+// as commands (ESC starts a control sequence, BEL rings): a text taken from a
+// document could rewrite the screen or the window title. They are shown as
+// JSON-style escapes instead.
+bool IsShownEscaped(char16_t c) {
+  return (c < 0x20 && c != u'\n' && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+std::u16string EscapeControlCharacters(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (const char16_t c : text) {
+    if (!IsShownEscaped(c)) {
+      shown.push_back(c);
+      continue;
+    }
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    shown += u"\\u00";
+    shown.push_back(kHex[(c >> 4) & 0xF]);
+    shown.push_back(kHex[c & 0xF]);
+  }
+  return shown;
+}
+
 void Put(std::FILE* stream, std::u16string_view text, bool lineEnd) {
-  std::string bytes = Utf16ToUtf8(text);
+  std::string bytes = Utf16ToUtf8(EscapeControlCharacters(text));
   if (lineEnd) bytes.push_back('\n');
   // Anything already waiting on standard output comes first.
   if (stream != stdout) std::fflush(stdout);

@@ -4,6 +4,9 @@
 // Progress and outcome lines go to standard output, error messages and the
 // usage text to standard error. Every print is followed by a line end and a
 // flush, so the two streams interleave in the order they were written.
+// Control characters other than line ends and tabs (C0, DEL and C1) are
+// written as "\u001B"-style escapes, so no text from a document can send
+// commands to the terminal.
 
 #include <string_view>
 
