@@ -1,12 +1,24 @@
 #include "console/ConsoleDocumentLoader.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "foundation/DocumentText.h"
+#include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "platform/InputFile.h"
 
 bool LoadConsoleDocumentText(std::u16string_view path, std::u16string& text,
                              std::u16string& errorText) {
   return LoadDocumentText(path, 0, text, errorText);
+}
+
+bool IsFetchedConsoleInput(std::u16string_view path) {
+  if (!PathIsURL(path)) return false;
+  std::error_code ec;
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::path(Utf16ToUtf8(path)), ec);
+  return status.type() == std::filesystem::file_type::not_found;
 }
 
 bool OpenConsoleInputFile(std::u16string_view path, platform::InputFile& file,

@@ -14,6 +14,11 @@
 bool LoadConsoleDocumentText(std::u16string_view path, std::u16string& text,
                              std::u16string& errorText);
 
+// True when LoadConsoleDocumentText would fetch `path` over the network: it
+// is an http or https URL that names no local file. Such an input has no
+// folder beside it to write an output into.
+bool IsFetchedConsoleInput(std::u16string_view path);
+
 namespace platform {
 class InputFile;
 }

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
+#include "console/ConsoleDocumentLoader.h"
+
 bool TakeInOutArguments(int argc, const char16_t* const* argv, LConsoleInOut& inOut) {
   if (argc == 3) {
     inOut.input = argv[2];
     inOut.output = argv[2];
+    inOut.inPlace = true;
     return true;
   }
   // Five words without "-oj" in third place would overwrite the input while
@@ -14,4 +17,8 @@ bool TakeInOutArguments(int argc, const char16_t* const* argv, LConsoleInOut& in
   inOut.output = argv[3];
   inOut.input = argv[4];
   return true;
+}
+
+bool WritesOverFetchedInput(const LConsoleInOut& inOut) {
+  return inOut.inPlace && IsFetchedConsoleInput(inOut.input);
 }

@@ -11,7 +11,13 @@
 struct LConsoleInOut {
   std::u16string input;
   std::u16string output;
+  bool inPlace = false;  // the output is the input (no "-oj")
 };
 
 // False for an argument error.
 bool TakeInOutArguments(int argc, const char16_t* const* argv, LConsoleInOut& inOut);
+
+// True when the output would go over an input that is fetched from a URL: it
+// would land in a local path spelt like the URL. The modes refuse that as an
+// argument error.
+bool WritesOverFetchedInput(const LConsoleInOut& inOut);

@@ -30,58 +30,61 @@ bool WriteLogFile(const std::u16string& path, const std::string& bytes) {
   return false;
 }
 
-void WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
+bool WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (!implementation) return;
   std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
       nullptr, [](DOMDocument* d) { d->release(); });
-  try {
-    document.reset(implementation->createDocument());
-    DOMElement* log = document->createElement(u"log");
-    document->appendChild(log);
-    LResultLogFileStyle style;
-    style.includeTime = true;
-    style.isoTime = true;
-    style.includeFindings = true;
-    style.findingsLimit = -1;
-    style.resultPathAttribute = false;
-    style.instancePointerName = u"jsonpointerInstance";
-    style.schemaPointerName = u"jsonpointerSchema";
-    if (DOMElement* file = BuildResultLogFileElement(document.get(), results, style))
-      log->appendChild(file);
-  } catch (const DOMException&) {
-    return;
+  if (implementation) {
+    try {
+      document.reset(implementation->createDocument());
+      DOMElement* log = document->createElement(u"log");
+      document->appendChild(log);
+      LResultLogFileStyle style;
+      style.includeTime = true;
+      style.isoTime = true;
+      style.includeFindings = true;
+      style.findingsLimit = -1;
+      style.resultPathAttribute = false;
+      style.instancePointerName = u"jsonpointerInstance";
+      style.schemaPointerName = u"jsonpointerSchema";
+      if (DOMElement* file = BuildResultLogFileElement(document.get(), results, style))
+        log->appendChild(file);
+    } catch (const DOMException&) {
+      document.reset();
+    }
   }
   std::string text;
-  if (SerializeDOMNodeToUTF8(document.get(), text)) {
-    WriteLogFile(path, text);
-  } else {
+  if (!document || !SerializeDOMNodeToUTF8(document.get(), text)) {
     PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
+    return false;
   }
-  // Printed also when the file could not be written, as the XML log always did.
+  if (!WriteLogFile(path, text)) return false;
   PrintOut(u"\nOutput written to: " + path);
+  return true;
 }
 
-void WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
+bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
   std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(results, false, true, false, -1);
-  if (!holder || !file) return;
-  file->parent = holder;
-  holder->AddChild(file.release());
   std::u16string text;
-  SerializeJSONNode(document.get(), text, 0, u" ");
-  if (text.empty()) return;
-  if (WriteLogFile(path, Utf16ToUtf8(text))) PrintOut(u"\nOutput written to: " + path);
+  if (holder && file) {
+    file->parent = holder;
+    holder->AddChild(file.release());
+    SerializeJSONNode(document.get(), text, 0, u" ");
+  }
+  if (text.empty()) {
+    PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
+    return false;
+  }
+  if (!WriteLogFile(path, Utf16ToUtf8(text))) return false;
+  PrintOut(u"\nOutput written to: " + path);
+  return true;
 }
 
 }  // namespace
 
-void WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm) {
-  if (path.empty()) return;
-  if (xmlForm) {
-    WriteXMLLog(results, path);
-  } else {
-    WriteJSONLog(results, path);
-  }
+bool WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm) {
+  if (path.empty()) return true;
+  return xmlForm ? WriteXMLLog(results, path) : WriteJSONLog(results, path);
 }

@@ -1,5 +1,8 @@
 #include "console/ConsoleMain.h"
 
+#include <new>
+
+#include "console/ConsoleLog.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleStartup.h"
 #include "console/ConsoleUsage.h"
@@ -66,22 +69,34 @@ int RunBatchMode(int argc, const char16_t* const* argv) {
   return RunUnavailableMode();
 }
 
-int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
-  if (argc < 2) {
-    PrintUsage(argv[0]);
-    return kExitUsage;
+// The code a mode ends with when memory runs out: its code for an input that
+// cannot be loaded, or for an output that is not written where the input was
+// already taken in.
+int OutOfMemoryExitCode(ConsoleMode mode) {
+  switch (mode) {
+    case ConsoleMode::Validate:
+    case ConsoleMode::WellFormed:
+      return -1;
+    case ConsoleMode::Patch:
+      return 101;
+    case ConsoleMode::SchemaLint:
+      return 101;
+    case ConsoleMode::SchemaDocumentation:
+      return 702;
+    case ConsoleMode::StreamingValidation:
+      return kExitConsoleLogNotWritten;
+    case ConsoleMode::PrettyPrint:
+      return 201;
+    case ConsoleMode::Minify:
+      return 301;
+    case ConsoleMode::Unavailable:
+    case ConsoleMode::Unknown:
+      break;
   }
-  // One argument is always a settings file, even when it looks like a mode word.
-  if (argc == 2) return RunBatchMode(argc, argv);
-  if (argc == 4 && std::u16string_view(argv[2]) == u"-logformat" && !StartsWithDash(argv[1])) {
-    return RunBatchMode(argc, argv);
-  }
-  const ConsoleMode mode = FindMode(argv[1]);
-  if (mode == ConsoleMode::Unknown) {
-    PrintUsage(argv[0]);
-    PrintOut(u"Invalid arguments.");
-    return kExitUsage;
-  }
+  return kExitUsage;
+}
+
+int RunMode(ConsoleMode mode, int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   const LConsoleOptions options = ScanConsoleOptions(argc, argv);
   switch (mode) {
     case ConsoleMode::Validate:
@@ -107,6 +122,32 @@ int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   return RunUnavailableMode();
 }
 
+int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
+  if (argc < 2) {
+    PrintUsage(argv[0]);
+    return kExitUsage;
+  }
+  // One argument is always a settings file, even when it looks like a mode word.
+  if (argc == 2) return RunBatchMode(argc, argv);
+  if (argc == 4 && std::u16string_view(argv[2]) == u"-logformat" && !StartsWithDash(argv[1])) {
+    return RunBatchMode(argc, argv);
+  }
+  const ConsoleMode mode = FindMode(argv[1]);
+  if (mode == ConsoleMode::Unknown) {
+    PrintUsage(argv[0]);
+    PrintOut(u"Invalid arguments.");
+    return kExitUsage;
+  }
+  try {
+    return RunMode(mode, argc, argv, catalog);
+  } catch (const std::bad_alloc&) {
+    // Every output goes through a replacement file, which the unwinding
+    // discarded: nothing was written.
+    PrintErr(OutOfMemoryMessage());
+    return OutOfMemoryExitCode(mode);
+  }
+}
+
 }  // namespace
 
 LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv) {
@@ -122,6 +163,10 @@ LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv) {
     if (argument == u"-s") options.schema = true;
   }
   return options;
+}
+
+std::u16string OutOfMemoryMessage() {
+  return u"Not enough memory to finish this run; no output was written.";
 }
 
 int RunUnavailableMode() {

@@ -3,6 +3,7 @@
 // the arguments, the closing line, shut-down. The value returned is the exit
 // code (the shell sees it modulo 256: -1 as 255, 303 as 47).
 
+#include <string>
 #include <string_view>
 
 // `argv[0]` is the program as it was called; the vector holds `argc` entries.
@@ -23,3 +24,8 @@ LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv);
 
 // The message and exit code of a mode whose engine this build does not have.
 int RunUnavailableMode();
+
+// The message of a run that ran out of memory (printed to standard error by
+// the dispatch, or by a mode that notices a shortage an engine turned into a
+// failure).
+std::u16string OutOfMemoryMessage();

@@ -5,8 +5,10 @@
 
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleInOutArguments.h"
+#include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/OutputSpillFile.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
@@ -19,6 +21,17 @@ constexpr int kExitOutputNotSaved = 302;
 constexpr int kExitNotWellFormed = 303;
 constexpr int kExitArguments = 304;
 
+// A parse that failed for want of memory says nothing about the input.
+void ReportFailedMinify(int& exitCode) {
+  if (MemoryShortageCount() != 0) {
+    PrintErr(OutOfMemoryMessage());
+    exitCode = kExitInputNotLoaded;
+    return;
+  }
+  PrintErr(u"Parser error on running minify operation for JSON.");
+  exitCode = kExitNotWellFormed;
+}
+
 // Minifies the input into `buffer`: a local file is read as a stream, so that
 // its text is never held beside the result; a URL is loaded whole. False with
 // the exit code in `exitCode`.
@@ -29,8 +42,7 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, int& exitCode)
     // An empty file would make the minifier read nothing; it is not a JSON document.
     if (file.Size() == 0 ||
         !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, nullptr)) {
-      PrintErr(u"Parser error on running minify operation for JSON.");
-      exitCode = kExitNotWellFormed;
+      ReportFailedMinify(exitCode);
       return false;
     }
     return true;
@@ -44,8 +56,7 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, int& exitCode)
   }
   // An empty text would make the minifier read a file instead.
   if (text.empty() || !RemoveJSONWhitespace(text, u"", &buffer, nullptr)) {
-    PrintErr(u"Parser error on running minify operation for JSON.");
-    exitCode = kExitNotWellFormed;
+    ReportFailedMinify(exitCode);
     return false;
   }
   return true;
@@ -57,6 +68,10 @@ int RunJSONMinify(int argc, const char16_t* const* argv) {
   LConsoleInOut io;
   if (!TakeInOutArguments(argc, argv, io)) {
     PrintErr(u"Wrong number of arguments for JSON minify operation.");
+    return kExitArguments;
+  }
+  if (WritesOverFetchedInput(io)) {
+    PrintErr(u"The input " + io.input + u" is a URL: name the output with -oj.");
     return kExitArguments;
   }
   LMemChunkBuffer buffer;

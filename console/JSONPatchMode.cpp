@@ -1,14 +1,20 @@
 #include "console/JSONPatchMode.h"
 
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/ConsoleDocumentLoader.h"
+#include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/SafeFileWrite.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "json/JSONEventParser.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
@@ -19,6 +25,7 @@ namespace {
 constexpr int kExitPatchNotUsable = 100;
 constexpr int kExitPatchNotLoaded = 101;
 constexpr int kExitDataFileFailed = 110;
+constexpr int kExitUsage = 2;
 
 // Owns a tree whose root the patch operations may replace or remove.
 struct OwnedRoot {
@@ -37,12 +44,31 @@ std::u16string PatchedOutputPath(const std::u16string& dataPath) {
   return (hasExtension ? RemoveFileExtension(dataPath) : dataPath) + u"-patched.json";
 }
 
-}  // namespace
+// True when `root` holds no value: a document node without children, or none.
+bool HoldsNoValue(const LJSONNode* root) {
+  return !root || (root->kind == kJSONNodeKindDocument && root->children.empty());
+}
 
-bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath,
-                    std::vector<std::u16string>* runFiles) {
-  const std::u16string path = dataPath;
-  PrintOut(u"Patching: " + path);
+// True when objects and arrays nest deeper in `root` than the JSON reader
+// accepts: a document written like that could not be read back.
+bool NestsTooDeep(const LJSONNode* root) {
+  std::vector<std::pair<const LJSONNode*, std::uint32_t>> pending{{root, 0}};
+  while (!pending.empty()) {
+    const auto [node, above] = pending.back();
+    pending.pop_back();
+    const bool container = node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray;
+    const std::uint32_t depth = above + (container ? 1 : 0);
+    if (depth > kJSONMaxNestingDepth) return true;
+    for (const LJSONNode* child : node->children) {
+      if (child) pending.emplace_back(child, depth);
+    }
+  }
+  return false;
+}
+
+// Patches one data file as ApplyPatchFile does; a lack of memory escapes.
+bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
+                   std::vector<std::u16string>* runFiles) {
   std::u16string text;
   std::u16string error;
   if (!LoadConsoleDocumentText(path, text, error)) {
@@ -51,22 +77,37 @@ bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath,
   }
   bool wellFormed = false;
   OwnedRoot root;
+  const std::uint64_t shortages = MemoryShortageCount();
   root.node = ParseJSONTextToTree(std::u16string_view(text), true, wellFormed).release();
   // An empty data file is patched as an empty document.
   if (!root.node || !(wellFormed || text.empty())) {
-    PrintErr(u"The JSON data file can't be parsed. Maybe the JSON is not well-formed.");
+    // A parse that failed for want of memory says nothing about the file.
+    PrintErr(MemoryShortageCount() != shortages
+                 ? OutOfMemoryMessage()
+                 : u"The JSON data file can't be parsed. Maybe the JSON is not well-formed.");
     return false;
   }
   for (std::size_t i = 0; i < patchArray->GetChildCount(); ++i) {
     int code = kJSONPatchNone;
     std::u16string message;
-    if (!ApplyJSONPatch(patchArray->GetChild(i), root.node, code, message)) {
+    const bool hadValue = !HoldsNoValue(root.node);
+    // Removing the whole document leaves no JSON text to write: the
+    // operation fails like any other.
+    if (!ApplyJSONPatch(patchArray->GetChild(i), root.node, code, message) ||
+        (hadValue && HoldsNoValue(root.node))) {
       PrintErr(FormatText(u"Unable to apply patch with index %d.", i));
       return false;
     }
   }
+  if (root.node && NestsTooDeep(root.node)) {
+    PrintErr(
+        FormatText(u"The patched document nests objects and arrays deeper than %d levels, "
+                   u"more than a JSON reader accepts; it is not written.",
+                   kJSONMaxNestingDepth));
+    return false;
+  }
   std::u16string output;
-  // A patch that removed the whole document leaves an empty output.
+  // An empty data file that no operation gave a value stays empty.
   if (root.node) SerializeJSONNode(root.node, output, 0, u" ");
   const std::u16string outputPath = PatchedOutputPath(path);
   if (runFiles) {
@@ -85,8 +126,29 @@ bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath,
   return true;
 }
 
+}  // namespace
+
+bool ApplyPatchFile(const LJSONNode* patchArray, const char16_t* dataPath,
+                    std::vector<std::u16string>* runFiles) {
+  const std::u16string path = dataPath;
+  PrintOut(u"Patching: " + path);
+  try {
+    return PatchDataFile(patchArray, path, runFiles);
+  } catch (const std::bad_alloc&) {
+    // The trees are gone with the stack; nothing was written.
+    PrintErr(OutOfMemoryMessage());
+    return false;
+  }
+}
+
 int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
   const std::u16string patchPath = patchIndex < argc ? argv[patchIndex] : u"";
+  // The output is written beside the data file: a URL has no such place.
+  for (int i = patchIndex + 1; i < argc; ++i) {
+    if (!IsFetchedConsoleInput(argv[i])) continue;
+    PrintErr(std::u16string(u"A data file given as a URL has no place for its output: ") + argv[i]);
+    return kExitUsage;
+  }
   std::u16string text;
   std::u16string error;
   if (!LoadConsoleDocumentText(patchPath, text, error)) {
@@ -94,9 +156,14 @@ int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
     return kExitPatchNotLoaded;
   }
   bool wellFormed = false;
+  const std::uint64_t shortages = MemoryShortageCount();
   const std::unique_ptr<LJSONNodeDoc> tree =
       ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
   // No tree at all means the parse could not even be set up: no patch.
+  if (!wellFormed && MemoryShortageCount() != shortages) {
+    PrintErr(OutOfMemoryMessage());
+    return kExitPatchNotLoaded;
+  }
   if (!tree) {
     PrintErr(u"The JSONPatch document can't be parsed.");
     return kExitPatchNotUsable;

@@ -4,7 +4,9 @@
 
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleInOutArguments.h"
+#include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
 #include "platform/InputFile.h"
@@ -74,6 +76,10 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
     PrintErr(u"Wrong number of arguments for JSON pretty-print operation.");
     return kExitArguments;
   }
+  if (WritesOverFetchedInput(io)) {
+    PrintErr(u"The input " + io.input + u" is a URL: name the output with -oj.");
+    return kExitArguments;
+  }
   // The input is opened once and read through that open file for the whole
   // run: replacing the file meanwhile cannot mix two files into one output.
   platform::InputFile input;
@@ -86,7 +92,12 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
   LJSONPrettyPrintImplCallbacks callbacks(io.input, io.output, &buffer);
   if (!PrettyPrintJSON(u"", Utf8ToUtf16(input.PinnedPath()), &buffer, 0, kIndentBlanks,
                        &callbacks)) {
-    // The spill file, if one was started, is removed with the callbacks.
+    // The spill file, if one was started, is removed with the callbacks. A
+    // parse that failed for want of memory says nothing about the input.
+    if (MemoryShortageCount() != 0) {
+      PrintErr(OutOfMemoryMessage());
+      return kExitInputNotLoaded;
+    }
     PrintErr(u"Input parsing error on running pretty-print for JSON.");
     return kExitNotWellFormed;
   }

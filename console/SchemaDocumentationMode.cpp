@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleUsage.h"
 #include "console/SafeFileWrite.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
@@ -45,6 +48,41 @@ bool IsSchemaDocument(const LJSONNodeDoc* document, bool wellFormed) {
   return top && (top->GetKind() == kJSONNodeKindObject ||
                  (top->GetKind() == kJSONNodeKindValue &&
                   top->GetValueSubtype() == kJSONValueBoolean));
+}
+
+// Steps from the loaded text to the written page: parse, schema tree, page,
+// file. Returns the exit code; `schemaBuilt` tells how far it came.
+int DocumentSchema(const std::u16string& text, const std::u16string& fullInput,
+                   const std::u16string& inputPath, const std::u16string& outputPath,
+                   bool& schemaBuilt) {
+  const std::uint64_t shortages = MemoryShortageCount();
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+  std::unique_ptr<LJSONSchemaNode> schema;
+  if (IsSchemaDocument(document.get(), wellFormed)) {
+    LJSONSchemaReferenceSets referenceSets;
+    schema = CreateSchemaFromJSONDocument(document.get(), fullInput, true, referenceSets);
+  }
+  if (!schema) {
+    // A parse that failed for want of memory says nothing about the input.
+    PrintErr(MemoryShortageCount() != shortages
+                 ? OutOfMemoryMessage()
+                 : u"Unable to parse the input as a JSON Schema: " + inputPath);
+    return kExitNoSchema;
+  }
+  schemaBuilt = true;
+  const std::string page = GenerateSchemaDocumentation(schema.get());
+  if (!IsValidUTF8(page)) {
+    PrintErr(u"Unable to generate valid UTF-8 JSON Schema documentation.");
+    return kExitBadPage;
+  }
+  std::u16string writeError;
+  if (!WriteFileSafely(outputPath, page, writeError)) {
+    PrintErr(u"Unable to write JSON Schema documentation to: " + outputPath +
+             (writeError.empty() ? u"" : u". " + writeError));
+    return kExitNotWritten;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -111,27 +149,15 @@ int RunSchemaDocumentation(int argc, const char16_t* const* argv) {
     return kExitInput;
   }
 
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
-  std::unique_ptr<LJSONSchemaNode> schema;
-  if (IsSchemaDocument(document.get(), wellFormed)) {
-    LJSONSchemaReferenceSets referenceSets;
-    schema = CreateSchemaFromJSONDocument(document.get(), fullInput, true, referenceSets);
-  }
-  if (!schema) {
-    PrintErr(u"Unable to parse the input as a JSON Schema: " + inputPath);
-    return kExitNoSchema;
-  }
-  const std::string page = GenerateSchemaDocumentation(schema.get());
-  if (!IsValidUTF8(page)) {
-    PrintErr(u"Unable to generate valid UTF-8 JSON Schema documentation.");
-    return kExitBadPage;
-  }
-  std::u16string writeError;
-  if (!WriteFileSafely(outputPath, page, writeError)) {
-    PrintErr(u"Unable to write JSON Schema documentation to: " + outputPath +
-             (writeError.empty() ? u"" : u". " + writeError));
-    return kExitNotWritten;
+  // A lack of memory while the page is made ends it like a bad schema before
+  // the schema tree exists and like a bad page after; nothing is written.
+  bool schemaBuilt = false;
+  try {
+    const int code = DocumentSchema(text, fullInput, inputPath, outputPath, schemaBuilt);
+    if (code != 0) return code;
+  } catch (const std::bad_alloc&) {
+    PrintErr(OutOfMemoryMessage());
+    return schemaBuilt ? kExitBadPage : kExitNoSchema;
   }
   PrintOut(u"Documentation written to: " + outputPath);
   return 0;

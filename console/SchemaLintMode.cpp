@@ -69,7 +69,8 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   if (output == LintOutput::Console) {
     PrintResultLine(*results);
   } else {
-    WriteConsoleLog(*results, outputPath, output == LintOutput::XML);
+    if (!WriteConsoleLog(*results, outputPath, output == LintOutput::XML))
+      return kExitConsoleLogNotWritten;
   }
   return 0;
 }

@@ -6,16 +6,21 @@
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleLog.h"
 #include "console/ConsoleOutput.h"
+#include "foundation/DocumentText.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextEncoding.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/StreamingValidation.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
+#include "platform/InputFile.h"
 
 namespace {
 
 constexpr int kExitArguments = 404;
+// Also when the instance cannot be loaded; no log is written then.
 constexpr int kExitSchemaNotLoadable = 101;
 // Draft-07 rules, whatever draft the schema declares.
 constexpr std::int32_t kStreamingDraft = 2;
@@ -49,6 +54,27 @@ private:
   std::u16string pendingText_;
 };
 
+// True when the block-by-block reader of the parse would take the file's
+// first bytes for another encoding than the document loaders do ("1" and a
+// zero byte reads as the UTF-16 text "1"). The loaders' text then starts with
+// a zero character or is a lone byte-order mark, which no JSON document does:
+// the instance is reported as not well-formed, as -v finds it, instead of
+// validating characters the file does not hold.
+bool StreamMisreadsEncoding(platform::InputFile& file) {
+  unsigned char head[4] = {};
+  const long long count = file.ReadAt(0, head, sizeof head);
+  if (count <= 0) return false;
+  std::size_t mark = 0;
+  const DocumentEncoding loaded =
+      DetectDocumentEncoding(head, static_cast<std::size_t>(count), mark);
+  const int streamed =
+      DetectByteOrderMark(head, static_cast<std::uint64_t>(count), kTextKindHintNoDeclaration);
+  const DocumentEncoding read = !(streamed & kTextKind16Bit)         ? DocumentEncoding::Utf8
+                                : (streamed & kTextKindLittleEndian) ? DocumentEncoding::Utf16Little
+                                                                     : DocumentEncoding::Utf16Big;
+  return loaded != read;
+}
+
 }  // namespace
 
 std::u16string FormatDurationText(std::int64_t seconds) {
@@ -81,13 +107,24 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
     return kExitSchemaNotLoadable;
   }
 
+  // The instance must be a regular file valid in its encoding, as for every
+  // other mode: a device or FIFO would be read for ever. It is validated
+  // through the file opened here, so a file swapped in meanwhile is not read.
+  platform::InputFile instance;
+  std::u16string instanceError;
+  if (!OpenConsoleInputFile(instancePath, instance, instanceError)) {
+    PrintErr(u"The JSON instance file can't be loaded: " + instanceError);
+    return kExitSchemaNotLoadable;
+  }
+
   const std::time_t start = std::time(nullptr);
   LJSONSchemaValidatorDraft4 validator;
   validator.SetRootSchema(root.get(), kStreamingDraft, referenceSets);
   TJSONSchemaStreamingValidatorNotify notify(validator);
   validator.SetNotifySink(&notify);
   validator.SetOptionFlags(0);
-  validator.ValidateLargeInstance(instancePath, true, &loader);
+  const bool misread = StreamMisreadsEncoding(instance);
+  if (!misread) validator.ValidateLargeInstance(Utf8ToUtf16(instance.PinnedPath()), true, &loader);
   const std::time_t end = std::time(nullptr);
 
   auto results = std::make_unique<LValidateResults>();
@@ -97,11 +134,12 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   duration->description = u"Duration: " + FormatDurationText(static_cast<std::int64_t>(end - start));
   results->AddFinding(std::move(duration));
   const LJSONSchemaStreamParseState& parse = validator.GetStreamParser();
-  if (parse.parseError) {
+  const bool parseError = misread || parse.parseError;
+  if (parseError) {
     auto error = std::make_unique<LValidateResult>();
     error->kind = kValidateResultError;
-    error->line = static_cast<std::uint32_t>(parse.errorStart.line);
-    error->column = static_cast<std::uint32_t>(parse.errorStart.column);
+    error->line = misread ? 1 : static_cast<std::uint32_t>(parse.errorStart.line);
+    error->column = misread ? 1 : static_cast<std::uint32_t>(parse.errorStart.column);
     error->description =
         u"A JSON parsing error occurred during validation. Please check for well-formed errors.";
     results->AddFinding(std::move(error));
@@ -114,12 +152,12 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
     result.AddToResults(hasError, *results);
     anyError |= hasError;
   }
-  results->valid = !anyError && !parse.parseError;
+  results->valid = !anyError && !parseError;
   for (const auto& result : validator.GetExtraResults()) {
     bool hasError = false;
     result.AddToResults(hasError, *results);
   }
   // The log is the XML result log whatever the output file is named.
-  WriteConsoleLog(*results, outputPath, true);
+  if (!WriteConsoleLog(*results, outputPath, true)) return kExitConsoleLogNotWritten;
   return 0;
 }

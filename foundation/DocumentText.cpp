@@ -79,28 +79,6 @@ bool FetchDocument(std::u16string_view url, std::uint64_t limitBytes, std::u16st
   return true;
 }
 
-enum class DocumentKind { Utf8, Utf16Little, Utf16Big };
-
-// The encoding DecodeDocumentBytes takes for text starting with `p`, and the
-// length of its byte-order mark.
-DocumentKind KindOf(const unsigned char* p, std::size_t n, std::size_t& markLength) {
-  markLength = 0;
-  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-    markLength = 2;
-    return DocumentKind::Utf16Little;
-  }
-  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-    markLength = 2;
-    return DocumentKind::Utf16Big;
-  }
-  // One zero byte alone says nothing: "1" followed by a zero byte is text
-  // with a zero character, not UTF-16.
-  if (n >= 4 && p[0] != 0 && p[1] == 0 && p[2] != 0 && p[3] == 0) return DocumentKind::Utf16Little;
-  if (n >= 4 && p[0] == 0 && p[1] != 0 && p[2] == 0 && p[3] != 0) return DocumentKind::Utf16Big;
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) markLength = 3;
-  return DocumentKind::Utf8;
-}
-
 // The length of an unfinished UTF-8 sequence at the end of a block (0..3),
 // to be checked together with the next block.
 std::size_t Utf8TailLength(const unsigned char* p, std::size_t n) {
@@ -115,6 +93,26 @@ std::size_t Utf8TailLength(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
+DocumentEncoding DetectDocumentEncoding(const unsigned char* p, std::size_t n,
+                                        std::size_t& markLength) {
+  markLength = 0;
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    markLength = 2;
+    return DocumentEncoding::Utf16Little;
+  }
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    markLength = 2;
+    return DocumentEncoding::Utf16Big;
+  }
+  // One zero byte alone says nothing: "1" followed by a zero byte is text
+  // with a zero character, not UTF-16.
+  if (n >= 4 && p[0] != 0 && p[1] == 0 && p[2] != 0 && p[3] == 0)
+    return DocumentEncoding::Utf16Little;
+  if (n >= 4 && p[0] == 0 && p[1] != 0 && p[2] == 0 && p[3] != 0) return DocumentEncoding::Utf16Big;
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) markLength = 3;
+  return DocumentEncoding::Utf8;
+}
+
 bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view path,
                                std::u16string& error) {
   constexpr std::size_t kBlockBytes = 1 << 20;
@@ -122,7 +120,7 @@ bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view pa
   auto* p = reinterpret_cast<unsigned char*>(block.data());
   std::uint64_t offset = 0;  // of p[0] in the file
   std::size_t carried = 0;
-  DocumentKind kind = DocumentKind::Utf8;
+  DocumentEncoding kind = DocumentEncoding::Utf8;
   bool first = true;
   char16_t pendingHigh = 0;  // UTF-16: a high surrogate that ended the last block
   for (;;) {
@@ -139,11 +137,11 @@ bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view pa
         carried = count;  // too little to tell the kind yet
         continue;
       }
-      kind = KindOf(p, count, start);
+      kind = DetectDocumentEncoding(p, count, start);
       first = false;
     }
     std::size_t checked;
-    if (kind == DocumentKind::Utf8) {
+    if (kind == DocumentEncoding::Utf8) {
       const std::size_t tail = last ? 0 : Utf8TailLength(p + start, count - start);
       checked = count - tail;
       const std::size_t bad = FindIllFormedUtf8(
@@ -155,7 +153,7 @@ bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view pa
     } else {
       checked = start + (count - start) / 2 * 2;
       for (std::size_t i = start; i < checked; i += 2) {
-        const char16_t unit = kind == DocumentKind::Utf16Big
+        const char16_t unit = kind == DocumentEncoding::Utf16Big
                                   ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
                                   : static_cast<char16_t>(p[i + 1] << 8 | p[i]);
         const bool low = IsLowSurrogate(unit);
@@ -195,10 +193,10 @@ std::uint64_t DocumentDownloadLimitBytes() {
 bool DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::uint64_t& badOffset) {
   text.clear();
   std::size_t start = 0;
-  const DocumentKind kind =
-      KindOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), start);
-  if (kind != DocumentKind::Utf8)
-    return DecodeUtf16(bytes, start, kind == DocumentKind::Utf16Big, text, badOffset);
+  const DocumentEncoding kind = DetectDocumentEncoding(
+      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), start);
+  if (kind != DocumentEncoding::Utf8)
+    return DecodeUtf16(bytes, start, kind == DocumentEncoding::Utf16Big, text, badOffset);
   const std::string_view body = bytes.substr(start);
   const std::size_t bad = FindIllFormedUtf8(body);
   if (bad != std::string_view::npos) {

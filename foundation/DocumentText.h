@@ -25,6 +25,14 @@ std::uint64_t DocumentDownloadLimitBytes();
 // UTF-8. False with `badOffset` at the first offending byte.
 bool DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::uint64_t& badOffset);
 
+// The encoding DecodeDocumentBytes takes for a text that starts with the `n`
+// bytes at `p` (the whole text, or at least its first four bytes), and the
+// length of its byte-order mark. Readers that decode a file block by block
+// ask this, so that they read the same characters as the loaders.
+enum class DocumentEncoding { Utf8, Utf16Little, Utf16Big };
+DocumentEncoding DetectDocumentEncoding(const unsigned char* p, std::size_t n,
+                                        std::size_t& markLength);
+
 namespace platform {
 class InputFile;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/LMemChunkBuffer.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -91,6 +92,7 @@ bool LoadTextFile(std::u16string_view path, std::u16string& text, std::u16string
   try {
     bytes.resize(static_cast<std::size_t>(size) + 4);
   } catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
     errorText = SystemMessage(ENOMEM);
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/MemoryShortage.h"
 #include "json/FileInputStream.h"
 #include "json/JSONEventParser.h"
 #include "json/JSONFileText.h"
@@ -27,6 +28,7 @@ bool LJSONParseCall::Run(LJSON_ANTLR_Interface* sink) {
   try {
     return engine == LJSONParseEngine::Fast ? RunFast(sink) : RunGenerated(sink);
   } catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
     return false;
   }
 }

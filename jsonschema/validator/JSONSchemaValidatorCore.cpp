@@ -3,6 +3,8 @@
 // history) and the result operations every keyword check reports through.
 
 #include <chrono>
+#include <exception>
+#include <new>
 
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
@@ -132,9 +134,16 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   if (randomSource) run.random = randomSource;
   // The walk recurses once per nesting level and reference hop: it runs on a
   // thread whose stack holds the deepest walk the depth bound lets through.
+  // A failed allocation on the worker is handed over to this thread, whose
+  // caller can report it; left on the worker it would end the process.
+  std::exception_ptr failure;
   auto walk = [&] {
-    ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,
-                 fixGeneration);
+    try {
+      ValidateNode(document->GetChild(0), document, rootSchema->GetChildren()[0], run, results,
+                   fixGeneration);
+    } catch (const std::bad_alloc&) {
+      failure = std::current_exception();
+    }
   };
   if (auto worker = platform::WorkerThread::Start(walk, kValidationStackBytes))
     worker->Join();
@@ -142,6 +151,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
     walk();
   validationPath.clear();
   recordingScopes = 0;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const LJSONNode* parent,

@@ -38,16 +38,19 @@ using testsupport::WriteWholeFile;
 
 // Runs Quorri with `args` (without argv[0]) in `workDir`. `whileRunning`,
 // when given, is called with the process id once the program has started.
+// `launcher`, when given, is a program (full path) and its arguments that
+// start Quorri in turn, such as prlimit with a memory limit.
 inline QuorriResult RunQuorri(const std::vector<std::string>& args,
                               const std::filesystem::path& workDir,
-                              const std::function<void(pid_t)>& whileRunning = nullptr) {
+                              const std::function<void(pid_t)>& whileRunning = nullptr,
+                              const std::vector<std::string>& launcher = {}) {
   QuorriResult result;
   const std::filesystem::path outPath = workDir / ".quorri-stdout";
   const std::filesystem::path errPath = workDir / ".quorri-stderr";
   const std::filesystem::path configDir = workDir / ".quorri-config";
   std::filesystem::create_directories(configDir);
 
-  std::vector<std::string> argStore;
+  std::vector<std::string> argStore(launcher);
   argStore.push_back(QUORRI_PROGRAM);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
