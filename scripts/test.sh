@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all. Exits non-zero on any failure.
+# Installs what is missing, builds the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them. Exits non-zero on any failure.
+#   scripts/test.sh                  builds everything, runs every test and the fuzz smoke
+#   scripts/test.sh CTEST-ARGS...    builds only the programs the chosen tests run
+#                                    (e.g. -R LargeCSV) and runs those tests, no fuzzing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -11,15 +14,41 @@ jobs="${TESLOOM_JOBS:-$(nproc)}"
 # elsewhere reuses what ccache compiled before.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The code model of CMake's file API tells scripts/test-programs.py which
+# program is made of which sources.
+mkdir -p "$build/.cmake/api/v1/query"
+touch "$build/.cmake/api/v1/query/codemodel-v2"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESLOOM_SANITIZE=ON \
   -DTESLOOM_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
-# The fuzz targets run for a short time when clang's fuzzer runtime is present.
-if [ -x "$root/scripts/fuzz.sh" ]; then
-  "$root/scripts/fuzz.sh" --smoke
+if [ $# -eq 0 ]; then
+  cmake --build "$build" -j "$jobs"
+  "$root/scripts/test-programs.py" "$build" built --all
+  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  # The fuzz targets run for a short time when clang's fuzzer runtime is present.
+  if [ -x "$root/scripts/fuzz.sh" ]; then
+    "$root/scripts/fuzz.sh" --smoke
+  fi
+  exit 0
 fi
+
+# A subset: ctest knows the tests of a GoogleTest program only once the
+# program is built from its current sources, so those that are not are built
+# first; then only what the chosen tests run.
+programs="$root/scripts/test-programs.py"
+# Builds the targets named one per line in $1 (none: nothing).
+build_targets() {
+  local targets
+  [ -n "$1" ] || return 0
+  mapfile -t targets <<< "$1"
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+  "$programs" "$build" built "${targets[@]}"
+}
+stale=$("$programs" "$build" stale)
+build_targets "$stale"
+needed=$("$programs" "$build" needed "$@")
+build_targets "$needed"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
