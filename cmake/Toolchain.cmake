@@ -37,10 +37,11 @@ function(tesloom_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE tesloom_warnings)
 endfunction()
 
-# Adds one GoogleTest program made of the *_test.cpp files of the calling folder.
-#   tesloom_add_tests(<target> LINKS <targets>...)
+# Adds one GoogleTest program made of the *_test.cpp files of the calling folder;
+# PROPERTIES are test properties for every test of the program.
+#   tesloom_add_tests(<target> LINKS <targets>... [PROPERTIES <name> <value>...])
 function(tesloom_add_tests target)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
@@ -48,5 +49,5 @@ function(tesloom_add_tests target)
   target_compile_definitions(${target} PRIVATE
     TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

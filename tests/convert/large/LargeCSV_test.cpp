@@ -13,9 +13,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <cstdlib>
 #include <vector>
 
-#include "ConvertTestFolder.h"
 #include "convert/ConvertCSVFile.h"
 #include "convert/ConvertJSONToCSV.h"
+#include "tests/convert/ConvertTestFolder.h"
 
 namespace {
 
