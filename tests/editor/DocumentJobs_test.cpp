@@ -175,13 +175,27 @@ TEST(Jobs, CaretColumnCountsCharactersNotBytes) {
 }
 
 TEST(Jobs, ClosingADocumentWhileItsJobRunsFreesTheRecordOnly) {
-  JSONDocument fixture(u"{\"a\": [1, 2]}", "2");
-  fixture.document->StartPointerAtPosition();
-  fixture.document->StartSchemaGeneration();
-  fixture.Close();
-  // The records arrive for a document that is gone; under the sanitizers a
-  // touch of the freed document would fail here.
-  fixture.ReceiveAll(2);
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed);
+    JSONDocument fixture(u"{\"a\": [1, 2]}", "2");
+    fixture.document->StartPointerAtPosition();
+    fixture.document->StartSchemaGeneration();
+    // The records arrive for a document that the host no longer has open:
+    // one still in memory must come out of it untouched, and under the
+    // sanitizers a touch of a freed one fails.
+    if (freed) {
+      fixture.Close();
+      fixture.ReceiveAll(2);
+      continue;
+    }
+    fixture.host.open.clear();
+    fixture.ReceiveAll(2);
+    const LDocumentJobRequests& jobs = fixture.document->Jobs();
+    EXPECT_EQ(jobs.runningPointerAtCaret, 1);
+    EXPECT_EQ(jobs.runningSchemaGenerations, 1);
+    EXPECT_EQ(fixture.document->CurrentLocation().pointer, u"");
+    EXPECT_EQ(fixture.document->schemaSource.kind, kSchemaSourceNone);
+  }
 }
 
 TEST(Jobs, ADocumentAtTheAddressOfAClosedOneIsNotTheJobsDocument) {

@@ -243,12 +243,27 @@ TEST(EditorStyles, YAMLHasFixedForegroundsAndColouriseIsAsked) {
   EXPECT_EQ(c.colourised, 1);
 }
 
+// Messages sent with a function but no component.
+int messagesWithoutComponent = 0;
+std::intptr_t CountMessage(std::intptr_t, unsigned int, std::uintptr_t, std::intptr_t) {
+  ++messagesWithoutComponent;
+  return 0;
+}
+
 TEST(EditorStyles, NothingHappensWithoutAComponent) {
   SetupEditorLexer(nullptr, 0, kEditorSyntaxJSON, true, true, false, LColorScheme{}, 1, nullptr,
                    nullptr);
   ApplyEditorBaseColors(nullptr, 0, LColorScheme{});
-  ApplyEditorStyleColors(&StyledComponent::Direct, 0, true, LColorScheme{}, 1);
+  ApplyEditorStyleColors(nullptr, 0, true, LColorScheme{}, 1);
   SetStyleForeFromScheme(nullptr, 0, LColorScheme{}, u"color_json_name", 2, 0);
+  // A function without a component is not called either.
+  messagesWithoutComponent = 0;
+  SetupEditorLexer(&CountMessage, 0, kEditorSyntaxJSON, true, true, false, LColorScheme{}, 1,
+                   nullptr, nullptr);
+  ApplyEditorBaseColors(&CountMessage, 0, LColorScheme{});
+  ApplyEditorStyleColors(&CountMessage, 0, true, LColorScheme{}, 1);
+  SetStyleForeFromScheme(&CountMessage, 0, LColorScheme{}, u"color_json_name", 2, 0);
+  EXPECT_EQ(messagesWithoutComponent, 0);
 }
 
 }  // namespace

@@ -149,11 +149,16 @@ TEST(JSONLexer, SchemaKeywordsOutsideAndInsidePropertiesObjects) {
 }
 
 TEST(JSONLexer, SchemaModeNestingOfMinifiedText) {
-  MemoryText text(R"({"a":{"b":true}}x)", true);
+  // The first line opens and closes containers in each state that can close
+  // one: an object after a value word, an object after a nested container, an
+  // array. Only the outer object is left open at its end.
+  MemoryText text("{\"a\":{\"b\":true},\"c\":[{\"d\":[]}],\n\"e\":1\n}\nx", true);
   LexAll(text);
-  // The inner '}' closes the inner object, the outer one the outer object,
-  // and what follows is outside any container again.
-  EXPECT_EQ(text.Styles(), "1626516265aaaa110");
+  const int B = kFoldLevelBase, H = kFoldLevelHeaderFlag;
+  EXPECT_EQ(text.Levels(), (std::vector<int>{B | H, B + 1, B, B}));
+  EXPECT_EQ(text.StylesOf(R"({"b":true})"), "16265aaaa1");
+  // The last '}' closes the outer object: what follows is outside any container.
+  EXPECT_EQ(text.StylesOf("x"), "0");
 }
 
 TEST(JSONLexer, SchemaModeRestylesFromTheStartButWritesOnlyTheRange) {
