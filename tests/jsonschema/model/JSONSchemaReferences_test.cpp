@@ -6,6 +6,7 @@
 
 #include "SchemaTestSupport.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "tests/support/TestSuiteFolder.h"
 
 using namespace schema_test;
 
@@ -266,7 +267,7 @@ TEST(SchemaReferenceTest, MissingDocumentsAndCyclesEndWithoutTarget) {
 }
 
 TEST(SchemaReferenceTest, TestSuiteRemotesAsCrossDocumentFixtures) {
-  if (!std::filesystem::exists(kRemotes)) GTEST_SKIP() << "no test suite at " << kRemotes;
+  TESLOOM_REQUIRE_TEST_SUITE(kRemotes);
   MemoryDocumentLoader loader;
   loader.remotePrefix = u"http://localhost:1234/";
   loader.remoteFolder = kRemotes;

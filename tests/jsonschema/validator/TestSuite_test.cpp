@@ -23,6 +23,7 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "jsonschema/validator/MetaSchemas.h"
+#include "tests/support/TestSuiteFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +141,7 @@ bool RunCase(LJSONSchemaNode* schema, const LJSONSchemaReferenceSets& sets, int3
 }  // namespace
 
 TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
-  if (!fs::is_directory(kSuite / "tests")) GTEST_SKIP() << "no test suite at " << kSuite;
+  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
   const std::set<std::string> expected = ReadExpectedFailures();
   const bool verbose = std::getenv("TESLOOM_SUITE_VERBOSE") != nullptr;
   std::set<std::string> unexpectedlyPassing;
