@@ -39,7 +39,17 @@ for target in $targets; do
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/$target"
   echo "fuzz: $target for $seconds s"
-  args=("$corpus" "-dict=$root/fuzz/json.dict")
+  # The dictionary of the target's surface (fuzz/json.dict for fuzz_json_*);
+  # schemas are JSON texts, so the schema target has the JSON tokens as well.
+  surface=${target#fuzz_}
+  surface=${surface%%_*}
+  dict="$build/$target.dict"
+  if [ "$surface" = jsonschema ]; then
+    cat "$root/fuzz/json.dict" "$root/fuzz/jsonschema.dict" > "$dict"
+  else
+    cp "$root/fuzz/$surface.dict" "$dict"
+  fi
+  args=("$corpus" "-dict=$dict")
   [ -d "$seeds" ] && args+=("$seeds")
   if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
       -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "${args[@]}" \
