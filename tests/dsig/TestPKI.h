@@ -68,7 +68,7 @@ public:
     return run.output;
   }
 
-  // A new key: "rsa:BITS", "ec:CURVE" or "dsa" (1024 bits, as DSA-SHA1 needs).
+  // A new key: "rsa:BITS", "ec:CURVE" or "dsa" (1024 and 160 bits, as DSA-SHA1 needs).
   std::string Key(const std::string& name, const std::string& kind) const {
     const std::string path = Path(name + ".key");
     if (kind.rfind("rsa:", 0) == 0) {
@@ -80,7 +80,7 @@ public:
     } else {
       const std::string parameters = Path(name + ".param");
       OpenSSL({"genpkey", "-genparam", "-algorithm", "DSA", "-pkeyopt", "dsa_paramgen_bits:1024",
-               "-out", parameters});
+               "-pkeyopt", "dsa_paramgen_q_bits:160", "-out", parameters});
       OpenSSL({"genpkey", "-paramfile", parameters, "-out", path});
     }
     return path;
@@ -91,8 +91,9 @@ public:
                          const std::string& section = "plain", const std::string& serial = "1",
                          const std::string& digest = "sha256") const {
     const std::string path = Path(name + ".crt");
-    OpenSSL({"req", "-config", config_, "-new", "-x509", "-key", key, "-subj", subject, "-days",
-             "30", "-set_serial", serial, "-extensions", section, "-" + digest, "-out", path});
+    OpenSSL({"req", "-config", config_, "-utf8", "-new", "-x509", "-key", key, "-subj", subject,
+             "-days", "30", "-set_serial", serial, "-extensions", section, "-" + digest, "-out",
+             path});
     return path;
   }
 
@@ -103,7 +104,8 @@ public:
                      const std::string& digest = "sha256") const {
     const std::string request = Path(name + ".csr");
     const std::string path = Path(name + ".crt");
-    OpenSSL({"req", "-config", config_, "-new", "-key", key, "-subj", subject, "-out", request});
+    OpenSSL({"req", "-config", config_, "-utf8", "-new", "-key", key, "-subj", subject, "-out",
+             request});
     OpenSSL({"x509", "-req", "-in", request, "-CA", caCertificate, "-CAkey", caKey, "-set_serial",
              serial, "-days", "30", "-extfile", config_, "-extensions", section, "-" + digest,
              "-out", path});
