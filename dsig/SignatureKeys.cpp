@@ -17,8 +17,9 @@
 
 namespace {
 
-// Passwords become HMAC keys in this code page, the one signatures made on
-// Windows in Western European settings use.
+// Passwords become HMAC keys, and object identifier texts are read, in this
+// code page, the one signatures made on Windows in Western European settings
+// use.
 constexpr TextEncoding kPasswordEncoding = kEncodingWindows1250 + 2;  // Windows-1252
 constexpr std::size_t kMaxPasswordBytes = 127;
 
@@ -81,6 +82,14 @@ std::u16string SignatureMethodFromCertificate(std::string_view objectIdentifier,
     }
   }
   return {};
+}
+
+std::u16string SignatureMethodFromCertificate(std::u16string_view objectIdentifier, int& hashCode) {
+  std::string bytes;
+  bool lossless = true;
+  EncodeText(objectIdentifier, kPasswordEncoding, bytes, &lossless);
+  if (!lossless) return {};
+  return SignatureMethodFromCertificate(std::string_view(bytes), hashCode);
 }
 
 std::string CertificateSignatureAlgorithm(const X509* certificate) {

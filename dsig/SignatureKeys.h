@@ -32,6 +32,9 @@ inline constexpr int kHashSHA512 = 6;
 // as exact text) with its hash code; any other identifier gives the empty
 // text and leaves `hashCode` as it was.
 std::u16string SignatureMethodFromCertificate(std::string_view objectIdentifier, int& hashCode);
+// The same for an identifier read as text (a task's parameter), converted
+// through Windows-1252 first; a character it lacks matches nothing.
+std::u16string SignatureMethodFromCertificate(std::u16string_view objectIdentifier, int& hashCode);
 // The object identifier of the algorithm the certificate was signed with
 // ("1.2.840.113549.1.1.11"); empty without a certificate.
 std::string CertificateSignatureAlgorithm(const X509* certificate);

@@ -64,9 +64,15 @@ TEST(SignatureMethodTest, ObjectIdentifiersGiveMethodAndHash) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.oid);
     int hash = -7;
-    EXPECT_EQ(SignatureMethodFromCertificate(row.oid, hash), U(row.method));
+    EXPECT_EQ(SignatureMethodFromCertificate(std::string_view(row.oid), hash), U(row.method));
+    EXPECT_EQ(hash, row.hash);
+    hash = -7;
+    EXPECT_EQ(SignatureMethodFromCertificate(Utf8ToUtf16(row.oid), hash), U(row.method));
     EXPECT_EQ(hash, row.hash);
   }
+  int hash = -7;
+  EXPECT_EQ(SignatureMethodFromCertificate(u"1.2.840.113549.1.1.1\u03A91", hash), u"");
+  EXPECT_EQ(hash, -7);
 }
 
 TEST_F(SignatureKeysTest, CertificateMethodIsTheIssuersAlgorithm) {

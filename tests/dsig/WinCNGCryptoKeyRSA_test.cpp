@@ -68,6 +68,7 @@ protected:
 TEST_F(CNGKeyTest, KeyTypesFollowWhatTheKeyHolds) {
   EXPECT_EQ(SigningKey()->getKeyType(), XSECCryptoKey::KEY_RSA_PRIVATE);
   EXPECT_EQ(PublicKey()->getKeyType(), XSECCryptoKey::KEY_RSA_PAIR);
+  EXPECT_EQ(std::u16string(PublicKey()->getProviderName()), u"WinCAPI Provider");
 
   WinCNGCryptoKeyRSA loaded(nullptr, nullptr, 0);
   EXPECT_EQ(loaded.getKeyType(), XSECCryptoKey::KEY_NONE);
