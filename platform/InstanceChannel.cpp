@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -88,6 +89,24 @@ void WriteLE32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 }  // namespace
 
+std::string InstanceSessionKey() {
+  // Screens of one X server share its instances: ":1.0" and ":1" are one key.
+  auto display = GetEnvironmentText("DISPLAY");
+  std::string key;
+  if (display && !display->empty()) {
+    key = *display;
+    const auto colon = key.rfind(':');
+    const auto dot = key.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && dot != std::string::npos) key.erase(dot);
+  } else if (auto wayland = GetEnvironmentText("WAYLAND_DISPLAY"); wayland && !wayland->empty()) {
+    key = "wayland-" + *wayland;
+  }
+  // The key becomes part of a file name.
+  for (char& c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != ':' && c != '-') c = '_';
+  return key;
+}
+
 std::string InstanceChannelPath(const std::string& name) {
   std::string folder;
   const auto runtime = GetEnvironmentText("XDG_RUNTIME_DIR");
@@ -96,7 +115,8 @@ std::string InstanceChannelPath(const std::string& name) {
   else
     folder = GetTempFolder() + "/tesloom-" + std::to_string(::getuid());
   if (!EnsurePrivateFolder(folder)) return {};
-  return folder + "/" + name + ".sock";
+  const std::string session = InstanceSessionKey();
+  return folder + "/" + name + (session.empty() ? "" : "@" + session) + ".sock";
 }
 
 struct InstanceChannel::Impl {

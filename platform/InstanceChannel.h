@@ -17,9 +17,16 @@ namespace platform {
 // The largest message the channel takes.
 inline constexpr std::uint32_t kInstanceMessageLimit = 1 << 20;
 
-// "$XDG_RUNTIME_DIR/tesloom/<name>.sock"; without a runtime folder
-// "$TMPDIR/tesloom-<uid>/<name>.sock". Empty when the folder cannot be made
-// private to the user.
+// The desktop session a start belongs to: the X display without its screen
+// number (":1.0" gives ":1"), else "wayland-" and the Wayland display; empty
+// without either. Characters other than letters, digits, '.', ':' and '-'
+// become '_'.
+std::string InstanceSessionKey();
+
+// "$XDG_RUNTIME_DIR/tesloom/<name>@<session>.sock" (without a session key
+// "<name>.sock"); without a runtime folder "$TMPDIR/tesloom-<uid>/...". One
+// channel per user and display, so a start on another display opens its own
+// window. Empty when the folder cannot be made private to the user.
 std::string InstanceChannelPath(const std::string& name);
 
 class InstanceChannel {

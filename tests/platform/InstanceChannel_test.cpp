@@ -70,8 +70,33 @@ TEST_F(InstanceChannelTest, AfterTheListenerEndsNothingIsDeliveredAndANewOneCanL
   ASSERT_TRUE(stale);
 }
 
+TEST_F(InstanceChannelTest, TheChannelIsKeyedByTheDisplay) {
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", root_);
+  const struct {
+    const char* display;
+    const char* wayland;
+    const char* file;
+  } cases[] = {
+      {":0", nullptr, "App@:0.sock"},
+      {":0.1", nullptr, "App@:0.sock"},  // another screen of the same display
+      {":12", "wayland-0", "App@:12.sock"},
+      {"localhost:10.0", nullptr, "App@localhost:10.sock"},
+      {"host/unix:3", nullptr, "App@host_unix:3.sock"},
+      {nullptr, "wayland-1", "App@wayland-wayland-1.sock"},
+      {nullptr, nullptr, "App.sock"},
+  };
+  for (const auto& c : cases) {
+    const testsupport::ScopedEnv display("DISPLAY", c.display);
+    const testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    EXPECT_EQ(platform::InstanceChannelPath("App"), root_ + "/tesloom/" + c.file)
+        << (c.display ? c.display : "(no DISPLAY)");
+  }
+}
+
 TEST_F(InstanceChannelTest, TheChannelFolderIsPrivateToTheUser) {
   const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", root_);
+  const testsupport::ScopedEnv display("DISPLAY", nullptr);
+  const testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   const std::string path = platform::InstanceChannelPath("App");
   EXPECT_EQ(path, root_ + "/tesloom/App.sock");
   EXPECT_EQ(std::filesystem::status(root_ + "/tesloom").permissions() & std::filesystem::perms::all,
