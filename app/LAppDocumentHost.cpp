@@ -8,6 +8,7 @@
 #include "batch/LQuorriDB.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentRecords.h"
+#include "foundation/EditableText.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
@@ -66,9 +67,15 @@ bool LoadDocumentTextFor(std::u16string_view path, const LAppOptions& options,
   }
   const std::uint32_t megabytes =
       sizeLimitMB >= 1 ? static_cast<std::uint32_t>(sizeLimitMB) : options.LargeFileViewSize;
-  return LoadTextFile(path, loaded.text, loaded.errorText, loaded.failureCode, format,
-                      loaded.encoding, loaded.byteOrderMark, loaded.notLittleEndian,
-                      megabytes * 1000000u);
+  // A document is edited and saved again: a file whose bytes do not all
+  // decode is refused, so that a save never rewrites what was not read.
+  const bool ok = LoadEditableTextFile(path, loaded.text, loaded.errorText, loaded.failureCode,
+                                       format, loaded.encoding, loaded.byteOrderMark,
+                                       loaded.notLittleEndian, megabytes * 1000000u);
+  // The window's message names the path already.
+  if (!ok && loaded.failureCode == kLoadResultDoesNotExist)
+    loaded.errorText = u"File does not exist.";
+  return ok;
 }
 
 LAppDocumentHost::LAppDocumentHost(QuorriAppApp& app)

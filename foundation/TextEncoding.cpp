@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/EditableText.h"
 #include "foundation/StringConvert.h"
 
 namespace {
@@ -233,6 +234,104 @@ bool DecodeTextBytes(const unsigned char* p, std::uint64_t n, int kindHint, Text
   } else {
     text = DecodeCodePage(kEncodings[CodePageToEncoding(codePage)].iconvName, p, length);
   }
+  return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `p` (at most `n` bytes), 0 when
+// none starts there.
+std::size_t ValidUtf8SequenceLength(const unsigned char* p, std::uint64_t n) {
+  const unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;   // no overlong forms
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (n < length || p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+}  // namespace
+
+bool FindUndecodedByte(const unsigned char* p, std::uint64_t n, int kindHint, TextEncoding encoding,
+                       std::u16string_view text, std::uint64_t& offset, bool& zeroByte) {
+  zeroByte = false;
+  if (!p || n == 0) return false;
+  // The mark and the byte order as DecodeTextBytes found them.
+  const int kind = DetectByteOrderMark(p, n, kindHint);
+  const bool sixteenBit = (kind & kTextKind16Bit) != 0;
+  const std::uint64_t start = (kind & kTextKindMark) ? (sixteenBit ? 2 : 3) : 0;
+  int codePage = EncodingToCodePage(encoding);
+  if (codePage == 0) codePage = kCodePageUtf8;
+
+  if (codePage == kCodePageUtf16) {
+    const bool bigEndian = sixteenBit && (kind & kTextKindLittleEndian) == 0;
+    auto unit = [&](std::uint64_t at) {
+      return bigEndian ? static_cast<char16_t>(p[at] << 8 | p[at + 1])
+                       : static_cast<char16_t>(p[at + 1] << 8 | p[at]);
+    };
+    std::uint64_t at = start;
+    for (; at + 1 < n; at += 2) {
+      const char16_t u = unit(at);
+      if (u >= 0xD800 && u <= 0xDBFF && at + 3 < n) {
+        const char16_t next = unit(at + 2);
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+          at += 2;
+          continue;
+        }
+      }
+      if (u >= 0xD800 && u <= 0xDFFF) {
+        offset = at;
+        return true;
+      }
+    }
+    if (at < n) {
+      offset = at;  // an odd byte at the end
+      return true;
+    }
+    return false;
+  }
+
+  for (std::uint64_t at = start; at < n; ++at) {
+    if (p[at] == 0) {
+      offset = at;
+      zeroByte = true;
+      return true;
+    }
+    if (codePage == kCodePageUtf8) {
+      const std::size_t length = ValidUtf8SequenceLength(p + at, n - at);
+      if (length == 0) {
+        offset = at;
+        return true;
+      }
+      at += length - 1;
+    } else if (encoding == kEncodingAscii && p[at] > 0x7F) {
+      offset = at;
+      return true;
+    }
+  }
+  if (codePage == kCodePageUtf8 || encoding == kEncodingAscii) return false;
+  // A code page marks a byte it does not map with U+FFFD, which none of them
+  // holds itself: the bytes before it are those of the text before it.
+  const std::size_t bad = text.find(u'\uFFFD');
+  if (bad == std::u16string_view::npos) return false;
+  std::string before;
+  EncodeText(text.substr(0, bad), encoding, before);
+  offset = start + before.size();
   return true;
 }
 

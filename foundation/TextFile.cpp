@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/EditableText.h"
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
@@ -61,14 +62,41 @@ bool GetFileSizeByPath(std::u16string_view path, std::uint64_t& size) {
   return true;
 }
 
-bool LoadTextFile(std::u16string_view path, std::u16string& text, std::u16string& errorText,
+namespace {
+
+bool ReadTextFile(std::u16string_view path, std::u16string& text, std::u16string& errorText,
                   int& resultCode, int kindHint, TextEncoding& encoding, bool& hadMark,
-                  bool& notLittleEndian, std::uint32_t limitBytes) {
+                  bool& notLittleEndian, std::uint32_t limitBytes, bool wholeBytesOnly) {
   resultCode = kLoadResultOk;
-  std::uint64_t size = 0;
-  if (!GetFileSizeByPath(path, size)) {
+  // The reason a file cannot be read is named: only a missing file is
+  // "missing"; a file that is there but cannot be opened says why.
+  std::error_code ec;
+  const std::filesystem::path file8(Utf16ToUtf8(path));
+  const auto status = std::filesystem::status(file8, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+    resultCode = kLoadResultCannotOpen;
+    errorText = u"Unable to open file: " + Utf8ToUtf16(ec.message()) + u".";
+    text.clear();
+    return false;
+  }
+  if (!std::filesystem::exists(status)) {
     resultCode = kLoadResultDoesNotExist;
     errorText = FormatText(u"File does not exist: %s", path);
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    resultCode = kLoadResultCannotOpen;
+    errorText = std::filesystem::is_directory(status)
+                    ? u"Unable to open file: it is a folder, not a regular file."
+                    : u"Unable to open file: it is not a regular file.";
+    text.clear();
+    return false;
+  }
+  std::uint64_t size = 0;
+  if (!GetFileSizeByPath(path, size)) {
+    resultCode = kLoadResultCannotOpen;
+    errorText = u"Unable to open file: " + SystemMessage(errno) + u".";
+    text.clear();
     return false;
   }
   if (size == 0) {
@@ -85,7 +113,7 @@ bool LoadTextFile(std::u16string_view path, std::u16string& text, std::u16string
   File file = OpenForReading(path);
   if (!file) {
     resultCode = kLoadResultCannotOpen;
-    errorText = u"Unable to open file.";
+    errorText = u"Unable to open file: " + SystemMessage(errno) + u".";
     return false;
   }
   std::vector<unsigned char> bytes;
@@ -106,7 +134,41 @@ bool LoadTextFile(std::u16string_view path, std::u16string& text, std::u16string
     errorText = SystemMessage(EFBIG);
     return false;
   }
+  std::uint64_t offset = 0;
+  bool zeroByte = false;
+  if (wholeBytesOnly &&
+      FindUndecodedByte(bytes.data(), size, kindHint, encoding, text, offset, zeroByte)) {
+    resultCode = kLoadResultNotDecodable;
+    const std::u16string name =
+        EncodingToName(encoding).empty() ? u"UTF-8" : EncodingToName(encoding);
+    errorText = zeroByte ? FormatText(
+                               u"The file holds a zero byte at byte offset %llu: it is not "
+                               u"a %s text.",
+                               static_cast<unsigned long long>(offset), name)
+                         : FormatText(
+                               u"The text is not valid in its encoding (%s) at byte offset "
+                               u"%llu.",
+                               name, static_cast<unsigned long long>(offset));
+    text.clear();
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool LoadTextFile(std::u16string_view path, std::u16string& text, std::u16string& errorText,
+                  int& resultCode, int kindHint, TextEncoding& encoding, bool& hadMark,
+                  bool& notLittleEndian, std::uint32_t limitBytes) {
+  return ReadTextFile(path, text, errorText, resultCode, kindHint, encoding, hadMark,
+                      notLittleEndian, limitBytes, false);
+}
+
+bool LoadEditableTextFile(std::u16string_view path, std::u16string& text, std::u16string& errorText,
+                          int& resultCode, int kindHint, TextEncoding& encoding, bool& hadMark,
+                          bool& notLittleEndian, std::uint32_t limitBytes) {
+  return ReadTextFile(path, text, errorText, resultCode, kindHint, encoding, hadMark,
+                      notLittleEndian, limitBytes, true);
 }
 
 bool WriteTextFileWithEncoding(std::u16string_view text, const LMemChunkBuffer* chunks,

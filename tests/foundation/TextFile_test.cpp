@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/EditableText.h"
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
@@ -62,8 +63,33 @@ TEST_F(TextFile, LoadResultCodesAndTexts) {
   EXPECT_EQ(r.error, u"File does not exist: " + missing);
   EXPECT_EQ(r.text, u"old text");
 
-  r = Load(Utf8ToUtf16(dir_.string()));  // a folder is no file
-  EXPECT_EQ(r.code, 3);
+  // A file that is there but cannot be read names its reason, not "missing".
+  const std::u16string locked = Write("locked.json", "{}");
+  fs::permissions(dir_ / "locked.json", fs::perms::none);
+  const bool privileged = ::geteuid() == 0;  // root reads the file all the same
+  fs::create_directories(dir_ / "closed");
+  const std::u16string behindClosed = Write("closed/inner.json", "{}");
+  fs::permissions(dir_ / "closed", fs::perms::none);
+  const struct {
+    std::u16string path;
+    int code;
+    std::u16string error;
+  } refusals[] = {
+      {Utf8ToUtf16(dir_.string()), 1, u"Unable to open file: it is a folder, not a regular file."},
+      {u"/dev/null", 1, u"Unable to open file: it is not a regular file."},
+      {locked, 1, u"Unable to open file: Permission denied."},
+      {behindClosed, 1, u"Unable to open file: Permission denied."},
+      {PathOf("missing/inner.json"), 3, u"File does not exist: " + PathOf("missing/inner.json")},
+  };
+  for (const auto& c : refusals) {
+    if (privileged && c.error.find(u"Permission") != std::u16string::npos) continue;
+    SCOPED_TRACE(Utf16ToUtf8(c.path));
+    r = Load(c.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.error, c.error);
+  }
+  fs::permissions(dir_ / "closed", fs::perms::owner_all);
 
   const std::u16string path = Write("ten.json", "0123456789");
   r = Load(path, 10);
@@ -209,4 +235,56 @@ TEST_F(TextFile, MD5OfFiles) {
   digest = u"kept";
   EXPECT_FALSE(ComputeFileMD5(PathOf("missing"), digest));
   EXPECT_EQ(digest, u"kept");
+}
+
+TEST_F(TextFile, AnEditableTextIsRefusedWhenAByteDoesNotDecode) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;  // chosen, or kEncodingNotSet to detect
+    std::u16string error;   // empty: loaded
+  } cases[] = {
+      {"plain", "{\"a\": \"\xC3\xA9\"}", kEncodingNotSet, u""},
+      {"stray byte", "{\"a\": \x80}", kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-8) at byte offset 6."},
+      {"after a mark", "\xEF\xBB\xBF[\xC0\xAF]", kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-8) at byte offset 4."},
+      {"truncated at the end", "[\"\xE2\x82", kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-8) at byte offset 2."},
+      {"encoded surrogate", "[\"\xED\xA0\x80\"]", kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-8) at byte offset 2."},
+      {"zero byte", std::string("[1,\0 2]", 7), kEncodingNotSet,
+       u"The file holds a zero byte at byte offset 3: it is not a UTF-8 text."},
+      {"utf16 pair",
+       std::string("\xFF\xFE"
+                   "=\xD8\x00\xDE",
+                   6),
+       kEncodingNotSet, u""},
+      {"utf16 lone surrogate", std::string("[\0\x00\xD8]\0", 6), kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-16) at byte offset 2."},
+      {"utf16 odd end", std::string("[\0]\0 ", 5), kEncodingNotSet,
+       u"The text is not valid in its encoding (UTF-16) at byte offset 4."},
+      {"ascii", "ab\xE9", kEncodingAscii,
+       u"The text is not valid in its encoding (ASCII) at byte offset 2."},
+      {"windows-1252 unmapped", "ab\x81", 6,
+       u"The text is not valid in its encoding (Windows-1252) at byte offset 2."},
+      {"windows-1252", "caf\xE9", 6, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = Write("editable.txt", c.bytes);
+    Loaded r;
+    r.encoding = c.encoding;
+    r.ok = LoadEditableTextFile(path, r.text, r.error, r.code, 1, r.encoding, r.mark,
+                                r.notLittleEndian, 0);
+    EXPECT_EQ(r.ok, c.error.empty());
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.code, c.error.empty() ? kLoadResultOk : kLoadResultNotDecodable);
+    if (!r.ok) {
+      EXPECT_TRUE(r.text.empty());
+    }
+    // The lenient reader takes every one of them.
+    Loaded lenient = Load(path, 0, c.encoding);
+    EXPECT_TRUE(lenient.ok);
+  }
 }
