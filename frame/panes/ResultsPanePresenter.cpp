@@ -1,6 +1,8 @@
 #include "frame/panes/ResultsPanePresenter.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -83,9 +85,21 @@ void LResultsPanePresenter::RebuildDisplay() {
             ? static_cast<std::uint32_t>(displayLimit)
             : count;
     std::uint32_t added = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      LValidateResultRef finding = sourceResults->GetAt(i);
-      if (!finding) continue;
+    // The rows follow the text: findings in the order of their places (those
+    // without a place first, as they came), a finding at a place only once.
+    std::vector<LValidateResultRef> findings;
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (LValidateResultRef finding = sourceResults->GetAt(i))
+        findings.push_back(std::move(finding));
+    std::stable_sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) {
+      return std::tuple(a->line != 0, a->line, a->column) <
+             std::tuple(b->line != 0, b->line, b->column);
+    });
+    std::set<std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::u16string>> seen;
+    for (LValidateResultRef& finding : findings) {
+      if (finding->line != 0 &&
+          !seen.emplace(finding->kind, finding->line, finding->column, finding->description).second)
+        continue;
       bool shownKind = false;
       switch (finding->kind) {
         case kValidateResultError:

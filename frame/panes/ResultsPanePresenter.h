@@ -1,6 +1,7 @@
 #pragma once
 // What the Results pane shows, without its window: the findings of the
-// filler's result set filtered by kind and cut at the display limit, the
+// filler's result set in the order of their places in the text (a finding at
+// a place only once), filtered by kind and cut at the display limit, the
 // validation fixes below them, the counts per kind on the pane's toolbar, and
 // the shown sets as result-log XML for the clipboard. LQuorriResultsPane
 // (LQuorriResultsPane.h) puts this into its toolbar and results window.

@@ -50,6 +50,29 @@ const LValidateResults& Shown(LResultsPanePresenter& presenter) {
   return *presenter.DisplayedList().front();
 }
 
+TEST(ResultsPanePresenter, ShowsFindingsInTheOrderOfTheTextAndEachPlaceOnce) {
+  LResultsPanePresenter presenter;
+  presenter.sourceResults = std::make_unique<LValidateResults>();
+  auto add = [&](std::u16string text, std::uint32_t line, std::uint32_t column) {
+    auto finding = Finding(kValidateResultError, std::move(text), line);
+    finding->column = column;
+    presenter.sourceResults->AddFinding(std::move(finding));
+  };
+  add(u"c", 9, 1);
+  add(u"a", 2, 7);
+  add(u"general", 0, 0);
+  add(u"b", 2, 9);
+  add(u"a", 2, 7);   // the same finding again
+  add(u"a2", 2, 7);  // another finding at the same place
+  add(u"c", 9, 1);
+  add(u"general", 0, 0);  // findings without a place are all kept
+  presenter.RebuildDisplay();
+  std::vector<std::u16string> texts;
+  for (const auto& f : Shown(presenter).findings) texts.push_back(f->description);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"general", u"general", u"a", u"a2", u"b", u"c"}));
+  EXPECT_EQ(presenter.errorCount, 6);
+}
+
 TEST(ResultsPanePresenter, CutsAtTheDisplayLimitWithANoticeAndCountsEverything) {
   LResultsPanePresenter presenter;
   presenter.displayLimit = 100;
