@@ -224,6 +224,7 @@ void QuorriAppApp::AddCommands() {
   commands_.Add(kCmdAbout, [this] { OnAppAbout(); });
   AddDocumentCommands();
   AddValidationCommands();
+  AddViewCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {
@@ -256,4 +257,8 @@ void PrepareToolkitLook() {
   options.LoadJSON();
   if (StartsInDarkUIMode(options) && !std::getenv("GTK_THEME"))
     ::setenv("GTK_THEME", "Adwaita:dark", 1);
+  // GTK's overlay scrollbars show only while the pointer moves over them; the
+  // editor's scrollbars stay in view, as the toolkit draws them, unless the
+  // user chose otherwise.
+  if (!std::getenv("GTK_OVERLAY_SCROLLING")) ::setenv("GTK_OVERLAY_SCROLLING", "0", 1);
 }

@@ -29,6 +29,7 @@ class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
 class LValidateResults;
+struct LValidationFixOperation;
 namespace platform {
 class InstanceChannel;
 }
@@ -144,6 +145,12 @@ public:
   void UpdateResultsPane(bool goToFirst);
   // The document the checking commands and the Results pane work on.
   LQuorriDocument* ActiveValidationDocument() const;
+  // Applies a fix of the Results pane to the active document (the one whose
+  // serial is `documentSerial`) as one undo step and validates it again; a
+  // fix of another content version, a text that is no JSON and a failed
+  // operation are reported instead.
+  void ApplyValidationFix(const LValidationFixOperation& fix, std::int64_t runNumber,
+                          std::uint64_t documentSerial);
 
 private:
   bool InitInstance();
@@ -157,6 +164,7 @@ private:
   void StartValidationServices();
   void StopValidationServices();
   void AddValidationCommands();
+  void AddViewCommands();
 
   std::u16string programFolder_;
   std::u16string programsFolder_;
@@ -193,6 +201,6 @@ wxDECLARE_APP(QuorriAppApp);
 std::u16string IndentStringOf(const LAppOptions& options);
 
 // Chooses the toolkit theme for the look of the coming start from the stored
-// options; runs before the toolkit starts. A theme the user set in the
-// environment is kept.
+// options and keeps scrollbars in view; runs before the toolkit starts. What
+// the user set in the environment is kept.
 void PrepareToolkitLook();

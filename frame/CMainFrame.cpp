@@ -1,7 +1,6 @@
 #include "frame/CMainFrame.h"
 
 #include <wx/artprov.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
@@ -22,6 +21,7 @@
 #include "frame/LQuorriDockPane.h"
 #include "frame/LookRules.h"
 #include "frame/PaneLayout.h"
+#include "frame/ToolIcons.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
 #include "frame/commands/FrameCommands.h"
@@ -60,34 +60,16 @@ wxMenu* BuildMenu(const LMenuSpec& spec) {
   return menu;
 }
 
-// The image of a tool the icon theme does not have: its glyph on a tile.
-wxBitmap GlyphBitmap(const char16_t* glyph, const wxColour& background) {
-  wxBitmap bitmap(kToolImageSize, kToolImageSize);
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(wxBrush(background));
-  dc.Clear();
-  dc.SetPen(wxPen(wxColour(50, 90, 150)));
-  dc.SetBrush(wxBrush(wxColour(70, 120, 190)));
-  dc.DrawRoundedRectangle(1, 1, kToolImageSize - 2, kToolImageSize - 2, 4);
-  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  font.SetWeight(wxFONTWEIGHT_BOLD);
-  font.SetPixelSize(wxSize(0, 11));
-  dc.SetFont(font);
-  dc.SetTextForeground(*wxWHITE);
-  const wxString text = ToWx(glyph);
-  const wxSize extent = dc.GetTextExtent(text);
-  dc.DrawText(text, (kToolImageSize - extent.x) / 2, (kToolImageSize - extent.y) / 2);
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
-}
-
-wxBitmap ToolBitmap(const LToolSpec& tool, const wxColour& background) {
-  if (tool.iconName && *tool.iconName) {
-    const wxBitmap themed = wxArtProvider::GetBitmap(
-        wxString::FromUTF8(tool.iconName), wxART_TOOLBAR, wxSize(kToolImageSize, kToolImageSize));
+// The image of a tool: the desktop theme's icon where the toolkit's art has
+// one, else the program's own drawing for the look.
+wxBitmapBundle ToolBitmap(const LToolSpec& tool, bool dark) {
+  const wxSize size(kToolImageSize, kToolImageSize);
+  if (tool.artId && *tool.artId) {
+    const wxBitmapBundle themed =
+        wxArtProvider::GetBitmapBundle(wxString::FromUTF8(tool.artId), wxART_TOOLBAR, size);
     if (themed.IsOk()) return themed;
   }
-  return GlyphBitmap(tool.glyph, background);
+  return ToolIconBundle(tool.icon ? tool.icon : "document", dark, size);
 }
 
 int ToDockDirection(LDockSide side) {
@@ -205,14 +187,14 @@ wxAuiToolBar* CMainFrame::CreateToolbar(int id, const wxString& name, bool mainB
                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_TEXT | wxAUI_TB_OVERFLOW);
   bar->SetName(name);
   bar->SetToolBitmapSize(wxSize(kToolImageSize, kToolImageSize));
-  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const bool dark = host_->Options().ActiveUIMode == 2;
   for (const auto& tool : mainBar ? MainToolbarTable() : DebuggerToolbarTable()) {
     if (tool.id == 0) {
       bar->AddSeparator();
       continue;
     }
-    bar->AddTool(ToToolkitId(tool.id), ToWx(tool.label), ToolBitmap(tool, background),
-                 ToWx(tool.tooltip), tool.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    bar->AddTool(ToToolkitId(tool.id), ToWx(tool.label), ToolBitmap(tool, dark), ToWx(tool.tooltip),
+                 tool.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
     if (tool.dropDown) bar->SetToolDropDown(ToToolkitId(tool.id), true);
   }
   bar->Realize();
@@ -302,8 +284,11 @@ void CMainFrame::DockFirstStartLayout() {
                                              .Position(1));
   for (const auto& group : FirstStartDockGroups()) {
     wxAuiNotebook* notebook = paneGroups_.at(group.pages.front());
-    dockManager_.AddPane(notebook, wxAuiPaneInfo()
-                                       .Name(group.name)
+    wxAuiPaneInfo info;
+    // The Results pane shares its row with two others; its messages need
+    // the room of both.
+    info.dock_proportion = group.activePage == kPaneResults ? 200000 : 100000;
+    dockManager_.AddPane(notebook, info.Name(group.name)
                                        .Caption(panes_.at(group.activePage)->Caption())
                                        .Direction(ToDockDirection(group.side))
                                        .Layer(0)
@@ -447,10 +432,14 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
   if (host_) {
     host_->OpenQueuedPaths();
     if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_)) {
-      if (LQuorriDocument* document = editor->GetActiveDocument()) {
+      LQuorriDocument* document = editor->GetActiveDocument();
+      if (document) {
         document->OnIdleUpdate();
         editor->UpdateTabTitle(document);
       }
+      const wxString title = ToWx(MainFrameTitle(
+          document && IsEditorTabActive() ? document->DisplayName() : std::u16string()));
+      if (GetTitle() != title) SetTitle(title);
       for (const auto& document : editor->Documents()) document->ShowValidationAnnotations();
     }
   }
@@ -467,7 +456,15 @@ void CMainFrame::UpdateScaledFonts() {
   menuBarFont_ = font;
   toolbarFont_ = font;
   if (GetMenuBar()) GetMenuBar()->SetFont(menuBarFont_);
-  if (mainToolbar_) mainToolbar_->SetFont(toolbarFont_);
+  // The labels are measured again in the new font, so that none runs under
+  // the next tool.
+  for (wxAuiToolBar* bar : {mainToolbar_, debuggerToolbar_}) {
+    if (!bar) continue;
+    bar->SetFont(toolbarFont_);
+    bar->Realize();
+    wxAuiPaneInfo& pane = dockManager_.GetPane(bar);
+    if (pane.IsOk()) pane.BestSize(bar->GetBestSize());
+  }
   Layout();
   dockManager_.Update();
   Refresh();

@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "editor/document/LQuorriDocument.h"
+#include "foundation/TextFormat.h"
+
+std::u16string SaveChangesQuestion(const LQuorriDocument& document) {
+  return FormatText(kSaveChangesQuestion, document.DisplayName());
+}
 
 bool AskToSaveBeforeClose(LQuorriDocument& document, LDocumentCloseHost& host) {
   if (!document.IsModified(true)) return true;
-  switch (host.Ask(kSaveChangesQuestion, LQuestion::YesNoCancel, LMessageIcon::Question)) {
+  switch (host.Ask(SaveChangesQuestion(document), LQuestion::YesNoCancel, LMessageIcon::Question)) {
     case LAnswer::Yes:
       return host.SaveDocument(document);
     case LAnswer::No:

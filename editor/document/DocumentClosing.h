@@ -14,8 +14,10 @@
 
 class LQuorriDocument;
 
+// The save question before a modified document closes; it names the document.
 inline constexpr std::u16string_view kSaveChangesQuestion =
-    u"The document is modified.\nSave changes?";
+    u"The document %s is modified.\nSave changes?";
+std::u16string SaveChangesQuestion(const LQuorriDocument& document);
 
 class LDocumentCloseHost {
 public:

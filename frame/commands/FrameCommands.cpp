@@ -120,8 +120,8 @@ constexpr LMenuItemSpec kJSONItems[] = {
 };
 
 constexpr LMenuItemSpec kExplorerItems[] = {
-    {kCmdOpenCurrentFolder, u"Open current path in Windows File Explorer",
-     u"Open current folder in Windows File Explorer."},
+    {kCmdOpenCurrentFolder, u"Open current path in the file manager",
+     u"Open current folder in the desktop's file manager."},
     {32819, u"New folder"},
     {32814, u"Copy path to Clipboard"},
     {0, nullptr},
@@ -173,56 +173,56 @@ constexpr LMenuSpec kMenus[] = {
 };
 
 constexpr LToolSpec kMainTools[] = {
-    {kCmdNewFile, u"New file", u"", "document-new", u"N"},
-    {kCmdOpenSelected, u"Open in editor", u"", "document-open", u"O"},
-    {kCmdOpenSelectedInLargeFileViewer, u"Open in Large File Viewer", u"", "x-office-document",
-     u"L"},
-    {kCmdSave, u"Save document", u"", "document-save", u"S"},
-    {kCmdOpenCurrentFolder, u"Open current folder", u"", "folder-open", u"F"},
+    {kCmdNewFile, u"New file", u"", "wxART_NEW", "document"},
+    {kCmdOpenSelected, u"Open in editor", u"", "wxART_FILE_OPEN", "document"},
+    {kCmdOpenSelectedInLargeFileViewer, u"Open in Large File Viewer", u"", "wxART_NORMAL_FILE",
+     "document"},
+    {kCmdSave, u"Save document", u"", "wxART_FILE_SAVE", "document"},
+    {kCmdOpenCurrentFolder, u"Open current folder", u"", "wxART_FOLDER_OPEN", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdReload, u"Reload", u"", "view-refresh", u"R"},
+    {kCmdReload, u"Reload", u"", "wxART_REFRESH", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdCheckJSONWellFormed, u"Check if JSON well-formed", u"", "", u"WF"},
-    {kCmdValidateJSON, u"Validate against JSON Schema", u"", "", u"V"},
+    {kCmdCheckJSONWellFormed, u"Check if JSON well-formed", u"", "", "json-well-formed"},
+    {kCmdValidateJSON, u"Validate against JSON Schema", u"", "", "json-validate"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdToggleProfiling, u"Toggle profiling visualization", u"Profiling", "", u"P", true},
-    {kCmdProfilerData, u"Profiling data", u"", "", u"#", false, true},
+    {kCmdToggleProfiling, u"Toggle profiling visualization", u"Profiling", "", "profiling", true},
+    {kCmdProfilerData, u"Profiling data", u"", "", "profiling-data", false, true},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdToggleAnnotations, u"Toggle editor annotations", u"", "", u"A", true},
+    {kCmdToggleAnnotations, u"Toggle editor annotations", u"", "", "annotations", true},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdBatchTask, u"Configure and run batch task", u"Batch validation", "", u"B"},
+    {kCmdBatchTask, u"Configure and run batch task", u"Batch validation", "", "batch"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdEditCut, u"Cut", u"", "edit-cut", u"X"},
-    {kCmdEditCopy, u"Copy", u"", "edit-copy", u"C"},
-    {kCmdEditPaste, u"Paste", u"", "edit-paste", u"P"},
+    {kCmdEditCut, u"Cut", u"", "wxART_CUT", "document"},
+    {kCmdEditCopy, u"Copy", u"", "wxART_COPY", "document"},
+    {kCmdEditPaste, u"Paste", u"", "wxART_PASTE", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdEditUndo, u"Undo", u"", "edit-undo", u"U"},
-    {kCmdEditRedo, u"Redo", u"", "edit-redo", u"R"},
+    {kCmdEditUndo, u"Undo", u"", "wxART_UNDO", "document"},
+    {kCmdEditRedo, u"Redo", u"", "wxART_REDO", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdCopyJSONPointer, u"Copy JSON pointer to clipboard", u"", "", u"/"},
+    {kCmdCopyJSONPointer, u"Copy JSON pointer to clipboard", u"", "", "json-pointer"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdNavigateBackward, u"Navigate Backward", u"", "go-previous", u"<"},
-    {kCmdNavigateForward, u"Navigate Forward", u"", "go-next", u">"},
+    {kCmdNavigateBackward, u"Navigate Backward", u"", "wxART_GO_BACK", "document"},
+    {kCmdNavigateForward, u"Navigate Forward", u"", "wxART_GO_FORWARD", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdTextView, u"Switch to Text view", u"Text view", "", u"T", true},
-    {kCmdGridView, u"Switch to Grid view", u"Grid view", "", u"G", true},
-    {kCmdSchemaView, u"Switch to JSON Schema view", u"Schema view", "", u"J", true},
+    {kCmdTextView, u"Switch to Text view", u"Text view", "", "view-text", true},
+    {kCmdGridView, u"Switch to Grid view", u"Grid view", "", "view-grid", true},
+    {kCmdSchemaView, u"Switch to JSON Schema view", u"Schema view", "", "view-schema", true},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdSplitEditor, u"Split editor window", u"", "", u"||", true},
+    {kCmdSplitEditor, u"Split editor window", u"", "", "split-editor", true},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdHelpContents, u"Help contents", u"", "help-browser", u"?"},
+    {kCmdHelpContents, u"Help contents", u"", "wxART_HELP", "document"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdFeedback, u"Open feedback dialog", u"Give Feedback", "", u"!"},
+    {kCmdFeedback, u"Open feedback dialog", u"Give Feedback", "", "feedback"},
 };
 
 constexpr LToolSpec kDebuggerTools[] = {
-    {kCmdDebuggerStart, u"Start debugger", u"Debug validation", "", u"D"},
-    {kCmdDebuggerStepIn, u"Step In", u"", "", u"S"},
-    {kCmdDebuggerRun, u"Run validation in debugger", u"", "", u">"},
-    {kCmdDebuggerBreak, u"Break", u"", "", u"||"},
-    {kCmdDebuggerStop, u"Stop debugger session", u"", "", u"X"},
+    {kCmdDebuggerStart, u"Start debugger", u"Debug validation", "", "debug-start"},
+    {kCmdDebuggerStepIn, u"Step In", u"", "", "debug-step-in"},
+    {kCmdDebuggerRun, u"Run validation in debugger", u"", "", "debug-run"},
+    {kCmdDebuggerBreak, u"Break", u"", "", "debug-break"},
+    {kCmdDebuggerStop, u"Stop debugger session", u"", "", "debug-stop"},
     {0, nullptr, nullptr, nullptr, nullptr},
-    {kCmdDebuggerBreakOnError, u"Break on error", u"", "", u"E", true},
+    {kCmdDebuggerBreakOnError, u"Break on error", u"", "", "debug-break-on-error", true},
 };
 
 constexpr LMenuItemSpec kProfilerDataItems[] = {
@@ -252,6 +252,11 @@ std::span<const LMenuItemSpec> ProfilerDataMenuTable() {
 }
 std::span<const LStatusFieldSpec> StatusBarTable() {
   return kStatusFields;
+}
+
+std::u16string MainFrameTitle(std::u16string_view documentName) {
+  if (documentName.empty()) return kFrameTitle;
+  return std::u16string(documentName) + u" - " + kFrameTitle;
 }
 
 bool IsEditCommand(int id) {

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 // Command ids that the frame itself routes or that several places name.
 enum LCommandId : int {
@@ -101,8 +103,8 @@ struct LToolSpec {
   int id;  // 0: a separator
   const char16_t* tooltip;
   const char16_t* label;  // shown beside the image; empty for none
-  const char* iconName;   // the desktop icon theme's name, or empty
-  const char16_t* glyph;  // drawn when the theme has no such icon
+  const char* artId;      // the toolkit's art id (the desktop theme's icon), or empty
+  const char* icon;       // the program's own icon (frame/ToolIcons), used without a theme icon
   bool checkable = false;
   bool dropDown = false;
 };
@@ -127,6 +129,9 @@ inline constexpr int kStatusCaretField = 2;
 inline constexpr int kStatusEncodingField = 3;
 inline constexpr char16_t kIdleStatusText[] = u"Tesloom 7.4 - Ready";
 inline constexpr char16_t kFrameTitle[] = u"Tesloom";
+// The main window's title: the active document's name before the program's
+// ("person.json - Tesloom"), the program's alone without one.
+std::u16string MainFrameTitle(std::u16string_view documentName);
 
 // Where the keyboard focus is when an edit command's state is asked.
 enum class LEditFocus {

@@ -34,7 +34,7 @@ public:
     log += u"activate " + document.Title() + u"; ";
   }
   LAnswer Ask(std::u16string_view text, LQuestion, LMessageIcon) override {
-    EXPECT_EQ(text, kSaveChangesQuestion);
+    questions.emplace_back(text);
     if (answers.empty()) return LAnswer::Cancel;
     LAnswer answer = answers.front();
     answers.erase(answers.begin());
@@ -65,6 +65,7 @@ public:
   bool saveSucceeds = true;
   std::u16string refuseClose;
   std::u16string log;
+  std::vector<std::u16string> questions;
 };
 
 TEST(CloseAll, AsksForEveryModifiedDocumentAndCancelKeepsTheRestOpen) {
@@ -76,6 +77,9 @@ TEST(CloseAll, AsksForEveryModifiedDocumentAndCancelKeepsTheRestOpen) {
   EXPECT_FALSE(CloseAllDocuments(editor));
   EXPECT_EQ(editor.log, u"activate a; ask; close a; close b; activate c; ask; ");
   EXPECT_EQ(editor.Titles(), std::vector<std::u16string>{u"c"});
+  EXPECT_EQ(editor.questions,
+            (std::vector<std::u16string>{u"The document a is modified.\nSave changes?",
+                                         u"The document c is modified.\nSave changes?"}));
 }
 
 TEST(CloseAll, SavesOnYesAndStopsWhenASaveFails) {

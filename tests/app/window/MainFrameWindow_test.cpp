@@ -2,8 +2,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include "AppWindowTests.h"
+#include "app/WindowLayoutReset.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
@@ -20,6 +23,8 @@
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
 #include "frame/commands/FrameCommands.h"
+#include "platform/InstanceChannel.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -125,6 +130,99 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "first-start-dark" : "first-start");
 }
 
+// The share of a bitmap's pixels that are see-through and that are drawn,
+// and the mean brightness of the drawn ones.
+struct IconPixels {
+  double clear = 0, drawn = 0, brightness = 0;
+};
+IconPixels MeasureIcon(const wxBitmap& bitmap) {
+  IconPixels result;
+  wxImage image = bitmap.ConvertToImage();
+  if (!image.IsOk() || !image.HasAlpha()) return result;
+  const int n = image.GetWidth() * image.GetHeight();
+  int clear = 0, drawn = 0;
+  double brightness = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const int alpha = image.GetAlpha(x, y);
+      if (alpha < 16) ++clear;
+      if (alpha > 160) {
+        ++drawn;
+        brightness +=
+            0.299 * image.GetRed(x, y) + 0.587 * image.GetGreen(x, y) + 0.114 * image.GetBlue(x, y);
+      }
+    }
+  result.clear = static_cast<double>(clear) / n;
+  result.drawn = static_cast<double>(drawn) / n;
+  result.brightness = drawn ? brightness / drawn : 0;
+  return result;
+}
+
+TEST(MainFrameWindow, TheToolbarsDrawRealIconsInTheLook) {
+  CMainFrame* frame = AppWithFrame().MainFrame();
+  const bool dark = windowtest::DarkRun();
+  for (auto [bar, table] : {std::pair{frame->MainToolbar(), MainToolbarTable()},
+                            std::pair{frame->DebuggerToolbar(), DebuggerToolbarTable()}}) {
+    wxRect previous;
+    for (const LToolSpec& tool : table) {
+      if (tool.id == 0) continue;
+      SCOPED_TRACE(tool.id);
+      wxAuiToolBarItem* item = bar->FindTool(ToToolkitId(tool.id));
+      ASSERT_NE(item, nullptr);
+      // An icon on a see-through ground, not a letter on a filled tile.
+      const IconPixels pixels = MeasureIcon(item->GetBitmapFor(bar));
+      EXPECT_GT(pixels.clear, 0.2);
+      EXPECT_GT(pixels.drawn, 0.03);
+      // The program's own icons take the look's colours.
+      if (!*tool.artId) {
+        if (dark)
+          EXPECT_GT(pixels.brightness, 130);
+        else
+          EXPECT_LT(pixels.brightness, 120);
+      }
+      // No tool, with its label, runs under the next one.
+      const wxRect rect = bar->GetToolRect(ToToolkitId(tool.id));
+      if (!bar->GetToolFits(ToToolkitId(tool.id))) continue;  // in the overflow
+      if (!previous.IsEmpty()) EXPECT_GE(rect.GetLeft(), previous.GetRight());
+      if (tool.label && *tool.label) {
+        const wxSize text = bar->GetTextExtent(Wx(tool.label));
+        EXPECT_GE(rect.width, text.x + 24);
+      }
+      previous = rect;
+    }
+  }
+  windowtest::SaveScreenshot(dark ? "toolbar-dark" : "toolbar");
+}
+
+TEST(MainFrameWindow, TheFirstStartLayoutComesBackAfterDeleteUISettingsStartup) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  // The Results pane has room for its messages beside "Severity".
+  const wxRect results = ScreenRectOfGroup(*frame, kPaneResults);
+  EXPECT_GE(results.width, frame->GetClientSize().x / 3);
+  EXPECT_GE(results.height, 200);
+
+  // The user closes the XPath Evaluator and the Results pane; the layout is kept.
+  frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).Hide();
+  frame->DockManager().GetPane(frame->PaneGroup(kPaneResults)).Hide();
+  frame->DockManager().Update();
+  frame->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+
+  // The option asks for the first-start layout at the next start.
+  app.Options().DeleteUISettingsStartup = true;
+  DeleteSavedWindowLayoutWhenAsked(app.Options());
+  EXPECT_FALSE(app.Options().DeleteUISettingsStartup);
+  ASSERT_TRUE(app.OpenMainFrame());
+  Pump();
+  frame = app.MainFrame();
+  for (const auto& group : FirstStartDockGroups())
+    EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(group.pages.front())).IsShown())
+        << group.name;
+  EXPECT_EQ(ScreenRectOfGroup(*frame, kPaneResults).width, results.width);
+  EXPECT_EQ(ScreenRectOfGroup(*frame, kPaneResults).height, results.height);
+}
+
 TEST(MainFrameWindow, TheEditorTabStripShowsOnlyWithASecondTab) {
   CMainFrame* frame = AppWithFrame().MainFrame();
   wxAuiNotebook* tabs = frame->EditorTabCtrl();
@@ -225,6 +323,83 @@ TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
   EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkColors.json"));
   EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkFileExtensions.json"));
   EXPECT_TRUE(app.OpenQueue().empty());
+}
+
+// A second virtual X server for the length of a test; Display() is empty
+// when it could not start.
+class SecondDisplay {
+public:
+  SecondDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    std::string program = "Xvfb";
+    std::vector<std::string> words = {program, "-displayfd", "3", "-nolisten",
+                                      "tcp",   "-screen",    "0", "1024x700x24"};
+    std::vector<char*> args;
+    for (auto& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, args.data(), environ) != 0)
+      pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    char c = 0;
+    while (pid_ != 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~SecondDisplay() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Display() const { return display_; }
+
+private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+TEST(MainFrameWindow, AStartOnAnotherDisplayOpensItsOwnWindow) {
+  QuorriAppApp& app = AppWithFrame();
+  app.TakeOpenQueue();
+  SecondDisplay other;
+  ASSERT_FALSE(other.Display().empty()) << "no second virtual display";
+  const std::string file = windowtest::RunFolder() + "/other display.json";
+  testsupport::WriteWholeFile(file, "{\"display\": \"other\"}\n");
+
+  // The start on the other display finds no instance of its own display, so
+  // it listens itself: its channel appears and it keeps running.
+  const testsupport::ScopedEnv display("DISPLAY", other.Display());
+  const std::string otherChannel = platform::InstanceChannelPath("TesloomApp");
+  std::string program = TESLOOM_APP_PROGRAM;
+  std::vector<char*> args = {program.data(), const_cast<char*>(file.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ), 0);
+  int status = 0;
+  const bool listening = PumpUntil(
+      [&] {
+        return std::filesystem::exists(otherChannel) || waitpid(child, &status, WNOHANG) == child;
+      },
+      60);
+  const bool running = waitpid(child, &status, WNOHANG) == 0;
+  if (running) {
+    kill(child, SIGTERM);
+    if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+  }
+  EXPECT_TRUE(listening && running) << "the start on " << other.Display() << " did not stay";
+
+  // This instance got nothing.
+  Pump(20);
+  EXPECT_TRUE(app.OpenQueue().empty());
+  EXPECT_EQ(app.EditorWindow()->FindDocumentByPath(Utf8ToUtf16(file)), nullptr);
 }
 
 TEST(MainFrameWindow, KeysAndEditCommandsReachTheFocusedEditBox) {

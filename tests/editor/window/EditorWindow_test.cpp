@@ -184,7 +184,7 @@ TEST_F(EditorWindow, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
   Dialogs().answers.push_back(LAnswer::Cancel);
   app_->ExecuteCommand(kCmdClose);
   ASSERT_EQ(Dialogs().questions.size(), 1u);
-  EXPECT_EQ(Dialogs().questions[0], u"The document is modified.\nSave changes?");
+  EXPECT_EQ(Dialogs().questions[0], u"The document close.json is modified.\nSave changes?");
   EXPECT_TRUE(editor_->IsDocumentOpen(document));
   EXPECT_EQ(ReadWholeFile(path), "[1]");
 
