@@ -9,14 +9,17 @@
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "app/ValidationCommands.h"
+#include "app/ValidationFixApply.h"
 #include "app/XMLFileValidation.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
+#include "frame/panes/LReportCtrlValidatorOutput.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
+#include "jsonschema/validator/ValidationFixPatch.h"
 
 namespace {
 
@@ -67,7 +70,17 @@ public:
   void OnFilesSelectionChanged() override {}
   void GoToSelectedResult(LReportCtrlValidatorWnd&, bool&, const structNOTIFYITEM&) override {}
   void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
-  void ApplyValidationFix(int, int, const LValidateResult*, bool&) override {}
+  void ApplyValidationFix(int, int column, const LValidateResult* finding,
+                          bool& notHandled) override {
+    const auto* patch = dynamic_cast<const LValidateResultPatch*>(finding);
+    LQuorriDocument* document = app_.ActiveValidationDocument();
+    if (column != kResultsColumnAction || !patch || !document) return;
+    notHandled = false;
+    // The finding is lent for this call and the pane is rebuilt by the
+    // check that follows the fix: the fix runs once the click is handled.
+    app_.CallAfter([app = &app_, fix = patch->fix, run = patch->runNumber,
+                    serial = document->Serial()] { app->ApplyValidationFix(fix, run, serial); });
+  }
   void OpenResultLocation(LReportCtrlValidatorWnd& window, int item) override {
     LQuorriDocument* document = app_.ActiveValidationDocument();
     const LValidateResultRef finding = window.FindingOfRow(item);
@@ -127,6 +140,36 @@ void QuorriAppApp::ValidateJSONCommand(bool validate) {
   LQuorriDocument* document = ActiveEditorDocument();
   if (document) RunDocumentCheck(*document, validate, validation_->XMLCatalog());
   UpdateResultsPane(document != nullptr);
+}
+
+void QuorriAppApp::ApplyValidationFix(const LValidationFixOperation& fix, std::int64_t runNumber,
+                                      std::uint64_t documentSerial) {
+  LQuorriDocument* document = ActiveEditorDocument();
+  if (!document || document->Serial() != documentSerial) return;
+  if (!IsFixForContentVersion(runNumber, document->ContentVersion())) {
+    documentHost_->Ask(kFixFromOlderRunMessage, LQuestion::Ok, LMessageIcon::Warning);
+    return;
+  }
+  std::u16string text;
+  document->GetText(text);
+  const LFixApplication result = ApplyValidationFixToText(text, fix, GetIndentString());
+  if (!result.parsed) {
+    documentHost_->Ask(result.message, LQuestion::Ok, LMessageIcon::Error);
+    return;
+  }
+  LQuorriView* view = document->GetActiveView();
+  if (result.applied) {
+    // The whole change is one step of the view's undo history.
+    if (view) view->BeginUndoAction();
+    document->SetText(result.text, false, false);
+    if (view) view->EndUndoAction();
+  } else {
+    documentHost_->Ask(result.message, LQuestion::Ok, LMessageIcon::Error);
+  }
+  document->GoToJSONPointer(fix.instancePointer);
+  if (view) view->SetFocus();
+  // The changed text is checked again, so that the pane lists what is left.
+  if (result.applied) ValidateJSONCommand(true);
 }
 
 void QuorriAppApp::AddValidationCommands() {

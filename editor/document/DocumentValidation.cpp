@@ -328,6 +328,10 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
              run.schemaSource.kind != kSchemaSourceNone) {
     document->backgroundResults = run.results->Clone(-1);
     document->annotationCursor = 0;
+    // The run is the newest check of the text: the Results pane lists the
+    // findings the text marks.
+    run.results->time = Now();
+    document->lastCheckResults = run.results->Clone(-1);
   }
   document->fixSuggestions.Reset();
   std::unique_ptr<LValidateResults> fixes = BuildFixSuggestions(run);

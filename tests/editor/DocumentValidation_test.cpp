@@ -161,9 +161,13 @@ TEST(DocumentValidation, ValidateCommandFillsTheLastCheckResults) {
   EXPECT_NE(fixture.document->schemaRoot, nullptr);
   fixture.ReceiveValidations(1);  // the background run the association starts
   ASSERT_TRUE(fixture.document->backgroundResults);
-  EXPECT_FALSE(fixture.document->lastCheckResults);
+  // The Results pane lists the run whose findings the text marks.
+  ASSERT_TRUE(fixture.document->lastCheckResults);
+  EXPECT_EQ(fixture.document->lastCheckResults->GetCount(),
+            fixture.document->backgroundResults->GetCount());
 
   fixture.document->ValidateJSONDocument(true);
+  EXPECT_FALSE(fixture.document->lastCheckResults);
   EXPECT_EQ(A(fixture.host.services.captions.back()), "Results - JSON validation started ...");
   fixture.ReceiveValidations(1);
   ASSERT_TRUE(fixture.document->lastCheckResults);

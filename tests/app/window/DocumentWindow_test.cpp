@@ -1,0 +1,308 @@
+// What a new user meets first with documents in the real program: files the
+// program refuses say why, the View menu shows the states it toggles, the
+// title names the active document, long documents show their scrollbars, the
+// Results pane lists the findings the text marks, and "Apply" on a fix
+// changes the text as one undo step and validates it again.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
+#include "editor/views/LQuorriTextView.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/panes/LQuorriResultsPane.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+constexpr int kCmdWrapLines = 33045;
+constexpr int kCmdShowLineNumbers = 33046;
+constexpr int kCmdShowIndentGuides = 33106;
+constexpr int kCmdShowWhitespace = 33107;
+constexpr int kCmdShowLineEnds = 33108;
+
+constexpr char kPersonSchema[] = R"({
+  "type": "object",
+  "additionalProperties": false,
+  "properties": {"name": {"type": "string"}, "age": {"type": "integer"}}
+})";
+
+class DocumentWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    CloseEveryDocument();
+    frame_->ShowPane(kPaneResults);
+    pane_ = frame_->ResultsPane();
+    Dialogs().questions.clear();
+    Dialogs().answers.clear();
+    testsupport::WriteWholeFile(folder_.path() / "person.schema.json", kPersonSchema);
+    Pump();
+  }
+  void TearDown() override {
+    if (app_ && app_->MainFrame()) CloseEveryDocument();
+  }
+  // Closes the documents without asking: earlier tests may leave modified ones.
+  void CloseEveryDocument() {
+    while (!app_->EditorWindow()->Documents().empty())
+      app_->CloseDocument(app_->EditorWindow()->Documents().front().get(), true);
+    Pump();
+  }
+
+  std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
+  LQuorriDocument* Open(const std::string& name, const std::string& bytes) {
+    testsupport::WriteWholeFile(PathOf(name), bytes);
+    LQuorriDocument* document =
+        app_->OpenDocument(Utf8ToUtf16(PathOf(name)), nullptr, -1, kFormatUndetermined);
+    Pump();
+    return document;
+  }
+  void AssociateSchema(LQuorriDocument& document) {
+    LDocumentAssociations associations;
+    associations.jsonSchemaPath = u"person.schema.json";
+    document.SetAssociations(associations);
+    document.UpdateSchemaAssociation();
+  }
+  static LQuorriStyledTextCtrl& Control(LQuorriDocument& document) {
+    return *static_cast<LQuorriTextView&>(document.TextView()).Control();
+  }
+  static std::string Text(LQuorriDocument& document) {
+    return Control(document).GetText().utf8_string();
+  }
+  CReportCtrl& Grid() { return *pane_->ValidatorWnd().GetResultsReportCtrl(); }
+  std::string Cell(int row, int column) {
+    return Utf16ToUtf8(Grid().GetItemText(Grid().GetItemOfRow(row), column));
+  }
+  int RowWith(int column, const std::string& text) {
+    for (int row = 0; row < Grid().GetRowCount(); ++row)
+      if (Cell(row, column) == text) return row;
+    return -1;
+  }
+  int CountRows(const std::string& severity) {
+    int count = 0;
+    for (int row = 0; row < Grid().GetRowCount(); ++row) count += Cell(row, 1) == severity;
+    return count;
+  }
+  // The check mark and the enabled state of a menu item after the menus
+  // asked for their states, as they do when they open.
+  std::pair<bool, bool> MenuState(int id) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(frame_);
+    return {bar->IsChecked(ToToolkitId(id)), bar->IsEnabled(ToToolkitId(id))};
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  LQuorriResultsPane* pane_ = nullptr;
+  testsupport::TempFolder folder_{"document-window"};
+};
+
+TEST_F(DocumentWindow, ARefusedFileSaysWhyAndOpensNothing) {
+  const std::string locked = PathOf("locked.json");
+  testsupport::WriteWholeFile(locked, "{}");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::filesystem::create_directories(PathOf("folder.json"));
+  // A binary file: 8-bit at first sight, then a byte no UTF-8 text holds;
+  // and one whose zero bytes make it look like UTF-16 until a lone surrogate.
+  testsupport::WriteWholeFile(PathOf("picture.png"),
+                              std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  testsupport::WriteWholeFile(PathOf("data.bin"), std::string("A\0B\0\x01\xDC\x7F\0", 8));
+  const struct {
+    std::string path;
+    std::u16string reason;
+  } cases[] = {
+      {PathOf("missing.json"), u"File does not exist."},
+      {locked, u"Unable to open file: Permission denied."},
+      {PathOf("folder.json"), u"Unable to open file: it is a folder, not a regular file."},
+      {PathOf("picture.png"), u"The text is not valid in its encoding (UTF-8) at byte offset 0."},
+      {PathOf("data.bin"), u"The text is not valid in its encoding (UTF-16) at byte offset 4."},
+  };
+  for (const auto& c : cases) {
+    if (c.path == locked && ::geteuid() == 0) continue;  // root reads it all the same
+    SCOPED_TRACE(c.path);
+    Dialogs().questions.clear();
+    EXPECT_EQ(app_->OpenDocument(Utf8ToUtf16(c.path), nullptr, -1, kFormatUndetermined), nullptr);
+    ASSERT_EQ(Dialogs().questions.size(), 1u);
+    EXPECT_EQ(Dialogs().questions[0],
+              u"Unable to load document\n" + Utf8ToUtf16(c.path) + u"\n" + c.reason);
+    EXPECT_TRUE(app_->EditorWindow()->Documents().empty());
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+TEST_F(DocumentWindow, TheViewMenuShowsTheStatesItToggles) {
+  LQuorriDocument* document = Open("view.json", "{\"a\": [1, 2, 3]}\n");
+  ASSERT_NE(document, nullptr);
+  LQuorriStyledTextCtrl& control = Control(*document);
+  EXPECT_EQ(MenuState(kCmdTextView), std::make_pair(true, true));
+  EXPECT_EQ(MenuState(kCmdGridView).first, false);
+  EXPECT_EQ(MenuState(kCmdSplitEditor), std::make_pair(false, true));
+
+  // Each switch: its mark follows what the editing component shows.
+  const struct {
+    int id;
+    std::function<bool()> shown;
+  } switches[] = {
+      {kCmdWrapLines, [&] { return control.GetWrapMode() != wxSTC_WRAP_NONE; }},
+      {kCmdShowLineNumbers, [&] { return control.GetMarginWidth(0) > 0; }},
+      {kCmdShowIndentGuides, [&] { return control.GetIndentationGuides() != 0; }},
+      {kCmdShowWhitespace, [&] { return control.GetViewWhiteSpace() != 0; }},
+      {kCmdShowLineEnds, [&] { return control.GetViewEOL(); }},
+  };
+  for (const auto& s : switches) {
+    SCOPED_TRACE(s.id);
+    const bool before = s.shown();
+    EXPECT_EQ(MenuState(s.id), std::make_pair(before, true));
+    ASSERT_TRUE(app_->ExecuteCommand(s.id));
+    EXPECT_EQ(s.shown(), !before);
+    EXPECT_EQ(MenuState(s.id).first, !before);
+    ASSERT_TRUE(app_->ExecuteCommand(s.id));
+    EXPECT_EQ(MenuState(s.id).first, before);
+  }
+  // Lines wrap and their numbers show from the start.
+  EXPECT_TRUE(MenuState(kCmdWrapLines).first);
+  EXPECT_TRUE(MenuState(kCmdShowLineNumbers).first);
+
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdSplitEditor));
+  EXPECT_TRUE(MenuState(kCmdSplitEditor).first);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdSplitEditor));
+  EXPECT_FALSE(MenuState(kCmdSplitEditor).first);
+
+  // Without a document the switches have nothing to show.
+  CloseEveryDocument();
+  EXPECT_EQ(MenuState(kCmdWrapLines), std::make_pair(false, false));
+  EXPECT_EQ(MenuState(kCmdTextView), std::make_pair(false, false));
+}
+
+TEST_F(DocumentWindow, TheTitleNamesTheActiveDocument) {
+  LQuorriDocument* person = Open("person.json", "{\"name\": \"Ada\"}\n");
+  LQuorriDocument* order = Open("order.json", "{\"id\": 7}\n");
+  ASSERT_NE(person, nullptr);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(frame_->GetTitle(), "order.json - Tesloom");
+
+  // Ctrl+Tab, typed, goes to the other tab; the title follows.
+  frame_->Raise();
+  Control(*order).SetFocus();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Char(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return frame_->GetTitle() == "person.json - Tesloom"; }, 5))
+      << frame_->GetTitle();
+
+  // The close question names the document too.
+  Control(*person).AppendText(" ");
+  Pump();
+  Dialogs().answers.push_back(LAnswer::Cancel);
+  EXPECT_FALSE(app_->CloseDocument(person, false));
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(Dialogs().questions[0], u"The document person.json is modified.\nSave changes?");
+
+  EXPECT_TRUE(app_->CloseDocument(person, true));
+  EXPECT_TRUE(app_->CloseDocument(order, true));
+  ASSERT_TRUE(PumpUntil([&] { return frame_->GetTitle() == "Tesloom"; }, 5));
+}
+
+TEST_F(DocumentWindow, ALongDocumentShowsItsScrollbars) {
+  // GTK's overlay scrollbars would hide until the pointer moves over them.
+  const char* overlay = std::getenv("GTK_OVERLAY_SCROLLING");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_STREQ(overlay, "0");
+  std::string text = "[\n";
+  for (int i = 0; i < 20000; ++i)
+    text +=
+        "  {\"line\": " + std::to_string(i) + ", \"text\": \"" + std::string(120, 'x') + "\"},\n";
+  text += "  {}\n]\n";
+  LQuorriDocument* document = Open("long.json", text);
+  ASSERT_NE(document, nullptr);
+  LQuorriStyledTextCtrl& control = Control(*document);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdWrapLines));  // long lines: the horizontal bar too
+  Pump(20);
+  EXPECT_GT(control.GetScrollRange(wxVERTICAL), control.GetScrollThumb(wxVERTICAL));
+  EXPECT_GT(control.GetScrollRange(wxHORIZONTAL), control.GetScrollThumb(wxHORIZONTAL));
+  // The bars take their room in the component: its client area is smaller
+  // than the window.
+  EXPECT_LT(control.GetClientSize().x, control.GetSize().x);
+  EXPECT_LT(control.GetClientSize().y, control.GetSize().y);
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "long-document-dark" : "long-document");
+}
+
+TEST_F(DocumentWindow, TheResultsPaneListsTheFindingsTheTextMarks) {
+  LQuorriDocument* document =
+      Open("person.json",
+           "{\n  \"name\": 7,\n  \"age\": \"old\",\n  \"nick\": \"a\",\n  \"extra\": 1\n}\n");
+  ASSERT_NE(document, nullptr);
+  AssociateSchema(*document);
+  auto& view = static_cast<LQuorriTextView&>(document->TextView());
+  ASSERT_TRUE(PumpUntil([&] { return view.Findings().size() >= 3; }, 20)) << view.Findings().size();
+  Pump(20);
+  // Without F11 the pane shows the same run: as many error rows as marks.
+  EXPECT_EQ(CountRows("Error"), static_cast<int>(view.Findings().size()));
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "json-findings-dark" : "json-findings");
+}
+
+TEST_F(DocumentWindow, ApplyOnAFixChangesTheTextInOneUndoStepAndValidatesAgain) {
+  const std::string original = "{\n  \"name\": \"Ada\",\n  \"extra\": 1\n}\n";
+  LQuorriDocument* document = Open("person.json", original);
+  ASSERT_NE(document, nullptr);
+  AssociateSchema(*document);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdValidateJSON));
+  int fixRow = -1;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int row = 0; row < Grid().GetRowCount() && fixRow < 0; ++row)
+          if (Cell(row, 1) == "Validation fix") fixRow = row;
+        return fixRow >= 0;
+      },
+      20));
+  EXPECT_EQ(CountRows("Error"), 1);
+
+  // A real click on the row's "Apply" cell.
+  LReportRect cell;
+  ASSERT_TRUE(Grid().GetItemRect(Grid().GetItemOfRow(fixRow), 4, cell, RCIR_BOUNDS));
+  frame_->Raise();
+  Pump();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(
+      Grid().ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+  Pump();
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Text(*document).find("extra") == std::string::npos; }, 10))
+      << Text(*document);
+  EXPECT_EQ(Text(*document), "{\n\t\"name\": \"Ada\"\n}");
+  EXPECT_TRUE(document->IsModified(false));
+  // Validated again: no error is left.
+  ASSERT_TRUE(PumpUntil([&] { return RowWith(1, "Error") < 0 && Grid().GetRowCount() > 0; }, 20));
+  EXPECT_TRUE(Dialogs().questions.empty());
+
+  // One undo step brings the text back.
+  wxCommandEvent undo(wxEVT_MENU, ToToolkitId(kCmdEditUndo));
+  Control(*document).SetFocus();
+  Pump();
+  frame_->ProcessWindowEvent(undo);
+  Pump();
+  EXPECT_EQ(Text(*document), original);
+  EXPECT_FALSE(Control(*document).CanUndo());
+}
+
+}  // namespace
