@@ -1,4 +1,4 @@
-#include "jsonschema/validator/LineEndingConversion.h"
+#include "foundation/LineEndingConversion.h"
 
 #include <gtest/gtest.h>
 
