@@ -12,7 +12,6 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/LValidatorBase.h"
 #include "foundation/PathUtils.h"
-#include "foundation/TextCase.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -21,11 +20,6 @@ namespace {
 constexpr int kExitFailed = -1;
 
 using ResultsList = std::vector<std::unique_ptr<LValidateResults>>;
-
-bool HasJSONExtension(std::u16string_view path) {
-  const std::size_t dot = path.rfind(u'.');
-  return dot != std::u16string_view::npos && LowerCaseText(path.substr(dot + 1)) == u"json";
-}
 
 void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
   if (!results) return;
@@ -45,7 +39,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   std::u16string fullSchemaPath;
   if (!schemaPath.empty() && !PathIsURL(schemaPath) && GetFullPath(schemaPath, fullSchemaPath))
     schemaPath = fullSchemaPath;
-  const bool json = options.schema && HasJSONExtension(schemaPath);
+  const bool json = options.schema && HasFileExtension(schemaPath, u"json");
 
   ResultsList list;
   for (int i = first; i < argc; ++i) {
