@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/ChildProcess.h"
@@ -91,6 +93,13 @@ std::string GetDocumentsFolder() {
   const std::string home = GetHomeFolder();
   if (home.empty()) return {};
   return (home == "/" ? "" : home) + "/Documents";
+}
+
+std::string GetProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "./";
+  return program.parent_path().string() + "/";
 }
 
 }  // namespace platform

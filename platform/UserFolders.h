@@ -1,5 +1,6 @@
 #pragma once
-// The user's environment and standard folders, as UTF-8 text.
+// The user's environment, standard folders and the program's folder, as
+// UTF-8 text.
 //
 // Folders follow the XDG base-directory rules; a value from the environment
 // that is empty or not an absolute path is ignored, as those rules say.
@@ -24,5 +25,9 @@ std::string GetTempFolder();
 // The user's documents folder as `xdg-user-dir DOCUMENTS` reports it, else
 // ~/Documents; empty when no home folder is known.
 std::string GetDocumentsFolder();
+
+// The folder of the running program's executable, with a trailing '/' (read
+// from /proc/self/exe); "./" when that link cannot be read.
+std::string GetProgramFolder();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/ScopedEnv.h"
@@ -42,4 +43,12 @@ TEST(UserFolders, EnvironmentTextTellsUnsetFromEmpty) {
   ScopedEnv unset("TESLOOM_TEST_VALUE", nullptr);
   EXPECT_EQ(platform::GetEnvironmentText("TESLOOM_TEST_VALUE"), std::nullopt);
   EXPECT_EQ(platform::GetEnvironmentText(nullptr), std::nullopt);
+}
+
+TEST(UserFolders, ProgramFolderHoldsTheRunningProgram) {
+  const std::string folder = platform::GetProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_TRUE(std::filesystem::exists(folder + "platform_tests")) << folder;
 }
