@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
@@ -23,6 +21,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 #include "platform/InstanceChannel.h"
+#include "platform/UserFolders.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuorriAppApp);
 
@@ -30,17 +29,9 @@ namespace {
 
 constexpr char kInstanceChannelName[] = "TesloomApp";
 
-std::u16string ProgramFolderOfProcess() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return u"./";
-  return Utf8ToUtf16(exe.parent_path().string() + "/");
-}
-
 std::u16string AbsolutePath(const std::u16string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(Utf16ToUtf8(path), error);
-  return error ? path : Utf8ToUtf16(absolute.lexically_normal().string());
+  std::u16string full;
+  return GetFullPath(path, full) ? full : path;
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ int QuorriAppApp::OnExit() {
 
 bool QuorriAppApp::InitInstance() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  programFolder_ = ProgramFolderOfProcess();
+  programFolder_ = Utf8ToUtf16(platform::GetProgramFolder());
   settingsFolder_ = GetAppDataFolder(u"Tesloom");
   if (settingsFolder_.empty()) settingsFolder_ = programFolder_;
   programsFolder_ = u"/opt";

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a generated document so that its target is never left half-written,
-// and the small path and text checks done before such a write.
+// and the text check done before such a write (the path checks are in
+// foundation/PathUtils.h).
 
 #include <string>
 #include <string_view>
@@ -12,15 +13,6 @@
 // is unchanged.
 bool WriteFileSafely(const std::u16string& targetPath, std::string_view data,
                      std::u16string& errorText);
-
-// The absolute, lexically normalised form of `path` (relative paths are taken
-// against the current folder; the file need not exist). False for an empty
-// path or when the current folder cannot be read.
-bool GetFullPath(const std::u16string& path, std::u16string& fullPath);
-
-// True when both paths name the same existing file (also through different
-// names: links, "." and "..", relative and absolute forms).
-bool IsSameFile(const std::u16string& first, const std::u16string& second);
 
 // True when `bytes` is not empty, shorter than 2^31 bytes and strictly
 // well-formed UTF-8.

@@ -188,6 +188,23 @@ bool PathExists(std::u16string_view path) {
   return !error && std::filesystem::exists(status);
 }
 
+bool GetFullPath(const std::u16string& path, std::u16string& fullPath) {
+  if (path.empty()) return false;
+  std::error_code error;
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(std::filesystem::path(Utf16ToUtf8(path)), error);
+  if (error) return false;
+  fullPath = Utf8ToUtf16(absolute.lexically_normal().string());
+  return true;
+}
+
+bool IsSameFile(const std::u16string& first, const std::u16string& second) {
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(std::filesystem::path(Utf16ToUtf8(first)),
+                                                std::filesystem::path(Utf16ToUtf8(second)), error);
+  return !error && same;
+}
+
 bool CreateFolderPath(std::u16string_view pathIn) {
   std::u16string path = WithForwardSlashes(pathIn);
   TrimTrailingSlashesKeepRoot(path);

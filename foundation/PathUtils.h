@@ -65,6 +65,16 @@ std::u16string GetParentFolder(std::u16string_view path);
 // is taken from the current folder).
 bool PathExists(std::u16string_view path);
 
+// The absolute, lexically normalised form of `path` (relative paths are taken
+// against the current folder; the file need not exist). False for an empty
+// path or when the current folder cannot be read. This and IsSameFile take the
+// path as the file system does: a '\' is part of a name.
+bool GetFullPath(const std::u16string& path, std::u16string& fullPath);
+
+// True when both paths name the same existing file (also through different
+// names: links, "." and "..", relative and absolute forms).
+bool IsSameFile(const std::u16string& first, const std::u16string& second);
+
 // Creates every missing folder of the path, outermost first. True when the path
 // exists afterwards (also when it existed before, as any kind of item).
 bool CreateFolderPath(std::u16string_view path);

@@ -60,30 +60,6 @@ TEST(WriteFileSafely, FailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
   EXPECT_EQ(ReadWholeFile(target / "keep.txt"), "old");
 }
 
-TEST(SafeFilePaths, FullPathIsAbsoluteAndNormal) {
-  std::u16string full;
-  ASSERT_TRUE(GetFullPath(u"a/./b/../c.json", full));
-  EXPECT_EQ(full, U16(fs::current_path() / "a" / "c.json"));
-  ASSERT_TRUE(GetFullPath(u"/x/y/../z", full));
-  EXPECT_EQ(full, u"/x/z");
-  EXPECT_FALSE(GetFullPath(u"", full));
-}
-
-TEST(SafeFilePaths, SameFileThroughOtherNames) {
-  TempFolder dir;
-  WriteWholeFile(dir / "a.json", "{}");
-  WriteWholeFile(dir / "b.json", "{}");
-  fs::create_hard_link(dir / "a.json", dir / "hard.json");
-  fs::create_symlink(dir / "a.json", dir / "soft.json");
-  fs::create_directory(dir / "sub");
-  EXPECT_TRUE(IsSameFile(U16(dir / "a.json"), U16(dir / "hard.json")));
-  EXPECT_TRUE(IsSameFile(U16(dir / "a.json"), U16(dir / "soft.json")));
-  EXPECT_TRUE(IsSameFile(U16(dir / "a.json"), U16(dir / "sub" / ".." / "a.json")));
-  EXPECT_FALSE(IsSameFile(U16(dir / "a.json"), U16(dir / "b.json")));
-  EXPECT_FALSE(IsSameFile(U16(dir / "a.json"), U16(dir / "none.json")));
-  EXPECT_FALSE(IsSameFile(U16(dir / "none.json"), U16(dir / "none.json")));
-}
-
 TEST(SafeFilePaths, ValidUtf8) {
   struct Case {
     std::string bytes;

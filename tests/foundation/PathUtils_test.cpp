@@ -18,6 +18,10 @@ std::string Narrow(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
 
+std::u16string Wide(const std::filesystem::path& path) {
+  return Utf8ToUtf16(path.string());
+}
+
 }  // namespace
 
 TEST(PathUtils, RecognisesUrls) {
@@ -362,4 +366,28 @@ TEST(TextCase, LowerCasesLatinGreekAndCyrillic) {
   EXPECT_EQ(LowerCaseText(u"\u65e5\U0001F600"), u"\u65e5\U0001F600");
   EXPECT_TRUE(EqualsNoCase(u"Windows-1252", u"WINDOWS-1252"));
   EXPECT_FALSE(EqualsNoCase(u"a", u"ab"));
+}
+
+TEST(PathUtils, FullPathIsAbsoluteAndNormal) {
+  std::u16string full;
+  ASSERT_TRUE(GetFullPath(u"a/./b/../c.json", full));
+  EXPECT_EQ(full, Wide(std::filesystem::current_path() / "a" / "c.json"));
+  ASSERT_TRUE(GetFullPath(u"/x/y/../z", full));
+  EXPECT_EQ(full, u"/x/z");
+  EXPECT_FALSE(GetFullPath(u"", full));
+}
+
+TEST(PathUtils, SameFileThroughOtherNames) {
+  const testsupport::TempFolder dir{"pathutils"};
+  testsupport::WriteWholeFile(dir / "a.json", "{}");
+  testsupport::WriteWholeFile(dir / "b.json", "{}");
+  std::filesystem::create_hard_link(dir / "a.json", dir / "hard.json");
+  std::filesystem::create_symlink(dir / "a.json", dir / "soft.json");
+  std::filesystem::create_directory(dir / "sub");
+  EXPECT_TRUE(IsSameFile(Wide(dir / "a.json"), Wide(dir / "hard.json")));
+  EXPECT_TRUE(IsSameFile(Wide(dir / "a.json"), Wide(dir / "soft.json")));
+  EXPECT_TRUE(IsSameFile(Wide(dir / "a.json"), Wide(dir / "sub" / ".." / "a.json")));
+  EXPECT_FALSE(IsSameFile(Wide(dir / "a.json"), Wide(dir / "b.json")));
+  EXPECT_FALSE(IsSameFile(Wide(dir / "a.json"), Wide(dir / "none.json")));
+  EXPECT_FALSE(IsSameFile(Wide(dir / "none.json"), Wide(dir / "none.json")));
 }
