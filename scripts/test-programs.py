@@ -17,7 +17,8 @@ answers two questions about a configured build folder:
       notes which sources the named programs (or all) were just built from.
 
 A program is also stale when its sources are not those it was last built
-from as noted (a test file added or removed), or when nothing was noted.
+from as noted (a test file added or removed); a program built without this
+script (no note) counts as current when it is newer than its sources.
 
 Programs and their sources come from CMake's file API (the codemodel query
 that scripts/test.sh places into the build folder), tests and their commands
@@ -114,7 +115,7 @@ def stale(build, programs):
     for name in discovered:
         artifact, sources = programs[name]
         if (not os.path.exists(artifact) or os.path.getmtime(artifact) < newest(sources)
-                or record.get(name) != sorted(sources)):
+                or record.get(name, sorted(sources)) != sorted(sources)):
             out.add(name)
     return sorted(out)
 
