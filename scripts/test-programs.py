@@ -6,10 +6,13 @@ The GoogleTest programs learn the names of their tests when they are built
 select among the tests of programs that are built and current. This script
 answers two questions about a configured build folder:
 
-  test-programs.py BUILD stale
+  test-programs.py BUILD stale [ctest arguments...]
       the test programs whose list of tests is missing or older than one of
       their own sources: they are built first, so that ctest knows every test
-      they hold;
+      they hold. When the arguments select by -R alone, such a program is
+      named only when the pattern matches a test name written in its sources
+      (a parameterised test as its first instance, "Prefix/Suite.Name/0";
+      tests defined in headers are not seen) or one that ctest lists for it;
   test-programs.py BUILD needed [ctest arguments...]
       the programs (and other executables of the build) that the tests chosen
       by the ctest arguments run;
@@ -28,10 +31,19 @@ from `ctest --show-only=json-v1`. One target name is printed per line.
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 
 PLACEHOLDER_SUFFIX = "_NOT_BUILT"
+TEST_MACRO = re.compile(r"^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,\s*(\w+)\s*\)",
+                        re.M)
+INSTANTIATION = re.compile(r"INSTANTIATE_(?:TYPED_)?TEST_SUITE_P\(\s*(\w+)\s*,\s*(\w+)")
+# ctest options that choose nothing and so leave a selection by -R alone.
+NEUTRAL_OPTIONS = {"--output-on-failure", "-V", "-VV", "--verbose", "--extra-verbose", "-Q",
+                   "--quiet", "--no-tests=error", "--no-tests=ignore", "--schedule-random",
+                   "--timeout", "-j", "--parallel", "--repeat", "--repeat-until-fail"}
+OPTIONS_WITH_VALUE = {"--timeout", "-j", "--parallel", "--repeat", "--repeat-until-fail"}
 
 
 def executables(build):
@@ -98,11 +110,59 @@ def note_built(build, programs, names):
         json.dump(record, f, indent=1, sort_keys=True)
 
 
-def stale(build, programs):
+def only_regex(arguments):
+    """The pattern of arguments that select by -R alone, else None."""
+    pattern = None
+    words = list(arguments)
+    while words:
+        word = words.pop(0)
+        if word in ("-R", "--tests-regex") and words:
+            if pattern is not None:
+                return None
+            pattern = words.pop(0)
+        elif word in NEUTRAL_OPTIONS:
+            if word in OPTIONS_WITH_VALUE and words:
+                words.pop(0)
+        elif re.fullmatch(r"-j\d+|--repeat=.*|--timeout=.*|--parallel=.*", word):
+            continue
+        else:
+            return None
+    try:
+        return re.compile(pattern) if pattern is not None else None
+    except re.error:
+        return None
+
+
+def test_names(sources):
+    """The names that the GoogleTest macros of the sources give their tests, a
+    parameterised test with its first instance ("Prefix/Suite.Name/0")."""
+    texts = []
+    for path in sources:
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                texts.append(f.read())
+        except OSError:
+            pass
+    text = "\n".join(texts)
+    prefixes = {}
+    for prefix, suite in INSTANTIATION.findall(text):
+        prefixes.setdefault(suite, []).append(prefix)
+    names = []
+    for macro, suite, name in TEST_MACRO.findall(text):
+        if macro == "TEST_P":
+            names += [f"{p}/{suite}.{name}/0" for p in prefixes.get(suite, [])] or [f"{suite}.{name}"]
+        elif macro.startswith("TYPED_TEST"):
+            names += [f"{p}/{suite}/0.{name}" for p in prefixes.get(suite, [])] + [f"{suite}/0.{name}"]
+        else:
+            names.append(f"{suite}.{name}")
+    return names
+
+
+def stale(build, programs, arguments):
     """Programs whose tests ctest does not know, or knows from other sources."""
     record = read_record(build)
     by_artifact = {artifact: name for name, (artifact, _) in programs.items()}
-    discovered = set()
+    listed = {}  # program -> the names ctest has of its tests
     unbuilt = set()
     for test in listed_tests(build, []):
         name = test["name"]
@@ -110,14 +170,21 @@ def stale(build, programs):
         if not command and name.endswith(PLACEHOLDER_SUFFIX):
             unbuilt.add(name[: -len(PLACEHOLDER_SUFFIX)])
         elif command and os.path.normpath(command[0]) in by_artifact:
-            discovered.add(by_artifact[os.path.normpath(command[0])])
-    out = {name for name in unbuilt if name in programs}
-    for name in discovered:
+            listed.setdefault(by_artifact[os.path.normpath(command[0])], []).append(name)
+    candidates = {name for name in unbuilt if name in programs}
+    for name in listed:
         artifact, sources = programs[name]
         if (not os.path.exists(artifact) or os.path.getmtime(artifact) < newest(sources)
                 or record.get(name, sorted(sources)) != sorted(sources)):
-            out.add(name)
-    return sorted(out)
+            candidates.add(name)
+    # With -R alone, a program whose tests ctest may not know is needed first
+    # only when the pattern finds a name in its sources or in its old list.
+    pattern = only_regex(arguments)
+    if pattern is None:
+        return sorted(candidates)
+    return sorted(name for name in candidates
+                  if any(pattern.search(t)
+                         for t in test_names(programs[name][1]) + listed.get(name, [])))
 
 
 def needed(build, programs, arguments):
@@ -145,7 +212,7 @@ def main():
         note_built(build, programs, sys.argv[3:])
         return
     if sys.argv[2] == "stale":
-        names = stale(build, programs)
+        names = stale(build, programs, sys.argv[3:])
     else:
         names = needed(build, programs, sys.argv[3:])
     for name in names:

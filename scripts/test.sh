@@ -47,7 +47,7 @@ build_targets() {
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
   "$programs" "$build" built "${targets[@]}"
 }
-stale=$("$programs" "$build" stale)
+stale=$("$programs" "$build" stale "$@")
 build_targets "$stale"
 needed=$("$programs" "$build" needed "$@")
 build_targets "$needed"
