@@ -14,6 +14,9 @@ jobs="${TESLOOM_JOBS:-$(nproc)}"
 # elsewhere reuses what ccache compiled before.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The window libraries share precompiled toolkit headers; without these
+# allowances ccache refuses every source that includes them.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 # The code model of CMake's file API tells scripts/test-programs.py which
 # program is made of which sources.
 mkdir -p "$build/.cmake/api/v1/query"
