@@ -3,6 +3,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -12,6 +13,8 @@
 #include "foundation/XMLFormatTargets.h"
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
+#include "xml/parsers/XMLInputFiles.h"
+#include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 
 using namespace xercesc;
@@ -154,12 +157,18 @@ void LXMLCatalog::ChangeUserEntries(const std::function<void(LXMLCatalogEntryLis
 
 bool LXMLCatalog::LoadFile(const std::u16string& path, LXMLCatalogEntries& entries) {
   if (!DOMImplementationRegistry::getDOMImplementation(u"LS")) return false;
+  // A FIFO would keep every program waiting at its start.
+  std::u16string unreadable;
+  if (!IsReadableAsXMLFile(path, unreadable)) return false;
   XercesDOMParser parser;
   parser.setSecurityManager(GetXMLSecurityManager());
   parser.setXMLEntityResolver(GetNoExternalEntityResolver());
   parser.resetDocumentPool();
   try {
+    LXMLParseBounds bounds(ScannerOf(parser), nullptr);
     parser.parse(path.c_str());
+  } catch (const OutOfMemoryException&) {
+    return false;
   } catch (const XMLException&) {
     return false;
   } catch (const SAXException&) {

@@ -16,6 +16,9 @@
 #include "foundation/TextFormat.h"
 #include "jsonschema/model/DocumentLoader.h"
 #include "xml/catalog/LXMLCatalog.h"
+#include "xml/parsers/XMLInputFiles.h"
+#include "xml/validators/SchemaTextBounds.h"
+#include "platform/InputFile.h"
 
 using namespace xercesc;
 
@@ -68,6 +71,38 @@ bool IsSchemaResource(const XMLResourceIdentifier& resource) {
   }
 }
 
+// A local schema document checked for shapes the library cannot bound
+// (SchemaTextBounds.h): null to let the library read the file as it is, or
+// the rewritten text; `refusal` is set when it must not be read at all.
+// Warnings go to `errors`.
+InputSource* CheckSchemaDocument(const XMLResourceIdentifier& resource, const std::u16string& path,
+                                 ErrorHandler* errors, std::u16string& refusal) {
+  // Larger schema files are left to the library as they are.
+  constexpr std::uint64_t kCheckedSchemaBytes = 64ull << 20;
+  platform::InputFile file;
+  std::string bytes;
+  if (path.empty() || !file.Open(Utf16ToUtf8(path)) || !file.ReadAll(bytes, kCheckedSchemaBytes))
+    return nullptr;
+  const LSchemaTextCheck check = CheckSchemaText(bytes);
+  if (!check.refusal.empty()) {
+    refusal = check.refusal;
+    return nullptr;
+  }
+  for (const std::u16string& note : check.notes) {
+    if (!errors) break;
+    if (const Locator* where = resource.getLocator())
+      errors->warning(SAXParseException(note.c_str(), *where));
+    else
+      errors->warning(SAXParseException(note.c_str(), resource.getPublicId(), path.c_str(), 0, 0));
+  }
+  // The rewritten text is served as UTF-16, which only a UTF-8 text becomes
+  // without a guess; any other one is read as it is.
+  if (!check.changed || !IsWellFormedUtf8(bytes)) return nullptr;
+  auto* source = new LStringInputSource(Utf8ToUtf16(bytes));
+  source->SetSystemId(path);
+  return source;
+}
+
 constexpr std::u16string_view kEntityNotFetched =
     u"The external entity '%s' was not read: entities are read from local files only, never "
     u"over the network.";
@@ -88,6 +123,7 @@ void LXercesXMLEntityResolver::BeginParse(std::u16string_view documentTypeSystem
   errorHandler_ = errorHandler;
   readLocalEntity_ = false;
 }
+
 
 InputSource* LXercesXMLEntityResolver::Refuse(const XMLResourceIdentifier& resource,
                                               const std::u16string& message) {
@@ -159,8 +195,17 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
                     FormatText(kNothingFetchedAfterLocalEntity, EscapeHTMLText(systemId)));
     return nullptr;
   }
+  // Only regular files are read: a FIFO would keep the parser waiting.
+  const std::u16string localPath = LocalPathOfSystemId(systemId, baseURI);
+  std::u16string unreadable;
+  if (!IsReadableAsXMLFile(localPath, unreadable))
+    return Refuse(*resource, EscapeHTMLText(unreadable));
   if (entity) readLocalEntity_ = true;
-  return nullptr;
+  if (!schema) return nullptr;
+  std::u16string refusal;
+  InputSource* checked = CheckSchemaDocument(*resource, localPath, errorHandler_, refusal);
+  if (!refusal.empty()) return Refuse(*resource, refusal);
+  return checked;
 }
 
 InputSource* LXercesXMLEntityResolver::ResolveFromCatalog(const XMLResourceIdentifier& resource,
@@ -186,6 +231,9 @@ InputSource* LXercesXMLEntityResolver::ResolveFromCatalog(const XMLResourceIdent
     XMLURL url;
     const bool made = baseURI.empty() ? XMLURL::parse(location.c_str(), url)
                                       : url.setURL(baseURI.c_str(), location.c_str(), url);
+    std::u16string unreadable;
+    if (!IsReadableAsXMLFile(LocalPathOfSystemId(location, baseURI), unreadable))
+      return Refuse(resource, EscapeHTMLText(unreadable));
     if (made && !url.isRelative()) return new URLInputSource(url);
     const std::u16string file = ReplaceAll(location, u"%20", u" ");
     if (baseURI.empty()) return new LocalFileInputSource(file.c_str());

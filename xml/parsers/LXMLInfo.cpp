@@ -13,6 +13,7 @@
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
 #include "xml/parsers/LSAXParser.h"
+#include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 #include "xml/validators/LXercesValidationInputSource.h"
 
@@ -228,6 +229,7 @@ void SetReadOnlyFeatures(SAX2XMLReaderImpl& reader) {
 
 bool RunInfoPass(LSAXParser& parser, LXMLInfoSAXDocumentHandler& handler, const InputSource* source,
                  const std::u16string& path, bool progressive) {
+  LXMLParseBounds bounds(ScannerOf(parser), nullptr);
   if (!progressive) {
     if (source)
       parser.parse(*source);
@@ -272,9 +274,8 @@ bool ReadXMLInfoFromSource(std::u16string_view path, const InputSource* source, 
   try {
     SetReadOnlyFeatures(*parser);
     if (!RunInfoPass(*parser, *handler, source, pathText, progressive)) return false;
-  } catch (const OutOfMemoryException&) {
-    throw;
   } catch (...) {
+    // Out of memory too: the parse that follows says so in its own words.
     return false;
   }
   if (!handler->IsRootSeen()) return false;

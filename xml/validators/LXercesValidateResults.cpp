@@ -5,7 +5,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "foundation/PathUtils.h"
-#include "xml/parsers/XMLParseSafety.h"
+#include "xml/parsers/XMLParseBounds.h"
 
 using namespace xercesc;
 
@@ -24,7 +24,7 @@ void SAXQuorriErrorHandler::error(const SAXParseException& exception) {
 void SAXQuorriErrorHandler::fatalError(const SAXParseException& exception) {
   Report(exception, kValidateResultError);
   // The parser would go on expanding; the parse ends here instead.
-  if (IsEntityExpansionLimitError(exception)) throw exception;
+  if (IsParseBoundError(exception)) throw exception;
 }
 
 void SAXQuorriErrorHandler::Report(const SAXParseException& exception, std::int32_t kind) {

@@ -16,6 +16,8 @@
 #include "foundation/TextFormat.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/parsers/LXMLInfo.h"
+#include "xml/parsers/XMLInputFiles.h"
+#include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 #include "xml/validators/LXercesValidationInputSource.h"
 
@@ -64,6 +66,20 @@ void NoteDroppedFindings(LXercesValidateResults& results) {
   results.general += FormatText(
       u"%d further findings were not listed: at most %d findings are listed for a document.\n",
       results.droppedFindings, results.saxHandler.maximum);
+}
+
+// The library drops the bytes of an unfinished UTF-8 character at the end
+// of a file unseen; they are an error like any other byte that is not text.
+void ReportUnfinishedUTF8(LXercesValidateResults& results, const std::u16string& path) {
+  if (PathIsURL(path)) return;
+  const std::int64_t offset = FindUnfinishedUTF8AtEnd(path);
+  if (offset < 0) return;
+  auto finding = std::make_unique<LXercesValidateResult>();
+  finding->kind = kValidateResultError;
+  finding->byteOffset = offset;
+  finding->SetDescription(
+      FormatText(u"The text is not valid in its encoding at byte offset %d.", offset));
+  results.AddFinding(std::move(finding));
 }
 
 // A path as one item of a schema-location list, where blanks separate items.
@@ -186,6 +202,9 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
     text = requestText.get();
   }
 
+  // Only regular files are read: a FIFO would keep the parser waiting.
+  if (!text && !IsReadableAsXMLFile(request.path, results->general)) return results;
+
   // The root element says whether a schema or a DTD is named; every
   // namespace of the document matters only when the catalog has to decide.
   LXMLInfo info;
@@ -229,6 +248,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
     else
       RunDOMRoad(request, info, text, *results);
   }
+  if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
   NoteDroppedFindings(*results);
   results->valid = results->done && results->GetErrorCount() == 0;
   return results;
@@ -241,6 +261,10 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
   parser.setExternalSchemaLocation(static_cast<const XMLCh*>(nullptr));
   parser.setExternalNoNamespaceSchemaLocation(static_cast<const XMLCh*>(nullptr));
   if (request.externalSchema.empty()) return true;
+  if (!IsReadableAsXMLFile(request.externalSchema, results.general)) {
+    results.done = false;
+    return false;
+  }
 
   LXMLInfo schemaInfo;
   const bool schemaRead = ReadXMLInfo(nullptr, request.externalSchema, schemaInfo, nullptr, true);
@@ -276,6 +300,7 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
     results.done = ParseCatching(
         results, request.path,
         [&] {
+          LXMLParseBounds bounds(ScannerOf(parser), &results.saxHandler);
           if (text) {
             LXercesValidationInputSource source(*text, request.path);
             parser.parse(source);
@@ -301,6 +326,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
     results.done = ParseCatching(
         results, request.path,
         [&] {
+          LXMLParseBounds bounds(ScannerOf(parser), &results.saxHandler);
           if (text) {
             LXercesValidationInputSource source(*text, request.path);
             parser.parse(source);
@@ -327,6 +353,8 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
   } catch (const std::bad_alloc&) {
   }
   if (!reader) return results;
+  if (!presetSource_ && !request.text && !IsReadableAsXMLFile(request.path, results->general))
+    return results;
   std::unique_ptr<LStringInputSource> requestText;
   const LStringInputSource* text = presetSource_;
   if (!text && request.text) {
@@ -347,6 +375,8 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
   results->done = ParseCatching(
       *results, request.path,
       [&] {
+        LXMLParseBounds bounds(ScannerOf(*static_cast<SAX2XMLReaderImpl*>(reader.get())),
+                               &results->saxHandler);
         if (text) {
           LXercesValidationInputSource source(*text, request.path);
           reader->parse(source);
@@ -355,6 +385,7 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
         }
       },
       u"");
+  if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
   // Warnings (a second declaration of an attribute list, say) are allowed
   // by XML and do not make a document ill-formed.
   results->wellFormed = results->done && results->GetErrorCount() == 0;
@@ -396,6 +427,7 @@ Grammar* LXercesValidator::LoadGrammar(const LValidateRequest& request, const LX
   results->done = ParseCatching(
       *results, request.path,
       [&] {
+        LXMLParseBounds bounds(ScannerOf(*parser), &results->saxHandler);
         if (text) {
           LXercesValidationInputSource source(*text, request.path);
           grammar = parser->loadGrammar(source, type, cache);
