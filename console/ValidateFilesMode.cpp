@@ -1,18 +1,22 @@
 #include "console/ValidateFilesMode.h"
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
-#include "console/SafeFileWrite.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/LValidatorBase.h"
 #include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "xml/catalog/LXMLCatalog.h"
+#include "xml/validators/CatalogGrammars.h"
 #include "xml/validators/LXercesValidator.h"
 
 namespace {
@@ -20,6 +24,26 @@ namespace {
 constexpr int kExitFailed = -1;
 
 using ResultsList = std::vector<std::unique_ptr<LValidateResults>>;
+
+// The path the kernel opens for `path`: absolute, with links resolved before
+// "..", as opening the file would resolve them (a lexical "L/.." is not the
+// folder of L when L is a link). The file need not exist.
+bool GetKernelPath(const std::u16string& path, std::u16string& kernelPath) {
+  std::error_code ec;
+  const std::filesystem::path real =
+      std::filesystem::weakly_canonical(std::filesystem::path(Utf16ToUtf8(path)), ec);
+  if (ec || real.empty()) return false;
+  kernelPath = Utf8ToUtf16(real.string());
+  return true;
+}
+
+// What a run that did not get done says: the reason, when the document
+// could not be read at all; else that it names no schema or DTD.
+std::u16string NotDoneVerdict(const LValidateResults& results) {
+  if (results.schemaDtdRef || (results.findings.empty() && !results.general.empty()))
+    return results.general;
+  return u"no schema/DTD reference";
+}
 
 void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
   if (!results) return;
@@ -37,8 +61,10 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   // A schema named relative to the working folder is found from there, not
   // from each document's folder.
   std::u16string fullSchemaPath;
-  if (!schemaPath.empty() && !PathIsURL(schemaPath) && GetFullPath(schemaPath, fullSchemaPath))
+  if (!schemaPath.empty() && !PathIsURL(schemaPath) && GetKernelPath(schemaPath, fullSchemaPath))
     schemaPath = fullSchemaPath;
+  // Documents that name no schema are validated against the catalog's.
+  const bool catalogSchemas = catalog && catalog->HasEntries();
   const bool json = options.schema && HasFileExtension(schemaPath, u"json");
 
   ResultsList list;
@@ -55,7 +81,11 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       PrintOut(u"Executing XML validation against schema.");
       LXercesValidator validator(nullptr);
       validator.SetSAXMode(true);
-      validator.Initialize(catalog, nullptr, false);
+      validator.Initialize(catalog, nullptr, catalogSchemas);
+      if (catalogSchemas) {
+        CacheCatalogGrammars(validator, *catalog);
+        request.flag1 = true;
+      }
       Keep(validator.Validate(request), list);
     }
   }
@@ -67,7 +97,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       verdict = results->valid ? u"valid" : u"invalid";
       if (!results->valid) exitCode = kExitFailed;
     } else {
-      verdict = results->schemaDtdRef ? results->general : u"no schema/DTD reference";
+      verdict = NotDoneVerdict(*results);
       exitCode = kExitFailed;
     }
     PrintOut(results->path + u"; " + verdict);
