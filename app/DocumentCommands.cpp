@@ -14,7 +14,7 @@
 #include "editor/document/DocumentOpening.h"
 #include "editor/document/EditorTabRules.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"

@@ -6,7 +6,7 @@
 #include "app/AppValidationServices.h"
 #include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/EditableText.h"
 #include "foundation/HttpRequest.h"

@@ -11,7 +11,7 @@
 #include "app/CAboutDlg.h"
 #include "app/LAppDocumentHost.h"
 #include "app/WindowLayoutReset.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"

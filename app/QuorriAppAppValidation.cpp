@@ -12,7 +12,7 @@
 #include "app/ValidationFixApply.h"
 #include "app/XMLFileValidation.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"

@@ -12,7 +12,7 @@
 
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/StringConvert.h"
 #include "frame/FrameLayoutStore.h"

@@ -9,10 +9,10 @@
 
 #include "editor/document/DocumentValidationServices.h"
 #include "editor/document/LDocumentValidationTask.h"
+#include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/ValidationMarks.h"
-#include "editor/views/LEditingComponent.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/PathUtils.h"

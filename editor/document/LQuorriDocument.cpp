@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "editor/document/LQuorriDocumentHost.h"
-#include "editor/views/LQuorriViewFactory.h"
+#include "editor/document/LQuorriViewFactory.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextCase.h"

@@ -18,7 +18,7 @@
 
 #include "editor/document/LContentSnapshot.h"
 #include "editor/document/LDocumentJobs.h"
-#include "editor/views/LQuorriTextViewBase.h"
+#include "editor/document/LQuorriTextViewBase.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/FileRecordStore.h"
 #include "foundation/LValidateResults.h"
@@ -31,7 +31,6 @@ class LJSONNode;
 class LJSONSchemaNode;
 class LQuorriDocumentHost;
 class LQuorriViewFactory;
-class LQuorriViewsParent;
 class LXMLInfo;
 class LXMLCatalog;
 struct LDocumentXMLGrammar;
@@ -106,7 +105,9 @@ struct LDocumentJobRequests {
 class LQuorriDocument {
 public:
   // The loader and host are lent and may be null (no application object);
-  // the factory makes the four views at once, their windows come with CreateViews.
+  // the factory makes the four views at once. Their windows are made by the
+  // editor window (CreateDocumentViews, editor/views/LQuorriViewsParent.h),
+  // which hands the document the window that holds them.
   LQuorriDocument(LDocumentLoader* loader, LColorScheme& colors, LAppOptions& settings,
                   LQuorriViewFactory& views, LQuorriDocumentHost* host);
   LQuorriDocument(const LQuorriDocument&) = delete;
@@ -116,8 +117,6 @@ public:
 
   // Views ------------------------------------------------------------------
 
-  // Creates the views parent inside `parent` and the view windows in it.
-  bool CreateViews(LQuorriEditorParentWnd* editorWindow, wxWindow* parent, const wxRect& rectangle);
   // Makes `kind` the current view, moving the content there, or, without a
   // text, filling a new document by `formatHint`. False, with nothing
   // changed, when the view cannot take the content.
@@ -127,7 +126,10 @@ public:
   int ViewKind() const { return viewKind_; }
   LQuorriTextViewBase& TextView() const { return *textView_; }
   LQuorriView& View(int kind) const;
-  LQuorriViewsParent* ViewsParent() const { return viewsParent_; }
+  // The window that holds the view windows (the document's tab); null before
+  // the editor window made it.
+  wxWindow* ViewsParent() const { return viewsParent_; }
+  void SetViewsParent(wxWindow* window) { viewsParent_ = window; }
   void ShowTextInTextView(std::u16string_view text, bool setFocus);
   void ApplySyntaxMode();
 
@@ -309,7 +311,7 @@ private:
   std::unique_ptr<LQuorriView> largeFileView_;
   std::unique_ptr<LQuorriView> gridView_;
   std::unique_ptr<LQuorriView> schemaView_;
-  LQuorriViewsParent* viewsParent_ = nullptr;  // a child window; the toolkit owns it
+  wxWindow* viewsParent_ = nullptr;  // a child window; the toolkit owns it
   int viewKind_ = kViewNone;
   std::u16string path_;
   bool modified_ = false;

@@ -1,6 +1,6 @@
 #include "editor/document/ValidationMarks.h"
 
-#include "editor/views/LEditingComponent.h"
+#include "editor/document/LEditingComponent.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONPointerImpl.h"
 #include "jsonschema/validator/JSONValidatorResults.h"

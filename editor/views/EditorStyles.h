@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/LJSONLexer.h"
-#include "editor/LQuorriScintillaAccessor.h"
+#include "editor/views/LJSONLexer.h"
+#include "editor/views/LQuorriScintillaAccessor.h"
 
 class LColorScheme;
 

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "editor/views/ScintillaMessages.h"

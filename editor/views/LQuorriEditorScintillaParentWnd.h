@@ -9,7 +9,7 @@
 #include <wx/stc/stc.h>
 #include <wx/window.h>
 
-#include "editor/LJSONLexer.h"
+#include "editor/views/LJSONLexer.h"
 
 class LQuorriEditorParentWnd;
 class LQuorriStyledTextCtrl;

@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "editor/LQuorriScintillaAccessor.h"
-#include "editor/views/LQuorriTextViewBase.h"
+#include "editor/document/LQuorriTextViewBase.h"
+#include "editor/views/LQuorriScintillaAccessor.h"
 #include "editor/views/LScintillaEditingComponent.h"
 
 class LQuorriEditorScintillaParentWnd;

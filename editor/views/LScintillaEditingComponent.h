@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "editor/document/LEditingComponent.h"
 #include "editor/views/EditorStyles.h"
-#include "editor/views/LEditingComponent.h"
 
 class LScintillaEditingComponent : public LEditingComponent {
 public:

@@ -3,7 +3,7 @@
 // text view, its container window and the style functions send or receive,
 // beyond the accessor's own. Every one goes through the direct-call function.
 
-#include "editor/LQuorriScintillaAccessor.h"
+#include "editor/views/LQuorriScintillaAccessor.h"
 
 namespace sci {
 // Text and positions.

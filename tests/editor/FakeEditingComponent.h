@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/views/LEditingComponent.h"
+#include "editor/document/LEditingComponent.h"
 
 class FakeEditingComponent : public LEditingComponent {
 public:

@@ -1,4 +1,4 @@
-#include "editor/views/LQuorriNeutralView.h"
+#include "editor/document/LQuorriNeutralView.h"
 
 #include <gtest/gtest.h>
 

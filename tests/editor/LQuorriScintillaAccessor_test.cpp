@@ -1,4 +1,4 @@
-#include "editor/LQuorriScintillaAccessor.h"
+#include "editor/views/LQuorriScintillaAccessor.h"
 
 #include <gtest/gtest.h>
 

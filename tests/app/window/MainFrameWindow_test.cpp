@@ -15,7 +15,7 @@
 
 #include "AppWindowTests.h"
 #include "app/WindowLayoutReset.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/LQuorriDockPane.h"

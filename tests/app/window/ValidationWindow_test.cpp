@@ -13,8 +13,8 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/views/LEditingComponent.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"

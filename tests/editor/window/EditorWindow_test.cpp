@@ -14,8 +14,8 @@
 
 #include "AppWindowTests.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
 #include "editor/views/EditorStyles.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/LValidateResult.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/views/LQuorriViewFactory.h"
+#include "editor/document/LQuorriViewFactory.h"
 #include "foundation/LFontSetting.h"
 
 class LColorScheme;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class LQuorriDocument;
 class LQuorriEditorParentWnd;
 
 class LQuorriViewsParent : public wxWindow {
@@ -27,3 +28,9 @@ private:
   // The toolkit may destroy a view window first.
   std::vector<wxWeakRef<wxWindow>> viewWindows_;
 };
+
+// Makes the document's views parent inside `parent` and the window of each of
+// its four views in it; the document keeps the views parent (also when a
+// view window could not be made, so that the caller can destroy it).
+bool CreateDocumentViews(LQuorriDocument& document, LQuorriEditorParentWnd* editorWindow,
+                         wxWindow* parent, const wxRect& rectangle);

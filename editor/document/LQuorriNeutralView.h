@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "editor/views/LQuorriView.h"
+#include "editor/document/LQuorriView.h"
 #include "foundation/LValidateResults.h"
 
 template <class Base>

@@ -1,6 +1,6 @@
-#include "editor/views/LQuorriViewFactory.h"
+#include "editor/document/LQuorriViewFactory.h"
 
-#include "editor/views/LQuorriNeutralView.h"
+#include "editor/document/LQuorriNeutralView.h"
 
 std::unique_ptr<LQuorriView> LQuorriViewFactory::CreateLargeFileView(LQuorriDocument& document,
                                                                      const LColorScheme& colors,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editor/views/LQuorriView.h"
+#include "editor/document/LQuorriView.h"
 #include "foundation/LValidateResult.h"
 
 class LEditingComponent;

@@ -1,4 +1,4 @@
-#include "editor/LJSONLexer.h"
+#include "editor/views/LJSONLexer.h"
 
 #include <algorithm>
 #include <vector>

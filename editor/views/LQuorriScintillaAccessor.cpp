@@ -1,4 +1,4 @@
-#include "editor/LQuorriScintillaAccessor.h"
+#include "editor/views/LQuorriScintillaAccessor.h"
 
 #include <climits>
 #include <vector>

@@ -5,9 +5,9 @@
 
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LDocumentValidationTask.h"
+#include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
-#include "editor/views/LEditingComponent.h"
 #include "foundation/LAppOptions.h"
 #include "platform/WorkerThread.h"
 

@@ -1,4 +1,4 @@
-#include "editor/document/LQuorriViewsParent.h"
+#include "editor/views/LQuorriViewsParent.h"
 
 #include "editor/document/LQuorriDocument.h"
 
@@ -18,16 +18,16 @@ void LQuorriViewsParent::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-bool LQuorriDocument::CreateViews(LQuorriEditorParentWnd* editorWindow, wxWindow* parent,
-                                  const wxRect& rectangle) {
+bool CreateDocumentViews(LQuorriDocument& document, LQuorriEditorParentWnd* editorWindow,
+                         wxWindow* parent, const wxRect& rectangle) {
   auto* viewsParent = new LQuorriViewsParent(parent, rectangle);
-  viewsParent_ = viewsParent;
-  if (!host_) return false;
+  document.SetViewsParent(viewsParent);
+  if (!document.Host()) return false;
   viewsParent->SetEditorWindow(editorWindow);
   for (int kind = kViewText; kind <= kViewJSONSchema; ++kind) {
-    LQuorriView& view = View(kind);
+    LQuorriView& view = document.View(kind);
     if (!view.Create(editorWindow, viewsParent, wxRect(wxPoint(0, 0), rectangle.GetSize()),
-                     settings_))
+                     document.Settings()))
       return false;
     viewsParent->AddViewWindow(view.GetWindow());
   }

@@ -1,4 +1,4 @@
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -9,9 +9,9 @@
 #include "editor/document/EditorTabRules.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
-#include "editor/document/LQuorriViewsParent.h"
 #include "editor/views/EditorStyles.h"
 #include "editor/views/LQuorriTextView.h"
+#include "editor/views/LQuorriViewsParent.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/PathUtils.h"
@@ -159,7 +159,8 @@ LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
   LQuorriDocument* document = owned.get();
   document->SetEncoding(loaded.encoding);
   document->SetByteOrder(loaded.byteOrderMark, loaded.notLittleEndian);
-  if (!document->CreateViews(this, left_, wxRect(wxPoint(0, 0), left_->GetClientSize()))) {
+  if (!CreateDocumentViews(*document, this, left_,
+                           wxRect(wxPoint(0, 0), left_->GetClientSize()))) {
     if (wxWindow* parent = document->ViewsParent()) parent->Destroy();
     return nullptr;
   }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "editor/views/LQuorriTextViewBase.h"
+#include "editor/document/LQuorriTextViewBase.h"
 
 class LQuorriViewFactory {
 public:
