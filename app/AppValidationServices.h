@@ -12,7 +12,7 @@
 
 #include "editor/document/DocumentSchemaResolution.h"
 #include "editor/document/DocumentValidationServices.h"
-#include "jsonschema/model/DocumentLoader.h"
+#include "foundation/DocumentLoader.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 

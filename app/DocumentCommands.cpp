@@ -9,6 +9,7 @@
 
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/DocumentChangedOnDisk.h"
 #include "editor/document/DocumentClosing.h"
 #include "editor/document/DocumentOpening.h"
@@ -18,17 +19,9 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
-#include "frame/commands/FrameCommands.h"
 
 namespace {
 
-constexpr int kCmdOpenWithDialog = 33002;
-constexpr int kCmdSaveAs = 32910;
-constexpr int kCmdSaveAll = 32911;
-constexpr int kCmdClose = 32803;
-constexpr int kCmdCloseAll = 33112;
-constexpr int kCmdMoveToRightPane = 33034;
-constexpr int kCmdMoveToLeftPane = 33035;
 
 // What the application does when the editor window activates a document.
 class LAppEditorEvents : public LEditorWindowEvents {

@@ -11,10 +11,10 @@
 #include "app/ValidationCommands.h"
 #include "app/ValidationFixApply.h"
 #include "app/XMLFileValidation.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LReportCtrlValidatorOutput.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
@@ -22,8 +22,6 @@
 #include "jsonschema/validator/ValidationFixPatch.h"
 
 namespace {
-
-constexpr int kCmdReloadEntryHelpers = 33040;
 
 // The main frame's status bar; the Reports pane is not part of the frame yet,
 // so the copies meant for it are let go.

@@ -3,11 +3,11 @@
 // shows the state its command toggles.
 
 #include "app/QuorriAppApp.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriView.h"
 #include "frame/CMainFrame.h"
-#include "frame/commands/FrameCommands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "jsonschema/model/DocumentLoader.h"
+#include "foundation/DocumentLoader.h"
 
 // A regular file is read whole and decoded strictly (LoadDocumentText), without
 // a size limit; a path that names nothing is fetched when it is an http or

@@ -17,10 +17,10 @@
 #include "foundation/TextFile.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
+#include "jsonschema/documentation/SchemaDocumentation.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
-#include "jsonschema/model/documentation/SchemaDocumentation.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "commands/FrameCommands.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -24,7 +25,6 @@
 #include "frame/ToolIcons.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "frame/commands/FrameMessages.h"
+#include "frame/messages/FrameMessages.h"
 
 class LMainFrameHost;
 class LQuorriDockPane;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/commands/LWorkerRecord.h"
+#include "commands/LWorkerRecord.h"
 
 inline constexpr std::uint32_t kHandOverTag = 701;
 

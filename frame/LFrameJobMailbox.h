@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editor/document/LDocumentJobs.h"
-#include "frame/commands/FrameMessages.h"
+#include "frame/messages/FrameMessages.h"
 
 class LFrameJobMailbox : public LJobMailbox {
 public:

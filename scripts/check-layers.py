@@ -40,6 +40,7 @@ FOLDER_RULES = [
     ("editor/document", "wx/aui/",
      "the document holds no window: the tabs belong to the editor window"),
     ("dialogs/controls/model", "wx/", "the models of the controls need no window"),
+    ("commands", "wx/", "the command ids, texts and message numbers need no window"),
 ]
 
 

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/PathUtils.h"
@@ -12,7 +13,6 @@
 #include "foundation/TextCase.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"

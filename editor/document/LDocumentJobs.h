@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/LWorkerRecord.h"
+#include "commands/MessageNumbers.h"
 #include "editor/document/LContentSnapshot.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/LValidateResults.h"
-#include "frame/commands/LWorkerRecord.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 
 class LDocumentLoader;
@@ -43,13 +44,14 @@ public:
   virtual bool Post(int message, std::unique_ptr<LWorkerRecord> record) = 0;
 };
 
-// The message numbers of finished jobs (the main frame's numbering).
-inline constexpr int kJobParseFinished = 32769;
-inline constexpr int kJobValidationFinished = 32771;
-inline constexpr int kJobSchemaAnalysisFinished = 32772;
-inline constexpr int kJobPointerAtPositionFound = 32773;
-inline constexpr int kJobSchemaGenerated = 32774;
-inline constexpr int kJobPointerPositionsFound = 32775;
+// The message numbers of finished jobs: the frame's numbers
+// (commands/MessageNumbers.h) under the names the jobs use.
+inline constexpr int kJobParseFinished = kMsgParseFinished;
+inline constexpr int kJobValidationFinished = kMsgValidationFinished;
+inline constexpr int kJobSchemaAnalysisFinished = kMsgSchemaAnalysisFinished;
+inline constexpr int kJobPointerAtPositionFound = kMsgPointerAtPositionFound;
+inline constexpr int kJobSchemaGenerated = kMsgSchemaGenerated;
+inline constexpr int kJobPointerPositionsFound = kMsgPointerPositionsFound;
 
 // Stack reservation of a document worker.
 inline constexpr std::size_t kDocumentWorkerStackBytes = 30000;

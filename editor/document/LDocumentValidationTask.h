@@ -10,7 +10,7 @@
 #include "editor/document/LDocumentJobs.h"
 
 // A validation's progress (the record is the worker's note, not the task).
-inline constexpr int kJobValidationProgress = 32780;
+inline constexpr int kJobValidationProgress = kMsgValidationProgress;
 
 struct LDocumentValidationTask : LDocumentTask {
   LDocumentValidationRun run;

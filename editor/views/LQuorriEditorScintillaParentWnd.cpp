@@ -2,13 +2,13 @@
 
 #include <wx/menu.h>
 
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "editor/views/ScintillaMessages.h"
 #include "foundation/StringConvert.h"
-#include "frame/commands/FrameCommands.h"
 
 namespace {
 
@@ -28,18 +28,18 @@ constexpr ContextItem kEditorContextMenu[] = {
     {0, nullptr},
     {kCmdNavigateBackward, "Navigate Backward"},
     {kCmdNavigateForward, "Navigate Forward"},
-    {1144, "Toggle debugger breakpoint"},
+    {kCmdToggleDebuggerBreakpoint, "Toggle debugger breakpoint"},
     {0, nullptr},
-    {33034, "Move to right editor pane"},
-    {33035, "Move to left editor pane"},
+    {kCmdMoveToRightPane, "Move to right editor pane"},
+    {kCmdMoveToLeftPane, "Move to left editor pane"},
     {0, nullptr},
     {kCmdSave, "Save"},
     {0, nullptr},
-    {33093, "Open assigned root schema"},
-    {33040, "Reload entry-helpers from schema"},
+    {kCmdOpenAssignedRootSchema, "Open assigned root schema"},
+    {kCmdReloadEntryHelpers, "Reload entry-helpers from schema"},
     {0, nullptr},
     {kCmdCopyJSONPointer, "Copy JSON Pointer"},
-    {33133, "Copy JSONPath"},
+    {kCmdCopyJSONPath, "Copy JSONPath"},
 };
 
 }  // namespace

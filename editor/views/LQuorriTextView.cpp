@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -17,7 +18,6 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
-#include "frame/commands/FrameCommands.h"
 #include "json/JSONPointerImpl.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
+#include "commands/FrameCommands.h"
 #include "foundation/StringConvert.h"
 #include "frame/LookRules.h"
 #include "frame/UIRoutines.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 
 namespace {

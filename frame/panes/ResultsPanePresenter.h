@@ -12,17 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandIds.h"
 #include "foundation/LValidateResults.h"
-
-// Commands of the pane's toolbar and caption menu.
-enum LResultsPaneCommand : int {
-  kCmdResultsShowWarnings = 33116,
-  kCmdResultsShowMessages = 33117,
-  kCmdResultsShowErrors = 33118,
-  kCmdResultsShowFixes = 33124,
-  kCmdResultsCopyAsXML = 33042,
-  kCmdResultsClear = 33043,
-};
 
 // The notice appended when the display limit cut the findings; %d is the limit.
 inline constexpr const char16_t* kResultsLimitNotice =

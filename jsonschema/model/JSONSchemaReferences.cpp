@@ -1,11 +1,12 @@
 #include "jsonschema/model/JSONSchemaReferences.h"
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/JSONEscape.h"
 #include "foundation/PathUtils.h"
+#include "foundation/URIText.h"
 #include "json/JSONNode.h"
 #include "json/JSONParseLevel.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaURI.h"

@@ -18,11 +18,6 @@ bool SplitURIWithRegex(std::u16string_view text, std::u16string& scheme, std::u1
 // more, so that a drive letter does not count).
 bool HasURIScheme(std::u16string_view text);
 
-// Replaces every "%" followed by two hexadecimal digits by that byte and reads
-// the bytes as UTF-8 (ill-formed sequences become U+FFFD). At most 4167
-// characters of the decoded text are kept.
-std::u16string PercentDecodeURIText(std::u16string_view text);
-
 // Joins `reference` to the folder part of `base` (everything up to and
 // including its last separator) and turns backslashes into slashes. The root
 // '/' of an absolute path and the "//" of a URL or network path are kept; only

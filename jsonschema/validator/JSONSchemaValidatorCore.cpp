@@ -6,10 +6,10 @@
 #include <exception>
 #include <new>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"

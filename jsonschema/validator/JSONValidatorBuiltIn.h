@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LValidatorBase.h"
-#include "jsonschema/model/DocumentLoader.h"
 
 class LJSONValidatorResults;
 

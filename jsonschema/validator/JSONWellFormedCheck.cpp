@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/TextFile.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 
 LJSON_ANTLR_InterfaceValidatorImpl::LJSON_ANTLR_InterfaceValidatorImpl(

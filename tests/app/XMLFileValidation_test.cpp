@@ -8,8 +8,8 @@
 #include <vector>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "tests/support/TempFolder.h"
 #include "xml/validators/LXercesValidator.h"
 

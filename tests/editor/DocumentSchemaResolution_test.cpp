@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"

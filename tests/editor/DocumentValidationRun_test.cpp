@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/validator/ValidationFixPatch.h"
 #include "tests/support/TempFolder.h"
 

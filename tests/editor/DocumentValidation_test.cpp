@@ -9,7 +9,7 @@
 #include "editor/document/DocumentValidationServices.h"
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/views/TextViewXMLChecks.h"
-#include "jsonschema/model/DocumentLoader.h"
+#include "foundation/DocumentLoader.h"
 #include "tests/editor/DocumentTestSupport.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "commands/FrameCommands.h"
 #include "frame/FrameLayoutStore.h"
 #include "frame/HandOver.h"
 #include "frame/PaneLayout.h"
-#include "frame/commands/FrameCommands.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/validators/LXercesValidator.h"
 

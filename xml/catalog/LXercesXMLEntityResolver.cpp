@@ -9,12 +9,13 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLURL.hpp>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "foundation/DocumentLoader.h"
 #include "foundation/TextFormat.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/parsers/XMLInputFiles.h"
 #include "xml/validators/SchemaTextBounds.h"

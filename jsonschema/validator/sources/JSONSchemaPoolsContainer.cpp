@@ -2,13 +2,13 @@
 
 #include <climits>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/JSONEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SettingsText.h"
 #include "foundation/TextFile.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 
 namespace {

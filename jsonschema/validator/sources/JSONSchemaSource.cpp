@@ -1,9 +1,9 @@
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 
 void LJSONSchemaSource::Release() {

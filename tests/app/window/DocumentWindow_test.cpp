@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -22,7 +23,6 @@
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "tests/support/TempFolder.h"
 

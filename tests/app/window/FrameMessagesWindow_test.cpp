@@ -6,7 +6,7 @@
 
 #include "AppWindowTests.h"
 #include "frame/CMainFrame.h"
-#include "frame/commands/FrameMessages.h"
+#include "frame/messages/FrameMessages.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "AppWindowTests.h"
 #include "app/WindowLayoutReset.h"
+#include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
@@ -22,7 +23,6 @@
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
-#include "frame/commands/FrameCommands.h"
 #include "platform/InstanceChannel.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

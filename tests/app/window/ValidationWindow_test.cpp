@@ -13,13 +13,13 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "tests/support/TempFolder.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/EditorStyles.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -21,7 +22,6 @@
 #include "foundation/LValidateResult.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "frame/commands/FrameCommands.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

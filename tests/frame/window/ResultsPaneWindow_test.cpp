@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "AppWindowTests.h"
+#include "commands/FrameCommands.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/LookRules.h"
 #include "frame/PaneLayout.h"
-#include "frame/commands/FrameCommands.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 

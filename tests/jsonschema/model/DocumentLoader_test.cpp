@@ -1,4 +1,4 @@
-#include "jsonschema/model/DocumentLoader.h"
+#include "foundation/DocumentLoader.h"
 
 #include <gtest/gtest.h>
 

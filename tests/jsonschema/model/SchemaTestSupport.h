@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 
 namespace schema_test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SchemaTestSupport.h"
+#include "foundation/URIText.h"
 
 using namespace schema_test;
 

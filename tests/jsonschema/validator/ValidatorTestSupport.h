@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "tests/support/TempFolder.h"
 
 namespace validator_test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/validator/sources/JSONSchemaPool.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"

@@ -1,4 +1,4 @@
-#include "jsonschema/model/documentation/SchemaDocumentation.h"
+#include "jsonschema/documentation/SchemaDocumentation.h"
 
 // One stylesheet for screen and print. The page writes every article twice;
 // the screen copy (ids, closed nested details) shows on screen, the print copy

@@ -9,77 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Command ids that the frame itself routes or that several places name.
-enum LCommandId : int {
-  kCmdToolbarCustomize = 126,
-  kCmdOpenSelectedInLargeFileViewer = 238,
-  kCmdOpenCurrentFolder = 239,
-  kCmdBatchTask = 240,
-  kCmdFind = 268,
-  kCmdGoToLine = 1084,
-  kCmdHelpContents = 1085,
-  kCmdNavigateBackward = 1136,
-  kCmdNavigateForward = 1137,
-  kCmdProfilerHits = 1147,
-  kCmdProfilerTime = 1148,
-  kCmdProfilerTimePerHit = 1149,
-  kCmdOpenSelected = 32800,
-  kCmdSave = 32802,
-  kCmdRunWithToolPlaceholder = 32813,
-  kCmdFolderChangeNotification = 32902,
-  kCmdFolderWatchIdle = 32903,
-  kCmdFolderToXMLDone = 32909,
-  kCmdFolderToXMLFree = 32914,
-  kCmdCheckJSONWellFormed = 32920,
-  kCmdCertificateSettings = 32929,
-  kCmdNewFile = 33003,
-  kCmdReload = 33013,
-  kCmdNewJSONDocument = 33016,
-  kCmdValidateJSON = 33017,
-  kCmdCopyJSONPointer = 33023,
-  kCmdFeedback = 33025,
-  kCmdSplitEditor = 33032,
-  kCmdTextView = 33047,
-  kCmdGridView = 33048,
-  kCmdSchemaView = 33102,
-  kCmdReloadChangedDocuments = 33105,
-  kCmdToggleAnnotations = 33126,
-  kCmdDebuggerStart = 33127,
-  kCmdDebuggerStepIn = 33128,
-  kCmdDebuggerStop = 33129,
-  kCmdDebuggerRun = 33130,
-  kCmdDebuggerBreak = 33131,
-  kCmdDebuggerBreakOnError = 33132,
-  kCmdToggleProfiling = 33136,
-  kCmdProfilerData = 33139,
-  kCmdMainToolbar = 59392,  // also the View menu's "Toolbars" entry
-  kCmdDebuggerToolbar = 59663,
-  kCmdEditClear = 57632,
-  kCmdEditClearAll = 57633,
-  kCmdEditCopy = 57634,
-  kCmdEditCut = 57635,
-  kCmdEditFind = 57636,
-  kCmdEditPaste = 57637,
-  kCmdEditPasteLink = 57638,
-  kCmdEditPasteSpecial = 57639,
-  kCmdEditRepeat = 57640,
-  kCmdEditReplace = 57641,
-  kCmdEditSelectAll = 57642,
-  kCmdEditUndo = 57643,
-  kCmdEditRedo = 57644,
-  kCmdAbout = 57664,
-  kCmdExit = 57665,
-};
-
-// The toolkit takes ids below 32767 only: command ids from 32000 up are
-// moved down by 30000 at the toolkit's boundary. No command id lies between
-// 2000 and 32000, so the mapping goes both ways.
-constexpr int ToToolkitId(int id) {
-  return id >= 32000 ? id - 30000 : id;
-}
-constexpr int FromToolkitId(int id) {
-  return id >= 2000 && id < 30000 ? id + 30000 : id;
-}
+#include "commands/CommandIds.h"
 
 struct LMenuSpec;
 

@@ -1,9 +1,9 @@
-#include "jsonschema/model/documentation/SchemaDocText.h"
+#include "jsonschema/documentation/SchemaDocText.h"
 
 #include <cstdint>
 
 #include "foundation/SettingsText.h"
-#include "jsonschema/model/documentation/SchemaDocModel.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 
 namespace {
 

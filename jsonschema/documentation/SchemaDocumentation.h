@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "jsonschema/model/documentation/SchemaDocModel.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 
 class LJSONSchemaNode;
 

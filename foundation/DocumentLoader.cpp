@@ -1,10 +1,10 @@
-#include "jsonschema/model/DocumentLoader.h"
+#include "foundation/DocumentLoader.h"
 
 #include <cstdint>
 #include <string>
 
 #include "foundation/DocumentText.h"
-#include "jsonschema/model/SchemaURI.h"
+#include "foundation/URIText.h"
 
 bool LFileDocumentLoader::LoadDocument(std::u16string_view location, std::u16string& text,
                                        std::u16string& error, bool openDocumentsOnly,

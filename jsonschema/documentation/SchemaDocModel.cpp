@@ -1,4 +1,4 @@
-#include "jsonschema/model/documentation/SchemaDocModel.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,8 +8,8 @@
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONParseLevel.h"
+#include "jsonschema/documentation/SchemaDocText.h"
 #include "jsonschema/model/JSONSchemaNode.h"
-#include "jsonschema/model/documentation/SchemaDocText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "../SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/documentation/SchemaDocumentation.h"
+#include "jsonschema/documentation/SchemaDocumentation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "frame/commands/FrameMessages.h"
+#include "frame/messages/FrameMessages.h"
 
-#include "frame/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
 
 wxDEFINE_EVENT(EVT_WORKER_MESSAGE, LWorkerMessageEvent);
 

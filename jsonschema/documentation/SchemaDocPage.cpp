@@ -2,9 +2,9 @@
 #include <functional>
 #include <string_view>
 
-#include "jsonschema/model/documentation/SchemaDocDiagram.h"
-#include "jsonschema/model/documentation/SchemaDocText.h"
-#include "jsonschema/model/documentation/SchemaDocumentation.h"
+#include "jsonschema/documentation/SchemaDocDiagram.h"
+#include "jsonschema/documentation/SchemaDocText.h"
+#include "jsonschema/documentation/SchemaDocumentation.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "jsonschema/model/documentation/SchemaDocDiagram.h"
+#include "jsonschema/documentation/SchemaDocDiagram.h"
 
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 #include "jsonschema/model/SchemaDiagram.h"
-#include "jsonschema/model/documentation/SchemaDocModel.h"
 
 std::string WriteSchemaDiagramSvg(const LJSONSchemaNode* tree) {
   const LJSONSchemaNode* root = FindDocumentedRoot(tree);

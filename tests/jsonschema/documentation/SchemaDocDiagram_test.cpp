@@ -1,4 +1,4 @@
-#include "jsonschema/model/documentation/SchemaDocDiagram.h"
+#include "jsonschema/documentation/SchemaDocDiagram.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "../SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
 #include "json/SerializeJSONNode.h"
-#include "jsonschema/model/documentation/SchemaDocumentation.h"
+#include "jsonschema/documentation/SchemaDocumentation.h"
 #include "tests/support/TestSuiteFolder.h"
 
 namespace {

@@ -18,27 +18,8 @@
 #include <memory>
 #include <mutex>
 
-#include "frame/commands/LWorkerRecord.h"
-
-// The message numbers the main frame handles (the application range starts at 32768).
-enum LFrameMessage : int {
-  kMsgParseFinished = 32769,        // parse and sample-data job
-  kMsgDocumentTextRequest = 32770,  // sent: text of an open document by path
-  kMsgValidationFinished = 32771,
-  kMsgSchemaAnalysisFinished = 32772,
-  kMsgPointerAtPositionFound = 32773,
-  kMsgSchemaGenerated = 32774,
-  kMsgPointerPositionsFound = 32775,
-  kMsgSchemaPoolsLoaded = 32777,
-  kMsgDebuggerBreak = 32778,       // sent
-  kMsgDebuggerSessionEnd = 32779,  // sent
-  kMsgValidationProgress = 32780,
-  kMsgDebuggerResultsChanged = 32781,  // sent
-  kMsgFolderUpdateDone = 32782,
-  kMsgExplorerFileInfo = 32783,
-  kMsgExplorerInfoDone = 32784,
-  kMsgCopyData = 0x004A,  // a path handed over by a second instance
-};
+#include "commands/LWorkerRecord.h"
+#include "commands/MessageNumbers.h"
 
 // The event that carries a message to its window.
 class LWorkerMessageEvent : public wxEvent {

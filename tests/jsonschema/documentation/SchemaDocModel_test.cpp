@@ -1,4 +1,4 @@
-#include "jsonschema/model/documentation/SchemaDocModel.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "../SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/documentation/SchemaDocText.h"
+#include "jsonschema/documentation/SchemaDocText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "jsonschema/model/documentation/SchemaDocText.h"
+#include "jsonschema/documentation/SchemaDocText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "jsonschema/model/documentation/SchemaDocModel.h"
+#include "jsonschema/documentation/SchemaDocModel.h"
 
 namespace {
 
