@@ -1,10 +1,7 @@
 #include "app/AppValidationServices.h"
 
-#include <xercesc/util/PlatformUtils.hpp>
-
 #include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
-#include "platform/WinInetBinInputStream.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -21,39 +18,29 @@ bool LAppValidationServices::Start(const LAppOptions& options, std::u16string_vi
   vocabularies201909_ = LoadMetaSchemaPool(options.JSONSchemaDraft201909, u"2019-09", loader);
   vocabularies202012_ = LoadMetaSchemaPool(options.JSONSchemaDraft202012, u"2020-12", loader);
 
-  if (xmlStarted_) return true;
-  try {
-    xercesc::XMLPlatformUtils::Initialize("en_US");
-    xmlStarted_ = true;
-  } catch (const xercesc::XMLException&) {
-    return false;
-  }
-  if (options.UseWinInetNetAccessor) platform::InstallWinInetNetAccessor();
-
-  xmlCatalog_ = std::make_unique<LXMLCatalog>();
-  std::u16string folder(settingsFolder);
-  while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
-  xmlCatalog_->SetPath(folder + u"/validation_catalog.xml");
-  xmlCatalog_->SetStandardPath(options.StdXMLCatalog);
+  if (xml_.IsStarted()) return true;
+  LXMLLibraryOptions xmlOptions;
+  xmlOptions.installNetAccessor = options.UseWinInetNetAccessor;
+  xmlOptions.settingsFolder = std::u16string(settingsFolder);
+  xmlOptions.standardCatalogPath = options.StdXMLCatalog;
+  if (!xml_.Initialize(xmlOptions)) return false;
   // Catalog files that do not load leave the catalog without their entries.
-  xmlCatalog_->Load();
+  xml_.Catalog()->Load();
 
   documentValidator_ = std::make_unique<LXercesValidator>();
-  documentValidator_->Initialize(xmlCatalog_.get(), loader, true);
+  documentValidator_->Initialize(xml_.Catalog(), loader, true);
   schemaValidator_ = std::make_unique<LXercesValidator>();
   schemaValidator_->SetSAXMode(true);
-  schemaValidator_->Initialize(xmlCatalog_.get(), loader, true);
+  schemaValidator_->Initialize(xml_.Catalog(), loader, true);
   return true;
 }
 
 void LAppValidationServices::Stop() {
-  if (!xmlStarted_) return;
+  if (!xml_.IsStarted()) return;
   // Everything made with the XML library goes before the library ends.
   documentValidator_.reset();
   schemaValidator_.reset();
-  xmlCatalog_.reset();
-  xercesc::XMLPlatformUtils::Terminate();
-  xmlStarted_ = false;
+  xml_.Terminate();
 }
 
 LSchemaResolutionServices LAppValidationServices::ResolutionServices(

@@ -15,6 +15,7 @@
 #include "foundation/DocumentLoader.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
+#include "xml/XMLLibraryScope.h"
 
 class LAppOptions;
 class LFileExtensionTable;
@@ -56,14 +57,14 @@ public:
   LDocumentLoader& Loader() { return files_; }
   // Deletes the validators and ends the XML library; nothing before Start.
   void Stop();
-  bool IsXMLStarted() const { return xmlStarted_; }
+  bool IsXMLStarted() const { return xml_.IsStarted(); }
 
   // Null while the XML library is not started.
   LXercesValidator* DocumentValidator() const { return documentValidator_.get(); }
 
   // What documents' validation asks for.
   LSchemaResolutionServices SchemaResolution() override;
-  LXMLCatalog* XMLCatalog() override { return xmlCatalog_.get(); }
+  LXMLCatalog* XMLCatalog() override { return xml_.Catalog(); }
   LXercesValidator* SchemaValidator() override { return schemaValidator_.get(); }
   void AddToReportsPane(const LValidateResults& results) override;
   void RefreshResultsPane(bool goToFirst) override;
@@ -82,8 +83,8 @@ private:
   const LAppOptions* options_ = nullptr;
   const LFileExtensionTable* extensions_ = nullptr;
   std::unique_ptr<LValidationPanes> panes_;
-  bool xmlStarted_ = false;
-  std::unique_ptr<LXMLCatalog> xmlCatalog_;
+  // Before the validators: they go before the library does.
+  LXMLLibraryScope xml_;
   std::unique_ptr<LXercesValidator> documentValidator_;
   std::unique_ptr<LXercesValidator> schemaValidator_;
   LJSONSchemaPoolsContainer pools_;

@@ -182,8 +182,10 @@ int ConsoleMain(int argc, const char16_t* const* argv) {
   libraries.Initialize();
   int exitCode = 0;
   {
-    // The catalog holds XML library strings: it goes before the library does.
-    LXMLCatalog catalog;
+    // The library's scope owns the catalog; without the library the modes
+    // run with an empty one.
+    LXMLCatalog unstarted;
+    LXMLCatalog& catalog = libraries.Catalog() ? *libraries.Catalog() : unstarted;
     LoadConsoleCatalog(catalog);
     exitCode = Dispatch(argc, argv, catalog);
   }

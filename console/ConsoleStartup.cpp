@@ -1,16 +1,13 @@
 #include "console/ConsoleStartup.h"
 
 #include <string>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xsec/framework/XSECException.hpp>
 #include <xsec/utils/XSECPlatformUtils.hpp>
 
 #include "console/ConsoleOutput.h"
-#include "console/XML885915Transcoder.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextFormat.h"
-#include "platform/WinInetBinInputStream.h"
 #include "xml/catalog/LXMLCatalog.h"
 
 namespace {
@@ -32,27 +29,17 @@ void PrintBanner() {
 }
 
 void LoadConsoleCatalog(LXMLCatalog& catalog) {
-  std::u16string path = GetAppDataFolder(u"Quorrimark");
-  while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
-  path += u"/validation_catalog.xml";
-  catalog.SetPath(path);
   // A catalog that does not load is reported like one without entries, and
   // every mode still runs.
-  if (catalog.Load()) PrintOut(FormatText(u"XML catalog loaded from: %s", path));
+  if (catalog.Load()) PrintOut(FormatText(u"XML catalog loaded from: %s", catalog.GetPath()));
   PrintOut(catalog.HasEntries() ? u"XML catalog has entries.\n" : u"XML catalog has no entries.\n");
 }
 
 void LConsoleLibraries::Initialize() {
-  try {
-    xercesc::XMLPlatformUtils::Initialize("en_US");
-    xmlStarted_ = true;
-  } catch (const xercesc::XMLException&) {
-    // A mode that needs the XML parser reports its own failure.
-  }
-  if (xmlStarted_) {
-    RegisterISO885915Transcoder();
-    platform::InstallWinInetNetAccessor();
-  }
+  LXMLLibraryOptions options;
+  options.settingsFolder = GetAppDataFolder(u"Quorrimark");
+  // Without the library a mode that needs the XML parser reports its own failure.
+  xml_.Initialize(options);
   try {
     XSECPlatformUtils::Initialise();
     signaturesStarted_ = true;
@@ -66,8 +53,5 @@ void LConsoleLibraries::Terminate() {
     XSECPlatformUtils::Terminate();
     signaturesStarted_ = false;
   }
-  if (xmlStarted_) {
-    xercesc::XMLPlatformUtils::Terminate();
-    xmlStarted_ = false;
-  }
+  xml_.Terminate();
 }

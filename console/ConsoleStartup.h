@@ -1,16 +1,18 @@
 #pragma once
 // What the console program sets up before it runs a mode and takes down after:
-// the banner, the XML parser library with its ISO-8859-15 transcoder, the XML
+// the banner, the XML parser library (xml/XMLLibraryScope.h), the XML
 // signature library, and the report on the XML catalog.
+
+#include "xml/XMLLibraryScope.h"
 
 // Prints the banner and the hint line to standard output.
 void PrintBanner();
 
 class LXMLCatalog;
 
-// Loads the XML catalog "validation_catalog.xml" of the per-user settings
-// folder into `catalog` and prints what was found; a missing catalog file is
-// no error.
+// Loads `catalog` (the XML library scope gave it the path of
+// "validation_catalog.xml" in the per-user settings folder) and prints what
+// was found; a missing catalog file is no error.
 void LoadConsoleCatalog(LXMLCatalog& catalog);
 
 // The libraries of one run. Initialize swallows the libraries' exceptions, as a
@@ -25,8 +27,11 @@ public:
 
   void Initialize();
   void Terminate();
+  // The catalog of the per-user settings folder; null when the XML library
+  // did not start.
+  LXMLCatalog* Catalog() const { return xml_.Catalog(); }
 
 private:
-  bool xmlStarted_ = false;
+  LXMLLibraryScope xml_;
   bool signaturesStarted_ = false;
 };

@@ -1,4 +1,4 @@
-#include "console/XML885915Transcoder.h"
+#include "xml/XML885915Transcoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/XML885915Transcoder.h"
+#include "xml/XML885915Transcoder.h"
 
 #include <xercesc/util/TransENameMap.hpp>
 #include <xercesc/util/TranscodingException.hpp>
