@@ -1,13 +1,18 @@
 #include "batch/ResultLogXML.h"
 
+#include <memory>
 #include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
 #include "foundation/FormatTime.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
+#include "xml/XMLLibraryScope.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
 
@@ -113,4 +118,32 @@ DOMElement* BuildResultLogFileElement(DOMDocument* document, const LValidateResu
     // What was built stays in the document's memory; the caller gets nothing.
     return nullptr;
   }
+}
+
+bool WriteResultLogText(std::span<const LValidateResults* const> sets,
+                        const LResultLogFileStyle& style, std::string& text) {
+  text.clear();
+  LXMLLibraryOptions nested;
+  nested.registerTranscoder = false;
+  nested.installNetAccessor = false;
+  nested.makeCatalog = false;
+  LXMLLibraryScope library;
+  if (!library.Initialize(nested)) return false;
+  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  if (!implementation) return false;
+  std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
+      nullptr, [](DOMDocument* d) { d->release(); });
+  try {
+    document.reset(implementation->createDocument());
+    DOMElement* log = document->createElement(u"log");
+    document->appendChild(log);
+    for (const LValidateResults* results : sets)
+      if (DOMElement* file = BuildResultLogFileElement(document.get(), *results, style))
+        log->appendChild(file);
+  } catch (const DOMException&) {
+    return false;
+  }
+  if (SerializeDOMNodeToUTF8(document.get(), text)) return true;
+  text.clear();
+  return false;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The "file" element of the result log: one result set as XML, shared by the
+// The result log as XML: the "file" element of one result set, shared by the
 // batch log writer, the editor's report document and the console's small
-// logs, which differ only in the choices below.
+// logs, which differ only in the choices below; and the one writer of a
+// whole small log.
 
+#include <span>
 #include <string>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -27,3 +29,11 @@ struct LResultLogFileStyle {
 xercesc::DOMElement* BuildResultLogFileElement(xercesc::DOMDocument* document,
                                                const LValidateResults& results,
                                                const LResultLogFileStyle& style);
+
+// A whole result log as text: a "log" element holding the "file" element of
+// each set of `sets`, serialised as UTF-8 XML. The console's small logs and
+// the Results pane's copy as XML write it. It starts the XML library for the
+// time it needs it when the program has not (the library counts its
+// initialisations). False, with `text` empty, when the log cannot be built.
+bool WriteResultLogText(std::span<const LValidateResults* const> sets,
+                        const LResultLogFileStyle& style, std::string& text);

@@ -1,10 +1,5 @@
 #include "console/ConsoleLog.h"
 
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
-
 #include <memory>
 
 #include "batch/ResultLogXML.h"
@@ -17,9 +12,6 @@
 #include "json/SerializeJSONNode.h"
 #include "json/ValidateResultsJSON.h"
 #include "platform/ReplacementFile.h"
-#include "xml/parsers/LDOMLSSerializerImpl.h"
-
-using namespace xercesc;
 
 namespace {
 
@@ -31,30 +23,17 @@ bool WriteLogFile(const std::u16string& path, const std::string& bytes) {
 }
 
 bool WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
-      nullptr, [](DOMDocument* d) { d->release(); });
-  if (implementation) {
-    try {
-      document.reset(implementation->createDocument());
-      DOMElement* log = document->createElement(u"log");
-      document->appendChild(log);
-      LResultLogFileStyle style;
-      style.includeTime = true;
-      style.isoTime = true;
-      style.includeFindings = true;
-      style.findingsLimit = -1;
-      style.resultPathAttribute = false;
-      style.instancePointerName = u"jsonpointerInstance";
-      style.schemaPointerName = u"jsonpointerSchema";
-      if (DOMElement* file = BuildResultLogFileElement(document.get(), results, style))
-        log->appendChild(file);
-    } catch (const DOMException&) {
-      document.reset();
-    }
-  }
+  LResultLogFileStyle style;
+  style.includeTime = true;
+  style.isoTime = true;
+  style.includeFindings = true;
+  style.findingsLimit = -1;
+  style.resultPathAttribute = false;
+  style.instancePointerName = u"jsonpointerInstance";
+  style.schemaPointerName = u"jsonpointerSchema";
+  const LValidateResults* sets[] = {&results};
   std::string text;
-  if (!document || !SerializeDOMNodeToUTF8(document.get(), text)) {
+  if (!WriteResultLogText(sets, style, text)) {
     PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
     return false;
   }
@@ -66,7 +45,7 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
 bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
-  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(results, false, true, false, -1);
+  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(results, kWithTime, kISOTime, kWithFindings, kAllFindings);
   std::u16string text;
   if (holder && file) {
     file->parent = holder;

@@ -2,49 +2,19 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <tuple>
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMImplementationRegistry.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
+#include <vector>
 
-#include "batch/LXercesValidatorOutput.h"
+#include "batch/ResultLogXML.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
-#include "xml/parsers/LDOMLSSerializerImpl.h"
-
-using namespace xercesc;
 
 namespace {
 
 bool IsFixKind(std::int32_t kind) {
   return kind == kValidateResultValidationFix || kind == kValidateResultBuildStructure;
 }
-
-// The XML library counts its initialisations, so this works whether or not
-// the program has set it up already.
-class LXMLLibraryUse {
-public:
-  LXMLLibraryUse() {
-    try {
-      XMLPlatformUtils::Initialize();
-      ok_ = true;
-    } catch (const XMLException&) {
-    }
-  }
-  ~LXMLLibraryUse() {
-    if (ok_) XMLPlatformUtils::Terminate();
-  }
-  LXMLLibraryUse(const LXMLLibraryUse&) = delete;
-  LXMLLibraryUse& operator=(const LXMLLibraryUse&) = delete;
-  bool ok() const { return ok_; }
-
-private:
-  bool ok_ = false;
-};
 
 }  // namespace
 
@@ -211,25 +181,11 @@ bool* LResultsPanePresenter::FilterFlag(int command) {
 }
 
 std::u16string LResultsPanePresenter::ResultsAsXML() const {
-  LXMLLibraryUse library;
-  if (!library.ok()) return {};
-  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-  if (!implementation) return {};
-  std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
-      nullptr, [](DOMDocument* d) { d->release(); });
+  // The style of the batch log: local times, every finding, result paths.
+  std::vector<const LValidateResults*> sets;
+  for (const auto& shown : displayed_) sets.push_back(shown.get());
   std::string text;
-  try {
-    document.reset(implementation->createDocument());
-    DOMElement* log = document->createElement(u"log");
-    document->appendChild(log);
-    LXercesValidatorOutput output(document.get());
-    output.SetRootElement(log);
-    for (const auto& shown : displayed_)
-      if (DOMElement* file = output.BuildFileElement(*shown)) log->appendChild(file);
-    if (!SerializeDOMNodeToUTF8(document.get(), text)) return {};
-  } catch (const DOMException&) {
-    return {};
-  }
+  if (!WriteResultLogText(sets, LResultLogFileStyle(), text)) return {};
   return Utf8ToUtf16(text);
 }
 
