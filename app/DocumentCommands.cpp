@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // What the application does when the editor window activates a document.
 class LAppEditorEvents : public LEditorWindowEvents {
 public:

@@ -26,7 +26,7 @@ public:
   virtual void AddReport(std::unique_ptr<LValidateResults> results) = 0;
 };
 
-// Validates the request's file (path, findings limit in `option`, external
+// Validates the request's file (path, `maximumFindings`, external
 // schema) with `validator` and stamps the results with `now` (seconds since
 // 1970). Null when the validator gave no result set; the status bar returns
 // to its idle text in every case.

@@ -98,7 +98,7 @@ int Run(bool validate, const char* xmlPath, const char* xsdPath) {
     validator.Initialize(nullptr, nullptr, false);
     LValidateRequest request;
     request.path = Utf8ToUtf16(xmlPath);
-    request.option = 100;
+    request.maximumFindings = 100;
     if (xsdPath) request.externalSchema = Utf8ToUtf16(xsdPath);
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<LValidateResults> results =

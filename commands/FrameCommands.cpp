@@ -13,8 +13,10 @@ constexpr LMenuItemSpec kFileItems[] = {
     {kCmdNewFile, u"&New\tCtrl+N", u"Create new document in editor."},
     {0, u"New...", u"", &kNewMenu},
     {kCmdOpenWithDialog, u"&Open...", u"Show open-dialog and load file in editor."},
-    {kCmdOpenFromSchemaLibrary, u"Open from JSON schema library...", u"Open a JSON schema from the schema library..."},
-    {kCmdOpenInLargeFileViewer, u"Open in Large File Viewer...", u"Show file-open dialog and load in Large File Viewer."},
+    {kCmdOpenFromSchemaLibrary, u"Open from JSON schema library...",
+     u"Open a JSON schema from the schema library..."},
+    {kCmdOpenInLargeFileViewer, u"Open in Large File Viewer...",
+     u"Show file-open dialog and load in Large File Viewer."},
     {0, nullptr},
     {kCmdSave, u"&Save\tCtrl+S", u"Write changes to file."},
     {kCmdSaveAs, u"Save as...", u"Write changes to a new file."},
@@ -49,7 +51,8 @@ constexpr LMenuItemSpec kEditItems[] = {
     {kCmdExpandLineAndChildren, u"Expand line and children"},
     {kCmdExpandAll, u"Expand All"},
     {0, nullptr},
-    {kCmdToggleDebuggerBreakpoint, u"Toggle debugger breakpoint", u"Set or remove debugger breakpoint at current line."},
+    {kCmdToggleDebuggerBreakpoint, u"Toggle debugger breakpoint",
+     u"Set or remove debugger breakpoint at current line."},
 };
 
 constexpr LMenuItemSpec kToolbarItems[] = {
@@ -84,8 +87,10 @@ constexpr LMenuItemSpec kJSONItems[] = {
      u"Checks if the files are JSON well-formed."},
     {kCmdValidateJSON, u"Validate JSON\tF11", u"Validate instance against a JSON Schema."},
     {0, nullptr},
-    {kCmdPrettyPrintJSON, u"Pretty-print JSON\tCtrl+Shift+P", u"Pretty-print the current JSON content."},
-    {kCmdRemoveJSONWhitespace, u"Remove Whitespace from JSON\tCtrl+Shift+R", u"Remove Whitespace from JSON."},
+    {kCmdPrettyPrintJSON, u"Pretty-print JSON\tCtrl+Shift+P",
+     u"Pretty-print the current JSON content."},
+    {kCmdRemoveJSONWhitespace, u"Remove Whitespace from JSON\tCtrl+Shift+R",
+     u"Remove Whitespace from JSON."},
     {0, nullptr},
     {kCmdGenerateSampleFromSchema, u"Generate sample document from JSON schema",
      u"Generate sample document from current JSON schema."},
@@ -135,7 +140,8 @@ constexpr LMenuItemSpec kPerformanceItems[] = {
     {kCmdToggleInstantValidation, u"Instant JSON data validation", u"", nullptr, true},
     {kCmdToggleSampleData, u"Generate JSON sample data from schema", u"", nullptr, true},
     {kCmdToggleSchemaAnalyzer, u"Run JSON schema analyzer", u"", nullptr, true},
-    {kCmdTogglePointerResolving, u"Resolve JSONPointer location and schema context", u"", nullptr, true},
+    {kCmdTogglePointerResolving, u"Resolve JSONPointer location and schema context", u"", nullptr,
+     true},
 };
 constexpr LMenuSpec kPerformanceMenu{u"Performance", kPerformanceItems};
 

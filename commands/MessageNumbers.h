@@ -28,12 +28,14 @@ enum LFrameMessage : int {
 
 // The numbers of the table; no two messages share one.
 inline constexpr std::array kFrameMessages = {
-    kMsgParseFinished,          kMsgDocumentTextRequest,    kMsgValidationFinished,
-    kMsgSchemaAnalysisFinished, kMsgPointerAtPositionFound, kMsgSchemaGenerated,
-    kMsgPointerPositionsFound,  kMsgSchemaPoolsLoaded,      kMsgDebuggerBreak,
-    kMsgDebuggerSessionEnd,     kMsgValidationProgress,     kMsgDebuggerResultsChanged,
-    kMsgFolderUpdateDone,       kMsgExplorerFileInfo,       kMsgExplorerInfoDone,
-    kMsgCopyData,
+    kMsgParseFinished,          kMsgDocumentTextRequest,
+    kMsgValidationFinished,     kMsgSchemaAnalysisFinished,
+    kMsgPointerAtPositionFound, kMsgSchemaGenerated,
+    kMsgPointerPositionsFound,  kMsgSchemaPoolsLoaded,
+    kMsgDebuggerBreak,          kMsgDebuggerSessionEnd,
+    kMsgValidationProgress,     kMsgDebuggerResultsChanged,
+    kMsgFolderUpdateDone,       kMsgExplorerFileInfo,
+    kMsgExplorerInfoDone,       kMsgCopyData,
 };
 constexpr bool AreMessageNumbersDistinct() {
   auto numbers = kFrameMessages;

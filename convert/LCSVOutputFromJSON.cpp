@@ -260,7 +260,7 @@ void LCSVOutputFromJSON::TrackTarget() {
   if (targetDepth_ == -1) {
     if (n > 0 && IsTargetRoot()) {
       targetDepth_ = n;
-      targetPath_ = BuildCurrentPath(u"", false, false);
+      targetPath_ = BuildCurrentPath(u"", kKeepLastLevel, kPlainNames);
       targetPathLength_ = static_cast<std::int32_t>(targetPath_.size());
     }
   } else if (n < targetDepth_) {
@@ -363,7 +363,7 @@ void LCSVOutputFromJSON::OnValue(std::int32_t kind, std::u16string_view rawText)
   if (!collecting_ && !scalarRows_ && n > 0) scalarRows_ = t > 0 && n == t;
   if (!collecting_ && !scalarRows_) return;
 
-  const std::u16string path = BuildCurrentPath(name, false, false);
+  const std::u16string path = BuildCurrentPath(name, kKeepLastLevel, kPlainNames);
   std::u16string relative;
   if (targetPathLength_ == -1) {
     relative = path;

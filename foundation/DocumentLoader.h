@@ -17,6 +17,12 @@ public:
                             std::u16string& error, bool openDocumentsOnly, int sizeLimitMB) = 0;
 };
 
+// The arguments of LoadDocument by name.
+inline constexpr bool kAnyDocument = false;  // open documents first, then files and URLs
+inline constexpr bool kOpenDocumentsOnly = true;
+// No limit of the caller's (0 or less); a loader may keep a limit of its own.
+inline constexpr int kNoSizeLimit = 0;
+
 // Reads local files (a path, or a "file:" URL) with encoding detection and
 // fetches http and https URLs; it knows no open documents.
 class LFileDocumentLoader : public LDocumentLoader {

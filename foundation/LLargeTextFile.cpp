@@ -110,7 +110,7 @@ bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffe
   LLineBlockList first;
   LLineBlock start, stop;
   ResetLineBlock(start);
-  InitLineBlock(stop, 100, 0, true);
+  InitLineBlock(stop, 100, kFileStart, kAtLineStart);
   if (!ScanLineBlocks(context, path, &buffer_, first, splitLongLines, kLinesPerBlock,
                       fixedSizeBlocks, start, stop)) {
     message_ = context.message;
@@ -401,7 +401,7 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
   // One record per line, from the block that holds `first` to line last + 1.
   const LLineBlock start = blocks_[BlockHoldingLine(first)];
   LLineBlock stop;
-  InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, 0, true);
+  InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, kFileStart, kAtLineStart);
   LLineScanContext context;
   context.progress = progress;
   LLineBlockList perLine;
@@ -480,7 +480,7 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
   } else {
     const LLineBlock start = blocks_[BlockHoldingLine(first)];
     LLineBlock stop;
-    InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, 0, true);
+    InitLineBlock(stop, last == UINT32_MAX ? last : last + 1, kFileStart, kAtLineStart);
     LLineScanContext context;
     LLineBlockList perLine;
     if (!ScanFrom(context, perLine, 1, start, stop)) return false;

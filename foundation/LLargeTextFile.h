@@ -33,6 +33,8 @@ struct LLineBlock {
 
 void InitLineBlock(LLineBlock& block, std::uint32_t firstLine, std::uint64_t offset,
                    bool atLineStart);
+inline constexpr bool kAtLineStart = true;
+inline constexpr std::uint64_t kFileStart = 0;
 void ResetLineBlock(LLineBlock& block);
 void CopyLineBlock(LLineBlock& target, const LLineBlock& source);
 

@@ -17,10 +17,14 @@ struct LValidateRequest {
   // The document's text when the caller holds it (lent); null: the validator
   // reads the document by path through its document loader.
   const std::u16string* text = nullptr;
-  std::int32_t option = 0;    // validator-specific, handed on to its result set
+  // The most findings a validator reports; 0 or less: no limit.
+  std::int32_t maximumFindings = 0;
   std::int32_t timeout = -1;  // ms to wait for an external program; below 1: no limit
-  bool flag1 = false;         // validator-specific switches
-  bool flag2 = false;
+  // XML Schema: reuse the grammars cached in the validator's pool.
+  bool reuseCachedGrammars = false;
+  // Schematron: a request of a batch keeps the stylesheet compiled beside the
+  // schema for the requests that follow.
+  bool keepBatchFile = false;
   std::u16string externalSchema;  // schema chosen by the caller; sets the external-schema flag
 };
 

@@ -17,7 +17,7 @@ void InitLineBlock(LLineBlock& block, std::uint32_t firstLine, std::uint64_t off
 }
 
 void ResetLineBlock(LLineBlock& block) {
-  InitLineBlock(block, 0, 0, true);
+  InitLineBlock(block, 0, kFileStart, kAtLineStart);
 }
 
 void CopyLineBlock(LLineBlock& target, const LLineBlock& source) {

@@ -64,6 +64,10 @@ public:
   // `dropLast` leaves out the innermost level; `quote` puts member names
   // between double quotes.
   std::u16string BuildCurrentPath(std::u16string_view name, bool dropLast, bool quote) const;
+  static constexpr bool kKeepLastLevel = false;
+  static constexpr bool kDropLastLevel = true;
+  static constexpr bool kPlainNames = false;
+  static constexpr bool kQuotedNames = true;
 
   // The stream being parsed, set by entry points that copy input text.
   pANTLR3_INPUT_STREAM input = nullptr;

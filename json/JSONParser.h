@@ -95,6 +95,11 @@ void FreeJSONLexer(json_grammarLexer* lexer);
 // the lexer as well. False only when the parse could not be set up.
 bool ParseJSONTextWithSink(std::u16string_view text, LJSON_ANTLR_Interface* sink,
                            bool strictNumbers, bool lexerErrors);
+// The switches of ParseJSONTextWithSink by name.
+inline constexpr bool kStrictNumbers = true;
+inline constexpr bool kLenientNumbers = false;
+inline constexpr bool kWithLexerErrors = true;
+inline constexpr bool kWithoutLexerErrors = false;
 
 // The node tree of a text: the first form reads up to a zero code unit, the
 // second takes every unit (a raw U+0000 is a character like any other).

@@ -153,7 +153,7 @@ void LJSON_ANTLR_JSONPointerImpl::OnMemberName(const char16_t* text,
     if (!brokenNameSeen) {
       brokenNameSeen = 1;
       if (pos) brokenNamePosition = *pos;
-      foundPointer = BuildCurrentPath(u"", false, false);
+      foundPointer = BuildCurrentPath(u"", kKeepLastLevel, kPlainNames);
     }
     return;
   }
@@ -303,7 +303,7 @@ bool LocateJSONPointerInText(const char16_t* pointer, std::u16string_view text, 
   LMemChunkBuffer scratch;
   LJSON_ANTLR_JSONPointerImpl sink(&scratch);
   sink.SetTargetPointer(pointer);
-  if (!ParseJSONTextWithSink(text, &sink, false, false)) return false;
+  if (!ParseJSONTextWithSink(text, &sink, kLenientNumbers, kWithoutLexerErrors)) return false;
   if (sink.IsTargetLocated()) {
     line = sink.foundLine;
     column = sink.foundColumn;

@@ -19,3 +19,11 @@ std::unique_ptr<LJSONNode> ValidateResultToJSON(const LValidateResult& result);
 // or there are none; at most `countLimit` when it is not negative).
 std::unique_ptr<LJSONNode> ValidateResultsToJSON(const LValidateResults& results, bool omitTime,
                                                  bool isoTime, bool omitFindings, int countLimit);
+// The arguments of ValidateResultsToJSON by name.
+inline constexpr bool kWithTime = false;  // omitTime
+inline constexpr bool kWithoutTime = true;
+inline constexpr bool kISOTime = true;
+inline constexpr bool kLocaleTime = false;
+inline constexpr bool kWithFindings = false;  // omitFindings
+inline constexpr bool kWithoutFindings = true;
+inline constexpr int kAllFindings = -1;

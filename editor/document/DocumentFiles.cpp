@@ -125,7 +125,7 @@ void LQuorriDocument::Reload() {
                  LQuestion::YesNoCancel, LMessageIcon::Question) != LAnswer::Yes)
     return;
   if (viewKind_ == kViewLargeFile) {
-    SetText({}, true, true);
+    SetText({}, kEmptyUndo, kSetSavePoint);
     return;
   }
   LLoadedText loaded;
@@ -140,7 +140,7 @@ void LQuorriDocument::Reload() {
   encoding_ = loaded.encoding;
   byteOrderMark_ = loaded.byteOrderMark;
   bigEndian_ = loaded.notLittleEndian;
-  if (SetText(loaded.text, true, true)) return;
+  if (SetText(loaded.text, kEmptyUndo, kSetSavePoint)) return;
   // The current view cannot show the file as it is now: the text view does,
   // with the findings that explain why.
   SwitchView(kViewText, true, &loaded.text, format_);

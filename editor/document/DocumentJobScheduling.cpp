@@ -152,7 +152,7 @@ void LQuorriDocument::OnIdleUpdate() {
       jobs_.runningValidations < kMaxRunningJobsOfAKind &&
       QuietFor(now, jobs_.validationTick, kQuietValidationMs)) {
     jobs_.validationPending = false;
-    StartBackgroundJSONValidation(false, true);
+    StartBackgroundJSONValidation(kValidateQuietly, kGenerateFixes);
   }
   if (findingsResolved) {
     findingsResolved = false;

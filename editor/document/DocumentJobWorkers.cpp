@@ -1,8 +1,7 @@
-#include "editor/document/LDocumentJobs.h"
-
 #include <atomic>
 
 #include "editor/document/DocumentValidationServices.h"
+#include "editor/document/LDocumentJobs.h"
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
@@ -167,7 +166,7 @@ void DocumentSchemaGenerationThreadProc(std::unique_ptr<LDocumentSchemaGeneratio
     LJSON_ANTLR_InterfaceImpl sink(&output);
     sink.SetInstanceDataCallback(true, nullptr);
     sink.SetInstanceDataMode(true);
-    if (ParseJSONTextWithSink(text, &sink, true, true) && !sink.HasError())
+    if (ParseJSONTextWithSink(text, &sink, kStrictNumbers, kWithLexerErrors) && !sink.HasError())
       task->schema = GenerateSchemaFromInstancePaths(sink.GetPathInfoMap());
   }
   PostFinished(kJobSchemaGenerated, std::move(task));

@@ -196,7 +196,8 @@ LJSONSchemaPool LoadMetaSchemaPool(std::u16string_view folder, std::u16string_vi
   bool rootLoaded = false;
   for (const std::u16string& path : files) {
     std::u16string text, message;
-    if (!loader->LoadDocument(path, text, message, false, kSchemaSourceSizeLimitMB)) continue;
+    if (!loader->LoadDocument(path, text, message, kAnyDocument, kSchemaSourceSizeLimitMB))
+      continue;
     bool wellFormed = false;
     std::unique_ptr<LJSONNodeDoc> document =
         ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);

@@ -165,7 +165,7 @@ void LQuorriDocument::UpdateSchemaAssociation() {
       if (!folder.empty()) location = ResolveRelativePath(folder, location);
     }
     std::u16string text, error;
-    if (loader_->LoadDocument(location, text, error, false, kSchemaSourceSizeLimitMB)) {
+    if (loader_->LoadDocument(location, text, error, kAnyDocument, kSchemaSourceSizeLimitMB)) {
       bool wellFormed = false;
       std::unique_ptr<LJSONNodeDoc> tree =
           ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
@@ -177,7 +177,7 @@ void LQuorriDocument::UpdateSchemaAssociation() {
       }
     }
   }
-  StartBackgroundJSONValidation(false, true);
+  StartBackgroundJSONValidation(kValidateQuietly, kGenerateFixes);
 }
 
 // Explicit checks --------------------------------------------------------------
@@ -236,7 +236,7 @@ void LQuorriDocument::ValidateJSONDocument(bool validate) {
     }
     if (validate) {
       lastCheckResults.reset();
-      StartBackgroundJSONValidation(true, true);
+      StartBackgroundJSONValidation(kValidateInteractively, kGenerateFixes);
       return;
     }
     std::u16string text;
@@ -253,7 +253,7 @@ void LQuorriDocument::ValidateJSONDocument(bool validate) {
 
 // Background validation ---------------------------------------------------------
 
-void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool runFlag) {
+void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool generateFixes) {
   // Without a loader the worker could not read the schema and would end
   // without reporting back, leaving the job counted as running.
   if (format_ != kFormatJSON || !host_ || !loader_) return;
@@ -267,7 +267,7 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool runFl
   run.documentPath = path_;
   run.runNumber = static_cast<std::int64_t>(contentVersion_);
   run.interactive = interactive;
-  run.generateFixes = runFlag;
+  run.generateFixes = generateFixes;
   run.unevaluatedProperties = settings_.IndicateUnevaluatedJSONProperties;
   run.evaluation = !interactive || profiling;
   run.loader = loader_;

@@ -123,7 +123,7 @@ bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFo
   LQuorriView& view = View(kind);
   if (kind == kViewLargeFile) {
     // The large-file view reads the document's file itself.
-    if (!view.SetText({}, true, true, false)) return false;
+    if (!view.SetText({}, kEmptyUndo, kSetSavePoint, kKeepAssociation)) return false;
     view.Show(setFocus);
     viewKind_ = kViewLargeFile;
     return true;
@@ -135,8 +135,8 @@ bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFo
   }
   // A grid or schema view takes a text, or a new document's text, or (a new
   // grid of no known format) nothing.
-  const bool taken =
-      text ? view.SetText(*text, true, false, false) : view.SetText(newText, true, true, false);
+  const bool taken = text ? view.SetText(*text, kEmptyUndo, kNoSavePoint, kKeepAssociation)
+                          : view.SetText(newText, kEmptyUndo, kSetSavePoint, kKeepAssociation);
   if (taken) {
     view.Show(setFocus);
     viewKind_ = kind;
@@ -151,7 +151,7 @@ bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFo
 void LQuorriDocument::ShowTextInTextView(std::u16string_view text, bool setFocus) {
   LQuorriTextViewBase& view = *textView_;
   if (text.size() > kWordWrapLimitChars && view.IsWordWrapOn()) view.ToggleWordWrap();
-  view.SetText(text, true, false, false);
+  view.SetText(text, kEmptyUndo, kNoSavePoint, kKeepAssociation);
   view.Show(setFocus);
   RedrawParentOf(view);
   viewKind_ = kViewText;
@@ -161,7 +161,7 @@ void LQuorriDocument::ApplySyntaxMode() {
   int syntax = kSyntaxXML;
   if (format_ == kFormatJSON) syntax = kSyntaxJSON;
   if (format_ == kFormatYAML) syntax = kSyntaxYAML;
-  textView_->SetupLexer(syntax, true, false);
+  textView_->SetupLexer(syntax, kColourise, kUnlessChanged);
 }
 
 bool LQuorriDocument::SetText(std::u16string_view text, bool clearUndo, bool setSavePoint) {

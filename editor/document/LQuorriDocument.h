@@ -61,6 +61,11 @@ enum LDocumentJob : std::uint32_t {
   kJobSampleHighlight = 0x100,  // not a bit of the mask: requested with the caret
 };
 
+// The switches of StartBackgroundJSONValidation by name.
+inline constexpr bool kValidateInteractively = true;  // the user asked: the findings are shown
+inline constexpr bool kValidateQuietly = false;
+inline constexpr bool kGenerateFixes = true;
+
 // Quiet time after the last request before a job starts (milliseconds).
 inline constexpr std::uint32_t kQuietPointerAtCaretMs = 200;
 inline constexpr std::uint32_t kQuietSampleHighlightMs = 200;
@@ -241,7 +246,7 @@ public:
   // A null schema path: the document's own schema references.
   void ValidateXMLDocumentWithSchema(LXMLCatalog* catalog, const std::u16string* schemaPath);
   // Starts a validation of the snapshot against the schema source.
-  void StartBackgroundJSONValidation(bool interactive, bool runFlag);
+  void StartBackgroundJSONValidation(bool interactive, bool generateFixes);
   // One idle slice of marking the background findings in the text view.
   void ShowValidationAnnotations();
   // Moves the caret to a finding; false when it names no place in the text.

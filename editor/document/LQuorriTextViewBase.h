@@ -21,6 +21,12 @@ inline constexpr int kSyntaxXML = 0;
 inline constexpr int kSyntaxJSON = 1;
 inline constexpr int kSyntaxYAML = 2;
 
+// The switches of SetupLexer by name.
+inline constexpr bool kColourise = true;
+inline constexpr bool kNoColourise = false;
+inline constexpr bool kForceLexer = true;  // set up again also when the mode is the same
+inline constexpr bool kUnlessChanged = false;
+
 class LQuorriTextViewBase : public LQuorriView {
 public:
   using LQuorriView::LQuorriView;

@@ -34,6 +34,14 @@ inline constexpr int kViewJSONSchema = 3;
 // No view yet; given to the editor window's loading, the default view.
 inline constexpr int kViewNone = 4;
 
+// The switches of SetText by name.
+inline constexpr bool kEmptyUndo = true;
+inline constexpr bool kKeepUndo = false;
+inline constexpr bool kSetSavePoint = true;
+inline constexpr bool kNoSavePoint = false;
+inline constexpr bool kUpdateAssociation = true;
+inline constexpr bool kKeepAssociation = false;
+
 // A caret location that survives a switch of views.
 struct LViewLocation {
   static constexpr int kJSONPointer = 0;  // the only kind any view makes or takes

@@ -159,8 +159,7 @@ LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
   LQuorriDocument* document = owned.get();
   document->SetEncoding(loaded.encoding);
   document->SetByteOrder(loaded.byteOrderMark, loaded.notLittleEndian);
-  if (!CreateDocumentViews(*document, this, left_,
-                           wxRect(wxPoint(0, 0), left_->GetClientSize()))) {
+  if (!CreateDocumentViews(*document, this, left_, wxRect(wxPoint(0, 0), left_->GetClientSize()))) {
     if (wxWindow* parent = document->ViewsParent()) parent->Destroy();
     return nullptr;
   }

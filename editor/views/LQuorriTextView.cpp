@@ -159,7 +159,7 @@ void LQuorriTextView::ApplySettings(const LAppOptions& settings) {
   Send(sci::kStyleSetSize, sci::kStyleCallTip, Send(sci::kStyleGetSize, sci::kStyleCallTip) + 8);
   Send(sci::kAnnotationSetVisible, settings.ShowJSONValidationAnnotations ? 2 : 0);
   Send(sci::kSetCaretLineVisible, 1);
-  SetupLexer(kSyntaxXML, false, false);
+  SetupLexer(kSyntaxXML, kNoColourise, kUnlessChanged);
 }
 
 void LQuorriTextView::SetupLexer(int syntax, bool colourise, bool force) {

@@ -11,7 +11,7 @@ namespace {
 LValidateRequest RequestFor(const LXMLTextCheckInput& input) {
   LValidateRequest request;
   request.path = input.name;
-  request.option = static_cast<std::int32_t>(input.resultLimit);
+  request.maximumFindings = static_cast<std::int32_t>(input.resultLimit);
   return request;
 }
 
@@ -46,7 +46,7 @@ std::unique_ptr<LValidateResults> ValidateSchematronText(const LXMLTextCheckInpu
   const std::u16string text(input.text);
   LValidateRequest request = RequestFor(input);
   request.text = &text;
-  request.flag1 = true;
+  request.reuseCachedGrammars = true;
   return builtInValidator.Validate(request);
 }
 

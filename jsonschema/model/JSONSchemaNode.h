@@ -209,6 +209,8 @@ public:
   // match too (not for items of an array); with `refuseGroups` a node of a
   // keyword group never matches. False for a null instance.
   bool MatchesInstanceNode(const LJSONNode* instance, bool compareNames, bool refuseGroups) const;
+  static constexpr bool kIgnoreNames = false;
+  static constexpr bool kAcceptGroups = false;
 
   // The "schema-path" of the topmost ancestor, or an empty text.
   std::u16string GetRootSchemaPath() const;
@@ -262,6 +264,8 @@ public:
   // Appends the node's information text: type, items, format, pattern,
   // enumeration, description and, `withPath`, the schema pointer.
   void GetInfoText(std::u16string& text, bool withPath, bool spaced) const;
+  static constexpr bool kInfoWithPath = true;
+  static constexpr bool kInfoSpaced = true;
   // The "description" keyword, empty when absent.
   std::u16string GetDescription() const;
 

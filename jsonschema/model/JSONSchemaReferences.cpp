@@ -157,7 +157,7 @@ LJSONSchemaNode* LoadReferencedSchemaDocument(std::u16string_view location,
                                               LDocumentLoader* loader) {
   if (location.empty() || !loader) return nullptr;
   std::u16string text, error;
-  if (!loader->LoadDocument(location, text, error, false, 0)) return nullptr;
+  if (!loader->LoadDocument(location, text, error, kAnyDocument, kNoSizeLimit)) return nullptr;
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> parsed =
       ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);

@@ -242,7 +242,8 @@ void FindSchemaNodesForInstancePath(LJSONSchemaNode* node, std::vector<std::u16s
       const LJSONSchemaNode* schema = found.schemaNode ? found.schemaNode : node;
       schema->CollectElementsInfo(found.propertyRows);
       CollectSchemaEnumValues(schema, found.enumerationTexts);
-      schema->GetInfoText(found.informationText, true, true);
+      schema->GetInfoText(found.informationText, LJSONSchemaNode::kInfoWithPath,
+                          LJSONSchemaNode::kInfoSpaced);
       lookup.results.push_back(stack);
       stack.pop_back();
       return;

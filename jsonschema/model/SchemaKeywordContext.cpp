@@ -94,7 +94,8 @@ void FillSchemaKeywordContext(const LJSONSchemaNode* node, LJSONSchemaWalkContex
     context.schemaPath = shown->GetRootSchemaPath();
     shown->CollectElementsInfo(context.propertyRows);
     CollectSchemaEnumValues(shown, context.enumerationTexts);
-    shown->GetInfoText(context.informationText, true, true);
+    shown->GetInfoText(context.informationText, LJSONSchemaNode::kInfoWithPath,
+                       LJSONSchemaNode::kInfoSpaced);
   }
   // Boolean schemas and literals say nothing more.
   if (IsValueNode(node) || node->GetValueSubtype() == kJSONValueBoolean) return;

@@ -49,7 +49,8 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
 
   // A run that does not get as far as validating leaves valid false.
   std::u16string instanceText, error;
-  if (!request.text && !LoadDocument(request.path, instanceText, error, false, -1)) {
+  if (!request.text &&
+      !LoadDocument(request.path, instanceText, error, kAnyDocument, kNoSizeLimit)) {
     results->AddMessage(error);
     return results;
   }

@@ -83,7 +83,7 @@ std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
     std::u16string error;
     LFileDocumentLoader files;
     if (GetFileSizeByPath(request.path, size) &&
-        files.LoadDocument(request.path, text, error, false, 0))
+        files.LoadDocument(request.path, text, error, kAnyDocument, kNoSizeLimit))
       input = &text;
   }
   if (!input) {
@@ -95,7 +95,7 @@ std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
   LJSON_ANTLR_InterfaceValidatorImpl sink(&buffer, results.get());
   sink.memberNameObserver = callbacks;
   if (checkDuplicateNames) sink.EnableDuplicateNameCheck();
-  ParseJSONTextWithSink(*input, &sink, true, true);
+  ParseJSONTextWithSink(*input, &sink, kStrictNumbers, kWithLexerErrors);
   results->done = true;
   results->wellFormed = results->GetErrorCount() == 0;
   for (const auto& duplicate : sink.duplicateNames)

@@ -324,7 +324,8 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     bool found = false;
     if (instance)
       for (const LJSONSchemaNode* item : enumGroup->GetChildren())
-        if (item->MatchesInstanceNode(instance, false, false)) {
+        if (item->MatchesInstanceNode(instance, LJSONSchemaNode::kIgnoreNames,
+                                      LJSONSchemaNode::kAcceptGroups)) {
           found = true;
           break;
         }
@@ -337,7 +338,8 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
   }
   if (draft != kSchemaDraft04) {
     if (LJSONSchemaNode* constGroup = schema->GetConstGroup()) {
-      if (!constGroup->MatchesInstanceNode(instance, false, false)) {
+      if (!constGroup->MatchesInstanceNode(instance, LJSONSchemaNode::kIgnoreNames,
+                                           LJSONSchemaNode::kAcceptGroups)) {
         ReportFinding(false, kSubSchemaMessageError, u"Value not equal to const", instance,
                       constGroup, nullptr, output);
         if (proposeFix) AddFixOperation(kFixConstValue, instance, context, {}, run);

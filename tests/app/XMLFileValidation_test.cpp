@@ -57,7 +57,7 @@ protected:
   LValidateRequest Request(const std::u16string& path, int limit = 100) {
     LValidateRequest request;
     request.path = path;
-    request.option = limit;
+    request.maximumFindings = limit;
     return request;
   }
 

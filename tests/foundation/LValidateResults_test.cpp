@@ -301,7 +301,7 @@ public:
 TEST(LValidatorBase, BaseDefaultsAndRequest) {
   LValidateRequest request;
   EXPECT_EQ(request.timeout, -1);
-  EXPECT_EQ(request.option, 0);
+  EXPECT_EQ(request.maximumFindings, 0);
   EXPECT_EQ(request.text, nullptr);
   AcceptingValidator validator;
   EXPECT_TRUE(validator.Initialize(nullptr, nullptr, true));

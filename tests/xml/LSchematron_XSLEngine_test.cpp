@@ -326,7 +326,7 @@ TEST_F(SchematronTest, BatchCompilesOnceAndRemovesItsStylesheetAtTheEnd) {
     auto validator = MakeValidator(true);
     LValidateRequest request;
     request.path = instance;
-    request.flag2 = true;
+    request.keepBatchFile = true;
     for (int i = 0; i < 2; ++i) {
       auto results = validator->Validate(request);
       ASSERT_TRUE(results);
@@ -376,7 +376,7 @@ TEST_F(SchematronTest, WhatStandsAtTheCompiledNameIsNeverUsedWrittenOrDeleted) {
     auto validator = MakeValidator(true);
     LValidateRequest request;
     request.path = instance;
-    request.flag2 = true;
+    request.keepBatchFile = true;
     auto results = validator->Validate(request);
     ASSERT_TRUE(results) << c.name;
     EXPECT_EQ(results->GetCount(), 2u) << c.name;

@@ -47,7 +47,7 @@ protected:
     LValidateRequest request;
     request.path = path;
     request.externalSchema = externalSchema;
-    request.option = maximum;
+    request.maximumFindings = maximum;
     auto results = validator.Validate(request);
     return std::unique_ptr<LXercesValidateResults>(
         static_cast<LXercesValidateResults*>(results.release()));

@@ -175,7 +175,7 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
       requested = ResolveRelativePath(folder, systemId);
     }
     std::u16string text, error;
-    if (documentLoader->LoadDocument(requested, text, error, true, -1)) {
+    if (documentLoader->LoadDocument(requested, text, error, kOpenDocumentsOnly, kNoSizeLimit)) {
       auto* source = new LStringInputSource(text);
       // The document's own location, so that its relative references and the
       // findings inside it name it rather than the document that asked for it.

@@ -40,10 +40,10 @@ constexpr std::u16string_view kTargetNamespaceMismatch =
     u"reference a schema.";
 
 int MaximumFindings(const LValidateRequest& request) {
-  return request.option;
+  return request.maximumFindings;
 }
 bool ReuseCachedGrammars(const LValidateRequest& request) {
-  return request.flag1;
+  return request.reuseCachedGrammars;
 }
 
 void AddMessage(LXercesValidateResults& results, std::u16string_view text) {

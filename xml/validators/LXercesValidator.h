@@ -7,8 +7,8 @@
 // which can also keep the grammar for later parses.
 //
 // Request fields read: path, text (used when the validator has no text source
-// of its own), option (the maximum number of findings; 0 or less: no limit),
-// flag1 (reuse the grammars cached in the pool) and externalSchema.
+// of its own), maximumFindings (0 or less: no limit), reuseCachedGrammars
+// and externalSchema.
 //
 // Calling order: construct, SetSAXMode if wanted, Initialize, then any number
 // of runs, one at a time, on one thread.

@@ -190,6 +190,15 @@ public:
   // Moves the focus row and changes selections.
   virtual void SelectRows(int focusRow, int anchorRow, bool select, bool keepOthers = false,
                           bool toggle = false, bool notify = true);
+  // The switches of SelectRows by name.
+  static constexpr bool kSelect = true;
+  static constexpr bool kKeepOthers = true;
+  static constexpr bool kDropOthers = false;
+  static constexpr bool kToggle = true;
+  static constexpr bool kNoToggle = false;
+  static constexpr bool kNotify = true;
+  static constexpr bool kQuiet = false;
+  static constexpr int kNoRow = -1;
 
   // --- Sorting ---------------------------------------------------------------
   bool SortItems(int column, bool ascending);

@@ -73,7 +73,8 @@ std::u16string FormatReportCell(int image, int overlay, int check, int textColor
 }
 
 std::u16string EmptyReportCell(char16_t separator) {
-  return FormatReportCell(-1, -1, -1, -1, std::nullopt, separator);
+  return FormatReportCell(kNoCellValue, kNoCellValue, kNoCellValue, kNoCellValue, std::nullopt,
+                          separator);
 }
 
 bool FindReportCell(std::u16string_view cells, int index, std::size_t& start, std::size_t& end) {

@@ -25,6 +25,9 @@ struct LReportCell {
   }
 };
 
+// A number of a cell entry that the cell does not have.
+inline constexpr int kNoCellValue = -1;
+
 // The entry of a cell; `text` nullopt for a cell without text.
 std::u16string FormatReportCell(int image, int overlay, int check, int textColor,
                                 const std::optional<std::u16string_view>& text, char16_t separator);

@@ -54,7 +54,7 @@ bool CReportCtrlModel::OnKeyDown(int key, std::uint32_t modifiers) {
     case RCK_ESCAPE:
       return true;
     case RCK_SPACE:
-      if (focusRow_ >= -1) SelectRows(focusRow_, focusRow_, true, true, control, true);
+      if (focusRow_ >= -1) SelectRows(focusRow_, focusRow_, kSelect, kKeepOthers, control, kNotify);
       return false;
     case RCK_PAGEUP:
       PageMove(false, modifiers);
@@ -115,7 +115,7 @@ bool CReportCtrlModel::OnKeyDown(int key, std::uint32_t modifiers) {
             anchorRow_ = row;
             EnsureVisible(node->parent->item, true);
           } else if (style_ & RCS_EDITROW) {
-            SelectRows(-1, -1, true);
+            SelectRows(kNoRow, kNoRow, kSelect);
           }
         } else if (node->firstChild) {
           if (node->expanded) {
@@ -209,12 +209,12 @@ void CReportCtrlModel::OnLeftButtonDown(LReportPoint point, std::uint32_t keys) 
   const bool shift = (keys & RCMK_SHIFT) != 0;
   const bool control = (keys & RCMK_CONTROL) != 0;
   if (shift && control) {
-    SelectRows(row, anchorRow_, true, true);
+    SelectRows(row, anchorRow_, kSelect, kKeepOthers);
     anchorRow_ = row;
   } else if (shift) {
     SelectRows(row, anchorRow_, true);
   } else if (control) {
-    SelectRows(row, row, true, true, true);
+    SelectRows(row, row, kSelect, kKeepOthers, kToggle);
     anchorRow_ = row;
   } else {
     SelectRows(row, row, true);

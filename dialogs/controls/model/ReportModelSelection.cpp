@@ -161,7 +161,7 @@ int CReportCtrlModel::GetSelectedItems(int* items, int capacity) const {
 void CReportCtrlModel::SelectItem(int item, bool keepOthers) {
   const int row = GetRowOfItem(item);
   if (row == -2 || !IsItemInRange(item)) return;
-  SelectRows(row, row, true, keepOthers, false, false);
+  SelectRows(row, row, kSelect, keepOthers, kNoToggle, kQuiet);
 }
 
 bool CReportCtrlModel::SetFocusedCell(int row, int position) {

@@ -18,7 +18,7 @@ bool LoadSchemaIntoPool(LJSONSchemaPool& pool, const std::u16string& path,
                         LDocumentLoader* loader) {
   if (!loader) return false;
   std::u16string text, error;
-  if (!loader->LoadDocument(path, text, error, false, 0)) return false;
+  if (!loader->LoadDocument(path, text, error, kAnyDocument, kNoSizeLimit)) return false;
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> document =
       ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);

@@ -246,7 +246,7 @@ TEST_F(SchematronJavaTest, BatchAppliesOneCompiledStylesheetFromDisk) {
   {
     auto validator = MakeValidator("rules.sch", true);
     LValidateRequest request;
-    request.flag2 = true;
+    request.keepBatchFile = true;
     for (const char* name : {"order.xml", "order.xml"}) {
       request.path = U((folder / name).string());
       auto results = validator->Validate(request);

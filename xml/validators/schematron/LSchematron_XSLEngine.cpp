@@ -213,7 +213,7 @@ std::unique_ptr<LValidateResults> LSchematron_XSLEngine::Validate(const LValidat
           // Only a schema that was set before this call stays for the next
           // requests of a batch: one found by an instance's processing
           // instruction is forgotten at the end, and its stylesheet with it.
-          keepFile = request.flag2 && !hadNoPath;
+          keepFile = request.keepBatchFile && !hadNoPath;
           if (keepFile) {
             deleteAtDestruction = true;
             hadNoCompiled = false;

@@ -9,7 +9,7 @@
 // schema's document information) or leaves it to Validate to find the schema
 // that each instance names by processing instruction. Schema path, schema
 // text and compiled stylesheet path that were empty when Validate began are
-// empty again when it returns. Requests of a batch (LValidateRequest::flag2)
+// empty again when it returns. Requests of a batch (LValidateRequest::keepBatchFile)
 // against a schema set before the call compile it once: with transform from
 // disk, the compiled stylesheet "_xsl_<schema file name>" is written beside
 // the schema, created new (never over anything that stands at that name),
