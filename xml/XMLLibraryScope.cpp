@@ -13,6 +13,10 @@ std::u16string XMLCatalogPath(std::u16string_view settingsFolder) {
   return path + u"/validation_catalog.xml";
 }
 
+LXMLLibraryScope::~LXMLLibraryScope() {
+  Terminate();
+}
+
 bool LXMLLibraryScope::Initialize(const LXMLLibraryOptions& options) {
   if (started_) return true;
   try {

@@ -33,7 +33,7 @@ public:
   LXMLLibraryScope() = default;
   LXMLLibraryScope(const LXMLLibraryScope&) = delete;
   LXMLLibraryScope& operator=(const LXMLLibraryScope&) = delete;
-  ~LXMLLibraryScope() { Terminate(); }
+  ~LXMLLibraryScope();
 
   // Starts the library and sets up what `options` name; the catalog gets its
   // paths but is not loaded (the programs report loading differently). False
