@@ -5,8 +5,8 @@
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
-#include "editor/views/LQuorriView.h"
+#include "editor/document/LQuorriView.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
 
 namespace {

@@ -84,7 +84,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       validator.Initialize(catalog, nullptr, catalogSchemas);
       if (catalogSchemas) {
         CacheCatalogGrammars(validator, *catalog);
-        request.flag1 = true;
+        request.reuseCachedGrammars = true;
       }
       Keep(validator.Validate(request), list);
     }

@@ -17,7 +17,7 @@
 #include "AppWindowTests.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
