@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
@@ -15,6 +16,7 @@
 #include "foundation/TextCase.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextFile.h"
+#include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "jsonschema/documentation/SchemaDocumentation.h"
@@ -30,6 +32,10 @@ constexpr int kExitNoSchema = 702;
 constexpr int kExitBadPage = 703;
 constexpr int kExitNotWritten = 704;
 constexpr std::uint32_t kInputLimitBytes = 500000000;
+// Each schema location gets a section of a few kilobytes on the page: a small
+// schema of many empty locations would make a page hundreds of times its
+// size. Beyond this many schema nodes the page is not made.
+constexpr std::size_t kMaxDocumentedSchemaNodes = 50000;
 
 int ArgumentError(std::u16string_view message, const char16_t* program) {
   PrintErr(message);
@@ -48,6 +54,20 @@ bool IsSchemaDocument(const LJSONNodeDoc* document, bool wellFormed) {
   return top && (top->GetKind() == kJSONNodeKindObject ||
                  (top->GetKind() == kJSONNodeKindValue &&
                   top->GetValueSubtype() == kJSONValueBoolean));
+}
+
+// True when the tree holds more than kMaxDocumentedSchemaNodes nodes.
+bool TooLargeToDocument(const LJSONSchemaNode* root) {
+  std::vector<const LJSONSchemaNode*> pending{root};
+  std::size_t count = 0;
+  while (!pending.empty()) {
+    const LJSONSchemaNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (++count > kMaxDocumentedSchemaNodes) return true;
+    pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
+  }
+  return false;
 }
 
 // Steps from the loaded text to the written page: parse, schema tree, page,
@@ -71,6 +91,13 @@ int DocumentSchema(const std::u16string& text, const std::u16string& fullInput,
     return kExitNoSchema;
   }
   schemaBuilt = true;
+  if (TooLargeToDocument(schema.get())) {
+    PrintErr(
+        FormatText(u"The JSON Schema %s has more than %d schema locations, more than one "
+                   u"page documents; no page is made.",
+                   inputPath, static_cast<int>(kMaxDocumentedSchemaNodes)));
+    return kExitNoSchema;
+  }
   const std::string page = GenerateSchemaDocumentation(schema.get());
   if (!IsValidUTF8(page)) {
     PrintErr(u"Unable to generate valid UTF-8 JSON Schema documentation.");

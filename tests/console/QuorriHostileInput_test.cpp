@@ -271,6 +271,28 @@ TEST(QuorriHostileInput, ReaderThatClosesEarlyGivesAMessage) {
   EXPECT_TRUE(Contains(r.err, "Error on saving JSON pretty-print output: fifo")) << r.err;
 }
 
+TEST(QuorriHostileInput, SchemaTooLargeForOnePageIsNotDocumented) {
+  TempFolder dir;
+  // Empty properties cost a few bytes in the schema and kilobytes each on
+  // the page.
+  auto schema = [](int count) {
+    std::string text = "{\"properties\":{";
+    for (int i = 0; i < count; ++i) text += "\"p" + std::to_string(i) + "\":{},";
+    text.back() = '}';
+    return text + '}';
+  };
+  WriteWholeFile(dir / "wide.json", schema(50001));
+  WriteWholeFile(dir / "page.html", "old");
+  const QuorriResult r = RunQuorri({"-jsdoc", "-o", "page.html", "wide.json"}, dir.path());
+  EXPECT_EQ(r.status, Shell(702));
+  EXPECT_TRUE(Contains(r.err, "has more than 50000 schema locations")) << r.err;
+  EXPECT_EQ(ReadWholeFile(dir / "page.html"), "old");
+  WriteWholeFile(dir / "small.json", schema(100));
+  const QuorriResult small = RunQuorri({"-jsdoc", "-o", "page.html", "small.json"}, dir.path());
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_TRUE(Contains(ReadWholeFile(dir / "page.html"), "p99"));
+}
+
 // Runs under a limit of the address space; a program built with
 // AddressSanitizer cannot start under one.
 #ifdef QUORRI_SANITIZED
@@ -289,13 +311,6 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
   WriteWholeFile(dir / "double.json", doubling);
   WriteWholeFile(dir / "data.json", "[\"" + std::string(1000, 'x') + "\"]");
   WriteWholeFile(dir / "data-patched.json", "old");
-  // A schema of many properties whose page outgrows the limit.
-  std::string wide = "{\"properties\":{";
-  for (int i = 0; i < 300000; ++i) wide += "\"p" + std::to_string(i) + "\":{},";
-  wide.back() = '}';
-  wide += '}';
-  WriteWholeFile(dir / "wide.json", wide);
-  WriteWholeFile(dir / "page.html", "old");
   // A string too long to be held with its copies.
   WriteWholeFile(dir / "long.json", "[\"" + std::string(150000000, 'y') + "\"]");
   WriteWholeFile(dir / "min.json", "old");
@@ -306,7 +321,6 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
     std::string untouched;
   } cases[] = {
       {{"-patch", "double.json", "data.json"}, {110}, "data-patched.json"},
-      {{"-jsdoc", "-o", "page.html", "wide.json"}, {Shell(702), Shell(703)}, "page.html"},
       {{"-jsm", "-oj", "min.json", "long.json"}, {Shell(301)}, "min.json"},
   };
   for (const auto& c : cases) {
