@@ -61,31 +61,6 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-// The longest distance from "&" to the ";" of a numeric character reference.
-constexpr size_t kMaxReferenceSpan = 10;
-
-// Reads the numeric character reference that starts with "&#" at `at`. On
-// success `code` is the character and `end` the position after the ";".
-bool ReadNumericReference(std::u16string_view text, size_t at, char32_t& code, size_t& end) {
-  size_t semicolon = text.find(u';', at + 2);
-  if (semicolon == std::u16string_view::npos || semicolon - at > kMaxReferenceSpan) return false;
-  std::u16string_view digits = text.substr(at + 2, semicolon - at - 2);
-  bool hex = !digits.empty() && digits[0] == u'x';
-  if (hex) digits.remove_prefix(1);
-  if (digits.empty()) return false;
-  // At most 8 digits fit into the span, so the value cannot overflow 32 bits.
-  std::uint32_t value = 0;
-  for (char16_t c : digits) {
-    int digit = hex ? HexValue(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
-    if (digit < 0) return false;
-    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-  }
-  if (value > 0x10FFFF) return false;
-  code = value;
-  end = semicolon + 1;
-  return true;
-}
-
 // Decodes the XML reference at `at` (which holds "&") into `out`; false when
 // there is no reference to decode there.
 bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16string& out) {
@@ -107,7 +82,40 @@ bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16str
   if (!rest.starts_with(u"&#")) return false;
   char32_t code = 0;
   size_t end = 0;
-  if (!ReadNumericReference(text, at, code, end)) return false;
+  if (!ReadNumericCharacterReference(text, at, code, end)) return false;
+  AppendJSONUnicodeEscape(out, code);
+  at = end;
+  return true;
+}
+
+}  // namespace
+
+// The longest distance from "&" to the ";" of a numeric character reference.
+constexpr size_t kMaxReferenceSpan = 10;
+
+bool ReadNumericCharacterReference(std::u16string_view text, size_t at, char32_t& code,
+                                   size_t& end) {
+  if (text.substr(at, 2) != u"&#") return false;
+  size_t semicolon = text.find(u';', at + 2);
+  if (semicolon == std::u16string_view::npos || semicolon - at > kMaxReferenceSpan) return false;
+  std::u16string_view digits = text.substr(at + 2, semicolon - at - 2);
+  bool hex = !digits.empty() && digits[0] == u'x';
+  if (hex) digits.remove_prefix(1);
+  if (digits.empty()) return false;
+  // At most 8 digits fit into the span, so the value cannot overflow 32 bits.
+  std::uint32_t value = 0;
+  for (char16_t c : digits) {
+    int digit = hex ? HexValue(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
+    if (digit < 0) return false;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+  }
+  if (value > 0x10FFFF) return false;
+  code = value;
+  end = semicolon + 1;
+  return true;
+}
+
+void AppendJSONUnicodeEscape(std::u16string& out, char32_t code) {
   if (code > 0xFFFF) {
     char32_t v = code - 0x10000;
     AppendUnicodeEscape(out, static_cast<char16_t>(0xD800 + (v >> 10)));
@@ -115,11 +123,7 @@ bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16str
   } else {
     AppendUnicodeEscape(out, static_cast<char16_t>(code));
   }
-  at = end;
-  return true;
 }
-
-}  // namespace
 
 void EscapeJSONStringValue(std::u16string& text, LEscapeSource source) {
   std::u16string out;

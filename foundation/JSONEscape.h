@@ -3,7 +3,9 @@
 // serialiser), and decoding of the escape sequences that the JSON node tree
 // keeps in its names and string values.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Where a text handed to EscapeJSONStringValue comes from.
 enum class LEscapeSource {
@@ -28,6 +30,18 @@ enum class LEscapeSource {
 // and it names a character up to U+10FFFF; otherwise it is kept as it is. Text
 // produced by decoding is never decoded a second time: "&amp;lt;" gives "&lt;".
 void EscapeJSONStringValue(std::u16string& text, LEscapeSource source = LEscapeSource::PlainText);
+
+// Reads the numeric character reference that starts with "&#" at `at` of
+// `text`: its ";" lies at most 10 characters after the "&", and decimal
+// digits, or a lowercase "x" and hexadecimal digits, fill it completely (no
+// sign, no blank), naming a character up to U+10FFFF. On success `code` is the
+// character and `end` the position after the ";".
+bool ReadNumericCharacterReference(std::u16string_view text, std::size_t at, char32_t& code,
+                                   std::size_t& end);
+
+// Appends a character as JSON escapes: "\u" and four lowercase hexadecimal
+// digits, a surrogate pair of them for a character above U+FFFF.
+void AppendJSONUnicodeEscape(std::u16string& out, char32_t code);
 
 // Makes `text` safe inside a JSON string while keeping the escape sequences it
 // already holds: \" \\ \b \f \n \r \t and \u are left as they are, any other
