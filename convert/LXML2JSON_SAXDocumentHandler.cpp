@@ -1,0 +1,382 @@
+#include "convert/LXML2JSON_SAXDocumentHandler.h"
+
+#include <algorithm>
+#include <xercesc/sax2/Attributes.hpp>
+
+#include "convert/ChunkTextMove.h"
+#include "convert/XML2JSONText.h"
+#include "foundation/JSONEscape.h"
+#include "foundation/LStringInputSource.h"
+
+using namespace xercesc;
+
+namespace {
+
+// Node buffers grow in small steps: most members are short.
+constexpr std::uint32_t kNodeChunkBytes = 512;
+// Buffers whose chunk list grows past this are merged.
+constexpr std::size_t kMergeChunkCount = 10000;
+// A parent with more listed children than this is written early.
+constexpr std::size_t kFlushChildCount = 5000;
+
+std::u16string Text(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+
+std::u16string_view Trim(std::u16string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsXML2JSONSpace(text[begin])) ++begin;
+  while (end > begin && IsXML2JSONSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+void MergeWhenLong(LMemChunkBuffer& buffer) {
+  if (buffer.GetChunkCount() > kMergeChunkCount) buffer.MergeChunks();
+}
+
+}  // namespace
+
+LXML2JSONNode::LXML2JSONNode() {
+  ownText.SetChunkSize(kNodeChunkBytes);
+  childrenText.SetChunkSize(kNodeChunkBytes);
+}
+
+LXML2JSON_SAXDocumentHandler::LXML2JSON_SAXDocumentHandler(LMemChunkBuffer& output,
+                                                           const LXML2JSONSettings& settings,
+                                                           SAX2XMLReader* parser,
+                                                           LXML2JSONCallbacks* callbacks)
+    : output_(output), settings_(settings), parser_(parser), callbacks_(callbacks) {
+  if (settings.Indentation > 0)
+    indentUnit_.assign(static_cast<std::size_t>(settings.Indentation), u' ');
+  else if (settings.Indentation < 0)
+    indentUnit_ = u"\t";
+  if (!settings.MinifyOutput) {
+    nl_ = u"\n";
+    sp_ = u" ";
+  }
+}
+
+LXML2JSON_SAXDocumentHandler::~LXML2JSON_SAXDocumentHandler() = default;
+
+InputSource* LXML2JSON_SAXDocumentHandler::resolveEntity(const XMLCh* const publicId,
+                                                         const XMLCh* const systemId) {
+  auto* source = new LStringInputSource(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  if (publicId) source->setPublicId(publicId);
+  if (systemId) source->setSystemId(systemId);
+  return source;
+}
+
+std::u16string LXML2JSON_SAXDocumentHandler::Indent(std::int32_t depth) const {
+  std::u16string text;
+  if (settings_.MinifyOutput) return text;
+  for (std::int32_t i = 0; i < depth; ++i) text += indentUnit_;
+  return text;
+}
+
+std::u16string LXML2JSON_SAXDocumentHandler::ElementName(const XMLCh* localname,
+                                                         const XMLCh* qname) const {
+  std::u16string name =
+      settings_.StripNamespace && localname && *localname ? Text(localname) : Text(qname);
+  if (const std::size_t colon = name.find(u':'); colon != std::u16string::npos) {
+    if (settings_.StripNamespace) {
+      name.erase(0, colon + 1);
+    } else {
+      std::u16string replaced;
+      for (char16_t c : name) {
+        if (c == u':')
+          replaced += settings_.ColonReplacement;
+        else
+          replaced += c;
+      }
+      name.swap(replaced);
+    }
+  }
+  // XML names need no escaping, but the colon replacement is the user's.
+  EscapeJSONStringValue(name);
+  return name;
+}
+
+std::u16string LXML2JSON_SAXDocumentHandler::AttributeName(const XMLCh* localname,
+                                                           const XMLCh* qname) const {
+  std::u16string name = Text(localname);
+  if (name.empty()) {
+    name = Text(qname);
+    if (const std::size_t colon = name.find(u':'); colon != std::u16string::npos)
+      name.erase(0, colon + 1);
+  }
+  if (settings_.AddAttributePrefix) name = settings_.AttributePrefix + name;
+  EscapeJSONStringValue(name);
+  return name;
+}
+
+void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const localname,
+                                                const XMLCh* const qname,
+                                                const Attributes& attrs) {
+  FlushPendingText();
+  ++depth_;
+  auto node = std::make_unique<LXML2JSONNode>();
+  node->kind = LXML2JSONNode::kMember;
+  node->name = ElementName(localname, qname);
+  const bool forceAttributeStrings =
+      settings_.ForceStringType || settings_.ForceAttributesStringType;
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    auto attribute = std::make_unique<LXML2JSONNode>();
+    attribute->kind = LXML2JSONNode::kMember;
+    attribute->name = AttributeName(attrs.getLocalName(i), attrs.getQName(i));
+    const XMLCh* value = attrs.getValue(i);
+    AddTextValue(value ? std::u16string_view(value) : std::u16string_view(), true,
+                 forceAttributeStrings, settings_.PreserveWhitespace, *attribute);
+    WriteNode(*attribute, depth_, false);
+    node->complex = true;
+    node->children.push_back(std::move(attribute));
+  }
+  LXML2JSONNode* raw = node.get();
+  if (stack_.empty()) {
+    root_ = std::move(node);
+    stack_.push_back(raw);
+    return;
+  }
+  LXML2JSONNode& parent = *stack_.back();
+  LXML2JSONNode* last = parent.LastListed();
+  if (last && last->name == raw->name) {
+    raw->startsRun = false;
+    if (!last->runMember) {
+      last->runMember = true;
+      RewriteAsRunMember(*last, depth_);
+    }
+    raw->runMember = true;
+    raw->runHead = last;
+    ++last->memberCount;
+  }
+  if (parent.ListedCount() > kFlushChildCount && !raw->runMember)
+    WriteNode(parent, depth_ - 1, true);
+  if (raw->runMember)
+    last->openMember = std::move(node);
+  else
+    parent.children.push_back(std::move(node));
+  parent.complex = true;
+  stack_.push_back(raw);
+}
+
+void LXML2JSON_SAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
+  if (stack_.empty() || !chars) return;
+  pendingText_.append(chars, length);
+}
+
+void LXML2JSON_SAXDocumentHandler::FlushPendingText() {
+  if (pendingText_.empty()) return;
+  const bool blank = std::all_of(pendingText_.begin(), pendingText_.end(), IsXML2JSONSpace);
+  if (!blank && !stack_.empty())
+    AddTextValue(pendingText_, false, settings_.ForceStringType, settings_.PreserveWhitespace,
+                 *stack_.back());
+  pendingText_.clear();
+}
+
+void LXML2JSON_SAXDocumentHandler::AddTextValue(std::u16string_view text, bool isAttribute,
+                                                bool forceString, bool preserveWhitespace,
+                                                LXML2JSONNode& parent) {
+  const std::u16string_view trimmed = Trim(text);
+  if (!forceString) {
+    std::int32_t kind = 0;
+    if (trimmed == u"true" || trimmed == u"false")
+      kind = LXML2JSONNode::kBoolean;
+    else if (trimmed == u"null")
+      kind = LXML2JSONNode::kNull;
+    else if (!trimmed.empty() && IsXML2JSONNumber(trimmed))
+      kind = LXML2JSONNode::kNumber;
+    if (kind != 0) {
+      auto value = std::make_unique<LXML2JSONNode>();
+      value->kind = kind;
+      value->value = trimmed;
+      parent.children.push_back(std::move(value));
+      parent.hasValue = true;
+      return;
+    }
+  }
+  LXML2JSONNode* target = nullptr;
+  if (!isAttribute && parent.LastListed() && parent.LastListed()->kind == LXML2JSONNode::kString)
+    target = parent.LastListed();
+  if (!target) {
+    auto value = std::make_unique<LXML2JSONNode>();
+    value->kind = LXML2JSONNode::kString;
+    target = value.get();
+    parent.children.push_back(std::move(value));
+  }
+  target->value += EscapeXML2JSONText(isAttribute || preserveWhitespace ? text : trimmed);
+  parent.hasValue = true;
+}
+
+void LXML2JSON_SAXDocumentHandler::WriteSimple(LXML2JSONNode& node) {
+  std::u16string text;
+  if (!node.runMember) text += u"\"" + node.name + u"\":" + sp_;
+  if (node.children.empty()) {
+    text += u"\"\"";
+  } else {
+    const LXML2JSONNode& value = *node.children.front();
+    if (value.kind == LXML2JSONNode::kString)
+      text += u"\"" + value.value + u"\"";
+    else
+      text += value.value;
+  }
+  node.ownText.AppendString(text);
+  node.writtenLength += text.size() * sizeof(char16_t);
+}
+
+void LXML2JSON_SAXDocumentHandler::WriteComplexHead(LXML2JSONNode& node, std::int32_t depth) {
+  std::u16string head = Indent(depth);
+  if (!node.runMember) head += u"\"" + node.name + u"\":" + nl_ + Indent(depth);
+  head += node.hasValue ? u"[" : u"{";
+  head += nl_;
+  node.ownText.AppendString(head);
+  node.headLength = node.ownText.GetTotalSize();
+}
+
+void LXML2JSON_SAXDocumentHandler::WriteNode(LXML2JSONNode& node, std::int32_t depth,
+                                             bool partial) {
+  if (!node.complex) {
+    WriteSimple(node);
+    return;
+  }
+  const std::uint64_t before = node.ownText.GetTotalSize();
+  if (node.writtenLength == 0) WriteComplexHead(node, depth);
+  WriteChildren(node, depth, partial);
+  MoveChunkText(node.ownText, node.childrenText);
+  if (!partial) {
+    node.ownText.AppendString(nl_ + Indent(depth) + (node.hasValue ? u"]" : u"}"));
+  }
+  node.writtenLength += node.ownText.GetTotalSize() - before;
+}
+
+void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int32_t depth,
+                                                 bool partial) {
+  (void)partial;
+  const std::u16string indent = Indent(depth + 1);
+  const bool inArray = parent.complex && parent.hasValue;
+  std::u16string piece;
+  auto flush = [&] {
+    if (!piece.empty()) parent.childrenText.AppendString(piece);
+    piece.clear();
+  };
+  bool runOpen = false;
+  for (std::size_t j = 0; j < parent.children.size(); ++j) {
+    LXML2JSONNode& child = *parent.children[j];
+    if (child.written) continue;
+    const std::size_t index = parent.releasedChildren + j;
+    if (runOpen && child.startsRun) {
+      piece += sp_ + u"]";
+      runOpen = false;
+    }
+    if (index > 0) {
+      piece += u",";
+      piece += child.runMember && !child.complex ? sp_ : nl_;
+    }
+    if (child.runMember && !runOpen) {
+      runOpen = true;
+      const std::u16string lineBreak = nl_ + indent;
+      if (!lineBreak.empty()) {
+        // Where the parent's own text will hold this break once the children
+        // text is moved into it.
+        const std::uint64_t offset = parent.ownText.GetTotalSize() +
+                                     parent.childrenText.GetTotalSize() +
+                                     piece.size() * sizeof(char16_t);
+        parent.runBreaks.emplace_back(offset, lineBreak.size() * sizeof(char16_t));
+        piece += lineBreak;
+      }
+      piece += inArray ? u"[" + sp_ : u"\"" + child.name + u"\":" + sp_ + u"[" + sp_;
+    } else if (!child.runMember && !child.complex) {
+      piece += indent;
+    }
+    if (child.IsValue()) {
+      if (child.kind == LXML2JSONNode::kString)
+        piece += u"\"" + child.value + u"\"";
+      else
+        piece += child.value;
+    } else {
+      const bool wrap = inArray && !runOpen;
+      if (wrap) piece += u"{" + sp_;
+      flush();
+      MergeWhenLong(child.ownText);
+      MoveChunkText(parent.childrenText, child.ownText);
+      if (wrap) piece += sp_ + u"}";
+    }
+    child.written = true;
+    // A child taken over by its parent is never written again (a rewrite of
+    // the parent works on the parent's own text), so what it holds can go.
+    child.children.clear();
+    child.releasedChildren = 0;
+    child.childrenText.Clear();
+  }
+  if (runOpen) piece += sp_ + u"]";
+  flush();
+  // The last child stays listed: the next sibling compares its name with it,
+  // and text may join it.
+  if (parent.children.size() > 1) {
+    const std::size_t released = parent.children.size() - 1;
+    parent.children.erase(parent.children.begin(),
+                          parent.children.begin() + static_cast<std::ptrdiff_t>(released));
+    parent.releasedChildren += released;
+  }
+}
+
+void LXML2JSON_SAXDocumentHandler::RewriteAsRunMember(LXML2JSONNode& node, std::int32_t depth) {
+  node.written = false;
+  if (!node.complex) {
+    node.ownText.Clear();
+    node.writtenLength = 0;
+    WriteSimple(node);
+    return;
+  }
+  // The same text as writing the node afresh without its name: a head
+  // without the name, and the children without the line break before each
+  // run.
+  LMemChunkBuffer rewritten;
+  rewritten.SetChunkSize(kNodeChunkBytes);
+  std::u16string head = Indent(depth);
+  head += node.hasValue ? u"[" : u"{";
+  head += nl_;
+  rewritten.AppendString(head);
+  const std::uint64_t newHead = rewritten.GetTotalSize();
+  std::uint64_t from = node.headLength;
+  auto copy = [&](std::uint64_t end) {
+    while (from < end) {
+      std::uint64_t length = end - from;
+      std::unique_ptr<unsigned char[]> bytes = node.ownText.CopyRange(from, length);
+      if (!bytes || length == 0) break;
+      rewritten.Append(bytes.get(), static_cast<std::size_t>(length));
+      from += length;
+    }
+  };
+  for (const auto& [offset, length] : node.runBreaks) {
+    copy(offset);
+    from = offset + length;
+  }
+  copy(node.ownText.GetTotalSize());
+  node.ownText.Clear();
+  MoveChunkText(node.ownText, rewritten);
+  node.headLength = newHead;
+  node.runBreaks.clear();
+  node.writtenLength = node.ownText.GetTotalSize();
+}
+
+void LXML2JSON_SAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* const,
+                                              const XMLCh* const) {
+  FlushPendingText();
+  if (stack_.empty()) return;
+  LXML2JSONNode* node = stack_.back();
+  WriteNode(*node, depth_, false);
+  stack_.pop_back();
+  LXML2JSONNode* head = node->runHead;
+  if (node->runMember && head && head->openMember.get() == node) {
+    head->ownText.AppendString(u"," + sp_);
+    MoveChunkText(head->ownText, node->ownText);
+    head->openMember.reset();
+    MergeWhenLong(head->ownText);
+  } else if (stack_.empty()) {
+    node->ownText.AppendString(nl_ + u"}");
+    output_.Clear();
+    output_.AppendString(u"{" + nl_);
+    output_.AppendChunksFrom(node->ownText, false);
+    root_.reset();
+  }
+  if (!stack_.empty()) MergeWhenLong(stack_.back()->ownText);
+  if (callbacks_) callbacks_->OnXML2JSONProgress(*this);
+  --depth_;
+}

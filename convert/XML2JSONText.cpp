@@ -1,0 +1,120 @@
+#include "convert/XML2JSONText.h"
+
+#include <cstddef>
+
+#include "foundation/JSONEscape.h"
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool MatchesJSONNumber(std::u16string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == u'-') ++i;
+  if (i >= t.size() || !IsDigit(t[i])) return false;
+  if (t[i] == u'0') {
+    ++i;
+  } else {
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  if (i < t.size() && t[i] == u'.') {
+    ++i;
+    if (i >= t.size() || !IsDigit(t[i])) return false;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (i >= t.size() || !IsDigit(t[i])) return false;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  return i == t.size();
+}
+
+// Decodes the five named entities in one scan from the start; what a decoding
+// produces is not looked at again.
+std::u16string DecodeNamedEntities(std::u16string_view text) {
+  struct Entity {
+    std::u16string_view name;
+    std::u16string_view json;
+  };
+  static constexpr Entity kEntities[] = {
+      {u"&apos;", u"'"}, {u"&quot;", u"\\\""}, {u"&amp;", u"&"}, {u"&lt;", u"<"}, {u"&gt;", u">"},
+  };
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    bool decoded = false;
+    if (text[i] == u'&') {
+      for (const Entity& entity : kEntities) {
+        if (text.substr(i).starts_with(entity.name)) {
+          out += entity.json;
+          i += entity.name.size();
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) out += text[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsXML2JSONNumber(std::u16string_view text) {
+  if (!MatchesJSONNumber(text)) return false;
+  // Within the JSON grammar the integer rule only keeps "0" a string (it may
+  // not begin with "0"); the decimal rule takes every text with a fraction or
+  // an exponent, as none of them ends with "." and each parses whole.
+  if (text.find_first_of(u".eE") == std::u16string_view::npos) return text[0] != u'0';
+  return true;
+}
+
+std::u16string EscapeXML2JSONText(std::u16string_view text) {
+  std::u16string s;
+  s.reserve(text.size() + 8);
+  for (char16_t c : text) {
+    if (c == u'\\' || c == u'"') s += u'\\';
+    s += c;
+  }
+  // The parser decoded references once; what it left is decoded again.
+  if (s.find(u'&') != std::u16string::npos) s = DecodeNamedEntities(s);
+  std::u16string out;
+  out.reserve(s.size() + 8);
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t code = 0;
+    std::size_t end = 0;
+    const char16_t c = s[i];
+    if (c == u'&' && ReadNumericCharacterReference(s, i, code, end)) {
+      AppendJSONUnicodeEscape(out, code);
+      i = end;
+      continue;
+    }
+    switch (c) {
+      case u'\b':
+        out += u"\\b";
+        break;
+      case u'\f':
+        out += u"\\f";
+        break;
+      case u'\r':
+        out += u"\\r";
+        break;
+      case u'\n':
+        out += u"\\n";
+        break;
+      case u'\t':
+        out += u"\\t";
+        break;
+      default:
+        if (c < 0x20)
+          AppendJSONUnicodeEscape(out, c);
+        else
+          out += c;
+    }
+    ++i;
+  }
+  return out;
+}
