@@ -31,7 +31,47 @@ struct DOMParserAccess : XercesDOMParser {
   }
 };
 
+// The SAX2 reader keeps its scanner and grammar resolver private. Explicit
+// instantiation may name private members, so a template instantiated with
+// their member pointers hands them out through a friend function.
+struct SAX2ScannerMember {
+  using Type = XMLScanner* SAX2XMLReaderImpl::*;
+  friend Type MemberPointer(SAX2ScannerMember);
+};
+struct SAX2ResolverMember {
+  using Type = GrammarResolver* SAX2XMLReaderImpl::*;
+  friend Type MemberPointer(SAX2ResolverMember);
+};
+
+template <typename Tag, typename Tag::Type Member>
+struct MemberPointerOf {
+  friend typename Tag::Type MemberPointer(Tag) { return Member; }
+};
+
+template struct MemberPointerOf<SAX2ScannerMember, &SAX2XMLReaderImpl::fScanner>;
+template struct MemberPointerOf<SAX2ResolverMember, &SAX2XMLReaderImpl::fGrammarResolver>;
+
 }  // namespace
+
+void ReplaceSAX2ReaderScanner(SAX2XMLReaderImpl& reader) {
+  GrammarResolver* resolver = reader.*MemberPointer(SAX2ResolverMember{});
+  LQuorriXMLScanner* scanner = nullptr;
+  try {
+    scanner = new LQuorriXMLScanner(nullptr, resolver, XMLPlatformUtils::fgMemoryManager);
+  } catch (const std::bad_alloc&) {
+    return;
+  } catch (const XMLException&) {
+    return;
+  }
+  XMLScanner*& current = reader.*MemberPointer(SAX2ScannerMember{});
+  if (current) {
+    scanner->setURIStringPool(current->getURIStringPool());
+    delete current;
+  }
+  current = scanner;
+  scanner->setDocHandler(&reader);
+  scanner->setDocTypeHandler(&reader);
+}
 
 void ReplaceDOMParserScanner(XercesDOMParser& parser) {
   LQuorriXMLScanner* scanner = nullptr;

@@ -5,6 +5,7 @@
 // looked up through it.
 
 #include <xercesc/internal/IGXMLScanner.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 class LQuorriXMLScanner : public xercesc::IGXMLScanner {
@@ -24,3 +25,8 @@ protected:
 // before go with the old scanner, so this is the first call on a new parser.
 // Nothing changes when the scanner cannot be made.
 void ReplaceDOMParserScanner(xercesc::XercesDOMParser& parser);
+
+// The same for a SAX2 reader: the reader's content, DTD and advanced handlers
+// then hear of references exactly as written. Also the first call on a new
+// reader, before any handler, feature or property is set.
+void ReplaceSAX2ReaderScanner(xercesc::SAX2XMLReaderImpl& reader);
