@@ -1,0 +1,135 @@
+#include "convert/XMLConvertCommands.h"
+
+#include <new>
+#include <string>
+#include <xercesc/framework/XMLBuffer.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "foundation/LStringInputSource.h"
+#include "xml/parsers/DocumentTypeText.h"
+#include "xml/parsers/LQuorriXMLScanner.h"
+#include "xml/parsers/LSAXParser.h"
+#include "xml/parsers/XMLParseSafety.h"
+#include "xml/validators/LXercesValidationInputSource.h"
+
+using namespace xercesc;
+
+namespace {
+
+// The features of every own SAX pass, and the guards of a pass that only
+// reads the document itself.
+void SetReadOnlyFeatures(SAX2XMLReaderImpl& reader) {
+  reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
+  reader.setFeature(XMLUni::fgXercesLoadSchema, false);
+  reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader.setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
+  reader.setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
+  reader.setXMLEntityResolver(GetNoExternalEntityResolver());
+}
+
+void AddError(LXercesValidateResults& results, std::u16string_view text) {
+  auto finding = std::make_unique<LXercesValidateResult>();
+  finding->kind = kValidateResultError;
+  finding->SetDescription(text);
+  results.AddFinding(std::move(finding));
+}
+
+// Runs the parse and judges it. The library's out-of-memory exception is
+// passed on; every other exception makes the result false, with a finding
+// unless the error handler has reported it already.
+bool RunParse(SAX2XMLReaderImpl& reader, const LStringInputSource* source,
+              std::u16string_view path, LXercesValidateResults& results) {
+  const std::u16string name(path);
+  results.path = name;
+  results.wellFormedMode = true;
+  reader.setErrorHandler(&results.saxHandler);
+  bool ran = false;
+  try {
+    if (source) {
+      LXercesValidationInputSource input(*source, name);
+      reader.parse(input);
+    } else {
+      reader.parse(name.c_str());
+    }
+    ran = true;
+  } catch (const OutOfMemoryException&) {
+    throw;
+  } catch (const SAXParseException&) {
+    // Reported by the error handler, which ends the parse on an expansion bomb.
+  } catch (const XMLException& exception) {
+    AddError(results, exception.getMessage() ? exception.getMessage() : u"");
+  } catch (const std::bad_alloc&) {
+    AddError(results, u"Out of memory.");
+  } catch (...) {
+    AddError(results, u"Unexpected exception during parsing.");
+  }
+  const bool ok = ran && results.GetErrorCount() == 0;
+  results.wellFormed = ok;
+  results.done = ran;
+  return ok;
+}
+
+}  // namespace
+
+bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path,
+                      LMemChunkBuffer& output, std::unique_ptr<LXercesValidateResults>& results,
+                      const LXML2JSONSettings& settings, LXML2JSONCallbacks* callbacks) {
+  std::unique_ptr<LSAXParser> reader;
+  std::unique_ptr<LXML2JSON_SAXDocumentHandler> handler;
+  try {
+    reader = std::make_unique<LSAXParser>();
+    handler = std::make_unique<LXML2JSON_SAXDocumentHandler>(output, settings, reader.get(),
+                                                             callbacks);
+    reader->setContentHandler(handler.get());
+    reader->setDTDHandler(handler.get());
+    SetReadOnlyFeatures(*reader);
+    results = std::make_unique<LXercesValidateResults>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const OutOfMemoryException&) {
+    return false;
+  }
+  const bool ok = RunParse(*reader, source, path, *results);
+  // The reader goes first: it refers to the handler until it is gone.
+  reader.reset();
+  return ok;
+}
+
+bool PrettyPrintXMLWithSAX(const LStringInputSource* source, std::u16string_view path,
+                           LMemChunkBuffer& output,
+                           std::unique_ptr<LXercesValidateResults>& results,
+                           const LXML2PrettyPrintSettings& settings,
+                           LXML2PrettyPrintCallbacks* callbacks) {
+  std::unique_ptr<LSAXParser> reader;
+  std::unique_ptr<LXML2PrettyPrint_SAXDocumentHandler> handler;
+  std::unique_ptr<LXML2PrettyPrintAdvDocHandler> forwarder;
+  try {
+    reader = std::make_unique<LSAXParser>();
+    // References reach the printer as written: the scanner expands none.
+    ReplaceSAX2ReaderScanner(*reader);
+    handler = std::make_unique<LXML2PrettyPrint_SAXDocumentHandler>(output, settings,
+                                                                    reader.get(), callbacks);
+    forwarder = std::make_unique<LXML2PrettyPrintAdvDocHandler>(handler.get());
+    reader->installAdvDocHandler(forwarder.get());
+    reader->setContentHandler(handler.get());
+    reader->setDTDHandler(handler.get());
+    SetReadOnlyFeatures(*reader);
+    results = std::make_unique<LXercesValidateResults>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const OutOfMemoryException&) {
+    return false;
+  }
+  // The printer writes its own declaration; the source's document type
+  // declaration is kept so that references to its entities stay declared.
+  handler->SetDocumentTypeDeclaration(source ? FindDocumentTypeDeclaration(source->GetText())
+                                             : ReadDocumentTypeDeclaration(path));
+  const bool ok = RunParse(*reader, source, path, *results);
+  reader.reset();
+  return ok;
+}
