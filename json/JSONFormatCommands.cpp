@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/TextEncoding.h"
+#include "foundation/TextFile.h"
 #include "foundation/TextFormat.h"
+#include "json/JSONInterfaceImpl.h"
 #include "json/JSONParseCall.h"
 #include "json/JSONParseUntilWellFormedError.h"
 #include "json/JSONPointerImpl.h"
@@ -68,6 +71,26 @@ bool RemoveJSONWhitespace(std::u16string_view text, std::u16string_view path,
   // Lexical errors fail the minify too: the characters they drop would
   // otherwise vanish from a text reported as written.
   return call->Run(&sink) && !sink.hasError;
+}
+
+bool ConvertJSONToXML(std::u16string_view text, std::u16string_view path, LMemChunkBuffer* output) {
+  if (!output) return false;
+  std::u16string loaded;
+  if (text.empty()) {
+    if (path.empty()) return false;
+    std::u16string errorText;
+    int resultCode = kLoadResultOk;
+    TextEncoding encoding = kEncodingNotSet;
+    bool hadMark = false, notLittleEndian = false;
+    if (!LoadTextFile(path, loaded, errorText, resultCode, 0, encoding, hadMark, notLittleEndian,
+                      kJSONToXMLFileLimitBytes))
+      return false;
+    text = loaded;
+  }
+  LJSONParseCall call(text);
+  call.strictNumbers = false;
+  LJSON_ANTLR_InterfaceImpl sink(output);
+  return call.Run(&sink) && !sink.HasError();
 }
 
 bool FindJSONPointerAtPosition(std::u16string_view text, int32_t line, int32_t column,

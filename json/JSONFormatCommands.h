@@ -30,6 +30,15 @@ bool PrettyPrintJSON(std::u16string_view text, std::u16string_view path, LMemChu
 bool RemoveJSONWhitespace(std::u16string_view text, std::u16string_view path,
                           LMemChunkBuffer* output, LJSONRemoveWhitespaceImplCallbacks* callbacks);
 
+// Files above this size are not converted to XML (they are read whole).
+inline constexpr std::uint32_t kJSONToXMLFileLimitBytes = 500000000;
+
+// Writes the XML form of `text`, or of the file at `path` when the text is
+// empty (read whole, its encoding detected, up to kJSONToXMLFileLimitBytes),
+// into `output`. True when the parse met no error; false too when the file
+// cannot be read or is too large.
+bool ConvertJSONToXML(std::u16string_view text, std::u16string_view path, LMemChunkBuffer* output);
+
 // The JSON Pointer (kJSONPathStylePointer) or dotted path (kJSONPathStyleDotted)
 // at a 1-based line and column of `text`, with the value kind there
 // (kJSONValueNotSet for a member name or none, kJSONValueString ...

@@ -1,6 +1,8 @@
 // The format commands reading files through the file input stream.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "foundation/StringConvert.h"
@@ -49,6 +51,30 @@ TEST(FormatFiles, AnErrorInAFileGivesFalseAndOnlyWhatWasComplete) {
   EXPECT_EQ(output.GetTotalSize(), 0u);
   EXPECT_FALSE(PrettyPrintJSON(u"", u"/nonexistent/tesloom.json", &output, 0, 2, nullptr));
   EXPECT_FALSE(RemoveJSONWhitespace(u"", u"", &output, nullptr));
+}
+
+TEST(ConvertJSONToXML, TextAndFileGiveTheSameXML) {
+  const std::string json = "{\"a\": [1, \"x\"], \"b\": {\"c\": null}}";
+  LMemChunkBuffer fromText, fromFile;
+  ASSERT_TRUE(ConvertJSONToXML(Utf8ToUtf16(json), u"", &fromText));
+  TempJSONFile file(json);
+  ASSERT_TRUE(ConvertJSONToXML(u"", file.Path(), &fromFile));
+  const std::string xml = Text(fromText);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JSON>", 0), 0u) << xml;
+  EXPECT_EQ(Text(fromFile), xml);
+}
+
+TEST(ConvertJSONToXML, FailsOnErrorsAndUnreadableFiles) {
+  LMemChunkBuffer output;
+  EXPECT_FALSE(ConvertJSONToXML(u"{\"a\": }", u"", &output));
+  EXPECT_FALSE(ConvertJSONToXML(u"", u"", &output));
+  testsupport::TempFolder folder{"tesloom-format"};
+  EXPECT_FALSE(ConvertJSONToXML(u"", Utf8ToUtf16(folder.path().string() + "/missing.json"),
+                                &output));
+  // A sparse file one byte over the limit is refused without being read.
+  const std::string big = folder.Write("big.json", "");
+  ASSERT_EQ(truncate(big.c_str(), kJSONToXMLFileLimitBytes + 1), 0);
+  EXPECT_FALSE(ConvertJSONToXML(u"", Utf8ToUtf16(big), &output));
 }
 
 }  // namespace
