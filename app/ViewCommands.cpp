@@ -11,14 +11,6 @@
 
 namespace {
 
-constexpr int kCmdZoomIn = 33137;
-constexpr int kCmdZoomOut = 33138;
-constexpr int kCmdWrapLines = 33045;
-constexpr int kCmdShowLineNumbers = 33046;
-constexpr int kCmdShowIndentGuides = 33106;
-constexpr int kCmdShowWhitespace = 33107;
-constexpr int kCmdShowLineEnds = 33108;
-
 // A display switch of a view: what it shows now and how to toggle it.
 struct LViewSwitch {
   int id;

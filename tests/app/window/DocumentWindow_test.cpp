@@ -33,12 +33,6 @@ using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
 
-constexpr int kCmdWrapLines = 33045;
-constexpr int kCmdShowLineNumbers = 33046;
-constexpr int kCmdShowIndentGuides = 33106;
-constexpr int kCmdShowWhitespace = 33107;
-constexpr int kCmdShowLineEnds = 33108;
-
 constexpr char kPersonSchema[] = R"({
   "type": "object",
   "additionalProperties": false,

@@ -33,10 +33,6 @@ using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
 
-constexpr int kCmdOpenWithDialog = 33002;
-constexpr int kCmdClose = 32803;
-constexpr int kCmdMoveToRightPane = 33034;
-
 class EditorWindow : public ::testing::Test {
 protected:
   void SetUp() override {
