@@ -13,6 +13,8 @@ std::u16string XMLCatalogPath(std::u16string_view settingsFolder) {
   return path + u"/validation_catalog.xml";
 }
 
+LXMLLibraryScope::LXMLLibraryScope() = default;
+
 LXMLLibraryScope::~LXMLLibraryScope() {
   Terminate();
 }

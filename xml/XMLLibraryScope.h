@@ -30,7 +30,7 @@ std::u16string XMLCatalogPath(std::u16string_view settingsFolder);
 
 class LXMLLibraryScope {
 public:
-  LXMLLibraryScope() = default;
+  LXMLLibraryScope();
   LXMLLibraryScope(const LXMLLibraryScope&) = delete;
   LXMLLibraryScope& operator=(const LXMLLibraryScope&) = delete;
   ~LXMLLibraryScope();
