@@ -17,7 +17,7 @@ packages=(
   # the user's documents folder as the desktop names it
   xdg-user-dirs
   # tests and benchmarks
-  libgtest-dev libgmock-dev python3 jq libxml2-utils
+  libgtest-dev libgmock-dev python3 jq libxml2-utils python3-xmltodict
   # the JSON Schema meta-schemas laid out into the build's Schemas folder
   python3-jsonschema
 )
