@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t kNodeChunkBytes = 512;
 // A parent with more children than this is written early when a child starts.
 constexpr std::size_t kEarlyWriteChildCount = 2000;
+// A buffer whose chunk list grows past this is merged.
+constexpr std::size_t kMergeChunkCount = 10000;
 // Content below this many bytes (40 characters) stays on the start tag's line.
 constexpr std::uint64_t kShortContentBytes = 80;
 // The stack the freeing worker asks for (the platform gives at least 1 MiB).
@@ -153,7 +155,9 @@ void LXML2PrettyPrint_SAXDocumentHandler::startElement(const XMLCh* const,
   if (stack_.size() == 1 || parent.children.size() > kEarlyWriteChildCount) {
     const std::int32_t level = stack_.size() == 1 ? 0 : depth_ - 2;
     WriteNode(parent, parent.ownText, level, true, false);
-    parent.ownText.MergeChunks();
+    // Merging after every early write would copy the whole text written so
+    // far each time; a merge once the list is long keeps it short enough.
+    if (parent.ownText.GetChunkCount() > kMergeChunkCount) parent.ownText.MergeChunks();
   }
   LXML2PrettyPrintNode* raw = element.get();
   parent.children.push_back(std::move(element));
