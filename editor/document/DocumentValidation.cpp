@@ -15,8 +15,10 @@
 #include "editor/document/ValidationMarks.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LStringInputSource.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPointerImpl.h"
@@ -33,6 +35,7 @@ namespace {
 // The text view's two finding indicators.
 constexpr int kFindingIndicators[] = {8, 11};
 
+constexpr char16_t kNoSchemaAssociatedMessage[] = u"No JSON schema is associated with %s.";
 constexpr char16_t kNoSchemaQuestion[] =
     u"Unable to resolve path to JSON schema for validation.\n\nPlease select a schema pool or use "
     u"the following File-select dialog to set a schema path for the document at the Quick "
@@ -234,7 +237,10 @@ void LQuorriDocument::ValidateJSONDocument(bool validate) {
           services)
         services->SelectJSONSchema(*this);
     }
-    if (validate) {
+    // A schema generated from the document itself only helps entering data.
+    const bool hasSchema =
+        schemaSource.kind != kSchemaSourceNone && schemaSource.kind != kSchemaSourceTree;
+    if (validate && hasSchema && host_ && loader_) {
       lastCheckResults.reset();
       StartBackgroundJSONValidation(kValidateInteractively, kGenerateFixes);
       return;
@@ -246,7 +252,12 @@ void LQuorriDocument::ValidateJSONDocument(bool validate) {
     request.text = &text;
     LJSONValidator validator;
     validator.Initialize(nullptr, loader_, false);
-    results = CheckJSONWellFormed(&validator, request, false, nullptr);
+    std::unique_ptr<LJSONValidatorResults> checked =
+        CheckJSONWellFormed(&validator, request, false, nullptr);
+    // Without a schema F11 says so, beside what the syntax check found.
+    if (validate && checked)
+      checked->AddMessage(FormatText(kNoSchemaAssociatedMessage, EscapeHTMLText(DisplayName())));
+    results = std::move(checked);
   }
   KeepCheckResults(*this, std::move(results));
 }

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <utility>
 
+#include "foundation/DocumentLoader.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPointerImpl.h"
@@ -43,6 +47,57 @@ bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel && cancel->load();
 }
 
+// Why the run's schema source gave no schema: "The schema <path> could not be
+// loaded: <why>".
+std::u16string SchemaLoadFailure(const LDocumentValidationRun& run) {
+  const LJSONSchemaSource& source = run.schemaSource;
+  if (source.kind == kSchemaSourcePool)
+    return u"The schema pool could not be loaded: it holds no root schema.";
+  std::u16string path = source.location;
+  if (IsRelativePath(path) && !run.documentPath.empty()) {
+    std::u16string folder;
+    SplitPathFileAndFolder(run.documentPath, folder);
+    if (!folder.empty()) path = ResolveRelativePath(folder, path);
+  }
+  std::u16string why;
+  std::u16string text;
+  if (!run.loader->LoadDocument(path, text, why, false, kSchemaSourceSizeLimitMB)) {
+    if (why.empty()) why = u"it cannot be read";
+  } else {
+    bool wellFormed = false;
+    const std::unique_ptr<LJSONNodeDoc> tree =
+        ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
+    why = tree && wellFormed ? u"it holds no JSON schema" : u"it is not well-formed JSON";
+  }
+  // The loader's text may start with the path the message names already.
+  if (why.starts_with(path + u": ")) why.erase(0, path.size() + 2);
+  if (why.back() == u'.') why.pop_back();
+  return FormatText(u"The schema %s could not be loaded: %s.", path, why);
+}
+
+// The results of a run whose schema could not be had: the syntax findings of
+// the text and the error that names the schema and why.
+std::unique_ptr<LValidateResults> SchemaFailureResults(const LDocumentValidationRun& run) {
+  auto results = std::make_unique<LJSONValidatorResults>();
+  results->path = run.documentPath;
+  results->runNumber = run.runNumber;
+  LValidateRequest check;
+  check.path = run.documentPath;
+  check.text = &run.text;
+  std::unique_ptr<LJSONValidatorResults> syntax =
+      CheckJSONWellFormed(nullptr, check, false, nullptr);
+  if (syntax)
+    for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
+  auto error = std::make_unique<LValidateResult>();
+  error->kind = kValidateResultError;
+  error->SetDescription(EscapeHTMLText(SchemaLoadFailure(run)));
+  results->AddFinding(std::move(error));
+  results->done = true;
+  results->wellFormed = !syntax || syntax->wellFormed;
+  results->valid = false;
+  return results;
+}
+
 }  // namespace
 
 void RunDocumentJSONValidation(LDocumentValidationRun& run,
@@ -58,7 +113,11 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   run.schemaLoadMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - started)
                                    .count();
-  if (!root || Cancelled(cancel)) return;
+  if (Cancelled(cancel)) return;
+  if (!root) {
+    run.results = SchemaFailureResults(run);
+    return;
+  }
 
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> tree =

@@ -84,10 +84,19 @@ TEST_F(ValidationRunTest, SyntaxErrorsComeFirstAndAreNeverValid) {
 }
 
 TEST_F(ValidationRunTest, NoSchemaNoLoaderOrCancelledGiveNoResults) {
-  run.text = u"{}";
+  // A schema that cannot be had is reported, with the instance's syntax findings.
+  run.text = u"{,}";
   run.schemaSource.location = u"missing.schema.json";
   RunDocumentJSONValidation(run);
-  EXPECT_FALSE(run.results);
+  ASSERT_TRUE(run.results);
+  EXPECT_FALSE(run.results->valid);
+  EXPECT_FALSE(run.results->wellFormed);
+  ASSERT_GE(run.results->GetCount(), 2u);
+  EXPECT_EQ(A(run.results->findings.back()->description).rfind("The schema ", 0), 0u);
+  EXPECT_NE(A(run.results->findings.back()->description)
+                .find("missing.schema.json could not be loaded: "),
+            std::string::npos);
+  run.text = u"{}";
 
   run.schemaSource.location = u"order.schema.json";
   run.loader = nullptr;

@@ -9,10 +9,12 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AppWindowTests.h"
 #include "commands/FrameCommands.h"
@@ -253,6 +255,71 @@ TEST_F(DocumentWindow, TheResultsPaneListsTheFindingsTheTextMarks) {
   // Without F11 the pane shows the same run: as many error rows as marks.
   EXPECT_EQ(CountRows("Error"), static_cast<int>(view.Findings().size()));
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "json-findings-dark" : "json-findings");
+}
+
+TEST_F(DocumentWindow, EveryF11OutcomeSaysWhatHappened) {
+  testsupport::WriteWholeFile(PathOf("broken.schema.json"), "{\"type\": ");
+  const struct {
+    const char* name;
+    std::string text;
+    const char16_t* schema;                // associated, or null
+    std::vector<std::u16string> expected;  // descriptions that must be listed
+    int syntaxErrors;                      // at least this many
+  } cases[] = {
+      {"no schema", "{\"a\": 1}\n", nullptr, {u"No JSON schema is associated with f11.json."}, 0},
+      {"no schema, a syntax error",
+       "{\"a\": 1,,}\n",
+       nullptr,
+       {u"No JSON schema is associated with f11.json."},
+       1},
+      {"a missing schema",
+       "{\"a\": 1}\n",
+       u"missing.schema.json",
+       {u"The schema " + Utf8ToUtf16(PathOf("missing.schema.json")) +
+        u" could not be loaded: No such file or directory."},
+       0},
+      {"a broken schema, a syntax error",
+       "[1 2]\n",
+       u"broken.schema.json",
+       {u"The schema " + Utf8ToUtf16(PathOf("broken.schema.json")) +
+        u" could not be loaded: it is not well-formed JSON."},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LQuorriDocument* document = Open("f11.json", c.text);
+    ASSERT_NE(document, nullptr);
+    if (c.schema) {
+      LDocumentAssociations associations;
+      associations.jsonSchemaPath = c.schema;
+      document->SetAssociations(associations);
+      document->UpdateSchemaAssociation();
+    }
+    Dialogs().questions.clear();
+    ASSERT_TRUE(app_->ExecuteCommand(kCmdValidateJSON));
+    auto descriptions = [&] {
+      std::vector<std::u16string> texts;
+      for (int row = 0; row < Grid().GetRowCount(); ++row)
+        if (LValidateResultRef f = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(row)))
+          texts.push_back(f->description);
+      return texts;
+    };
+    auto listed = [&](const std::u16string& text) {
+      const auto texts = descriptions();
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const std::u16string& text : c.expected)
+      EXPECT_TRUE(PumpUntil([&] { return listed(text); }, 20))
+          << Utf16ToUtf8(text) << "\nlisted: " << [&] {
+               std::string all;
+               for (const auto& t : descriptions()) all += Utf16ToUtf8(t) + " | ";
+               return all;
+             }();
+    EXPECT_GE(CountRows("Error"), c.syntaxErrors + (c.schema ? 1 : 0));
+    // Without a schema the program still asks for one first.
+    EXPECT_EQ(Dialogs().questions.size(), c.schema ? 0u : 1u);
+    CloseEveryDocument();
+  }
 }
 
 TEST_F(DocumentWindow, ApplyOnAFixChangesTheTextInOneUndoStepAndValidatesAgain) {

@@ -175,15 +175,18 @@ TEST(MainFrameWindow, TheToolbarsDrawRealIconsInTheLook) {
       EXPECT_GT(pixels.drawn, 0.03);
       // The program's own icons take the look's colours.
       if (!*tool.artId) {
-        if (dark)
+        if (dark) {
           EXPECT_GT(pixels.brightness, 130);
-        else
+        } else {
           EXPECT_LT(pixels.brightness, 120);
+        }
       }
       // No tool, with its label, runs under the next one.
       const wxRect rect = bar->GetToolRect(ToToolkitId(tool.id));
       if (!bar->GetToolFits(ToToolkitId(tool.id))) continue;  // in the overflow
-      if (!previous.IsEmpty()) EXPECT_GE(rect.GetLeft(), previous.GetRight());
+      if (!previous.IsEmpty()) {
+        EXPECT_GE(rect.GetLeft(), previous.GetRight());
+      }
       if (tool.label && *tool.label) {
         const wxSize text = bar->GetTextExtent(Wx(tool.label));
         EXPECT_GE(rect.width, text.x + 24);
