@@ -20,6 +20,7 @@
 #include "frame/HandOver.h"
 #include "frame/LookRules.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "platform/InstanceChannel.h"
 #include "platform/UserFolders.h"
 
@@ -92,6 +93,8 @@ int QuorriAppApp::OnExit() {
 bool QuorriAppApp::InitInstance() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   programFolder_ = Utf8ToUtf16(platform::GetProgramFolder());
+  // The meta-schemas of the drafts are read from the installation.
+  UseInstalledSchemasFolder(programFolder_);
   settingsFolder_ = GetAppDataFolder(u"Tesloom");
   if (settingsFolder_.empty()) settingsFolder_ = programFolder_;
   programsFolder_ = u"/opt";

@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
     LJSONSchemaValidatorDraft4 validator;
     validator.SetRootSchema(schema.root.get(), kSchemaDraftUnknown, schema.sets);
     const auto start = std::chrono::steady_clock::now();
-    validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
+    const LJSONSchemaStreamingResult result =
+        validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
     const double seconds = Seconds(start);
     std::printf(
         "stream %llu MB: %.1f MB/s, %.2f s, findings %zu, parse error %d, peak RSS %ld MB\n",
-        megabytes, static_cast<double>(megabytes) / seconds, seconds,
-        validator.GetStreamEntryState().results.size(),
-        validator.GetStreamParser().parseError ? 1 : 0, PeakRssKilobytes() / 1024);
+        megabytes, static_cast<double>(megabytes) / seconds, seconds, result.results.size(),
+        result.wellFormed ? 0 : 1, PeakRssKilobytes() / 1024);
     std::remove(path.c_str());
   }
   if (mode != "stream") {

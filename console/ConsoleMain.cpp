@@ -13,7 +13,10 @@
 #include "console/SchemaLintMode.h"
 #include "console/StreamingValidationMode.h"
 #include "console/ValidateFilesMode.h"
+#include "foundation/StringConvert.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "platform/ReplacementFile.h"
+#include "platform/UserFolders.h"
 #include "xml/catalog/LXMLCatalog.h"
 
 namespace {
@@ -177,6 +180,8 @@ int RunUnavailableMode() {
 int ConsoleMain(int argc, const char16_t* const* argv) {
   // An interrupted run leaves no half-written output behind.
   platform::ReplacementFile::InstallInterruptCleanup();
+  // The meta-schemas of the drafts are read from the installation.
+  UseInstalledSchemasFolder(Utf8ToUtf16(platform::GetProgramFolder()));
   LConsoleLibraries libraries;
   PrintBanner();
   libraries.Initialize();

@@ -46,10 +46,12 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
   if (!document || !wellFormed) return NotLoadable(u"The text is not well-formed JSON.");
+  // JSON that is no schema ([1], "x", 1, null) is refused like a text that
+  // cannot be read: there is nothing to lint.
   LJSONSchemaReferenceSets referenceSets;
   std::unique_ptr<LJSONSchemaNode> schema =
-      CreateSchemaFromJSONDocument(document.get(), schemaPath, true, referenceSets);
-  if (!schema) return NotLoadable(u"No JSON Schema could be built from it.");
+      LoadJSONSchemaFromText(text, schemaPath, referenceSets, error);
+  if (!schema) return NotLoadable(error);
 
   LConsoleDocumentLoader loader;
   LJSONSchemaAnalyzer analyzer;
@@ -58,8 +60,8 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   LJSONSchemaIssueList issues;
   LJSONSchemaReferencePairs referencePairs;
   std::unique_ptr<LValidateResultsJSONSchemaAnalyzer> results =
-      analyzer.AnalyzeUnusedDefinitions(schema.get(), activeSet, nullptr, loadedDocuments,
-                                        &loader, issues, referenceSets, referencePairs);
+      analyzer.AnalyzeUnusedDefinitions(schema.get(), activeSet, nullptr, loadedDocuments, &loader,
+                                        issues, referenceSets, referencePairs);
   if (!results) return 0;
   results->done = true;
   results->isSchema = true;

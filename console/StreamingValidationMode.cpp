@@ -11,10 +11,10 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextFormat.h"
-#include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONValidation.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/StreamingValidation.h"
-#include "jsonschema/validator/sources/JSONSchemaSource.h"
 #include "platform/InputFile.h"
 
 namespace {
@@ -94,18 +94,18 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   const std::u16string outputPath = argv[5];
   const std::u16string instancePath = argv[6];
 
-  LJSONSchemaReferenceSets referenceSets;
   LConsoleDocumentLoader loader;
-  LJSONSchemaSource source;
-  source.kind = kSchemaSourcePath;
-  source.location = schemaPath;
-  bool loadedNow = false;
-  const std::shared_ptr<LJSONSchemaNode> root =
-      source.GetSchemaRoot(u"", loadedNow, referenceSets, &loader);
-  if (!root) {
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromLocation(schemaPath, &loader, setup.sets, error);
+  if (!setup.schema) {
     PrintErr(u"The JSON Schema file can't be loaded or holds no JSON Schema: " + schemaPath);
+    if (!error.empty()) PrintErr(error);
     return kExitSchemaNotLoadable;
   }
+  setup.loader = &loader;
+  setup.draft = kStreamingDraft;
+  setup.documentPath = instancePath;
 
   // The instance must be a regular file valid in its encoding, as for every
   // other mode: a device or FIFO would be read for ever. It is validated
@@ -119,44 +119,40 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
 
   const std::time_t start = std::time(nullptr);
   LJSONSchemaValidatorDraft4 validator;
-  validator.SetRootSchema(root.get(), kStreamingDraft, referenceSets);
   TJSONSchemaStreamingValidatorNotify notify(validator);
-  validator.SetNotifySink(&notify);
-  validator.SetOptionFlags(0);
+  setup.notify = &notify;
+  // A file whose first bytes the parse would read in another encoding than
+  // the loaders is not well-formed, as -v finds it.
   const bool misread = StreamMisreadsEncoding(instance);
-  if (!misread) validator.ValidateLargeInstance(Utf8ToUtf16(instance.PinnedPath()), true, &loader);
+  std::unique_ptr<LJSONValidatorResults> validated =
+      misread ? nullptr
+              : ValidateJSONStream(validator, Utf8ToUtf16(instance.PinnedPath()), true, setup);
   const std::time_t end = std::time(nullptr);
 
+  // The log starts with the duration, then the findings of the run.
   auto results = std::make_unique<LValidateResults>();
   results->time = static_cast<std::int64_t>(std::time(nullptr));
   auto duration = std::make_unique<LValidateResult>();
   duration->kind = kValidateResultMessage;
-  duration->description = u"Duration: " + FormatDurationText(static_cast<std::int64_t>(end - start));
+  duration->description =
+      u"Duration: " + FormatDurationText(static_cast<std::int64_t>(end - start));
   results->AddFinding(std::move(duration));
-  const LJSONSchemaStreamParseState& parse = validator.GetStreamParser();
-  const bool parseError = misread || parse.parseError;
-  if (parseError) {
+  if (misread) {
     auto error = std::make_unique<LValidateResult>();
     error->kind = kValidateResultError;
-    error->line = misread ? 1 : static_cast<std::uint32_t>(parse.errorStart.line);
-    error->column = misread ? 1 : static_cast<std::uint32_t>(parse.errorStart.column);
+    error->line = 1;
+    error->column = 1;
     error->description =
         u"A JSON parsing error occurred during validation. Please check for well-formed errors.";
     results->AddFinding(std::move(error));
+    results->done = true;
+  } else {
+    for (auto& finding : validated->findings) results->AddFinding(std::move(finding));
+    results->done = validated->done;
+    results->valid = validated->valid;
+    results->wellFormed = validated->wellFormed;
   }
-  results->done = true;
   results->path = instancePath;
-  bool anyError = false;
-  for (const auto& result : validator.GetStreamEntryState().results) {
-    bool hasError = false;
-    result.AddToResults(hasError, *results);
-    anyError |= hasError;
-  }
-  results->valid = !anyError && !parseError;
-  for (const auto& result : validator.GetExtraResults()) {
-    bool hasError = false;
-    result.AddToResults(hasError, *results);
-  }
   // The log is the XML result log whatever the output file is named.
   if (!WriteConsoleLog(*results, outputPath, true)) return kExitConsoleLogNotWritten;
   return 0;

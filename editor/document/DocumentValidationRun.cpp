@@ -12,6 +12,7 @@
 #include "json/JSONParser.h"
 #include "json/JSONPointerImpl.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/ValidationFixPatch.h"
 
@@ -119,48 +120,22 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
     return;
   }
 
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> tree =
-      ParseJSONTextToTree(std::u16string_view(run.text), true, wellFormed);
-  if (!tree || Cancelled(cancel)) return;
-
-  LJSONSchemaValidatorDraft4 validator;
-  validator.SetRootSchema(root.get(), kSchemaDraftUnknown, sets);
-  std::uint32_t options = 0;
-  if (run.unevaluatedProperties) options |= kValidatorOptionReportUnevaluated;
-  if (run.evaluation) options |= kValidatorOptionHistory;
-  validator.SetOptionFlags(options);
-  if (!run.schemaSource.pool.entries.empty()) validator.SetSchemaPool(&run.schemaSource.pool);
+  LJSONValidationSetup setup;
+  setup.schema = root;
+  setup.sets = sets;
+  if (!run.schemaSource.pool.entries.empty()) setup.pool = &run.schemaSource.pool;
+  setup.loader = run.loader;
+  if (run.unevaluatedProperties) setup.optionFlags |= kValidatorOptionReportUnevaluated;
+  if (run.evaluation) setup.optionFlags |= kValidatorOptionHistory;
   LValidationProgressSink sink(run, progress, cancel);
-  validator.SetNotifySink(&sink);
-  LJSONSchemaSubSchemaResultList list;
-  validator.Validate(tree.get(), run.loader, list, run.generateFixes, run.fixes);
-  if (Cancelled(cancel)) return;
-
-  auto results = std::make_unique<LJSONValidatorResults>();
-  results->path = run.documentPath;
+  setup.notify = &sink;
+  setup.generateFixes = run.generateFixes;
+  setup.fixes = &run.fixes;
+  setup.documentPath = run.documentPath;
+  LJSONSchemaValidatorDraft4 validator;
+  std::unique_ptr<LJSONValidatorResults> results = ValidateJSONTree(validator, run.text, setup);
+  if (Cancelled(cancel) || !results->done) return;
   results->runNumber = run.runNumber;
-  results->schemaPath = root->GetRootSchemaPath();
-  // A text that is not well-formed is never valid: its syntax errors come
-  // first, then what the validator made of the tree it could build.
-  if (!wellFormed) {
-    LValidateRequest check;
-    check.path = run.documentPath;
-    check.text = &run.text;
-    std::unique_ptr<LJSONValidatorResults> syntax =
-        CheckJSONWellFormed(nullptr, check, false, nullptr);
-    if (syntax)
-      for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
-  }
-  bool hasError = false;
-  for (const LJSONSchemaSubSchemaResult& result : list) result.AddToResults(hasError, *results);
-  for (const LJSONSchemaSubSchemaResult& result : validator.GetExtraResults()) {
-    bool extraError = false;
-    result.AddToResults(extraError, *results);
-  }
-  results->done = true;
-  results->wellFormed = wellFormed;
-  results->valid = !hasError && wellFormed;
   LocateFindingsInText(*results, run.text);
   run.evaluationMap.swap(validator.GetInstanceSchemaMap());
   run.results = std::move(results);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "json/JSONNode.h"
+#include "json/JSONParser.h"
 #include "jsonschema/model/SchemaURI.h"
 
 namespace {
@@ -120,6 +121,33 @@ std::unique_ptr<LJSONSchemaNode> CreateSchemaFromJSONDocument(const LJSONNode* d
   if (!location.empty())
     root->SetKeywordValue(u"schema-path", {std::u16string(location), kJSONValueString});
   CreateSchemaChildFromJSON(document->children[0], root.get(), requiredAsGroup, sets);
+  return root;
+}
+
+std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text,
+                                                        std::u16string_view location,
+                                                        LJSONSchemaReferenceSets& sets,
+                                                        std::u16string& error,
+                                                        bool requiredAsGroup) {
+  error.clear();
+  const std::u16string named =
+      location.empty() ? std::u16string(u"The schema") : std::u16string(location);
+  bool wellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+  if (!document || !wellFormed) {
+    error = named + u" is not well-formed JSON";
+    return nullptr;
+  }
+  // A schema is an object or, from draft-06 on, a boolean; an array, a
+  // string, a number or null would accept everything unseen.
+  const LJSONNode* top = document->children.size() == 1 ? document->children[0] : nullptr;
+  const bool schema =
+      top && (top->kind == kJSONNodeKindObject ||
+              (top->kind == kJSONNodeKindValue && top->valueSubtype == kJSONValueBoolean));
+  std::unique_ptr<LJSONSchemaNode> root =
+      schema ? CreateSchemaFromJSONDocument(document.get(), location, requiredAsGroup, sets)
+             : nullptr;
+  if (!root) error = named + u" gives no JSON Schema";
   return root;
 }
 

@@ -23,6 +23,18 @@ std::unique_ptr<LJSONSchemaNode> CreateSchemaFromJSONDocument(const LJSONNode* d
                                                               bool requiredAsGroup,
                                                               LJSONSchemaReferenceSets& sets);
 
+// The one way from a schema text to a schema tree: the text is parsed and
+// must be well-formed JSON whose value is an object or a boolean; the tree is
+// built as CreateSchemaFromJSONDocument builds it, with `location` as its
+// "schema-path". Null when the text is not well-formed ("<location> is not
+// well-formed JSON") or its value is no schema ("<location> gives no JSON
+// Schema"); `error` then holds the reason.
+std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text,
+                                                        std::u16string_view location,
+                                                        LJSONSchemaReferenceSets& sets,
+                                                        std::u16string& error,
+                                                        bool requiredAsGroup = true);
+
 // Makes a group 0 node under `parent` and loads it from `json`; null when
 // either is missing. The parent owns the new node.
 LJSONSchemaNode* CreateSchemaChildFromJSON(const LJSONNode* json, LJSONSchemaNode* parent,

@@ -9,6 +9,7 @@
 #include "json/JSONParser.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/model/SchemaURI.h"
 
 namespace {
@@ -82,7 +83,8 @@ void ResolveReferenceDocument(LJSONSchemaNode* node, LJSONSchemaReferenceSets& s
     anchorSets = documentSets;
     return;
   }
-  if (LJSONSchemaNode* root = LoadReferencedSchemaDocument(result.location, documents, loader)) {
+  if (LJSONSchemaNode* root =
+          LoadReferencedSchemaDocument(result.location, documents, loader, &result.error)) {
     sets = documents.at(root).sets;
     result.target = root;
     result.loaded = true;
@@ -154,17 +156,30 @@ LJSONSchemaNode* FindLoadedSchemaByURI(std::u16string_view location,
 
 LJSONSchemaNode* LoadReferencedSchemaDocument(std::u16string_view location,
                                               LJSONSchemaLoadedDocuments& documents,
-                                              LDocumentLoader* loader) {
-  if (location.empty() || !loader) return nullptr;
-  std::u16string text, error;
-  if (!loader->LoadDocument(location, text, error, kAnyDocument, kNoSizeLimit)) return nullptr;
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> parsed =
-      ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
-  if (!parsed || !wellFormed) return nullptr;
+                                              LDocumentLoader* loader, std::u16string* error) {
+  std::u16string scratch;
+  std::u16string& why = error ? *error : scratch;
+  why.clear();
+  if (location.empty()) {
+    why = u"no location";
+    return nullptr;
+  }
+  std::u16string text;
+  // The meta-schemas of the drafts come from the installation, never from
+  // the network.
+  if (!LoadMetaSchemaText(location, text, why)) {
+    if (!why.empty()) return nullptr;
+    if (!loader) {
+      why = u"no loader for other documents";
+      return nullptr;
+    }
+    if (!loader->LoadDocument(location, text, why, kAnyDocument, kNoSizeLimit)) {
+      if (why.empty()) why = u"the document cannot be read";
+      return nullptr;
+    }
+  }
   LJSONSchemaReferenceSets fresh;
-  std::unique_ptr<LJSONSchemaNode> root =
-      CreateSchemaFromJSONDocument(parsed.get(), location, true, fresh);
+  std::unique_ptr<LJSONSchemaNode> root = LoadJSONSchemaFromText(text, location, fresh, why);
   if (!root) return nullptr;
   LJSONSchemaNode* identity = root.get();
   documents[identity] = LJSONSchemaLoadedDocument{std::shared_ptr<LJSONSchemaNode>(std::move(root)),
@@ -253,7 +268,8 @@ bool ResolveSchemaReferenceUri(LJSONSchemaNode* node, std::u16string_view keywor
     bool byIdentifier = false;
     result.target = FindLoadedSchemaByURI(result.location, documents, byIdentifier);
     if (!result.target) {
-      result.target = LoadReferencedSchemaDocument(result.location, documents, loader);
+      result.target =
+          LoadReferencedSchemaDocument(result.location, documents, loader, &result.error);
       result.loaded = result.target != nullptr;
     }
     if (byIdentifier) {

@@ -51,6 +51,9 @@ struct LJSONSchemaReferenceResolution {
   bool hasFragment = false;  // the reference text holds "#"
   bool found = false;        // found by identifier or anchor: no pointer to apply
   bool loaded = false;       // a document was loaded for this reference
+  // Why the document of the reference could not be had (loader, parse or
+  // build), when it was looked for and not found.
+  std::u16string error;
 };
 
 // The base URI of the innermost schema resource on the walk stack, or empty.
@@ -69,10 +72,11 @@ LJSONSchemaNode* FindLoadedSchemaByURI(std::u16string_view location,
 
 // Loads, parses and builds the document at `location` and adds it to
 // `documents`; its root node, or null when the loader, the parse or the build
-// fails (nothing is added then).
+// fails (nothing is added then; `error`, when given, tells why).
 LJSONSchemaNode* LoadReferencedSchemaDocument(std::u16string_view location,
                                               LJSONSchemaLoadedDocuments& documents,
-                                              LDocumentLoader* loader);
+                                              LDocumentLoader* loader,
+                                              std::u16string* error = nullptr);
 
 // Resolves the keyword (normally "$ref") of `node`. False when the node does
 // not hold the keyword. The caller then applies the fragment with

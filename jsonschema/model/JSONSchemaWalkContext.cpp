@@ -68,10 +68,12 @@ void LJSONSchemaWalkContext::MergeConstraints(const LJSONSchemaWalkContext& sour
         break;
       case kConstraintMinimum:
         minimum = source.minimum;
+        minimumText = source.minimumText;
         minimumSet = true;
         break;
       case kConstraintMaximum:
         maximum = source.maximum;
+        maximumText = source.maximumText;
         maximumSet = true;
         break;
       case kConstraintMultipleOf:

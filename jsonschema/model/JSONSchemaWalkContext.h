@@ -75,32 +75,36 @@ public:
   uint32_t typeSet = 1;  // schema type flags
   std::u16string name;   // property name of the node
   int32_t formatCode = 0;
-  int32_t minItems = -1;
-  int32_t maxItems = -1;
+  int64_t minItems = -1;
+  int64_t maxItems = -1;
   bool uniqueItems = false;
   bool uniqueItemsSet = false;
   bool additionalItems = true;
   bool additionalItemsSet = false;
-  int32_t maxProperties = -1;
-  int32_t minProperties = -1;
+  int64_t maxProperties = -1;
+  int64_t minProperties = -1;
   bool minimumSet = false;
   double minimum = 0;
+  std::u16string minimumText;         // the limits as written: compared by exact value
   bool exclusiveMinimumFlag = false;  // draft-04 boolean form was "true"
   double exclusiveMinimum = 0;
+  std::u16string exclusiveMinimumText;
   bool exclusiveMinimumSet = false;
   bool maximumSet = false;
   double maximum = 0;
+  std::u16string maximumText;
   bool exclusiveMaximumFlag = false;
   double exclusiveMaximum = 0;
+  std::u16string exclusiveMaximumText;
   bool exclusiveMaximumSet = false;
-  int32_t minLength = -1;
-  int32_t maxLength = -1;
+  int64_t minLength = -1;
+  int64_t maxLength = -1;
   double multipleOf = 0;
   bool multipleOfSet = false;
   std::u16string pattern;
   bool patternSet = false;
-  int32_t minContains = -1;
-  int32_t maxContains = -1;
+  int64_t minContains = -1;
+  int64_t maxContains = -1;
   bool recursiveAnchor = false;    // "$recursiveAnchor" is "true"
   bool referenceFollowed = false;  // a reference was followed from this context
   bool emptySchema = false;        // neither children nor keywords

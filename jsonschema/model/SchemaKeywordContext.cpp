@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/StringConvert.h"
 #include "json/JSONNode.h"
+#include "json/JSONNumberValue.h"
 #include "jsonschema/model/ElementsInfoData.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
@@ -42,14 +44,21 @@ double ReadDouble(const std::u16string& text) {
   bool negative = false;
   const size_t start = SkipSpaceAndSign(ascii, negative);
   double value = 0;
-  std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
+  const auto [end, error] =
+      std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
+  // Out of range: beyond the largest double (1e309) or below the smallest.
+  if (error == std::errc::result_out_of_range)
+    value = CompareJSONNumberTexts(Utf8ToUtf16(std::string(ascii.data() + start, end)), u"1")
+                        .value_or(-1) > 0
+                ? HUGE_VAL
+                : 0.0;
   return negative ? -value : value;
 }
 
-int32_t ReadInteger(const std::u16string& text) {
-  const std::string ascii = NumberPrefix(text);
-  // Values beyond 32 bits wrap as the conversion to the field's width does.
-  return static_cast<int32_t>(std::strtol(ascii.c_str(), nullptr, 10));
+// A count by its exact value (1e3 and 10.0 are counts); -1, "not set", for
+// a value that is no non-negative integer: the schema check reports those.
+int64_t ReadCount(const std::u16string& text) {
+  return ReadJSONCountText(text).value_or(-1);
 }
 
 bool ReadBoolean(const std::u16string& text) {
@@ -119,24 +128,28 @@ void FillSchemaKeywordContext(const LJSONSchemaNode* node, LJSONSchemaWalkContex
 
   if (node->GetKeywordValue(u"minimum", text)) {
     context.minimum = ReadDouble(text);
+    context.minimumText = text;
     context.minimumSet = true;
   }
   if (node->GetKeywordValue(u"exclusiveMinimum", text)) {
     context.exclusiveMinimumSet = true;
     context.exclusiveMinimumFlag = ReadBoolean(text);
     context.exclusiveMinimum = ReadDouble(text);
+    context.exclusiveMinimumText = text;
   }
   if (node->GetKeywordValue(u"maximum", text)) {
     context.maximum = ReadDouble(text);
+    context.maximumText = text;
     context.maximumSet = true;
   }
   if (node->GetKeywordValue(u"exclusiveMaximum", text)) {
     context.exclusiveMaximumSet = true;
     context.exclusiveMaximumFlag = ReadBoolean(text);
     context.exclusiveMaximum = ReadDouble(text);
+    context.exclusiveMaximumText = text;
   }
-  if (node->GetKeywordValue(u"minItems", text)) context.minItems = ReadInteger(text);
-  if (node->GetKeywordValue(u"maxItems", text)) context.maxItems = ReadInteger(text);
+  if (node->GetKeywordValue(u"minItems", text)) context.minItems = ReadCount(text);
+  if (node->GetKeywordValue(u"maxItems", text)) context.maxItems = ReadCount(text);
   if (node->GetKeywordValue(u"uniqueItems", text)) {
     context.uniqueItems = ReadBoolean(text);
     context.uniqueItemsSet = true;
@@ -145,10 +158,10 @@ void FillSchemaKeywordContext(const LJSONSchemaNode* node, LJSONSchemaWalkContex
     context.additionalItems = ReadBoolean(text);
     context.additionalItemsSet = true;
   }
-  if (node->GetKeywordValue(u"minProperties", text)) context.minProperties = ReadInteger(text);
-  if (node->GetKeywordValue(u"maxProperties", text)) context.maxProperties = ReadInteger(text);
-  if (node->GetKeywordValue(u"minLength", text)) context.minLength = ReadInteger(text);
-  if (node->GetKeywordValue(u"maxLength", text)) context.maxLength = ReadInteger(text);
+  if (node->GetKeywordValue(u"minProperties", text)) context.minProperties = ReadCount(text);
+  if (node->GetKeywordValue(u"maxProperties", text)) context.maxProperties = ReadCount(text);
+  if (node->GetKeywordValue(u"minLength", text)) context.minLength = ReadCount(text);
+  if (node->GetKeywordValue(u"maxLength", text)) context.maxLength = ReadCount(text);
   if (node->GetKeywordValue(u"multipleOf", text)) {
     context.multipleOf = ReadDouble(text);
     context.multipleOfSet = true;
@@ -165,8 +178,8 @@ void FillSchemaKeywordContext(const LJSONSchemaNode* node, LJSONSchemaWalkContex
   node->CollectPatternPropertyNames(context);
   node->CollectRequiredNames(context);
 
-  if (node->GetKeywordValue(u"minContains", text)) context.minContains = ReadInteger(text);
-  if (node->GetKeywordValue(u"maxContains", text)) context.maxContains = ReadInteger(text);
+  if (node->GetKeywordValue(u"minContains", text)) context.minContains = ReadCount(text);
+  if (node->GetKeywordValue(u"maxContains", text)) context.maxContains = ReadCount(text);
 
   context.hasUnevaluatedProperties = node->FindGroup(kSchemaGroupUnevaluatedProperties) != nullptr;
   context.hasUnevaluatedItems = node->FindGroup(kSchemaGroupUnevaluatedItems) != nullptr;

@@ -6,6 +6,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaNodeText.h"
+#include "jsonschema/validator/ValidatorMessages.h"
 
 void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
     const LJSONNode* array, LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
@@ -15,14 +16,12 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
 
   if (context.minItems > 0 && count < context.minItems)
     ReportFinding(false, kSubSchemaMessageError,
-                  FormatText(u"Number of array items (%d) is less than value of minItems (%d)",
-                             count, context.minItems),
-                  array, schema, nullptr, output, u"minItems");
+                  FormatText(validator_messages::kMinItems, count, context.minItems), array, schema,
+                  nullptr, output, u"minItems");
   if (context.maxItems >= 0 && count > context.maxItems)
     ReportFinding(false, kSubSchemaMessageError,
-                  FormatText(u"Number of array items (%d) is greater than value of maxItems (%d)",
-                             count, context.maxItems),
-                  array, schema, nullptr, output, u"maxItems");
+                  FormatText(validator_messages::kMaxItems, count, context.maxItems), array, schema,
+                  nullptr, output, u"maxItems");
 
   LJSONSchemaNode* items = schema->GetItemsGroup();
   bool singleItemsSchema = false;
@@ -76,7 +75,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
             for (size_t j = i; j < array->children.size(); ++j)
               evaluatedMap[array].emplace(array->children[j], additional ? additional : schema);
         } else if (i < array->children.size()) {
-          ReportFinding(false, kSubSchemaMessageError, u"additionalItems constraint is violated",
+          ReportFinding(false, kSubSchemaMessageError, validator_messages::kAdditionalItems,
                         array->children[i], additional ? additional : schema, nullptr, output);
         }
       } else if (additional && additional->GetJSONKind() == kJSONNodeKindObject) {
@@ -97,9 +96,8 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
       for (size_t j = i + 1; j < array->children.size(); ++j)
         if (array->children[i]->IsEqualTo(array->children[j])) {
           ReportFinding(false, kSubSchemaMessageError,
-                        FormatText(u"uniqueItems constraint is violated. Item [%d] is equal to "
-                                   u"[%d].",
-                                   static_cast<int64_t>(i), static_cast<int64_t>(j)),
+                        FormatText(validator_messages::kUniqueItems, static_cast<int64_t>(i),
+                                   static_cast<int64_t>(j)),
                         array->children[i], schema, nullptr, output);
           reported = true;
           break;
@@ -132,18 +130,16 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
     }
   }
   if (matches == 0 && (!bounds || minContains != 0))
-    ReportFinding(false, kSubSchemaMessageError, u"No array item matches the \"contains\" schema",
-                  array, contains, nullptr, output);
+    ReportFinding(false, kSubSchemaMessageError, validator_messages::kNoContainsMatch, array,
+                  contains, nullptr, output);
   if (bounds && (minContains >= 0 || maxContains >= 0)) {
     if (minContains >= 0 && matches < minContains)
       ReportFinding(false, kSubSchemaMessageError,
-                    FormatText(u"Number of valid items (%d) is less than minContains %d", matches,
-                               minContains),
-                    array, contains, nullptr, output);
+                    FormatText(validator_messages::kMinContains, matches, minContains), array,
+                    contains, nullptr, output);
     if (maxContains >= 0 && matches > maxContains)
       ReportFinding(false, kSubSchemaMessageError,
-                    FormatText(u"Number of valid items (%d) is bigger than maxContains %d", matches,
-                               maxContains),
-                    array, contains, nullptr, output);
+                    FormatText(validator_messages::kMaxContains, matches, maxContains), array,
+                    contains, nullptr, output);
   }
 }

@@ -33,6 +33,7 @@ class LSchemaRegexCache;
 class LJSONSchemaStreamingValidation;
 class LJSONSchemaValidationPathStreamEntry;
 struct LJSONSchemaStreamParseState;
+struct LJSONSchemaStreamingResult;
 
 // Option flags of a run.
 enum : uint32_t {
@@ -80,8 +81,12 @@ struct LJSONSchemaValidationRun {
   std::unordered_map<const LJSONSchemaNode*, LJSONSchemaWalkContext> walkContexts;
   // (fragment, reference target) -> node the fragment leads to.
   std::map<std::pair<std::u16string, const LJSONSchemaNode*>, LJSONSchemaNode*> pointerCache;
-  // Schema node holding "$ref" -> the node it leads to (null: unresolvable).
-  std::unordered_map<const LJSONSchemaNode*, LJSONSchemaNode*> referenceTargets;
+  // Schema node holding "$ref" -> the node it leads to, or null and why not.
+  struct ReferenceOutcome {
+    LJSONSchemaNode* target = nullptr;
+    std::u16string failure;  // "Unable to resolve reference <uri>: <why>"
+  };
+  std::unordered_map<const LJSONSchemaNode*, ReferenceOutcome> referenceTargets;
   LValidationFixList* fixList = nullptr;
   // (instance, schema) pairs entered through a reference and still being
   // evaluated: entering one again would never end.
@@ -139,11 +144,10 @@ public:
                     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
                     bool fixGeneration);
   // Streaming run over a text (isFile false) or the file at a path, of any
-  // size (StreamingValidation.h); afterwards GetStreamParser() tells whether
-  // the instance was well-formed and GetStreamEntryState().results holds the
-  // findings.
-  void ValidateLargeInstance(const std::u16string& textOrPath, bool isFile,
-                             LDocumentLoader* loader);
+  // size (StreamingValidation.h). During the run GetStreamParser() shows the
+  // path the parse has reached.
+  LJSONSchemaStreamingResult ValidateLargeInstance(const std::u16string& textOrPath, bool isFile,
+                                                   LDocumentLoader* loader);
   const LJSONSchemaStreamParseState& GetStreamParser() const;
   const LJSONSchemaValidationPathStreamEntry& GetStreamEntryState() const;
 
@@ -272,9 +276,10 @@ private:
   void EvaluateKeywords(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
                         const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
                         LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
-  // The node the schema's "$ref" leads to (null when it leads nowhere),
-  // resolved once per run; the tree walk and streaming runs share it.
-  LJSONSchemaNode* ReferenceTargetOf(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
+  // What the schema's "$ref" leads to, resolved once per run; the tree walk
+  // and streaming runs share it. A null target comes with the finding's text.
+  const LJSONSchemaValidationRun::ReferenceOutcome& ReferenceTargetOf(
+      LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
   void ValidateReference(const LJSONNode* instance, const LJSONNode* parent,
                          LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
                          LJSONSchemaSubSchemaResultList& output, bool fixGeneration);

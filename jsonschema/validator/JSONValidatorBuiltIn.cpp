@@ -6,10 +6,10 @@
 #include "foundation/TextFile.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
-#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
-#include "jsonschema/validator/MetaSchemas.h"
 
 namespace {
 
@@ -33,12 +33,8 @@ std::unique_ptr<LValidateResults> LJSONValidator::Validate(const LValidateReques
 
 bool LJSONValidatorBuiltIn::LoadDocument(std::u16string_view location, std::u16string& text,
                                          std::u16string& error, bool, int) {
-  std::u16string path(location);
-  const std::u16string metaSchema = MetaSchemaFileForURI(location, schemasFolder);
-  std::uint64_t size = 0;
-  if (!metaSchema.empty() && GetFileSizeByPath(metaSchema, size)) path = metaSchema;
   LFileDocumentLoader files;
-  return files.LoadDocument(path, text, error, false, kDocumentSizeLimitMB);
+  return files.LoadDocument(location, text, error, false, kDocumentSizeLimitMB);
 }
 
 std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidateRequest& request) {
@@ -57,7 +53,7 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   const std::u16string& instance = request.text ? *request.text : instanceText;
 
   std::u16string schemaPath = request.externalSchema;
-  if (IsRelativePath(schemaPath)) {
+  if (IsRelativePath(schemaPath) && MetaSchemaFileForURI(schemaPath).empty()) {
     std::u16string folder;
     SplitPathFileAndFolder(request.path, folder);
     if (!folder.empty())
@@ -66,51 +62,27 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
       results->AddMessage(u"Unable to resolve relative schema path. No base path is provided.");
   }
   results->schemaPath = schemaPath;
-  std::u16string schemaText;
-  if (!LoadDocument(schemaPath, schemaText, error, false, kDocumentSizeLimitMB)) {
-    results->AddMessage(error.empty() ? u"The schema could not be read: " + schemaPath : error);
+  LJSONValidationSetup setup;
+  setup.schema = LoadJSONSchemaFromLocation(schemaPath, this, setup.sets, error);
+  if (!setup.schema) {
+    // A schema that cannot be had, or a text that is no schema, checks
+    // nothing: the run is not done.
+    results->AddMessage(error);
+    // A schema was named: the verdict line says what became of it.
+    results->schemaDtdRef = true;
+    results->general = error.ends_with(u" is not well-formed JSON")
+                           ? std::u16string(u"Error on parsing JSON schema.")
+                           : error;
     return results;
   }
-
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> schemaDocument =
-      ParseJSONTextToTree(std::u16string_view(schemaText), true, wellFormed);
-  if (!schemaDocument || !wellFormed) {
-    results->general = u"Error on parsing JSON schema.";
-    return results;
-  }
-  LJSONSchemaReferenceSets sets;
-  std::unique_ptr<LJSONSchemaNode> schema =
-      CreateSchemaFromJSONDocument(schemaDocument.get(), schemaPath, true, sets);
-  if (!schema) return results;
-
-  std::unique_ptr<LJSONNodeDoc> tree =
-      ParseJSONTextToTree(std::u16string_view(instance), true, wellFormed);
-  if (!tree) {
-    results->general = u"Error on parsing JSON instance.";
-    return results;
-  }
-  // The syntax errors of an instance are findings of their own: a text that
-  // is not well-formed is never valid, whatever the tree built from it says.
-  if (!wellFormed) {
-    LValidateRequest check;
-    check.path = request.path;
-    check.text = &instance;
-    std::unique_ptr<LJSONValidatorResults> syntax =
-        CheckJSONWellFormed(nullptr, check, false, nullptr);
-    for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
-  }
-
+  setup.loader = this;
+  setup.documentPath = request.path;
   LJSONSchemaValidatorDraft4 validator;
-  validator.SetRootSchema(schema.get(), kSchemaDraftUnknown, sets);
-  LJSONSchemaSubSchemaResultList list;
-  LValidationFixList fixes;
-  validator.Validate(tree.get(), this, list, false, fixes);
-
-  results->done = true;
-  bool hasError = false;
-  for (const LJSONSchemaSubSchemaResult& result : list) result.AddToResults(hasError, *results);
-  results->valid = !hasError && wellFormed;
-  results->wellFormed = wellFormed;
-  return results;
+  std::unique_ptr<LJSONValidatorResults> validated = ValidateJSONTree(validator, instance, setup);
+  validated->externalSchema = results->externalSchema;
+  validated->schemaPath = schemaPath;
+  for (auto& finding : results->findings)
+    validated->findings.insert(validated->findings.begin(), std::move(finding));
+  currentResults = validated.get();
+  return validated;
 }

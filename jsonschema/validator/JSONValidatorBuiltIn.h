@@ -33,11 +33,8 @@ public:
   // Loads instance and schema (a relative schema path against the instance's
   // folder), validates and returns the findings.
   std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override;
-  // Files by path, everything else as a URL; meta-schemas of the drafts from
-  // the schemas folder when one is set.
+  // Files by path, everything else as a URL (the meta-schemas of the drafts
+  // never get this far: MetaSchemas.h).
   bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
                     bool openDocumentsOnly, int sizeLimitMB) override;
-
-  // The installation's "Schemas" folder holding the meta-schemas.
-  std::u16string schemasFolder;
 };

@@ -47,8 +47,10 @@ void LJSON_ANTLR_InterfaceValidatorImpl::ReportControlCharacters(const char16_t*
 void LJSON_ANTLR_InterfaceValidatorImpl::OnParserError(bool isExtraInput, const char16_t* text,
                                                        const LJSONParsePosition* pos) {
   LJSON_ANTLR_JSONPointerImpl::OnParserError(isExtraInput, text, pos);
-  // Parser errors count columns from 0, every other event from 1.
-  if (pos) AddError(text, pos, pos->column + 1);
+  // The parser and the lexer both report a character they cannot take, at
+  // the same column: the finding is made once (AddParseError drops the
+  // repeat at the same column).
+  if (pos) AddError(text, pos, pos->column);
 }
 
 void LJSON_ANTLR_InterfaceValidatorImpl::OnLexerError(const char16_t* text,

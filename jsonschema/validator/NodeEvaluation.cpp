@@ -2,10 +2,13 @@
 // keywords, the draft differences, references, the combinators, "not",
 // "enum", "const" and "if"/"then"/"else".
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/SchemaNodeText.h"
+#include "jsonschema/validator/ValidatorMessages.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   if (draft != kSchemaDraft04 && (schema->GetJSONKind() == kJSONNodeKindValue ||
                                   schema->GetValueSubtype() == kJSONValueBoolean)) {
     if (schema->GetValueSubtype() == kJSONValueBoolean && IsFalseText(schema->GetValueText()))
-      ReportFinding(false, kSubSchemaMessageError, u"The schema is a boolean \"false\".", instance,
+      ReportFinding(false, kSubSchemaMessageError, validator_messages::kFalseSchema, instance,
                     schema, nullptr, output);
     return;
   }
@@ -93,7 +96,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     LJSONSchemaSubSchemaResultList local;
     ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
     if (!HasErrorResult(local))
-      ReportFinding(false, kSubSchemaMessageError, u"\"not\" constraint violated", instance,
+      ReportFinding(false, kSubSchemaMessageError, validator_messages::kNotViolated, instance,
                     notGroup, nullptr, output);
     if (keep)
       evaluatedMap.swap(saved);
@@ -142,12 +145,12 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     ValidateUnevaluated(instance, schema, run, output, fixGeneration);
 }
 
-LJSONSchemaNode* LJSONSchemaValidatorDraft4::ReferenceTargetOf(LJSONSchemaNode* schema,
-                                                               LJSONSchemaValidationRun& run) {
+const LJSONSchemaValidationRun::ReferenceOutcome& LJSONSchemaValidatorDraft4::ReferenceTargetOf(
+    LJSONSchemaNode* schema, LJSONSchemaValidationRun& run) {
   // A reference leads to the same node every time it is met in a run.
   auto cached = run.referenceTargets.find(schema);
   if (cached != run.referenceTargets.end()) return cached->second;
-  LJSONSchemaNode* target = nullptr;
+  LJSONSchemaValidationRun::ReferenceOutcome outcome;
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
   LJSONSchemaLoadedDocuments none;
@@ -156,21 +159,32 @@ LJSONSchemaNode* LJSONSchemaValidatorDraft4::ReferenceTargetOf(LJSONSchemaNode* 
                                 run.loadedDocuments ? *run.loadedDocuments : none, run.loader, sets,
                                 resolution)) {
     if (resolution.target && resolution.found && resolution.fragment.empty()) {
-      target = resolution.target;
+      outcome.target = resolution.target;
     } else if (resolution.target) {
       const auto key = std::make_pair(resolution.fragment,
                                       static_cast<const LJSONSchemaNode*>(resolution.target));
       auto hit = run.pointerCache.find(key);
       if (hit != run.pointerCache.end()) {
-        target = hit->second;
+        outcome.target = hit->second;
       } else {
-        target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
-        if (target) run.pointerCache.emplace(key, target);
+        outcome.target = FindSchemaNodeByPointer(resolution.target, resolution.fragment);
+        if (outcome.target) run.pointerCache.emplace(key, outcome.target);
       }
     }
+    if (!outcome.target) {
+      std::u16string why;
+      if (!resolution.error.empty())
+        why = resolution.error;
+      else if (resolution.target)
+        why = u"nothing in the schema at " + DecodedSchemaText(resolution.fragment);
+      else
+        why = u"no schema has this identifier";
+      outcome.failure = FormatText(validator_messages::kUnresolvableReference,
+                                   EscapeHTMLText(DecodedSchemaText(resolution.referenceText)),
+                                   EscapeHTMLText(why));
+    }
   }
-  run.referenceTargets.emplace(schema, target);
-  return target;
+  return run.referenceTargets.emplace(schema, std::move(outcome)).first->second;
 }
 
 void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
@@ -178,8 +192,13 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
                                                    LJSONSchemaValidationRun& run,
                                                    LJSONSchemaSubSchemaResultList& output,
                                                    bool fixGeneration) {
-  if (LJSONSchemaNode* target = ReferenceTargetOf(schema, run))
-    ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+  const LJSONSchemaValidationRun::ReferenceOutcome& outcome = ReferenceTargetOf(schema, run);
+  if (outcome.target)
+    ValidateReferenceTarget(instance, parent, outcome.target, run, output, fixGeneration);
+  else if (!outcome.failure.empty())
+    // A reference that leads nowhere checked nothing: never a pass.
+    ReportFinding(false, kSubSchemaMessageError, outcome.failure, instance, schema, nullptr, output,
+                  u"$ref");
 }
 
 void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
@@ -192,8 +211,19 @@ void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
   std::vector<LJSONSchemaDynamicScopeRecord> records;
   if (ResolveRecursiveOrDynamicRef(schema, validationPath, target, draft, run.dynamicAnchors, sets,
                                    schemaPool, records) &&
-      target)
+      target) {
     ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+    return;
+  }
+  // Only the keyword of the run's draft is a reference.
+  const char16_t* keyword = draft == kSchemaDraft2019 ? u"$recursiveRef" : u"$dynamicRef";
+  std::u16string text;
+  if (!schema->GetKeywordValue(keyword, text)) return;
+  ReportFinding(false, kSubSchemaMessageError,
+                FormatText(validator_messages::kUnresolvableReference,
+                           EscapeHTMLText(DecodedSchemaText(text)),
+                           u"no schema in the dynamic scope or the registry matches it"),
+                instance, schema, nullptr, output, keyword);
 }
 
 void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
@@ -276,13 +306,11 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     runAside(oneOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
-      if (valid.size() == 1) return false;
-      ReportFinding(
-          false, kSubSchemaMessageError,
-          FormatText(u"oneOf: %d of %d sub-schemas are valid. Exactly one schema must "
-                     u"be valid.",
-                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size())),
-          instance, oneOf, valid.empty() ? &invalid : nullptr, output);
+      if (validator_messages::OneOfHolds(valid.size())) return false;
+      ReportFinding(false, kSubSchemaMessageError,
+                    FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
+                               static_cast<int64_t>(all.size())),
+                    instance, oneOf, valid.empty() ? &invalid : nullptr, output);
       return true;
     });
   }
@@ -292,9 +320,9 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     runAside(anyOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
-      if (!valid.empty()) return false;
+      if (validator_messages::AnyOfHolds(valid.size())) return false;
       std::u16string text =
-          FormatText(u"anyOf: no sub-schema of %d is valid.", static_cast<int64_t>(all.size()));
+          FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid) AppendSubSchemaFailure(text, result);
       ReportFinding(false, kSubSchemaMessageError, text, instance, anyOf, &invalid, output);
       return true;
@@ -305,10 +333,10 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
     LJSONSchemaSubSchemaResultList valid, invalid;
     SplitSubSchemaResults(local, valid, invalid);
-    if (valid.size() < local.size()) {
+    if (!validator_messages::AllOfHolds(valid.size(), local.size())) {
       std::u16string text =
-          FormatText(u"allOf: Only %d of %d sub-schemas are valid.",
-                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(local.size()));
+          FormatText(validator_messages::kAllOfCount, static_cast<int64_t>(valid.size()),
+                     static_cast<int64_t>(local.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid) AppendSubSchemaFailure(text, result);
       ReportFinding(false, kSubSchemaMessageError, text, instance, allOf, &invalid, output);
     }
@@ -340,7 +368,7 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     if (LJSONSchemaNode* constGroup = schema->GetConstGroup()) {
       if (!constGroup->MatchesInstanceNode(instance, LJSONSchemaNode::kIgnoreNames,
                                            LJSONSchemaNode::kAcceptGroups)) {
-        ReportFinding(false, kSubSchemaMessageError, u"Value not equal to const", instance,
+        ReportFinding(false, kSubSchemaMessageError, validator_messages::kConstMismatch, instance,
                       constGroup, nullptr, output);
         if (proposeFix) AddFixOperation(kFixConstValue, instance, context, {}, run);
       }

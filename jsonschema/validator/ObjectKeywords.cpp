@@ -8,10 +8,12 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
+#include "jsonschema/validator/ValidatorMessages.h"
 
 void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     const LJSONNode* object, const LJSONNode* parent, LJSONSchemaNode* schema,
@@ -38,11 +40,12 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
 
   for (const LJSONNode* member : object->children) {
     if (IsStopRequested()) return;
-    if (dependencies || optionalFixes) members.emplace(member->name, member);
+    // Keyed by the decoded name: schemas and documents may escape a name
+    // differently.
+    if (dependencies || optionalFixes) members.emplace(DecodeJSONStringText(member->name), member);
     bool matched = false;
     if (properties) {
-      size_t position = 0;
-      if (LJSONSchemaNode* sub = properties->FindChildByName(member->name, position)) {
+      if (LJSONSchemaNode* sub = FindChildByMemberName(properties, member->name, false)) {
         matched = true;
         ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,
                       fixGeneration);
@@ -60,10 +63,14 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
                         fixGeneration);
         } else if (found == LRegexOutcome::Failed) {
           ReportFinding(false, kSubSchemaMessageError,
-                        FormatText(u"Internal error on evaluating patternProperties \"%s\" for "
-                                   u"property \"%s\"",
+                        FormatText(validator_messages::kPatternPropertiesFailed,
                                    EscapeHTMLText(pattern), EscapeHTMLText(name)),
                         member, sub, nullptr, output);
+        } else if (found == LRegexOutcome::TooComplex) {
+          ReportFinding(true, kSubSchemaMessageWarning,
+                        FormatText(validator_messages::kPatternPropertiesTooComplex,
+                                   EscapeHTMLText(pattern), EscapeHTMLText(name)),
+                        member, sub, nullptr, output, u"patternProperties");
         }
       }
     }
@@ -85,7 +92,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
 
   if (optionalFixes)
     for (const std::u16string& name : context.propertyNames)
-      if (members.find(name) == members.end())
+      if (members.find(DecodeJSONStringText(name)) == members.end())
         AddFixOperation(kFixAddOptional, object, context, name, run);
 
   if (draft < kSchemaDraft2019) {
@@ -104,19 +111,20 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
   const int64_t count = static_cast<int64_t>(object->GetChildCount());
   if (context.minProperties > 0 && count < context.minProperties)
     ReportFinding(false, kSubSchemaMessageError,
-                  FormatText(u"Number of properties (%d) is less than value of minProperties (%d)",
-                             count, context.minProperties),
+                  FormatText(validator_messages::kMinProperties, count, context.minProperties),
                   object, schema, nullptr, output, u"minProperties");
   if (context.maxProperties >= 0 && count > context.maxProperties)
-    ReportFinding(
-        false, kSubSchemaMessageError,
-        FormatText(u"Number of properties (%d) is greater than value of maxProperties (%d)", count,
-                   context.maxProperties),
-        object, schema, nullptr, output, u"maxProperties");
+    ReportFinding(false, kSubSchemaMessageError,
+                  FormatText(validator_messages::kMaxProperties, count, context.maxProperties),
+                  object, schema, nullptr, output, u"maxProperties");
 
   std::vector<const std::u16string*> missing;
-  for (const std::u16string& name : context.requiredNames)
-    if (!object->FindChildByName(name)) missing.push_back(&name);
+  for (const std::u16string& name : context.requiredNames) {
+    bool present = object->FindChildByName(name) != nullptr;
+    for (size_t i = 0; !present && i < object->children.size(); ++i)
+      present = SameMemberName(object->children[i]->name, name);
+    if (!present) missing.push_back(&name);
+  }
   if (!missing.empty()) {
     std::u16string list = u"[";
     for (const std::u16string* missingName : missing) {
@@ -127,18 +135,16 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     }
     while (!list.empty() && (list.back() == u' ' || list.back() == u',')) list.pop_back();
     list += u"]";
-    ReportFinding(false, kSubSchemaMessageError,
-                  u"Did not find the following required properties: " + list, object, schema,
-                  nullptr, output, u"required");
+    ReportFinding(false, kSubSchemaMessageError, validator_messages::kRequiredMissing + list,
+                  object, schema, nullptr, output, u"required");
   }
 
   if (LJSONSchemaNode* additionalGroup = schema->GetAdditionalPropertiesGroup()) {
     if (additionalGroup->GetJSONKind() == kJSONNodeKindValue &&
         additionalGroup->GetValueSubtype() == kJSONValueBoolean) {
       if (!additional.empty() && EqualsNoCase(additionalGroup->GetValueText(), u"false")) {
-        ReportFinding(false, kSubSchemaMessageError,
-                      u"additionalProperties is false constraint violated", object, additionalGroup,
-                      nullptr, output);
+        ReportFinding(false, kSubSchemaMessageError, validator_messages::kAdditionalPropertiesFalse,
+                      object, additionalGroup, nullptr, output);
         if (proposeFix)
           for (const LJSONNode* member : additional)
             AddFixOperation(kFixRemoveAdditional, object, context, member->name, run);
@@ -173,14 +179,15 @@ void LJSONSchemaValidatorDraft4::ValidateDependencies(
 
   for (LJSONSchemaNode* entry : group->GetChildren()) {
     if (IsStopRequested()) return;
-    if (members.find(entry->GetName()) == members.end()) continue;
+    if (members.find(DecodeJSONStringText(entry->GetName())) == members.end()) continue;
     if (entry->GetJSONKind() == kJSONNodeKindArray) {
       if (!namesAllowed) continue;
       for (const LJSONSchemaNode* item : entry->GetChildren()) {
         const std::u16string& name = item->GetValueText();
-        if (members.find(name) != members.end()) continue;
+        if (members.find(DecodeJSONStringText(name)) != members.end()) continue;
         ReportFinding(false, kSubSchemaMessageError,
-                      FormatText(u"Dependency not found: \"%s\"", EscapeHTMLText(DecodedSchemaText(name))),
+                      FormatText(validator_messages::kDependencyMissing,
+                                 EscapeHTMLText(DecodedSchemaText(name))),
                       object, group, nullptr, output);
         if (proposeFix) AddFixOperation(kFixAddDependency, object, context, name, run);
       }

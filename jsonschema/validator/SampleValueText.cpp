@@ -80,7 +80,7 @@ LJSONSchemaNode* LJSONSchemaValidatorDraft4::ResolveReferenceChain(LJSONSchemaNo
     LJSONSchemaNode* target = nullptr;
     auto cached = run.referenceTargets.find(current);
     if (cached != run.referenceTargets.end()) {
-      target = cached->second;
+      target = cached->second.target;
     } else {
       LJSONSchemaReferenceSets sets = registry;
       LJSONSchemaLoadedDocuments none;

@@ -10,6 +10,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONNumberValue.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/DecimalMultiple.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -101,69 +102,87 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   const bool isInteger = typeFlag == kSchemaTypeInteger;
   const bool isNumber = typeFlag == kSchemaTypeNumber;
 
-  // Lower and upper bounds. `exclusive` compares with <= (>=).
-  auto lower = [&](double limit, bool exclusive, const char16_t* keyword,
-                   const char16_t* notApplied) {
-    if (isInteger) {
-      const int c = CompareIntegerWithLimit(integerValue, limit);
-      if (exclusive ? c <= 0 : c < 0)
-        findings.Failure(
-            FormatText(exclusive ? u"Value of %d is less than or equal to exclusive minimum value "
-                                   u"of %d"
-                                 : u"Value of %d is less than minimum value of %d",
-                       integerValue, LimitAsInteger(limit)),
-            keyword);
-    } else if (isNumber) {
-      if (exclusive ? numberValue <= limit : numberValue < limit)
-        findings.Failure(
-            FormatText(exclusive ? u"Value of %f is less than or equal to exclusive minimum value "
-                                   u"of %f"
-                                 : u"Value of %f is less than minimum value of %f",
-                       numberValue, limit),
-            keyword);
-    } else {
+  // Lower and upper bounds, compared by exact decimal value: 1e309 is above
+  // every double and 99999999999999999999 above every 64-bit integer. `c` is
+  // the value compared with the limit; `exclusive` fails on equality too.
+  auto compare = [&](double limit, const std::u16string& limitText) {
+    if (std::optional<int> exact = CompareJSONNumberTexts(valueText, limitText)) return *exact;
+    if (isInteger) return CompareIntegerWithLimit(integerValue, limit);
+    return numberValue < limit ? -1 : (numberValue > limit ? 1 : 0);
+  };
+  // The texts of the value and the limit when a 64-bit integer or a double
+  // cannot show them.
+  const bool valuePrintable = isInteger ? integerValue != std::numeric_limits<int64_t>::max() &&
+                                              integerValue != std::numeric_limits<int64_t>::min()
+                                        : std::isfinite(numberValue);
+  auto printable = [&](double limit) {
+    return valuePrintable && std::isfinite(limit) && !(isInteger && std::fabs(limit) >= kTwoPow63);
+  };
+  auto failBound = [&](const char16_t* integerText, const char16_t* numberText,
+                       const char16_t* plainText, double limit, const std::u16string& limitText,
+                       const char16_t* keyword) {
+    if (!printable(limit))
+      findings.Failure(FormatText(plainText, EscapeHTMLText(valueText), EscapeHTMLText(limitText)),
+                       keyword);
+    else if (isInteger)
+      findings.Failure(FormatText(integerText, integerValue, LimitAsInteger(limit)), keyword);
+    else
+      findings.Failure(FormatText(numberText, numberValue, limit), keyword);
+  };
+  auto lower = [&](double limit, const std::u16string& limitText, bool exclusive,
+                   const char16_t* keyword, const char16_t* notApplied) {
+    if (!isInteger && !isNumber) {
       findings.NotApplied(notApplied, typeFlag, keyword);
+      return;
+    }
+    const int c = compare(limit, limitText);
+    if (exclusive ? c <= 0 : c < 0) {
+      if (exclusive)
+        failBound(u"Value of %d is less than or equal to exclusive minimum value of %d",
+                  u"Value of %f is less than or equal to exclusive minimum value of %f",
+                  u"Value of %s is less than or equal to exclusive minimum value of %s", limit,
+                  limitText, keyword);
+      else
+        failBound(u"Value of %d is less than minimum value of %d",
+                  u"Value of %f is less than minimum value of %f",
+                  u"Value of %s is less than minimum value of %s", limit, limitText, keyword);
     }
   };
-  auto upper = [&](double limit, bool exclusive, const char16_t* keyword,
-                   const char16_t* notApplied) {
-    if (isInteger) {
-      const int c = CompareIntegerWithLimit(integerValue, limit);
-      if (exclusive ? c >= 0 : c > 0)
-        findings.Failure(
-            FormatText(exclusive ? u"Value of %d is larger or equal than exclusive maximum value "
-                                   u"of %d"
-                                 : u"Value of %d is larger than maximum value of %d",
-                       integerValue, LimitAsInteger(limit)),
-            keyword);
-    } else if (isNumber) {
-      if (exclusive ? numberValue >= limit : numberValue > limit)
-        findings.Failure(
-            FormatText(exclusive ? u"Value of %f is larger or equal than exclusive maximum value "
-                                   u"of %f"
-                                 : u"Value of %f is larger than maximum value of %f",
-                       numberValue, limit),
-            keyword);
-    } else {
+  auto upper = [&](double limit, const std::u16string& limitText, bool exclusive,
+                   const char16_t* keyword, const char16_t* notApplied) {
+    if (!isInteger && !isNumber) {
       findings.NotApplied(notApplied, typeFlag, keyword);
+      return;
+    }
+    const int c = compare(limit, limitText);
+    if (exclusive ? c >= 0 : c > 0) {
+      if (exclusive)
+        failBound(u"Value of %d is larger or equal than exclusive maximum value of %d",
+                  u"Value of %f is larger or equal than exclusive maximum value of %f",
+                  u"Value of %s is larger or equal than exclusive maximum value of %s", limit,
+                  limitText, keyword);
+      else
+        failBound(u"Value of %d is larger than maximum value of %d",
+                  u"Value of %f is larger than maximum value of %f",
+                  u"Value of %s is larger than maximum value of %s", limit, limitText, keyword);
     }
   };
 
   // 1-2. The numeric forms of the exclusive bounds (draft-06 on).
   if (draft >= kSchemaDraft06 && context.exclusiveMinimumSet && schema &&
       IsNumericKeyword(schema, u"exclusiveMinimum"))
-    lower(context.exclusiveMinimum, true, u"exclusiveMinimum",
+    lower(context.exclusiveMinimum, context.exclusiveMinimumText, true, u"exclusiveMinimum",
           u"exclusiveMinimum constraint is not applied to value of type \"");
   if (draft >= kSchemaDraft06 && context.exclusiveMaximumSet && schema &&
       IsNumericKeyword(schema, u"exclusiveMaximum"))
-    upper(context.exclusiveMaximum, true, u"exclusiveMaximum",
+    upper(context.exclusiveMaximum, context.exclusiveMaximumText, true, u"exclusiveMaximum",
           u"exclusiveMaximum constraint is not applied to value of type \"");
   // 3-4. "minimum" and "maximum", exclusive by the draft-04 boolean form.
   if (context.minimumSet)
-    lower(context.minimum, context.exclusiveMinimumFlag, u"minimum",
+    lower(context.minimum, context.minimumText, context.exclusiveMinimumFlag, u"minimum",
           u"minimum constraint is not applied to value of type \"");
   if (context.maximumSet)
-    upper(context.maximum, context.exclusiveMaximumFlag, u"maximum",
+    upper(context.maximum, context.maximumText, context.exclusiveMaximumFlag, u"maximum",
           u"maximum constraint is not applied to value of type \"");
 
   // 5. "multipleOf".
@@ -187,13 +206,22 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
                 u"multipleOf");
           }
         } else {
-          // A divisor of 2^63 or more divides no 64-bit value but 0.
+          // Decided on the texts first: an integer beyond 64 bits keeps
+          // every digit there. A divisor of 2^63 or more divides no 64-bit
+          // value but 0.
+          std::u16string divisorText;
+          if (schema) schema->GetKeywordValue(u"multipleOf", divisorText);
+          const std::optional<bool> exact = IsDecimalMultiple(valueText, divisorText);
           const double magnitude = std::fabs(divisor);
           const bool multiple =
-              magnitude < kTwoPow63 && integerValue % static_cast<int64_t>(magnitude) == 0;
+              exact ? *exact
+                    : magnitude < kTwoPow63 && integerValue % static_cast<int64_t>(magnitude) == 0;
           if (!multiple)
             findings.Failure(
-                FormatText(u"Value of %d is not a multiple of %f", integerValue, divisor),
+                valuePrintable && std::isfinite(divisor)
+                    ? FormatText(u"Value of %d is not a multiple of %f", integerValue, divisor)
+                    : FormatText(u"Value of %s is not a multiple of %s", EscapeHTMLText(valueText),
+                                 EscapeHTMLText(divisorText)),
                 u"multipleOf");
         }
       }
@@ -210,8 +238,12 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
           multiple = !(r > kMultipleTolerance || r < -kMultipleTolerance);
         }
         if (!multiple)
-          findings.Failure(FormatText(u"Value of %f is not a multiple of %f", numberValue, divisor),
-                           u"multipleOf");
+          findings.Failure(
+              valuePrintable && std::isfinite(divisor)
+                  ? FormatText(u"Value of %f is not a multiple of %f", numberValue, divisor)
+                  : FormatText(u"Value of %s is not a multiple of %s", EscapeHTMLText(valueText),
+                               EscapeHTMLText(divisorText)),
+              u"multipleOf");
       }
     } else {
       findings.NotApplied(u"multipleOf constraint is not applied to value of type \"", typeFlag,
@@ -272,6 +304,12 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
             findings.Failure(FormatText(u"pattern \"%s\" is not matched for value \"%s\"",
                                         EscapeHTMLText(decodePattern()), EscapeHTMLText(valueText)),
                              u"pattern");
+            break;
+          case LRegexOutcome::TooComplex:
+            // Not a verdict: the value is neither passed nor failed by it.
+            findings.Note(FormatText(u"pattern \"%s\" too complex to evaluate for value \"%s\"",
+                                     EscapeHTMLText(decodePattern()), EscapeHTMLText(valueText)),
+                          u"pattern");
             break;
           case LRegexOutcome::Failed:
             findings.Failure(FormatText(u"Internal error on evaluating pattern \"%s\" for value "

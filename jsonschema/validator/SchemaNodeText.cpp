@@ -2,6 +2,7 @@
 
 #include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 
 bool EqualsNoCase(const std::u16string& text, const char16_t* word) {
@@ -25,4 +26,23 @@ std::u16string DecodedSchemaText(const std::u16string& text) {
 
 bool IsBooleanSchema(const LJSONSchemaNode* node) {
   return node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean;
+}
+
+bool SameMemberName(std::u16string_view a, std::u16string_view b) {
+  if (a == b) return true;
+  const bool escaped =
+      a.find(u'\\') != std::u16string_view::npos || b.find(u'\\') != std::u16string_view::npos;
+  return escaped && JSONStringTextsEqual(a, b);
+}
+
+LJSONSchemaNode* FindChildByMemberName(const LJSONSchemaNode* group, std::u16string_view name,
+                                       bool decoded) {
+  for (LJSONSchemaNode* child : group->GetChildren()) {
+    const std::u16string& childName = child->GetName();
+    if (decoded ? (childName == name || (childName.find(u'\\') != std::u16string::npos &&
+                                         DecodeJSONStringText(childName) == name))
+                : SameMemberName(childName, name))
+      return child;
+  }
+  return nullptr;
 }

@@ -133,6 +133,8 @@ LRegexOutcome SearchSchemaRegex(const LSchemaPatternSearch& regex, std::u16strin
       return LRegexOutcome::Found;
     case LPatternSearchResult::NotFound:
       return LRegexOutcome::NotFound;
+    case LPatternSearchResult::LimitHit:
+      return LRegexOutcome::TooComplex;
     default:
       return LRegexOutcome::Failed;
   }

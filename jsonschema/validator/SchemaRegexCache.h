@@ -14,7 +14,8 @@
 enum class LRegexOutcome {
   Found,
   NotFound,
-  Failed,  // the expression did not compile, or a limit ended the search
+  TooComplex,  // a match or depth limit ended the search: the answer is unknown
+  Failed,      // the expression did not compile, or the search could not run
 };
 
 // Searches `text` anywhere for the compiled expression.

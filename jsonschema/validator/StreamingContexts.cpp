@@ -12,6 +12,7 @@
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
+#include "jsonschema/validator/ValidatorMessages.h"
 
 namespace {
 
@@ -219,19 +220,22 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     x.referenceOnly = true;
     if (schema->GetValueSubtype() == kJSONValueBoolean &&
         EqualsNoCase(schema->GetValueText(), u"false"))
-      Report(stream, u"The schema is a boolean \"false\".", schema, x.path);
+      Report(stream, validator_messages::kFalseSchema, schema, x.path);
     return;
   }
   x.keywords = &KeywordsOf(schema);
 
   if (schema->HasKeyword(u"$ref")) {
-    LJSONSchemaNode* target = validator.ReferenceTargetOf(schema, run);
+    const auto& outcome = validator.ReferenceTargetOf(schema, run);
+    LJSONSchemaNode* target = outcome.target;
     // The same guard as the tree walk: a target being entered for this value
     // already is a cycle and ends here.
     const auto key = std::make_pair(value.pointer, static_cast<const LJSONSchemaNode*>(target));
     if (target && activeReferences.insert(key).second) {
       StartSubStream(x, target, kSchemaGroupNone, value);
       activeReferences.erase(key);
+    } else if (!target && !outcome.failure.empty()) {
+      Report(stream, outcome.failure, schema, x.path, u"$ref");
     }
     if (draft < kSchemaDraft2019) {
       x.referenceOnly = true;
@@ -272,7 +276,9 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   if (x.judgesEnum || x.judgesConst) {
     MatchCandidates(x, value);  // the value's own entry
   } else if (value.kind == kJSONValueObject) {
-    x.requiredMissing = x.keywords->requiredNames;
+    // The parse reports names decoded; the schema keeps them as written.
+    for (const std::u16string& required : x.keywords->requiredNames)
+      x.requiredMissing.insert(DecodedSchemaText(required));
     if (draft < kSchemaDraft2019)
       if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
         if (dependencies->GetJSONKind() == kJSONNodeKindObject)
@@ -304,7 +310,10 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   if (x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
   const int32_t draft = validator.draft;
   LJSONSchemaNode* schema = x.schema;
-  const std::u16string name = UnescapePointerToken(value.token);
+  // The name as written (JSON escapes kept) and the characters it stands
+  // for, which every comparison with schema names uses.
+  const std::u16string writtenName = UnescapePointerToken(value.token);
+  const std::u16string name = DecodeJSONStringText(writtenName);
   ++x.propertyCount;
   x.requiredMissing.erase(name);
   if (schema->GetDependenciesGroup()) x.namesSeen.insert(name);
@@ -312,7 +321,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   if (LJSONSchemaNode* propertyNames =
           draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr) {
     auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
-    nameNode->valueText = name;
+    nameNode->valueText = writtenName;
     LJSONSchemaSubSchemaResultList local;
     validator.ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, false);
     run.activeReferences.clear();
@@ -324,26 +333,30 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   }
   bool matched = false;
   if (LJSONSchemaNode* properties = schema->GetPropertiesGroup()) {
-    size_t position = 0;
-    if (LJSONSchemaNode* sub = properties->FindChildByName(name, position)) {
+    if (LJSONSchemaNode* sub = FindChildByMemberName(properties, name, true)) {
       matched = true;
       EnterValue(stream, sub, value);
     }
   }
   LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
   if (patterns && patterns->GetJSONKind() == kJSONNodeKindObject) {
-    const std::u16string decodedName = DecodedSchemaText(name);
+    const std::u16string& decodedName = name;
     for (LJSONSchemaNode* sub : patterns->GetChildren()) {
       const std::u16string pattern = DecodedSchemaText(sub->GetName());
       const LRegexOutcome found = SearchSchemaRegex(run.regexCache->Get(pattern), decodedName);
       if (found == LRegexOutcome::Found) {
         matched = true;
         EnterValue(stream, sub, value);
+      } else if (found == LRegexOutcome::TooComplex) {
+        validator.ReportFinding(true, kSubSchemaMessageWarning,
+                                FormatText(validator_messages::kPatternPropertiesTooComplex,
+                                           EscapeHTMLText(pattern), EscapeHTMLText(decodedName)),
+                                nullptr, sub, nullptr, stream.results, u"patternProperties",
+                                u"#" + value.pointer);
       } else if (found == LRegexOutcome::Failed) {
         Report(stream,
-               FormatText(u"Internal error on evaluating patternProperties \"%s\" for "
-                          u"property \"%s\"",
-                          EscapeHTMLText(pattern), EscapeHTMLText(decodedName)),
+               FormatText(validator_messages::kPatternPropertiesFailed, EscapeHTMLText(pattern),
+                          EscapeHTMLText(decodedName)),
                sub, value.pointer);
       }
     }
@@ -454,19 +467,17 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
     // document must not pass for unique.
     x.uniqueDecided = true;
     Report(stream,
-           FormatText(u"uniqueItems could not be checked: the content of item [%d] could not be "
-                      u"hashed.",
-                      index),
+           FormatText(
+               u"uniqueItems could not be checked: the content of item [%d] could not be hashed.",
+               index),
            x.schema, itemPath);
     return;
   }
   auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem.digest, index);
   if (!added) {
     x.uniqueDecided = true;
-    Report(stream,
-           FormatText(u"uniqueItems constraint is violated. Item [%d] is equal to [%d].", index,
-                      it->second),
-           x.schema, itemPath);
+    Report(stream, FormatText(validator_messages::kUniqueItems, index, it->second), x.schema,
+           itemPath);
   }
   if (index % 20000 == 0 && validator.notifySink) {
     validator.notifySink->SetText(
@@ -531,27 +542,27 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
   if (x.referenceOnly) return;
 
   if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
-    if (!HasErrorResult(notList)) Report(stream, u"\"not\" constraint violated", notGroup, x.path);
+    if (!HasErrorResult(notList))
+      Report(stream, validator_messages::kNotViolated, notGroup, x.path);
   if (x.typeFailed) return;
 
   if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
     LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupOneOf];
     LJSONSchemaSubSchemaResultList valid, invalid;
     LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (valid.size() != 1)
+    if (!validator_messages::OneOfHolds(valid.size()))
       Report(stream,
-             FormatText(u"oneOf: %d of %d sub-schemas are valid. Exactly one schema must be "
-                        u"valid.",
-                        static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size())),
+             FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
+                        static_cast<int64_t>(all.size())),
              oneOf, x.path, {}, valid.empty() ? &invalid : nullptr);
   }
   if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
     LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
     LJSONSchemaSubSchemaResultList valid, invalid;
     LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (valid.empty()) {
+    if (!validator_messages::AnyOfHolds(valid.size())) {
       std::u16string text =
-          FormatText(u"anyOf: no sub-schema of %d is valid.", static_cast<int64_t>(all.size()));
+          FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
       Report(stream, text, anyOf, x.path, {}, &invalid);
@@ -561,10 +572,10 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAllOf];
     LJSONSchemaSubSchemaResultList valid, invalid;
     LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (valid.size() < all.size()) {
+    if (!validator_messages::AllOfHolds(valid.size(), all.size())) {
       std::u16string text =
-          FormatText(u"allOf: Only %d of %d sub-schemas are valid.",
-                     static_cast<int64_t>(valid.size()), static_cast<int64_t>(all.size()));
+          FormatText(validator_messages::kAllOfCount, static_cast<int64_t>(valid.size()),
+                     static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
       Report(stream, text, allOf, x.path, {}, &invalid);
@@ -580,31 +591,30 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), x.path);
   } else if (x.judgesConst) {
     if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
-      Report(stream, u"Value not equal to const", schema->GetConstGroup(), x.path);
+      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), x.path);
   } else if (x.kind == kJSONValueObject) {
     if (!x.requiredMissing.empty()) {
       std::u16string list = u"[";
       for (const std::u16string& name : x.requiredMissing) {
         if (list.size() > 1) list += u", ";
-        list += EscapeHTMLText(DecodedSchemaText(name));
+        list += EscapeHTMLText(name);
       }
       list += u"]";
-      Report(stream, u"Did not find the following required properties: " + list, schema, x.path,
-             u"required");
+      Report(stream, validator_messages::kRequiredMissing + list, schema, x.path, u"required");
     }
     if (x.additionalFound)
-      Report(stream, u"additionalProperties is false constraint violated",
+      Report(stream, validator_messages::kAdditionalPropertiesFalse,
              schema->GetAdditionalPropertiesGroup(), x.path);
     if (LJSONSchemaNode* group =
             draft < kSchemaDraft2019 ? schema->GetDependenciesGroup() : nullptr)
       if (group->GetJSONKind() == kJSONNodeKindObject)
         for (LJSONSchemaNode* entry : group->GetChildren()) {
-          if (x.namesSeen.count(entry->GetName()) == 0) continue;
+          if (x.namesSeen.count(DecodedSchemaText(entry->GetName())) == 0) continue;
           if (entry->GetJSONKind() == kJSONNodeKindArray) {
             for (const LJSONSchemaNode* item : entry->GetChildren())
-              if (x.namesSeen.count(item->GetValueText()) == 0)
+              if (x.namesSeen.count(DecodedSchemaText(item->GetValueText())) == 0)
                 Report(stream,
-                       FormatText(u"Dependency not found: \"%s\"",
+                       FormatText(validator_messages::kDependencyMissing,
                                   EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
                        group, x.path);
           } else {
@@ -614,27 +624,19 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         }
     const int64_t count = x.propertyCount;
     if (keywords.minProperties > 0 && count < keywords.minProperties)
-      Report(stream,
-             FormatText(u"Number of properties (%d) is less than value of minProperties (%d)",
-                        count, keywords.minProperties),
+      Report(stream, FormatText(validator_messages::kMinProperties, count, keywords.minProperties),
              schema, x.path, u"minProperties");
     if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
-      Report(stream,
-             FormatText(u"Number of properties (%d) is greater than value of maxProperties (%d)",
-                        count, keywords.maxProperties),
+      Report(stream, FormatText(validator_messages::kMaxProperties, count, keywords.maxProperties),
              schema, x.path, u"maxProperties");
   } else {
     const int64_t count = x.lastItemIndex + 1;
     if (keywords.minItems > 0 && count < keywords.minItems)
-      Report(stream,
-             FormatText(u"Number of array items (%d) is less than value of minItems (%d)", count,
-                        keywords.minItems),
-             schema, x.path, u"minItems");
+      Report(stream, FormatText(validator_messages::kMinItems, count, keywords.minItems), schema,
+             x.path, u"minItems");
     if (keywords.maxItems >= 0 && count > keywords.maxItems)
-      Report(stream,
-             FormatText(u"Number of array items (%d) is greater than value of maxItems (%d)", count,
-                        keywords.maxItems),
-             schema, x.path, u"maxItems");
+      Report(stream, FormatText(validator_messages::kMaxItems, count, keywords.maxItems), schema,
+             x.path, u"maxItems");
     if (x.firstExtraItem >= 0) {
       LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
       const bool literal = keywords.additionalItemsSet ||
@@ -645,7 +647,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
               : (additional && (EqualsNoCase(additional->GetValueText(), u"true") ||
                                 additional->GetValueText() == u"1"));
       if (literal && !literalTrue)
-        Report(stream, u"additionalItems constraint is violated", additional ? additional : schema,
+        Report(stream, validator_messages::kAdditionalItems, additional ? additional : schema,
                x.path + FormatText(u"/%d", x.firstExtraItem));
     }
     if (x.checksUnique) FinishUniqueItem(stream, x);
@@ -657,17 +659,13 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       LJSONSchemaNode* contains = schema->GetContainsGroup();
       const int64_t matches = x.containsMatches;
       if (matches == 0 && (!bounds || minContains != 0))
-        Report(stream, u"No array item matches the \"contains\" schema", contains, x.path);
+        Report(stream, validator_messages::kNoContainsMatch, contains, x.path);
       if (minContains >= 0 && matches < minContains)
-        Report(stream,
-               FormatText(u"Number of valid items (%d) is less than minContains %d", matches,
-                          minContains),
-               contains, x.path);
+        Report(stream, FormatText(validator_messages::kMinContains, matches, minContains), contains,
+               x.path);
       if (maxContains >= 0 && matches > maxContains)
-        Report(stream,
-               FormatText(u"Number of valid items (%d) is bigger than maxContains %d", matches,
-                          maxContains),
-               contains, x.path);
+        Report(stream, FormatText(validator_messages::kMaxContains, matches, maxContains), contains,
+               x.path);
     }
   }
 

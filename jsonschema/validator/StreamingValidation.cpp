@@ -9,6 +9,41 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/StreamingContexts.h"
 
+namespace {
+
+// The parse sink of a streaming run; it also notes the first raw control
+// character inside a string or member name, which makes the text not
+// well-formed although the parser reads on.
+class LStreamingParseSink : public LJSON_ANTLR_InterfaceImpl {
+public:
+  using LJSON_ANTLR_InterfaceImpl::LJSON_ANTLR_InterfaceImpl;
+
+  void OnString(const char16_t* text, const LJSONParsePosition* pos) override {
+    NoteControlCharacters(text, pos);
+    LJSON_ANTLR_InterfaceImpl::OnString(text, pos);
+  }
+  void OnMemberName(const char16_t* text, const LJSONParsePosition* pos) override {
+    NoteControlCharacters(text, pos);
+    LJSON_ANTLR_InterfaceImpl::OnMemberName(text, pos);
+  }
+
+  bool controlCharacterFound = false;
+  LJSONParsePosition controlCharacterPosition;
+
+private:
+  void NoteControlCharacters(const char16_t* text, const LJSONParsePosition* pos) {
+    if (controlCharacterFound || !text || !pos) return;
+    for (char16_t c : EventText(text, pos))
+      if (c < 32) {
+        controlCharacterFound = true;
+        controlCharacterPosition = *pos;
+        return;
+      }
+  }
+};
+
+}  // namespace
+
 LJSONSchemaValidationPathStreamEntry::LJSONSchemaValidationPathStreamEntry() = default;
 LJSONSchemaValidationPathStreamEntry::~LJSONSchemaValidationPathStreamEntry() = default;
 
@@ -17,8 +52,10 @@ LJSONSchemaStreamingValidation::LJSONSchemaStreamingValidation(LJSONSchemaValida
 
 LJSONSchemaStreamingValidation::~LJSONSchemaStreamingValidation() = default;
 
-void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool isFile,
-                                         LDocumentLoader* loader) {
+LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath,
+                                                               bool isFile,
+                                                               LDocumentLoader* loader) {
+  LJSONSchemaStreamingResult result;
   parseState = LJSONSchemaStreamParseState();
   rootStream.contexts.clear();
   rootStream.results.clear();
@@ -26,7 +63,7 @@ void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool 
   validator.validationPath.clear();
   validator.stopFlag.store(false);
   LJSONSchemaNode* root = validator.rootSchema;
-  if (!root) return;
+  if (!root) return result;
   if (root->GetKeywordGroup() == kSchemaGroupNone && root->GetParent() == nullptr &&
       root->GetChildCount() == 1)
     root = root->GetChildren()[0];
@@ -39,7 +76,7 @@ void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool 
   auto call = isFile ? std::make_unique<LJSONParseCall>(LJSONParseCall::kFile, textOrPath)
                      : std::make_unique<LJSONParseCall>(std::u16string_view(textOrPath));
   LMemChunkBuffer buffer;
-  LJSON_ANTLR_InterfaceImpl parseSink(&buffer);
+  LStreamingParseSink parseSink(&buffer);
   parseSink.SetInstanceDataCallback(true, this);
   parseSink.SetInstanceDataMode(false);
   parseSink.fromMemory = call->FromMemory();
@@ -47,8 +84,9 @@ void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool 
   sink = &parseSink;
   call->Run(&parseSink);
   sink = nullptr;
-  parseState.parseError = parseSink.HasError();
-  parseState.errorStart = parseSink.GetErrorPosition();
+  parseState.parseError = parseSink.HasError() || parseSink.controlCharacterFound;
+  parseState.errorStart =
+      parseSink.HasError() ? parseSink.GetErrorPosition() : parseSink.controlCharacterPosition;
   parseState.errorEnd = parseState.errorStart;
   parseState.leftoverEntries.swap(parseSink.GetPathInfoMap());
   parseState.fileName.clear();
@@ -57,6 +95,13 @@ void LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath, bool 
   // document.
   impl->CloseAll(rootStream);
   impl.reset();
+
+  result.wellFormed = !parseState.parseError;
+  result.errorPosition = parseState.errorStart;
+  result.results = rootStream.results;
+  result.extraResults = validator.extraResults;
+  result.stopped = validator.IsStopRequested();
+  return result;
 }
 
 void LJSONSchemaStreamingValidation::OnInstanceData() {
@@ -85,10 +130,10 @@ void LJSONSchemaStreamingValidation::OnInstanceData() {
   parseState.leftoverEntries.clear();
 }
 
-void LJSONSchemaValidatorDraft4::ValidateLargeInstance(const std::u16string& textOrPath,
-                                                       bool isFile, LDocumentLoader* loader) {
+LJSONSchemaStreamingResult LJSONSchemaValidatorDraft4::ValidateLargeInstance(
+    const std::u16string& textOrPath, bool isFile, LDocumentLoader* loader) {
   if (!streaming) streaming = std::make_shared<LJSONSchemaStreamingValidation>(*this);
-  streaming->Run(textOrPath, isFile, loader);
+  return streaming->Run(textOrPath, isFile, loader);
 }
 
 const LJSONSchemaStreamParseState& LJSONSchemaValidatorDraft4::GetStreamParser() const {

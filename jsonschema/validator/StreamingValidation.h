@@ -9,9 +9,12 @@
 //   validator.SetRootSchema(root, draft, sets);     // as for a tree run
 //   validator.SetNotifySink(&sink);                 // optional; may RequestStop
 //   validator.SetOptionFlags(0);
-//   validator.ValidateLargeInstance(path, true, loader);   // or (text, false, loader)
-//   validator.GetStreamParser().parseError;          // not well-formed: never valid
-//   validator.GetStreamEntryState().results;         // the findings
+//   LJSONSchemaStreamingResult result =
+//       validator.ValidateLargeInstance(path, true, loader);   // or (text, false, loader)
+//   result.wellFormed;                               // not well-formed: never valid
+//   result.results;                                  // the findings
+//
+// Callers normally go through ValidateJSONStream (JSONValidation.h).
 //
 // A scalar value is judged at once by the tree evaluator against every schema
 // that applies to it, so both modes give the same findings for it; objects and
@@ -46,6 +49,15 @@ struct LJSONSchemaStreamParseState {
   LJSONInstancePathMap leftoverEntries;
 };
 
+// What a streaming run hands back.
+struct LJSONSchemaStreamingResult {
+  bool wellFormed = true;                  // no parse error, no raw control character in a string
+  LJSONParsePosition errorPosition;        // of the first such error
+  LJSONSchemaSubSchemaResultList results;  // the findings, in document order
+  LJSONSchemaSubSchemaResultList extraResults;  // notes of the validation-mode report
+  bool stopped = false;                         // the run was stopped before its end
+};
+
 // One path stream: the root stream of a run, or a sub-stream that sees the
 // same values for one branch ("$ref" target, "not", a combinator branch,
 // "if"/"then"/"else", a "dependencies" member, one "contains" item).
@@ -71,7 +83,8 @@ public:
   LJSONSchemaStreamingValidation(const LJSONSchemaStreamingValidation&) = delete;
   LJSONSchemaStreamingValidation& operator=(const LJSONSchemaStreamingValidation&) = delete;
 
-  void Run(const std::u16string& textOrPath, bool isFile, class LDocumentLoader* loader);
+  LJSONSchemaStreamingResult Run(const std::u16string& textOrPath, bool isFile,
+                                 class LDocumentLoader* loader);
   void OnInstanceData() override;
 
   LJSONSchemaStreamParseState parseState;

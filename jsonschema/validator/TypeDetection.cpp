@@ -11,6 +11,7 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONNumberValue.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaInstanceLookup.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -72,7 +73,14 @@ uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64
   // The tree is the caller's; reading without caching leaves it untouched.
   auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(node));
   if (!valueNode->GetDouble(value, false) || !std::isfinite(value) || value != std::trunc(value) ||
-      value >= kTwoPow63)
+      value >= kTwoPow63 || value < -kTwoPow63)
+    // A whole number beyond 64 bits (or beyond the double range) is still an
+    // integer; it has no 64-bit value.
+    return IsWholeJSONNumberText(valueNode->valueText) ? kSchemaTypeInteger : flag;
+  // Doubles round: 1.5e-400 reads as 0 and 2^53 + 0.5 as a whole number.
+  // The text decides then.
+  if ((value == 0 || std::fabs(value) >= 9007199254740992.0) &&
+      !IsWholeJSONNumberText(valueNode->valueText))
     return flag;
   if (wholeValue)
     *wholeValue =
@@ -164,26 +172,16 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
   auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(value));
   int64_t integerValue = 0;
   double numberValue = 0;
+  // Values beyond the 64-bit or double range are compared by their texts
+  // (ScalarKeywords.cpp); the saturated numbers only feed the messages.
   if (detected == kSchemaTypeInteger) {
     if (wholeSet)
       integerValue = whole;
-    else
-      valueNode->GetInt64(integerValue, false);
-    if (integerValue == std::numeric_limits<int64_t>::max() ||
-        integerValue == std::numeric_limits<int64_t>::min()) {
-      result.messages.emplace_back(
-          kSubSchemaMessageWarning,
-          FormatText(u"Value conversion out of boundaries for %s", EscapeHTMLText(text)));
-      return true;
-    }
+    else if (!valueNode->GetInt64(integerValue, false))
+      integerValue = !text.empty() && text[0] == u'-' ? std::numeric_limits<int64_t>::min()
+                                                      : std::numeric_limits<int64_t>::max();
   } else if (detected == kSchemaTypeNumber) {
     valueNode->GetDouble(numberValue, false);
-    if (std::isinf(numberValue)) {
-      result.messages.emplace_back(
-          kSubSchemaMessageWarning,
-          FormatText(u"Value conversion out of boundaries for %s", EscapeHTMLText(text)));
-      return true;
-    }
   }
   return ValidateScalarKeywords(text, integerValue, numberValue, detected, context, result, value,
                                 {}, run);

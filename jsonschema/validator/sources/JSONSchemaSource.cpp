@@ -2,9 +2,9 @@
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
-#include "json/JSONNode.h"
-#include "json/JSONParser.h"
+#include "foundation/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/MetaSchemas.h"
 
 void LJSONSchemaSource::Release() {
   schemaRoot.reset();
@@ -30,15 +30,14 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
     SplitPathFileAndFolder(basePath, folder);
     if (!folder.empty()) path = ResolveRelativePath(folder, path);
   }
-  if (!loader) return nullptr;
   std::u16string text, error;
-  if (!loader->LoadDocument(path, text, error, false, kSchemaSourceSizeLimitMB)) return nullptr;
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> document =
-      ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
-  if (!document || !wellFormed) return nullptr;
+  // A meta-schema of the drafts comes from the installation.
+  if (!LoadMetaSchemaText(path, text, error)) {
+    if (!error.empty() || !loader) return nullptr;
+    if (!loader->LoadDocument(path, text, error, false, kSchemaSourceSizeLimitMB)) return nullptr;
+  }
   loadedNow = true;
-  return CreateSchemaFromJSONDocument(document.get(), path, true, sets);
+  return LoadJSONSchemaFromText(text, path, sets, error);
 }
 
 bool LJSONSchemaSource::HasSchema() const {

@@ -141,3 +141,16 @@ TEST(JSONValidatorResults, ConversionOfResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each syntax error is reported once, at the column the parser gives.
+TEST(JSONSyntaxCheck, EachErrorOnceAtItsColumn) {
+  EXPECT_EQ(CheckText("[1, @@@ 2]").Lines(),
+            (std::vector<std::string>{"2 1:5 Unexpected character(s): @@@ @/0"}));
+  EXPECT_EQ(CheckText("[1, @ 2, # 3]").Lines(),
+            (std::vector<std::string>{"2 1:5 Unexpected character(s): @ @/0",
+                                      "2 1:10 Unexpected character(s): # @/1"}));
+}
+
+}  // namespace

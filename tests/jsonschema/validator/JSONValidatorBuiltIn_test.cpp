@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ValidatorTestSupport.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 
 using namespace validator_test;
@@ -108,7 +109,7 @@ TEST(JSONValidatorBuiltIn, InstanceThatIsNotWellFormedIsNeverValid) {
 
 TEST(JSONValidatorBuiltIn, MetaSchemasComeFromTheSchemasFolder) {
   FrontEnd f;
-  f.validator.schemasFolder = U(TESLOOM_SCHEMAS_DIR);
+  SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR));
   // A schema validated against the draft-07 meta-schema, which is never
   // downloaded.
   const std::string schema =
@@ -117,6 +118,10 @@ TEST(JSONValidatorBuiltIn, MetaSchemasComeFromTheSchemasFolder) {
   const std::string bad = f.folder.Write("bad.json", R"({"type": 12})");
   EXPECT_TRUE(f.Run(good, schema)->valid);
   EXPECT_FALSE(f.Run(bad, schema)->valid);
+  // The schema given to the run may be a meta-schema, by its URI.
+  EXPECT_TRUE(f.Run(good, "http://json-schema.org/draft-07/schema#")->valid);
+  EXPECT_FALSE(f.Run(bad, "https://json-schema.org/draft-07/schema")->valid);
+  SetSchemasFolder(u"");
 }
 
 }  // namespace

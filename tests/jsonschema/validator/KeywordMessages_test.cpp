@@ -142,16 +142,13 @@ const MessageCase kScalarCases[] = {
     {"CatastrophicPatternEndsWithAFinding",
      R"({"pattern": "^(a+)+$"})",
      R"("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab")",
-     {"E - Internal error on evaluating pattern \"^(a+)+$\" for value "
+     {"W pattern pattern \"^(a+)+$\" too complex to evaluate for value "
       "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\""}},
-    {"ConversionLimit",
-     R"({"minimum": 0})",
-     R"(9223372036854775807)",
-     {"W - Value conversion out of boundaries for 9223372036854775807"}},
-    {"ConversionLimitBeyond",
+    {"LimitsAtInt64Max", R"({"minimum": 0})", R"(9223372036854775807)", {}},
+    {"LimitsBeyondInt64",
      R"({"maximum": 0})",
      R"(9223372036854775808)",
-     {"W - Value conversion out of boundaries for 9223372036854775808"}},
+     {"E maximum Value of 9223372036854775808 is larger than maximum value of 0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scalar, KeywordMessages, testing::ValuesIn(kScalarCases),
@@ -164,9 +161,10 @@ const MessageCase kTypeCases[] = {
      R"({"type": "integer"})",
      R"(1.5)",
      {"E type The node type \"number\" doesn't match one of the schema type(s): [integer]"}},
-    {"BeyondTwoToThe63IsNoInteger",
+    {"BeyondTwoToThe63IsAnInteger", R"({"type": "integer"})", R"(1e19)", {}},
+    {"FractionIsNoInteger",
      R"({"type": "integer"})",
-     R"(1e19)",
+     R"(1.5e-400)",
      {"E type The node type \"number\" doesn't match one of the schema type(s): [integer]"}},
     {"ExpectedTypesInFixedOrder",
      R"({"type": ["null", "string"]})",

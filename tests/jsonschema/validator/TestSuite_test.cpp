@@ -20,9 +20,10 @@
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
-#include "jsonschema/validator/MetaSchemas.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "tests/support/TestSuiteFolder.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,11 @@
-#include "jsonschema/validator/MetaSchemas.h"
+#include "jsonschema/model/MetaSchemas.h"
+
+#include <cstdint>
+#include <mutex>
 
 #include "foundation/PathUtils.h"
+#include "foundation/TextFile.h"
+#include "foundation/DocumentLoader.h"
 
 namespace {
 
@@ -17,7 +22,59 @@ bool IsVocabularyName(std::u16string_view name) {
   return true;
 }
 
+std::mutex& FolderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::u16string& Folder() {
+  static std::u16string folder;
+  return folder;
+}
+
+bool HoldsMetaSchemas(const std::u16string& folder) {
+  std::uint64_t size = 0;
+  return GetFileSizeByPath(AppendPathComponent(folder, u"schema_draft7.json"), size);
+}
+
 }  // namespace
+
+bool UseInstalledSchemasFolder(std::u16string_view programFolder) {
+  const std::u16string program(programFolder);
+  for (const char16_t* relative : {u"Schemas", u"../Schemas", u"../share/tesloom/Schemas"}) {
+    const std::u16string candidate = AppendPathComponent(program, relative);
+    if (HoldsMetaSchemas(candidate)) {
+      SetSchemasFolder(candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::u16string GetSchemasFolder() {
+  std::lock_guard<std::mutex> lock(FolderMutex());
+  return Folder();
+}
+
+void SetSchemasFolder(std::u16string_view folder) {
+  std::lock_guard<std::mutex> lock(FolderMutex());
+  Folder().assign(folder);
+}
+
+std::u16string MetaSchemaFileForURI(std::u16string_view uri) {
+  return MetaSchemaFileForURI(uri, GetSchemasFolder());
+}
+
+bool LoadMetaSchemaText(std::u16string_view uri, std::u16string& text, std::u16string& error) {
+  error.clear();
+  const std::u16string file = MetaSchemaFileForURI(uri);
+  std::uint64_t size = 0;
+  if (file.empty() || !GetFileSizeByPath(file, size)) return false;
+  LFileDocumentLoader files;
+  if (files.LoadDocument(file, text, error, false, 0)) return true;
+  if (error.empty()) error = u"the meta-schema file cannot be read: " + file;
+  return false;
+}
 
 std::u16string MetaSchemaFileForURI(std::u16string_view uri, std::u16string_view schemasFolder) {
   if (schemasFolder.empty()) return {};

@@ -1,0 +1,177 @@
+#include "jsonschema/validator/JSONValidation.h"
+
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONNode.h"
+#include "json/JSONNumberValue.h"
+#include "json/JSONParser.h"
+#include "foundation/DocumentLoader.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/model/MetaSchemas.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/StreamingValidation.h"
+
+namespace {
+
+// Keywords whose value is a count: a non-negative integer by value (1e3 and
+// 10.0 are counts, 1.5 and -1 are not).
+constexpr const char16_t* kCountKeywords[] = {
+    u"maxLength",     u"minLength",     u"maxItems",    u"minItems",
+    u"maxProperties", u"minProperties", u"maxContains", u"minContains",
+};
+
+void CheckNodeKeywordValues(const LJSONSchemaNode* node, LJSONSchemaSubSchemaResultList& out) {
+  // Values, not schemas, stand below these groups.
+  switch (node->GetKeywordGroup()) {
+    case kSchemaGroupEnum:
+    case kSchemaGroupConst:
+    case kSchemaGroupDefault:
+    case kSchemaGroupExamples:
+      return;
+    default:
+      break;
+  }
+  for (const char16_t* keyword : kCountKeywords) {
+    auto it = node->GetKeywords().find(keyword);
+    if (it == node->GetKeywords().end()) continue;
+    const LJSONSchemaKeywordValue& value = it->second;
+    const bool number = value.kind == kJSONValueInteger || value.kind == kJSONValueDouble;
+    if (number && ReadJSONCountText(value.text)) continue;
+    LJSONSchemaSubSchemaResult result;
+    result.valid = false;
+    result.keyword = keyword;
+    node->BuildSchemaPointer(result.schemaPointer);
+    result.schemaDocument = node->GetRootSchemaPath();
+    result.instancePointer = u"#";
+    result.messages.emplace_back(
+        kSubSchemaMessageError,
+        FormatText(u"Schema error: the value of \"%s\" must be a non-negative integer, not %s",
+                   keyword, EscapeHTMLText(value.text)));
+    out.push_back(std::move(result));
+  }
+  for (const LJSONSchemaNode* child : node->GetChildren()) CheckNodeKeywordValues(child, out);
+}
+
+void AddResultList(const LJSONSchemaSubSchemaResultList& list, LValidateResults& results,
+                   bool& hasError) {
+  for (const LJSONSchemaSubSchemaResult& result : list) result.AddToResults(hasError, results);
+}
+
+void PrepareValidator(LJSONSchemaValidatorDraft4& validator, const LJSONValidationSetup& setup) {
+  validator.SetRootSchema(setup.schema.get(), setup.draft, setup.sets);
+  validator.SetSchemaPool(setup.pool);
+  validator.SetNotifySink(setup.notify);
+  validator.SetOptionFlags(setup.optionFlags);
+}
+
+std::unique_ptr<LJSONValidatorResults> MakeResults(const LJSONValidationSetup& setup) {
+  auto results = std::make_unique<LJSONValidatorResults>();
+  results->path = setup.documentPath;
+  if (setup.schema) results->schemaPath = setup.schema->GetRootSchemaPath();
+  return results;
+}
+
+}  // namespace
+
+std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view location,
+                                                            LDocumentLoader* loader,
+                                                            LJSONSchemaReferenceSets& sets,
+                                                            std::u16string& error) {
+  std::u16string text;
+  if (!LoadMetaSchemaText(location, text, error)) {
+    if (!error.empty()) return nullptr;
+    if (!loader) {
+      error = u"No loader for the schema " + std::u16string(location);
+      return nullptr;
+    }
+    if (!loader->LoadDocument(location, text, error, false, 0)) {
+      if (error.empty()) error = u"The schema could not be read: " + std::u16string(location);
+      return nullptr;
+    }
+  }
+  return LoadJSONSchemaFromText(text, location, sets, error);
+}
+
+void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out) {
+  if (root) CheckNodeKeywordValues(root, out);
+}
+
+std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
+                                                        std::u16string_view text,
+                                                        const LJSONValidationSetup& setup) {
+  std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
+  if (!setup.schema) return results;
+
+  // The syntax check runs first: it reports every syntax error once, and
+  // raw control characters inside strings, which the tree builder accepts.
+  const std::u16string textCopy(text);
+  LValidateRequest check;
+  check.path = setup.documentPath;
+  check.text = &textCopy;
+  std::unique_ptr<LJSONValidatorResults> syntax =
+      CheckJSONWellFormed(nullptr, check, false, nullptr);
+  const bool syntaxClean = syntax && syntax->wellFormed;
+  if (syntax)
+    for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
+
+  bool parsedWellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, true, parsedWellFormed);
+  if (!tree) {
+    results->general = u"Error on parsing JSON instance.";
+    return results;
+  }
+  const bool wellFormed = syntaxClean && parsedWellFormed;
+
+  bool hasError = false;
+  LJSONSchemaSubSchemaResultList schemaFindings;
+  CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
+  AddResultList(schemaFindings, *results, hasError);
+
+  PrepareValidator(validator, setup);
+  LJSONSchemaSubSchemaResultList list;
+  LValidationFixList noFixes;
+  validator.Validate(tree.get(), setup.loader, list, setup.generateFixes,
+                     setup.fixes ? *setup.fixes : noFixes);
+  if (validator.IsStopRequested()) return results;
+  AddResultList(list, *results, hasError);
+  bool extraError = false;
+  AddResultList(validator.GetExtraResults(), *results, extraError);
+
+  results->done = true;
+  results->wellFormed = wellFormed;
+  results->valid = wellFormed && !hasError;
+  return results;
+}
+
+std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDraft4& validator,
+                                                          const std::u16string& textOrPath,
+                                                          bool isFile,
+                                                          const LJSONValidationSetup& setup) {
+  std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
+  if (!setup.schema) return results;
+  bool hasError = false;
+  LJSONSchemaSubSchemaResultList schemaFindings;
+  CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
+
+  PrepareValidator(validator, setup);
+  const LJSONSchemaStreamingResult outcome =
+      validator.ValidateLargeInstance(textOrPath, isFile, setup.loader);
+  if (!outcome.wellFormed) {
+    auto error = std::make_unique<LValidateResult>();
+    error->kind = kValidateResultError;
+    error->line = static_cast<std::uint32_t>(outcome.errorPosition.line);
+    error->column = static_cast<std::uint32_t>(outcome.errorPosition.column);
+    error->description =
+        u"A JSON parsing error occurred during validation. Please check for well-formed errors.";
+    results->AddFinding(std::move(error));
+  }
+  AddResultList(schemaFindings, *results, hasError);
+  AddResultList(outcome.results, *results, hasError);
+  bool extraError = false;
+  AddResultList(outcome.extraResults, *results, extraError);
+  results->done = !outcome.stopped;
+  results->wellFormed = outcome.wellFormed;
+  results->valid = results->done && outcome.wellFormed && !hasError;
+  return results;
+}

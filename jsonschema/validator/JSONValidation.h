@@ -1,0 +1,77 @@
+#pragma once
+// The front door of JSON Schema validation. Every caller that validates a
+// JSON text against a schema (the console program, the window's validation
+// run, batch runs, test runs) goes through one of these calls, so that they
+// all give the same verdict for the same input:
+//
+//   - ValidateJSONTree: the syntax check, the instance tree, the walk,
+//     the findings and the flags of an LJSONValidatorResults;
+//   - ValidateJSONStream: its twin for a text or file of any size, checked
+//     while it is parsed;
+//   - LoadJSONSchemaFromLocation / LoadJSONSchemaFromText: a schema by its
+//     location (meta-schemas from the installation) or from its text.
+//
+// Both validations add the findings of the schema check first: a keyword
+// value that cannot be applied ("maxLength": 1.5) is an error of the run,
+// not a silent pass. A text that is not well-formed is never valid, and a
+// reference that cannot be resolved is an error finding.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/model/JSONSchemaReferenceSets.h"
+#include "jsonschema/model/JSONSchemaReferences.h"
+#include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
+
+class LDocumentLoader;
+class LJSONSchemaNode;
+class LJSONSchemaValidatorDraft4;
+class LJSONSchemaValidatorHistoryNotify;
+class LJSONValidatorResults;
+struct LValidationFixList;
+
+// What a validation runs with. Everything is lent except the schema root,
+// which the setup shares.
+struct LJSONValidationSetup {
+  std::shared_ptr<LJSONSchemaNode> schema;  // document root of the schema tree
+  LJSONSchemaReferenceSets sets;            // its identifiers and anchors
+  const LJSONSchemaPoolLookupInterface* pool = nullptr;
+  LDocumentLoader* loader = nullptr;  // for referenced schemas (null: meta-schemas only)
+  LJSONSchemaValidatorHistoryNotify* notify = nullptr;
+  uint32_t optionFlags = 0;
+  int32_t draft = kSchemaDraftUnknown;  // the draft of the run; unknown: the schema's
+  bool generateFixes = false;
+  LValidationFixList* fixes = nullptr;  // receives the proposed fixes
+  std::u16string documentPath;          // the results' path
+};
+
+// Loads the schema at `location` through `loader` (a meta-schema of the
+// drafts from the installation first) and builds its tree. Null with
+// `error` naming the location and the reason.
+std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view location,
+                                                            LDocumentLoader* loader,
+                                                            LJSONSchemaReferenceSets& sets,
+                                                            std::u16string& error);
+
+// The schema's own faults that no instance can make right: count keywords
+// whose value is no non-negative integer. One error result per keyword.
+void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out);
+
+// Validates the JSON text against the setup's schema with `validator` (set
+// up here; the caller may read its history afterwards). The results are
+// done once the walk ran; valid when the text is well-formed and no error
+// finding was made. Cancelled runs (the validator's stop flag) end with
+// done false.
+std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
+                                                        std::u16string_view text,
+                                                        const LJSONValidationSetup& setup);
+
+// The same for the text (isFile false) or the file at `textOrPath`, in one
+// parse without a tree.
+std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDraft4& validator,
+                                                          const std::u16string& textOrPath,
+                                                          bool isFile,
+                                                          const LJSONValidationSetup& setup);

@@ -1,0 +1,124 @@
+// Verdicts through the front door: inputs that once gave a wrong "valid" or a
+// wrong "invalid", each through the tree validation and its streaming twin,
+// which must agree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ValidatorTestSupport.h"
+#include "jsonschema/model/MetaSchemas.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONValidation.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "tests/support/VerdictCases.h"
+
+using namespace validator_test;
+using testsupport::kVerdictCases;
+using testsupport::Letters;
+using testsupport::VerdictCase;
+
+namespace {
+
+std::string Descriptions(const LValidateResults& results) {
+  std::string all;
+  for (const auto& finding : results.findings) all += A(finding->description) + "\n";
+  return all;
+}
+
+class Verdicts : public testing::TestWithParam<VerdictCase> {
+protected:
+  void SetUp() override { SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR)); }
+  void TearDown() override { SetSchemasFolder(u""); }
+};
+
+TEST_P(Verdicts, TreeAndStreamAgree) {
+  const VerdictCase& c = GetParam();
+  MemoryDocumentLoader loader;  // serves nothing: no network
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
+  ASSERT_TRUE(setup.schema) << A(error);
+  setup.loader = &loader;
+  setup.documentPath = u"doc.json";
+
+  LJSONSchemaValidatorDraft4 treeValidator;
+  const auto tree = ValidateJSONTree(treeValidator, U(c.instance), setup);
+  LJSONSchemaValidatorDraft4 streamValidator;
+  const auto stream = ValidateJSONStream(streamValidator, U(c.instance), false, setup);
+  for (const LJSONValidatorResults* results : {tree.get(), stream.get()}) {
+    const char* mode = results == tree.get() ? "tree" : "stream";
+    const std::string texts = Descriptions(*results);
+    EXPECT_TRUE(results->done) << mode;
+    EXPECT_EQ(results->valid, c.valid) << mode << "\n" << texts;
+    if (c.finding) EXPECT_NE(texts.find(c.finding), std::string::npos) << mode << "\n" << texts;
+    if (c.absent) EXPECT_EQ(texts.find(c.absent), std::string::npos) << mode << "\n" << texts;
+  }
+  EXPECT_TRUE(loader.requests.size() <= 2) << "the meta-schemas are never asked of the loader";
+  for (const std::string& request : loader.requests)
+    EXPECT_EQ(request.find("json-schema.org"), std::string::npos) << request;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Verdicts, testing::ValuesIn(kVerdictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The syntax check's finding for a raw tab, in the tree validation.
+TEST(VerdictsTree, RawControlCharacterIsTheSyntaxFinding) {
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromText(u"{}", u"", setup.sets, error);
+  LJSONSchemaValidatorDraft4 validator;
+  const auto results = ValidateJSONTree(validator, u"{\"a\": \"x\ty\"}", setup);
+  ASSERT_EQ(results->findings.size(), 1u) << Descriptions(*results);
+  EXPECT_EQ(A(results->findings[0]->description), "Unexpected character(s): 0009");
+  EXPECT_EQ(results->findings[0]->column, 9u);
+  EXPECT_FALSE(results->wellFormed);
+  EXPECT_FALSE(results->valid);
+}
+
+// A value of a megabyte that the pattern matches passes.
+TEST(VerdictsTree, MegabyteValueMatchesItsPattern) {
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromText(u"{\"pattern\": \"^([a-z]|-)+$\"}", u"", setup.sets, error);
+  LJSONSchemaValidatorDraft4 validator;
+  const auto results = ValidateJSONTree(validator, U("\"" + Letters(1 << 20) + "\""), setup);
+  EXPECT_TRUE(results->valid) << Descriptions(*results);
+  EXPECT_TRUE(results->findings.empty());
+}
+
+// Texts that are JSON but no schema give no schema at all.
+TEST(SchemaFromText, RefusesValuesThatAreNoSchema) {
+  for (const char16_t* text : {u"[1]", u"\"x\"", u"1", u"null"}) {
+    LJSONSchemaReferenceSets sets;
+    std::u16string error;
+    EXPECT_FALSE(LoadJSONSchemaFromText(text, u"s.json", sets, error)) << A(text);
+    EXPECT_EQ(error, u"s.json gives no JSON Schema");
+  }
+  for (const char16_t* text : {u"{}", u"true", u"false"}) {
+    LJSONSchemaReferenceSets sets;
+    std::u16string error;
+    EXPECT_TRUE(LoadJSONSchemaFromText(text, u"s.json", sets, error)) << A(text);
+  }
+  LJSONSchemaReferenceSets sets;
+  std::u16string error;
+  EXPECT_FALSE(LoadJSONSchemaFromText(u"{", u"s.json", sets, error));
+  EXPECT_EQ(error, u"s.json is not well-formed JSON");
+}
+
+// Meta-schemas come from the installation by their URI, in every form.
+TEST(SchemaFromLocation, MetaSchemasNeedNoLoader) {
+  SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR));
+  for (const char16_t* uri :
+       {u"http://json-schema.org/draft-04/schema#", u"http://json-schema.org/draft-06/schema",
+        u"https://json-schema.org/draft-07/schema#",
+        u"https://json-schema.org/draft/2019-09/schema",
+        u"https://json-schema.org/draft/2020-12/schema",
+        u"https://json-schema.org/draft/2020-12/meta/validation"}) {
+    LJSONSchemaReferenceSets sets;
+    std::u16string error;
+    EXPECT_TRUE(LoadJSONSchemaFromLocation(uri, nullptr, sets, error)) << A(uri) << A(error);
+  }
+  SetSchemasFolder(u"");
+}
+
+}  // namespace
