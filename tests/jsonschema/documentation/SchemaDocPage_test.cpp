@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "../SchemaTestHelpers.h"
+#include "../model/SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
 #include "jsonschema/documentation/SchemaDocumentation.h"
 

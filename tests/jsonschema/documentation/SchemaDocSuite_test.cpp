@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "../SchemaTestHelpers.h"
+#include "../model/SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
 #include "json/SerializeJSONNode.h"
 #include "jsonschema/documentation/SchemaDocumentation.h"
