@@ -2,7 +2,6 @@
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
-#include "foundation/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/MetaSchemas.h"
 
@@ -36,8 +35,11 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
     if (!error.empty() || !loader) return nullptr;
     if (!loader->LoadDocument(path, text, error, false, kSchemaSourceSizeLimitMB)) return nullptr;
   }
-  loadedNow = true;
-  return LoadJSONSchemaFromText(text, path, sets, error);
+  // Only a text that gave a schema counts as loaded: the caller owns what it
+  // was handed only then.
+  std::shared_ptr<LJSONSchemaNode> root = LoadJSONSchemaFromText(text, path, sets, error);
+  loadedNow = root != nullptr;
+  return root;
 }
 
 bool LJSONSchemaSource::HasSchema() const {

@@ -24,7 +24,7 @@ LJSONSchemaNode* Property(LJSONSchemaNode* schema, std::u16string_view name) {
   return schema->GetPropertiesGroup()->FindChildByName(name, position);
 }
 
-TEST(SchemaKeywordContext, ReadsConstraintTextsTheWayTheCLibraryDoes) {
+TEST(SchemaKeywordContext, ReadsLimitsLikeTheCLibraryAndCountsOnlyByValue) {
   auto root = LoadTestSchema(
       uR"({"minimum": "abc", "maximum": "12.5kg", "exclusiveMinimum": true,
            "exclusiveMaximum": 3, "minLength": "7x", "maxLength": 9, "minItems": -2,
@@ -40,9 +40,11 @@ TEST(SchemaKeywordContext, ReadsConstraintTextsTheWayTheCLibraryDoes) {
   EXPECT_TRUE(context.exclusiveMaximumSet);
   EXPECT_FALSE(context.exclusiveMaximumFlag);
   EXPECT_EQ(context.exclusiveMaximum, 3);
-  EXPECT_EQ(context.minLength, 7);
+  // A count that is no non-negative integer is not applied (the schema check
+  // reports it); -1 is the walk context's "not set".
+  EXPECT_EQ(context.minLength, -1);
   EXPECT_EQ(context.maxLength, 9);
-  EXPECT_EQ(context.minItems, -2);
+  EXPECT_EQ(context.minItems, -1);
   EXPECT_TRUE(context.uniqueItems);
   EXPECT_TRUE(context.uniqueItemsSet);
   EXPECT_EQ(context.multipleOf, 0.5);
