@@ -13,6 +13,7 @@
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/SampleValues.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/StreamingValidation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const FuzzInput input = ReadFuzzInput(data, size);
