@@ -27,8 +27,8 @@ public:
   // A signing key over an RSA private key; null for a key of another kind.
   static std::unique_ptr<WinCNGCryptoKeyRSA> ForSigning(platform::EVPKeyPointer privateKey);
 
-  // RSA pair (6) or public (4) with a public key, by the key specification;
-  // without, RSA private (5) when the specification is not 0, RSA public (4)
+  // RSA pair (6) or public (4) with a public key, by `keySpecification`;
+  // without, RSA private (5) when `keySpecification` is not 0, RSA public (4)
   // when modulus and exponent are loaded, else none.
   XSECCryptoKey::KeyType getKeyType() const override;
   const XMLCh* getProviderName() const override;
