@@ -104,6 +104,40 @@ std::string CertificateSignatureAlgorithm(const X509* certificate) {
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+std::u16string SigningMethodForCertificate(const X509* certificate, int& hashCode) {
+  if (!certificate) return {};
+  int hash = kHashUnknown;
+  if (SignatureMethodFromCertificate(std::string_view(CertificateSignatureAlgorithm(certificate)), hash).empty()) {
+    return {};
+  }
+  hashCode = hash;
+  EVP_PKEY* key = X509_get0_pubkey(certificate);
+  ERR_clear_error();
+  const XMLCh* method = nullptr;
+  if (KeyIs(key, "RSA")) {
+    switch (hash) {
+      case kHashMD5: method = DSIGConstants::s_unicodeStrURIRSA_MD5; break;
+      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIRSA_SHA1; break;
+      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIRSA_SHA256; break;
+      case kHashSHA384: method = DSIGConstants::s_unicodeStrURIRSA_SHA384; break;
+      case kHashSHA512: method = DSIGConstants::s_unicodeStrURIRSA_SHA512; break;
+    }
+  } else if (KeyIs(key, "EC")) {
+    switch (hash) {
+      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIECDSA_SHA1; break;
+      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIECDSA_SHA256; break;
+      case kHashSHA384: method = DSIGConstants::s_unicodeStrURIECDSA_SHA384; break;
+      case kHashSHA512: method = DSIGConstants::s_unicodeStrURIECDSA_SHA512; break;
+    }
+  } else if (KeyIs(key, "DSA")) {
+    switch (hash) {
+      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIDSA_SHA1; break;
+      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIDSA_SHA256; break;
+    }
+  }
+  return std::u16string(Uri(method));
+}
+
 bool IsRSASignatureMethod(std::u16string_view method) {
   return IsOneOf(method, {DSIGConstants::s_unicodeStrURIRSA_MD5, DSIGConstants::s_unicodeStrURIRSA_SHA1,
                           DSIGConstants::s_unicodeStrURIRSA_SHA256,

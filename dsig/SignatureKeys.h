@@ -39,6 +39,14 @@ std::u16string SignatureMethodFromCertificate(std::u16string_view objectIdentifi
 // ("1.2.840.113549.1.1.11"); empty without a certificate.
 std::string CertificateSignatureAlgorithm(const X509* certificate);
 
+// The signature method a certificate signs with: the family (RSA, DSA,
+// ECDSA) of the certificate's own key, the hash of the algorithm its issuer
+// signed it with (which may belong to another family: an EC key under an RSA
+// CA signs with ecdsa-sha256). Empty for a key of another kind, an issuer
+// algorithm that is not in the table, or a hash the family has no method for
+// (DSA with SHA-384); `hashCode` then says what the issuer's algorithm gave.
+std::u16string SigningMethodForCertificate(const X509* certificate, int& hashCode);
+
 // Method families: RSA (rsa-md5, rsa-sha1, -sha256, -sha384, -sha512); DSA
 // (dsa-sha1, dsa-sha256 and ecdsa-sha1, -sha256, -sha384, -sha512, the ECDSA
 // ones with EC keys); HMAC (hmac-sha1, -sha224, -sha256, -sha384, -sha512).
