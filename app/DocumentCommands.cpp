@@ -131,9 +131,13 @@ LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
   std::uint64_t size = 0;
   if (resultIndex < 0 && results == nullptr && GetFileSizeByPath(path, size) &&
       size < kLargeFileNoticeBytes) {
-    if (document->Format() == kFormatJSON && options_.CheckJSONWellFormedOnOpen)
+    if (document->Format() == kFormatJSON && options_.CheckJSONWellFormedOnOpen) {
       document->ValidateJSONDocument(false);
-    else if (document->Format() != kFormatJSON && options_.CheckXMLWellFormedOnOpen)
+      // A well-formed schema document is analysed at once: the analysis finds
+      // the draft it follows, which chooses the meta-schema it is checked with.
+      if (document->lastCheckResults && document->lastCheckResults->GetErrorCount() == 0)
+        document->StartSchemaAnalysis();
+    } else if (document->Format() != kFormatJSON && options_.CheckXMLWellFormedOnOpen)
       document->ValidateXMLDocument();
     UpdateResultsPane(true);
   }

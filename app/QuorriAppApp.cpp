@@ -93,13 +93,14 @@ int QuorriAppApp::OnExit() {
 bool QuorriAppApp::InitInstance() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   programFolder_ = Utf8ToUtf16(platform::GetProgramFolder());
-  // The meta-schemas of the drafts are read from the installation.
+  // The meta-schemas of the drafts are read from the installation; the
+  // options that name them point there unless they name a file that exists.
   UseInstalledSchemasFolder(programFolder_);
   settingsFolder_ = GetAppDataFolder(u"Tesloom");
   if (settingsFolder_.empty()) settingsFolder_ = programFolder_;
   programsFolder_ = u"/opt";
 
-  StartSettingsStore(options_, programFolder_);
+  StartSettingsStore(options_, programFolder_, AbsolutePath(GetSchemasFolder()));
   DeleteSavedWindowLayoutWhenAsked(options_);
 
   std::vector<std::u16string> arguments;

@@ -51,3 +51,24 @@ void LAppOptions::SetDefaultResourcePaths(std::u16string_view programFolder,
   fill(SchemaOrgClassCatalog, u"JSON/schemaorg_tree.jsonld");
   fill(JSONSchemaStylesheet, u"JSON/jsonschemadoc.xsl");
 }
+
+void LAppOptions::UseSchemasFolder(std::u16string_view schemasFolder) {
+  if (schemasFolder.empty()) return;
+  const struct {
+    std::u16string LAppOptions::*option;
+    const char16_t* name;
+  } metaSchemas[] = {
+      {&LAppOptions::JSONSchemaDraft4, u"schema_draft4.json"},
+      {&LAppOptions::JSONSchemaDraft6, u"schema_draft6.json"},
+      {&LAppOptions::JSONSchemaDraft7, u"schema_draft7.json"},
+      {&LAppOptions::JSONSchemaDraft201909, u"draft201909"},
+      {&LAppOptions::JSONSchemaDraft202012, u"draft202012"},
+      {&LAppOptions::JSONSchemaForJSONLD, u"jsonld_schema.json"},
+  };
+  for (const auto& m : metaSchemas) {
+    std::u16string& option = this->*m.option;
+    if (!option.empty() && (PathIsURL(option) || PathExists(option))) continue;
+    const std::u16string installed = AppendPathComponent(schemasFolder, m.name);
+    if (PathExists(installed)) option = installed;
+  }
+}

@@ -28,6 +28,14 @@ public:
   void SetDefaultResourcePaths(std::u16string_view programFolder,
                                std::u16string_view programFilesFolder);
 
+  // Points each meta-schema option (drafts 4 to 2020-12, JSON-LD) at its file
+  // or folder in `schemasFolder`, the installation's "Schemas" folder, where
+  // the option is empty or names nothing that is there: a stored path from an
+  // older layout or a moved installation must not leave the meta-schemas
+  // unfound. A path that is there (or a URL) stays, and so does an option
+  // whose file `schemasFolder` lacks. Nothing when `schemasFolder` is empty.
+  void UseSchemasFolder(std::u16string_view schemasFolder);
+
   // The options file in the per-user settings folder. SaveJSON reports
   // through `message` why the file could not be written.
   bool SaveJSON(std::u16string* message = nullptr) const;

@@ -4,6 +4,7 @@
 
 #include "foundation/LAppOptions.h"
 #include "foundation/LAppOptionsFields.h"
+#include "foundation/PathUtils.h"
 #include "foundation/RegistryValues.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -48,7 +49,8 @@ std::u16string BuildVersionedRegistryKey(std::u16string_view base) {
   return BuildVersionedRegistryKey(base, kProgramVersion);
 }
 
-bool WritePortableBootstrapSettings(std::u16string_view programFolder) {
+bool WritePortableBootstrapSettings(std::u16string_view programFolder,
+                                    std::u16string_view schemasFolder) {
   const std::u16string folder = TrimFolderPath(programFolder);
   if (folder.empty() || folder == u"/") return false;
   bool result = false;
@@ -79,10 +81,17 @@ bool WritePortableBootstrapSettings(std::u16string_view programFolder) {
           {u"JSONValidatorCustomFormatsPath", u"json-validator-formats.json"},
           {u"JSONSchemaPoolsConfigPath", u"json-schema-pools.json"},
       };
+      // The meta-schemas are in the installation's "Schemas" folder when the
+      // program found one; it need not be below the resources folder.
+      const std::u16string_view schemasPrefix = u"Schemas/";
+      auto pathOf = [&](std::u16string_view relative) {
+        if (!schemasFolder.empty() && relative.substr(0, schemasPrefix.size()) == schemasPrefix)
+          return AppendPathComponent(schemasFolder, relative.substr(schemasPrefix.size()));
+        return JoinResourcePath(resources, relative);
+      };
       bool complete = true;
       for (const auto& v : textValues)
-        complete &=
-            WriteRegistryStringIfMissing(*key, v.name, JoinResourcePath(resources, v.relative));
+        complete &= WriteRegistryStringIfMissing(*key, v.name, pathOf(v.relative));
       complete &= WriteRegistryDWordIfMissing(*key, u"XSLEngine", 1);
       complete &= WriteRegistryStringIfMissing(*key, u"ExplorerLastFolder", folder);
       complete &= WriteRegistryDWordIfMissing(*key, u"CheckDate", kBootstrapCheckDate);
@@ -168,11 +177,13 @@ bool LAppOptions::LoadFromRegistry() {
 }
 
 bool StartSettingsStore(LAppOptions& options, std::u16string_view programFolder,
-                        std::u16string* message) {
+                        std::u16string_view schemasFolder, std::u16string* message) {
   SettingsRegistryKeyPath = BuildVersionedRegistryKey(kProductRegistryKey);
-  WritePortableBootstrapSettings(programFolder);  // its result does not stop the start
+  // Its result does not stop the start.
+  WritePortableBootstrapSettings(programFolder, schemasFolder);
   options.RegistryKey = SettingsRegistryKeyPath;
-  if (options.LoadSettingsFiles()) return true;
-  if (!options.LoadFromRegistry()) return true;
+  const bool fromRegistry = !options.LoadSettingsFiles() && options.LoadFromRegistry();
+  options.UseSchemasFolder(schemasFolder);
+  if (!fromRegistry) return true;
   return options.SaveJSON(message);
 }

@@ -27,9 +27,11 @@ std::u16string BuildVersionedRegistryKey(std::u16string_view base, std::u16strin
 // Writes the bootstrap values that are missing into the product key, then
 // puts `programFolder` on the stored search path (AddFolderToUserPath). The
 // resource paths point into the program's resources folder
-// (GetResourceFolderForProgram). True when the values are complete and the
-// folder is on the search path.
-bool WritePortableBootstrapSettings(std::u16string_view programFolder);
+// (GetResourceFolderForProgram), the meta-schema paths into `schemasFolder`
+// when it is given. True when the values are complete and the folder is on
+// the search path.
+bool WritePortableBootstrapSettings(std::u16string_view programFolder,
+                                    std::u16string_view schemasFolder = {});
 
 // Appends the "Value%02d" strings of the sub-key `name` to `list`, stopping at
 // the first missing number; nothing when the sub-key is missing.
@@ -44,7 +46,11 @@ class LAppOptions;
 // The start-up of the settings store: sets the settings key path (also into
 // `options.RegistryKey`), runs the portable bootstrap for `programFolder`,
 // loads the settings files, and when there is no options file but the older
-// registry form counts, writes the options file from it at once. False only
-// when that write failed, with the reason in `message` when given.
+// registry form counts, writes the options file from it at once. The
+// meta-schema options then point into `schemasFolder` (the installation's
+// "Schemas" folder) where they are empty or name a missing file
+// (LAppOptions::UseSchemasFolder). False only when the write failed, with the
+// reason in `message` when given.
 bool StartSettingsStore(LAppOptions& options, std::u16string_view programFolder,
+                        std::u16string_view schemasFolder = {},
                         std::u16string* message = nullptr);

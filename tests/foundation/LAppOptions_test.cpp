@@ -177,3 +177,35 @@ TEST_F(LAppOptionsFile, DefaultResourcePathsFillOnlyEmptyOptions) {
   EXPECT_EQ(installed.JSONSchemaPoolsConfigPath, share + u"json-schema-pools.json");
   EXPECT_EQ(installed.JSONSchemaDraft4, share + u"Schemas/schema_draft4.json");
 }
+
+TEST_F(LAppOptionsFile, MetaSchemaOptionsFallBackToTheSchemasFolder) {
+  const std::string schemas = root_ + "/install/Schemas";
+  std::filesystem::create_directories(schemas + "/draft202012");
+  std::filesystem::create_directories(schemas + "/draft201909");
+  WriteText(schemas + "/schema_draft4.json", "{}");
+  WriteText(schemas + "/schema_draft7.json", "{}");
+  WriteText(root_ + "/mine.json", "{}");
+  const std::u16string folder = Utf8ToUtf16(schemas);
+  const std::u16string mine = Utf8ToUtf16(root_ + "/mine.json");
+
+  LAppOptions o;
+  o.JSONSchemaDraft4 = u"/gone/app/Schemas/schema_draft4.json";  // missing: the folder's
+  o.JSONSchemaDraft6 = u"/gone/schema_draft6.json";  // the folder lacks it: kept
+  o.JSONSchemaDraft7 = mine;                          // there: the user's choice
+  o.JSONSchemaDraft201909 = u"https://example.test/draft201909";  // a URL is kept
+  o.JSONSchemaForJSONLD = u"";  // the folder lacks it: stays empty
+  o.UseSchemasFolder(folder);
+  EXPECT_EQ(o.JSONSchemaDraft4, folder + u"/schema_draft4.json");
+  EXPECT_EQ(o.JSONSchemaDraft6, u"/gone/schema_draft6.json");
+  EXPECT_EQ(o.JSONSchemaDraft7, mine);
+  EXPECT_EQ(o.JSONSchemaDraft201909, u"https://example.test/draft201909");
+  EXPECT_EQ(o.JSONSchemaDraft202012, folder + u"/draft202012");  // empty: the folder's
+  EXPECT_EQ(o.JSONSchemaForJSONLD, u"");
+
+  // Without a folder nothing changes, and the resource defaults fill the rest.
+  LAppOptions none;
+  none.JSONSchemaDraft4 = u"/gone/schema_draft4.json";
+  none.UseSchemasFolder(u"");
+  EXPECT_EQ(none.JSONSchemaDraft4, u"/gone/schema_draft4.json");
+  EXPECT_EQ(none.JSONSchemaDraft7, u"");
+}

@@ -262,6 +262,32 @@ TEST_F(SettingsRegistryTest, BootstrapWritesMissingValuesOnceAndPutsTheFolderOnT
   EXPECT_FALSE(WritePortableBootstrapSettings(u"  //  "));
 }
 
+TEST_F(SettingsRegistryTest, MetaSchemaPathsComeFromTheSchemasFolder) {
+  // The program's folder holds no "Schemas"; the installation's folder is elsewhere.
+  const std::string schemas = root_ + "/build/Schemas";
+  std::filesystem::create_directories(schemas + "/draft202012");
+  WriteText(schemas + "/schema_draft7.json", "{}");
+  const std::u16string folder = Utf8ToUtf16(schemas);
+  // A stored value from an older layout names a file that is not there.
+  WriteText(SettingsFile(kOptionsFileName),
+            "{ \"JSONSchemaDraft7\": \"" + root_ + "/build/app/Schemas/schema_draft7.json\" }");
+  LAppOptions options;
+  ASSERT_TRUE(StartSettingsStore(options, ProgramFolder(), folder));
+  EXPECT_EQ(options.JSONSchemaDraft7, folder + u"/schema_draft7.json");
+  EXPECT_EQ(options.JSONSchemaDraft202012, folder + u"/draft202012");
+
+  auto product = RegistryKey::Open(Registry(), kProductRegistryKey);
+  ASSERT_NE(product, nullptr);
+  std::u16string text;
+  ASSERT_TRUE(ReadRegistryString(*product, u"JSONSchemaDraft7", text));
+  EXPECT_EQ(text, folder + u"/schema_draft7.json");
+  ASSERT_TRUE(ReadRegistryString(*product, u"JSONSchemaDraft201909", text));
+  EXPECT_EQ(text, folder + u"/draft201909");
+  // Values outside the Schemas folder still point into the resources folder.
+  ASSERT_TRUE(ReadRegistryString(*product, u"JSONSchemaStylesheet", text));
+  EXPECT_EQ(text, Utf8ToUtf16(root_ + "/prog/bin/JSON/jsonschemadoc.xsl"));
+}
+
 TEST_F(SettingsRegistryTest, UserPathGainsAFolderOnlyOnce) {
   auto environment = RegistryKey::Create(Registry(), u"Environment");
   environment->SetString(u"Path", u"/usr/bin:/Opt/Tool/bin/:/x/opt/new");

@@ -17,6 +17,7 @@
 #include "AppWindowTests.h"
 #include "app/LAppDocumentHost.h"
 #include "frame/CMainFrame.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "platform/UserRegistry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     options.SetUIModeStartup = 2;
     options.SaveJSON();
   }
+  // The test program is not beside the build's "Schemas" folder as the
+  // program is; the application keeps the folder set here when it finds none.
+  SetSchemasFolder(Utf8ToUtf16(TESLOOM_BUILD_DIR "/Schemas"));
   PrepareToolkitLook();
 
   wxSetAssertHandler(PrintAssert);

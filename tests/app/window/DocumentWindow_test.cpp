@@ -26,6 +26,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
 #include "frame/panes/LQuorriResultsPane.h"
+#include "jsonschema/model/MetaSchemas.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -93,6 +94,14 @@ protected:
     for (int row = 0; row < Grid().GetRowCount(); ++row)
       if (Cell(row, column) == text) return row;
     return -1;
+  }
+  // The descriptions of the listed findings, in row order.
+  std::vector<std::u16string> Descriptions() {
+    std::vector<std::u16string> texts;
+    for (int row = 0; row < Grid().GetRowCount(); ++row)
+      if (LValidateResultRef f = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(row)))
+        texts.push_back(f->description);
+    return texts;
   }
   int CountRows(const std::string& severity) {
     int count = 0;
@@ -297,13 +306,7 @@ TEST_F(DocumentWindow, EveryF11OutcomeSaysWhatHappened) {
     }
     Dialogs().questions.clear();
     ASSERT_TRUE(app_->ExecuteCommand(kCmdValidateJSON));
-    auto descriptions = [&] {
-      std::vector<std::u16string> texts;
-      for (int row = 0; row < Grid().GetRowCount(); ++row)
-        if (LValidateResultRef f = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(row)))
-          texts.push_back(f->description);
-      return texts;
-    };
+    auto descriptions = [&] { return Descriptions(); };
     auto listed = [&](const std::u16string& text) {
       const auto texts = descriptions();
       return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -318,6 +321,54 @@ TEST_F(DocumentWindow, EveryF11OutcomeSaysWhatHappened) {
     EXPECT_GE(CountRows("Error"), c.syntaxErrors + (c.schema ? 1 : 0));
     // Without a schema the program still asks for one first.
     EXPECT_EQ(Dialogs().questions.size(), c.schema ? 0u : 1u);
+    CloseEveryDocument();
+  }
+}
+
+TEST_F(DocumentWindow, AFreshRegistryFindsTheMetaSchemas) {
+  // The run starts with an empty settings folder and registry: the options
+  // that name the meta-schemas point into the installation's "Schemas" folder.
+  const std::u16string schemas = GetSchemasFolder();
+  ASSERT_FALSE(schemas.empty());
+  EXPECT_EQ(app_->Options().JSONSchemaDraft7, schemas + u"/schema_draft7.json");
+  EXPECT_EQ(app_->Options().JSONSchemaDraft201909, schemas + u"/draft201909");
+
+  // F11 on a schema of each draft checks it against its meta-schema: the
+  // wrong "type" is an error, and nothing says a schema could not be loaded.
+  const struct {
+    const char* uri;
+    std::u16string metaSchema;  // the file checked against; empty: the 2020-12 pool
+  } drafts[] = {
+      {"http://json-schema.org/draft-04/schema#", schemas + u"/schema_draft4.json"},
+      {"http://json-schema.org/draft-06/schema#", schemas + u"/schema_draft6.json"},
+      {"http://json-schema.org/draft-07/schema#", schemas + u"/schema_draft7.json"},
+      {"https://json-schema.org/draft/2019-09/schema", schemas + u"/draft201909/schema.json"},
+      {"https://json-schema.org/draft/2020-12/schema", u""},
+  };
+  for (const auto& d : drafts) {
+    SCOPED_TRACE(d.uri);
+    LQuorriDocument* document =
+        Open("meta.schema.json", std::string("{\n  \"$schema\": \"") + d.uri +
+                                     "\",\n  \"type\": 5\n}\n");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->IsJSONSchema());
+    // The schema analysis that starts on opening finds the draft.
+    ASSERT_TRUE(PumpUntil([&] { return document->schemaDraft != kSchemaDraftUnknown; }, 20));
+    Dialogs().questions.clear();
+    ASSERT_TRUE(app_->ExecuteCommand(kCmdValidateJSON));
+    EXPECT_TRUE(PumpUntil([&] { return CountRows("Error") > 0; }, 20));
+    if (d.metaSchema.empty()) {
+      EXPECT_EQ(document->schemaSource.kind, kSchemaSourcePool);
+    } else {
+      EXPECT_EQ(document->schemaSource.kind, kSchemaSourcePath);
+      EXPECT_EQ(document->schemaSource.location, d.metaSchema);
+    }
+    for (const std::u16string& text : Descriptions()) {
+      EXPECT_EQ(text.find(u"could not be loaded"), std::u16string::npos) << Utf16ToUtf8(text);
+      EXPECT_EQ(text.find(u"No JSON schema"), std::u16string::npos) << Utf16ToUtf8(text);
+      EXPECT_EQ(text.find(u"Unable to resolve"), std::u16string::npos) << Utf16ToUtf8(text);
+    }
+    EXPECT_TRUE(Dialogs().questions.empty());
     CloseEveryDocument();
   }
 }
