@@ -88,23 +88,34 @@ LJSONNode::~LJSONNode() {
 }
 
 void LJSONNode::AddChild(LJSONNode* node) {
-  if (node) children.push_back(node);
+  if (!node) return;
+  node->positionHint_ = static_cast<uint32_t>(children.size());
+  children.push_back(node);
 }
 
 void LJSONNode::InsertChildAt(LJSONNode* node, size_t position) {
   if (!node) return;
   ForgetMemberIndex();
   if (position >= children.size()) {
-    children.push_back(node);
+    AddChild(node);
   } else {
     children.insert(children.begin() + static_cast<std::ptrdiff_t>(position), node);
+    NoteChildPositions(position);
   }
 }
 
 void LJSONNode::RemoveChild(LJSONNode* node) {
   ForgetMemberIndex();
   auto it = std::find(children.begin(), children.end(), node);
-  if (it != children.end()) children.erase(it);
+  if (it == children.end()) return;
+  const size_t position = static_cast<size_t>(it - children.begin());
+  children.erase(it);
+  NoteChildPositions(position);
+}
+
+void LJSONNode::NoteChildPositions(size_t first) {
+  for (size_t i = first; i < children.size(); ++i)
+    if (children[i]) children[i]->positionHint_ = static_cast<uint32_t>(i);
 }
 
 namespace {
@@ -190,7 +201,7 @@ std::unique_ptr<LJSONNode> LJSONNode::DeepCopy() const {
       LJSONNode* childCopy = CopyOneNode(*child);
       if (!childCopy) continue;  // a child that cannot be copied is skipped
       childCopy->parent = copy;
-      copy->children.push_back(childCopy);
+      copy->AddChild(childCopy);
       if (!child->children.empty()) work.emplace_back(child, childCopy);
     }
   }
@@ -357,6 +368,9 @@ bool GetJSONStringValue(const LJSONNode* node, std::u16string& text) {
 }
 
 int64_t LJSONNode::IndexOfChild(const LJSONNode* child) const {
+  if (!child) return -1;
+  const size_t hint = child->positionHint_;
+  if (hint < children.size() && children[hint] == child) return static_cast<int64_t>(hint);
   const auto it = std::find(children.begin(), children.end(), child);
   return it == children.end() ? -1 : it - children.begin();
 }
@@ -366,19 +380,25 @@ void LJSONNode::GetParentPointer(std::u16string& pointer) const {
 }
 
 void BuildJSONPointer(const LJSONNode* node, std::u16string& pointer) {
-  // Segments are gathered innermost first and joined once.
-  std::vector<std::u16string> segments;
+  // The nodes that give a segment are gathered innermost first, then their
+  // segments written outermost first into the one text.
+  std::vector<const LJSONNode*> steps;
   for (const LJSONNode* n = node; n; n = n->parent) {
     const LJSONNode* p = n->parent;
-    if (p && p->kind == kJSONNodeKindArray) {
-      segments.push_back(IntToText(p->IndexOfChild(n)));
-    } else if (n->kind != kJSONNodeKindDocument && p && p->kind != kJSONNodeKindDocument) {
-      segments.push_back(n->name);
-    }
+    if (p && (p->kind == kJSONNodeKindArray ||
+              (n->kind != kJSONNodeKindDocument && p->kind != kJSONNodeKindDocument)))
+      steps.push_back(n);
   }
   pointer.clear();
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+  char digits[24];
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    const LJSONNode* n = *it;
     pointer += u'/';
-    pointer += *it;
+    if (n->parent->kind != kJSONNodeKindArray) {
+      pointer += n->name;
+      continue;
+    }
+    const auto written = std::to_chars(digits, digits + sizeof digits, n->parent->IndexOfChild(n));
+    for (const char* c = digits; c != written.ptr; ++c) pointer += static_cast<char16_t>(*c);
   }
 }

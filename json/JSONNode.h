@@ -95,7 +95,8 @@ public:
   LJSONNode* FindMemberByDecodedName(std::u16string_view text);
   void ForgetMemberIndex() { memberIndex_.reset(); }
   // Position of `child` among the children (from 0); -1 when it is no child
-  // of this node.
+  // of this node. Constant time for children linked through the methods
+  // here (each child notes its position); a scan otherwise.
   int64_t IndexOfChild(const LJSONNode* child) const;
   // Replaces `pointer` by the JSON pointer of the parent (BuildJSONPointer);
   // without a parent the text stays as it is.
@@ -146,6 +147,12 @@ private:
     size_t indexed = 0;
   };
   std::unique_ptr<MemberIndex> memberIndex_;
+  // Where this node was last placed among its parent's children: right
+  // unless the children were changed directly, which IndexOfChild notices.
+  // Last, so that a value node's flags fill the padding after it.
+  uint32_t positionHint_ = 0;
+  // Renumbers the hints of the children from `first` on.
+  void NoteChildPositions(size_t first);
 };
 
 class LJSONNodeDoc : public LJSONNode {
@@ -167,6 +174,11 @@ public:
 };
 
 class LJSONNodeValue : public LJSONNode {
+  // The flags of the number caches come first, so that they fill the padding
+  // after the base's fields (trees hold many nodes).
+  bool intCacheValid = false;
+  bool doubleCacheValid = false;
+
 public:
   LJSONNodeValue() : LJSONNode(kJSONNodeKindValue) {}
 
@@ -191,11 +203,8 @@ public:
   void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
 
 private:
-  // The flags after the values: no padding between them (trees hold many nodes).
   int64_t intCache = 0;
   double doubleCache = 0;
-  bool intCacheValid = false;
-  bool doubleCacheValid = false;
 };
 
 // A new node of the given kind (1 document, 2 object, 3 array, 4 value); null

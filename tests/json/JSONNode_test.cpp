@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -178,6 +179,40 @@ TEST(JSONNodeTest, ChildListOperations) {
   EXPECT_EQ(array->GetChildCount(), 2u);
   EXPECT_EQ(std::distance(array->ChildrenBegin(), array->ChildrenEnd()), 2);
   delete b;
+}
+
+// IndexOfChild answers from the position each child notes when it is linked;
+// every way of changing the children must leave the answers right, also
+// changes made directly on the list, which the methods never saw.
+TEST(JSONNodeTest, IndexOfChildFollowsEveryChangeOfTheChildren) {
+  auto array = CreateJSONNode(kJSONNodeKindArray);
+  std::vector<LJSONNode*> nodes;
+  for (int i = 0; i < 6; ++i) nodes.push_back(CreateJSONValueNode(2, nullptr).release());
+  auto expectPositions = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (size_t i = 0; i < array->children.size(); ++i)
+      EXPECT_EQ(array->IndexOfChild(array->children[i]), static_cast<int64_t>(i));
+  };
+  for (int i = 0; i < 4; ++i) array->AddChild(nodes[i]);
+  expectPositions("appended");
+  array->InsertChildAt(nodes[4], 1);
+  expectPositions("inserted");
+  array->RemoveChild(nodes[0]);
+  expectPositions("removed");
+  std::swap(array->children[0], array->children[2]);
+  expectPositions("swapped on the list directly");
+  array->children.insert(array->children.begin(), nodes[5]);
+  expectPositions("inserted on the list directly");
+  array->children.erase(array->children.begin() + 1);
+  expectPositions("erased on the list directly");
+  EXPECT_EQ(array->IndexOfChild(nodes[0]), -1);  // removed earlier
+  EXPECT_EQ(array->IndexOfChild(nodes[2]), -1);  // erased on the list
+
+  const auto copy = array->DeepCopy();
+  for (size_t i = 0; i < copy->children.size(); ++i)
+    EXPECT_EQ(copy->IndexOfChild(copy->children[i]), static_cast<int64_t>(i));
+  delete nodes[0];
+  delete nodes[2];
 }
 
 TEST(JSONNodeTest, GetJSONStringValueOnlyForStrings) {
