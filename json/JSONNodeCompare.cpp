@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,4 +96,35 @@ bool LJSONNode::IsEqualTo(const LJSONNode* other) const {
     }
   }
   return true;
+}
+
+bool FindFirstEqualItems(const LJSONNode* array, size_t& first, size_t& second) {
+  // Items are put into buckets by the hash of their canonical text and
+  // compared only within a bucket. Each bucket keeps one item per class of
+  // equal items, the first of its class; the smallest item with a later
+  // equal one is always the first of its class, and the first later item of
+  // a class that meets it is its smallest partner.
+  const std::vector<LJSONNode*>& items = array->children;
+  std::unordered_map<size_t, std::vector<size_t>> classesByHash;
+  std::vector<size_t> partner(items.size(), 0);  // 0: no later equal item yet
+  const std::hash<std::u16string> hash;
+  for (size_t j = 0; j < items.size(); ++j) {
+    if (!items[j]) continue;
+    std::vector<size_t>& classes = classesByHash[hash(MakeCanonicalJSONNodeText(items[j]))];
+    bool matched = false;
+    for (size_t head : classes)
+      if (items[head]->IsEqualTo(items[j])) {
+        if (partner[head] == 0) partner[head] = j;
+        matched = true;
+        break;
+      }
+    if (!matched) classes.push_back(j);
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    if (partner[i] != 0) {
+      first = i;
+      second = partner[i];
+      return true;
+    }
+  return false;
 }

@@ -15,6 +15,7 @@
 // The entries are sorted and joined. Two values are equal exactly when their
 // canonical texts are equal (for objects without duplicate member names).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,3 +61,9 @@ std::u16string JoinCanonicalJSONEntries(std::vector<std::u16string>& entries);
 // The canonical text of a node's content (the node itself as the root: its own
 // name is not part of it). Documents count as arrays of their children.
 std::u16string MakeCanonicalJSONNodeText(const LJSONNode* node);
+
+// The first pair of equal items of an array or document (LJSONNode::IsEqualTo):
+// the smallest `first` that has an equal later item, and the smallest such
+// `second`. False when all items differ. Linear in the items for items that
+// differ: each is compared only with items of the same canonical hash.
+bool FindFirstEqualItems(const LJSONNode* array, size_t& first, size_t& second);

@@ -3,6 +3,7 @@
 
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaNodeText.h"
@@ -90,19 +91,12 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
   if (singleItemsSchema && fixGeneration && run.fixList && run.fixList->addOptional && count == 0)
     AddFixOperation(kFixAppendItem, array, context, {}, run);
 
-  if (context.uniqueItemsSet && context.uniqueItems) {
-    bool reported = false;
-    for (size_t i = 0; i < array->children.size() && !reported; ++i)
-      for (size_t j = i + 1; j < array->children.size(); ++j)
-        if (array->children[i]->IsEqualTo(array->children[j])) {
-          ReportFinding(false, kSubSchemaMessageError,
-                        FormatText(validator_messages::kUniqueItems, static_cast<int64_t>(i),
-                                   static_cast<int64_t>(j)),
-                        array->children[i], schema, nullptr, output);
-          reported = true;
-          break;
-        }
-  }
+  size_t first = 0, second = 0;
+  if (context.uniqueItemsSet && context.uniqueItems && FindFirstEqualItems(array, first, second))
+    ReportFinding(false, kSubSchemaMessageError,
+                  FormatText(validator_messages::kUniqueItems, static_cast<int64_t>(first),
+                             static_cast<int64_t>(second)),
+                  array->children[first], schema, nullptr, output);
 
   LJSONSchemaNode* contains = draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr;
   if (!contains) return;

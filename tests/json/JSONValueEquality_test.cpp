@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "json/JSONArrayItemContent.h"
 #include "json/JSONNode.h"
@@ -262,6 +263,60 @@ TEST(ItemDigest, MatchesTheTreeCanonicalText) {
   std::vector<uint8_t> treeDigest;
   ASSERT_TRUE(ComputeSHA256(text.data(), text.size() * 2, treeDigest));
   EXPECT_EQ(entry.digest, treeDigest);
+}
+
+// The pair "uniqueItems" names: the first item with a later equal one and
+// its first partner, found through hash buckets, against the rule of
+// comparing all pairs in order. The arrays are generated from a small pool
+// of values with equal ones written differently (1, 1.0, 1e0; "A", "\u0041";
+// objects with their members in another order), so repeats come early, late
+// and not at all.
+TEST(FirstEqualItems, SameAsComparingAllPairs) {
+  const std::vector<std::function<NodePtr()>> pool = {
+      [] { return Int(u"1"); },
+      [] { return Dbl(u"1.0"); },
+      [] { return Dbl(u"1e0"); },
+      [] { return Int(u"2"); },
+      [] { return Str(u"A"); },
+      [] { return Str(u"\\u0041"); },
+      [] { return Str(u"1"); },
+      [] { return Null(); },
+      [] { return Obj({{u"a", Int(u"1")}, {u"b", Arr(Str(u"x"))}}); },
+      [] { return Obj({{u"b", Arr(Str(u"x"))}, {u"a", Dbl(u"1.00")}}); },
+      [] { return Obj({{u"a", Int(u"1")}}); },
+      [] { return Arr(Int(u"1"), Int(u"2")); },
+      [] { return Arr(Int(u"2"), Int(u"1")); },
+  };
+  unsigned seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  for (int round = 0; round < 300; ++round) {
+    const size_t count = next() % 12;
+    NodePtr array = CreateJSONNode(kJSONNodeKindArray);
+    // Draw from only a part of the pool in some rounds, so that some arrays
+    // have no repeat at all.
+    const size_t spread = round % 3 == 0 ? pool.size() : 4 + next() % (pool.size() - 4);
+    for (size_t i = 0; i < count; ++i) {
+      LJSONNode* item = pool[next() % spread]().release();
+      item->parent = array.get();
+      array->AddChild(item);
+    }
+    bool expected = false;
+    size_t expectedFirst = 0, expectedSecond = 0;
+    for (size_t i = 0; i < count && !expected; ++i)
+      for (size_t j = i + 1; j < count && !expected; ++j)
+        if (array->children[i]->IsEqualTo(array->children[j])) {
+          expected = true;
+          expectedFirst = i;
+          expectedSecond = j;
+        }
+    size_t first = 99, second = 99;
+    SCOPED_TRACE(round);
+    ASSERT_EQ(FindFirstEqualItems(array.get(), first, second), expected);
+    if (expected) {
+      EXPECT_EQ(first, expectedFirst);
+      EXPECT_EQ(second, expectedSecond);
+    }
+  }
 }
 
 TEST(ItemDigest, EmptyValuesLeaveTheEntryAlone) {
