@@ -1,36 +1,121 @@
 #!/usr/bin/env bash
-# Builds the validator benchmark (release), generates a schema and an instance
-# of the given size in megabytes (default 50) and validates them with our
-# validator and with ajv-cli (npm packages ajv-cli and ajv-formats, installed
-# into a temporary folder that is removed afterwards), printing MB/s and peak
-# memory of each.
+# The validator benchmarks in one table: Quorri next to ajv-cli (with
+# ajv-formats) and python3, on files generated into $TMPDIR (or /tmp) and
+# removed at the end. Peak RSS is the maximum resident set of each process;
+# times are whole runs, best of three for the -v rows.
+#
+#   bench/run_validator_bench.sh [RECORDS_MB [TREE_MB [STREAM_MB [UNIQUE_ITEMS]]]]
+#   (defaults 50, 100, 1024, 1000000)
+#
+# Rows:
+#   -v records   draft-07 records, every third with a null "nickname" under
+#                "maxLength": one warning each (validator_bench generate-records)
+#   -v deep      draft-07, objects nested nine deep through "$ref", "oneOf" and
+#                "patternProperties", all valid (generate-deep)
+#   tree         ParseJSONTextToTree of the in-memory text (json_parse_bench)
+#                next to python3 json.load of the file
+#   -jsv         the records file of STREAM_MB through the streaming validator
+#   uniqueItems  one array of distinct numbers, strings and objects
+#
+# ajv-cli is a bench-only dependency: `npm install` in bench/ (package.json
+# there) puts it into bench/node_modules; this script runs that when it is
+# missing. The build and the tests never use it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-size="${1:-50}"
+records_mb="${1:-50}"
+tree_mb="${2:-100}"
+stream_mb="${3:-1024}"
+unique_items="${4:-1000000}"
 build="$root/build/bench"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-validator-bench-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target validator_bench >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-validator-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-schema="$work/schema.json"
-instance="$work/instance.json"
-"$build/bench/validator_bench" generate "$schema" "$instance" "$size"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-/usr/bin/time -f "  (wall %e s, peak RSS %M kB)" "$build/bench/validator_bench" "$schema" "$instance"
+cmake --build "$build" -j "${TESLOOM_JOBS:-3}" --target validator_bench json_parse_bench Quorri \
+  >/dev/null
+bench="$build/bench/validator_bench"
+parse_bench="$build/bench/json_parse_bench"
+quorri="$build/console/Quorri"
 
-if ! command -v npm >/dev/null; then
-  echo "npm is not installed: no comparison with ajv-cli"
-  exit 0
+ajv="$root/bench/node_modules/.bin/ajv"
+if [ ! -x "$ajv" ] && command -v npm >/dev/null; then
+  (cd "$root/bench" && npm install --silent --no-audit --no-fund >/dev/null 2>&1) || true
 fi
-(cd "$work" && npm install --silent --no-audit --no-fund --prefix "$work/ajv" ajv-cli ajv-formats \
-  >/dev/null 2>&1) || { echo "ajv-cli could not be installed"; exit 0; }
-ajv="$work/ajv/node_modules/.bin/ajv"
-mb=$(awk -v b="$(stat -c %s "$instance")" 'BEGIN { printf "%.1f", b / 1e6 }')
-start=$(date +%s.%N)
-(cd "$work/ajv" && /usr/bin/time -o "$work/ajv.time" -f "%M" "$ajv" validate --spec=draft2020 -c ajv-formats \
-  -s "$schema" -d "$instance" >"$work/ajv.out" 2>"$work/ajv.err") || true
-end=$(date +%s.%N)
-awk -v mb="$mb" -v s="$start" -v e="$end" -v rss="$(tail -1 "$work/ajv.time")" \
-  'BEGIN { t = e - s; printf "ajv-cli: %s MB in %.2f s = %.1f MB/s, peak RSS %d MB\n", mb, t, mb / t, rss / 1024 }'
-grep -hE " (valid|invalid)$" "$work/ajv.out" "$work/ajv.err" || tail -3 "$work/ajv.err"
+[ -x "$ajv" ] || echo "ajv-cli is not installed (npm install in bench/): its rows are left out"
+
+rows=()
+# row RUN OURS PEER RATIO
+row() { rows+=("$(printf '| %s | %s | %s | %s |' "$@")"); }
+
+# Runs a command under GNU time: sets seconds and rss (MB); the command's
+# output goes to $tmp/out.txt.
+timed() {
+  /usr/bin/time -f "%e %M" -o "$tmp/time.txt" "$@" >"$tmp/out.txt" 2>&1 || true
+  read -r seconds rss_kb <"$tmp/time.txt"
+  rss=$((rss_kb / 1024))
+}
+# The best of three runs: sets best and best_rss.
+best_of_three() {
+  best=""
+  for _ in 1 2 3; do
+    timed "$@"
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+      best_rss=$rss
+    fi
+  done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.2fx", b / a; else print "-" }'; }
+mbps() { awk -v b="$1" -v s="$2" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }'; }
+
+for kind in records deep; do
+  "$bench" "generate-$kind" "$tmp/$kind.schema.json" "$tmp/$kind.json" "$records_mb"
+  best_of_three "$quorri" -v -s "$tmp/$kind.schema.json" "$tmp/$kind.json"
+  ours=$best
+  ours_text="$best s, $best_rss MB ($(grep -cE '; (valid|invalid)' "$tmp/out.txt") verdict)"
+  peer_text="-"
+  peer=0
+  if [ -x "$ajv" ]; then
+    best_of_three "$ajv" validate -c ajv-formats -s "$tmp/$kind.schema.json" -d "$tmp/$kind.json"
+    peer=$best
+    peer_text="ajv-cli $best s, $best_rss MB ($(grep -oE '(valid|invalid)$' "$tmp/out.txt" | head -1))"
+  fi
+  row "Quorri -v, $records_mb MB $kind" "$ours_text" "$peer_text" "$(ratio "$ours" "$peer")"
+  [ "$kind" = records ] || rm -f "$tmp/$kind.json"
+done
+rm -f "$tmp/records.json"
+
+"$parse_bench" generate "$tmp/tree.json" "$tree_mb" >/dev/null
+bytes=$(stat -c %s "$tmp/tree.json")
+line=$("$parse_bench" tree "$tmp/tree.json" | tail -1)
+tree_speed=$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")
+tree_rss=$(sed -E 's/.*peak RSS ([0-9]+) MB.*/\1/' <<<"$line")
+line=$("$parse_bench" null "$tmp/tree.json" | tail -1)
+null_speed=$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")
+timed python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' "$tmp/tree.json"
+py_speed=$(mbps "$bytes" "$seconds")
+row "tree, $tree_mb MB" "$tree_speed MB/s, $tree_rss MB" "python3 json.load $py_speed MB/s, $rss MB" \
+  "$(awk -v a="$tree_speed" -v b="$py_speed" 'BEGIN { printf "%.2fx", a / b }')"
+row "null-sink parse, $tree_mb MB" "$null_speed MB/s" "python3 json.load $py_speed MB/s" \
+  "$(awk -v a="$null_speed" -v b="$py_speed" 'BEGIN { printf "%.2fx", a / b }')"
+rm -f "$tmp/tree.json"
+
+"$bench" generate-records "$tmp/stream.schema.json" "$tmp/stream.json" "$stream_mb"
+bytes=$(stat -c %s "$tmp/stream.json")
+timed "$quorri" -jsv -s "$tmp/stream.schema.json" -oj "$tmp/stream-log.xml" "$tmp/stream.json"
+findings=$(grep -c "not applied" "$tmp/stream-log.xml" || true)
+row "Quorri -jsv, $stream_mb MB records" \
+  "$seconds s = $(mbps "$bytes" "$seconds") MB/s, $rss MB, $findings findings" "-" "-"
+rm -f "$tmp/stream.json" "$tmp/stream-log.xml"
+
+"$bench" generate-unique "$tmp/unique.schema.json" "$tmp/unique.json" "$unique_items"
+timed "$quorri" -v -s "$tmp/unique.schema.json" "$tmp/unique.json"
+row "uniqueItems, $unique_items items" "$seconds s, $rss MB ($(grep -cE '; valid' "$tmp/out.txt") valid)" \
+  "-" "-"
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo
+echo "| run | ours | peer | ours vs peer |"
+echo "|---|---|---|---|"
+printf '%s\n' "${rows[@]}"

@@ -1,8 +1,15 @@
 // JSON Schema validation from disk to verdict: reads a schema and an instance
-// file, parses both, validates, and prints MB/s and peak memory. With
-// "generate" it writes a matching schema and an instance of about the given
-// size in megabytes: an array of records with nested objects, strings with
-// patterns and formats, and numbers with bounds.
+// file, parses both, validates, and prints MB/s and peak memory. The
+// "generate..." forms write a schema and an instance of about the given size
+// in megabytes (or number of items):
+//   generate          2020-12 records with nested objects, strings with
+//                     patterns and formats, numbers with bounds; all valid
+//   generate-records  draft-07 records whose every third "nickname" is null
+//                     under "maxLength": a warning per such record
+//   generate-deep     draft-07, objects nested eight deep, reached through
+//                     "$ref", "oneOf" and "patternProperties"; all valid
+//   generate-unique   an array of distinct items (numbers, strings, small
+//                     objects) under "uniqueItems"; the count is the size
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +90,150 @@ int Generate(const char* schemaPath, const char* instancePath, double megabytes)
   return 0;
 }
 
+const char* const kRecordsSchema = R"({
+  "$schema": "http://json-schema.org/draft-07/schema#",
+  "type": "array",
+  "items": {"$ref": "#/definitions/record"},
+  "definitions": {
+    "record": {
+      "type": "object",
+      "required": ["id", "name", "email", "score", "tags"],
+      "properties": {
+        "id": {"type": "integer", "minimum": 1},
+        "name": {"type": "string", "minLength": 1, "maxLength": 40},
+        "nickname": {"type": ["string", "null"], "maxLength": 30},
+        "email": {"type": "string", "format": "email"},
+        "score": {"type": "number", "minimum": 0, "maximum": 100},
+        "tags": {"type": "array", "items": {"type": "string"}, "maxItems": 5},
+        "address": {
+          "type": "object",
+          "properties": {"city": {"type": "string", "minLength": 2}, "zip": {"type": "string", "pattern": "^[0-9]{5}$"}}
+        }
+      }
+    }
+  }
+})";
+
+int GenerateRecords(const char* schemaPath, const char* instancePath, double megabytes) {
+  std::ofstream(schemaPath) << kRecordsSchema;
+  const char* first[] = {"Anna", "Boris", "Clara", "Dmitri", "Elena", "Farid", "Greta"};
+  return WriteRecordArray(instancePath, static_cast<unsigned long long>(megabytes * 1e6),
+                          [&](unsigned long long i, std::string& text) {
+                            std::ostringstream record;
+                            record << "\"id\": " << i + 1 << ", \"name\": \"" << first[i % 7]
+                                   << " Smith\", \"nickname\": ";
+                            if (i % 3 == 0)
+                              record << "null";
+                            else
+                              record << "\"" << first[(i + 3) % 7] << "y\"";
+                            record << ", \"email\": \"" << first[i % 7] << "." << i
+                                   << "@example.com\", \"score\": " << i % 100
+                                   << ".5, \"tags\": [\"red\", \"blue\"], \"address\": "
+                                      "{\"city\": \"Springfield\", \"zip\": \""
+                                   << 10000 + i % 89999 << "\"}}";
+                            text += record.str();
+                          })
+             ? 0
+             : 1;
+}
+
+const char* const kDeepSchema = R"({
+  "$schema": "http://json-schema.org/draft-07/schema#",
+  "type": "array",
+  "items": {"$ref": "#/definitions/node"},
+  "definitions": {
+    "leaf": {
+      "oneOf": [
+        {"type": "object", "required": ["kind", "value"], "properties": {"kind": {"const": "number"}, "value": {"type": "number", "minimum": -1000, "maximum": 1000}}},
+        {"type": "object", "required": ["kind", "value"], "properties": {"kind": {"const": "text"}, "value": {"type": "string", "maxLength": 64}}},
+        {"type": "object", "required": ["kind", "items"], "properties": {"kind": {"const": "list"}, "items": {"type": "array", "items": {"type": "integer"}, "maxItems": 8}}}
+      ]
+    },
+    "node": {
+      "type": "object",
+      "required": ["id"],
+      "properties": {
+        "id": {"type": "string", "pattern": "^n[0-9]+$"},
+        "label": {"type": "string"},
+        "children": {"type": "array", "items": {"$ref": "#/definitions/node"}, "maxItems": 4},
+        "leaf": {"$ref": "#/definitions/leaf"}
+      },
+      "patternProperties": {
+        "^x-[a-z]+$": {"type": ["string", "integer", "boolean"]},
+        "^m[0-9]+$": {"$ref": "#/definitions/leaf"}
+      },
+      "additionalProperties": false
+    }
+  }
+})";
+
+// One node of the deep document, `depth` levels above its leaves.
+void WriteDeepNode(std::ostringstream& out, unsigned long long& counter, int depth) {
+  const unsigned long long id = counter++;
+  out << "{\"id\": \"n" << id << "\", \"label\": \"node " << id << "\", \"x-"
+      << (id % 2 ? "color" : "size") << "\": " << (id % 2 ? "\"green\"" : "12");
+  switch (id % 3) {
+    case 0:
+      out << ", \"leaf\": {\"kind\": \"number\", \"value\": " << static_cast<long>(id % 1999) - 999
+          << ".5}";
+      break;
+    case 1:
+      out << ", \"m" << id % 10 << "\": {\"kind\": \"text\", \"value\": \"text of " << id << "\"}";
+      break;
+    default:
+      out << ", \"leaf\": {\"kind\": \"list\", \"items\": [1, 2, " << id % 100 << "]}";
+  }
+  if (depth > 0) {
+    out << ", \"children\": [";
+    const int fanOut = depth > 5 ? 1 : 2;
+    for (int c = 0; c < fanOut; ++c) {
+      if (c) out << ", ";
+      WriteDeepNode(out, counter, depth - 1);
+    }
+    out << "]";
+  }
+  out << "}";
+}
+
+int GenerateDeep(const char* schemaPath, const char* instancePath, double megabytes) {
+  std::ofstream(schemaPath) << kDeepSchema;
+  unsigned long long counter = 0;
+  return WriteRecordArray(instancePath, static_cast<unsigned long long>(megabytes * 1e6),
+                          [&](unsigned long long, std::string& text) {
+                            std::ostringstream node;
+                            WriteDeepNode(node, counter, 8);
+                            // WriteRecordArray has opened the record's brace.
+                            text += node.str().substr(1);
+                          })
+             ? 0
+             : 1;
+}
+
+int GenerateUnique(const char* schemaPath, const char* instancePath, double count) {
+  std::ofstream(schemaPath) << R"({"type": "array", "uniqueItems": true})";
+  std::ofstream out(instancePath);
+  out << "[";
+  const auto items = static_cast<unsigned long long>(count);
+  for (unsigned long long i = 0; i < items; ++i) {
+    if (i) out << ",";
+    switch (i % 4) {
+      case 0:
+        out << i;
+        break;
+      case 1:
+        out << "\"item " << i << "\"";
+        break;
+      case 2:
+        out << "{\"b\": " << i << ", \"a\": [" << i % 7 << ", \"x\"]}";
+        break;
+      default:
+        out << i << ".5";
+    }
+  }
+  out << "]\n";
+  return out ? 0 : 1;
+}
+
 std::u16string ReadUtf16(const char* path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   std::string bytes(static_cast<size_t>(in.tellg()), '\0');
@@ -94,10 +245,19 @@ std::u16string ReadUtf16(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[1]) == "generate")
-    return Generate(argv[2], argv[3], std::atof(argv[4]));
+  if (argc == 5) {
+    const std::string form = argv[1];
+    const double size = std::atof(argv[4]);
+    if (form == "generate") return Generate(argv[2], argv[3], size);
+    if (form == "generate-records") return GenerateRecords(argv[2], argv[3], size);
+    if (form == "generate-deep") return GenerateDeep(argv[2], argv[3], size);
+    if (form == "generate-unique") return GenerateUnique(argv[2], argv[3], size);
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SCHEMA INSTANCE | generate SCHEMA INSTANCE MB\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s SCHEMA INSTANCE | generate[-records|-deep|-unique] SCHEMA INSTANCE "
+                 "MB|COUNT\n",
+                 argv[0]);
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
