@@ -1,0 +1,35 @@
+#include "batch/LTaskFactory.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<std::u16string_view, std::int32_t>, 7> kTaskTypeNames{{
+    {u"transformxsl", kTaskTypeTransformXSL},
+    {u"xs3p_schemadoc", kTaskTypeXS3PSchemaDoc},
+    {u"dsigsign", kTaskTypeDSIGSign},
+    {u"dsigverify", kTaskTypeDSIGVerify},
+    {u"xml2json", kTaskTypeXMLToJSON},
+    {u"json2xml", kTaskTypeJSONToXML},
+    {u"call-web-service", kTaskTypeCallWebService},
+}};
+
+}  // namespace
+
+std::int32_t GetTaskTypeCode(const xercesc::DOMElement* element) {
+  if (!element) return kTaskTypeNone;
+  const std::u16string type = GetAttributeText(element, u"type");
+  for (const auto& [name, code] : kTaskTypeNames) {
+    if (type == name) return code;
+  }
+  return kTaskTypeNone;
+}
+
+std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* element) {
+  switch (GetTaskTypeCode(element)) {
+    default:
+      return nullptr;
+  }
+}

@@ -1,0 +1,131 @@
+#include "batch/LTaskFactory.h"
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <memory>
+#include <string>
+
+#include "batch/LTaskEngine.h"
+#include "tests/support/FakeXSLEngine.h"
+
+using namespace xercesc;
+
+namespace {
+
+class XercesEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { XMLPlatformUtils::Initialize(); }
+  void TearDown() override { XMLPlatformUtils::Terminate(); }
+};
+::testing::Environment* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
+
+class TaskDocument {
+public:
+  TaskDocument()
+      : document_(DOMImplementationRegistry::getDOMImplementation(u"Core")
+                      ->createDocument(nullptr, u"batch_settings", nullptr)) {}
+  ~TaskDocument() { document_->release(); }
+
+  // A "task" element with `type` (none for null).
+  DOMElement* Task(const char16_t* type) {
+    DOMElement* task = document_->createElement(u"task");
+    if (type) task->setAttribute(u"type", type);
+    document_->getDocumentElement()->appendChild(task);
+    return task;
+  }
+  DOMDocument* get() const { return document_; }
+
+private:
+  DOMDocument* document_;
+};
+
+TEST(TaskFactory, TypeNamesAreComparedExactly) {
+  struct Case {
+    const char16_t* type;  // null: no attribute
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {u"transformxsl", kTaskTypeTransformXSL},
+      {u"xs3p_schemadoc", kTaskTypeXS3PSchemaDoc},
+      {u"dsigsign", kTaskTypeDSIGSign},
+      {u"dsigverify", kTaskTypeDSIGVerify},
+      {u"xml2json", kTaskTypeXMLToJSON},
+      {u"json2xml", kTaskTypeJSONToXML},
+      {u"call-web-service", kTaskTypeCallWebService},
+      {u"TransformXSL", kTaskTypeNone},
+      {u"xml2json ", kTaskTypeNone},
+      {u"json-schema-test-suite", kTaskTypeNone},
+      {u"", kTaskTypeNone},
+      {nullptr, kTaskTypeNone},
+  };
+  TaskDocument document;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type ? std::string(c.type, c.type + std::char_traits<char16_t>::length(c.type))
+                        : std::string("(absent)"));
+    DOMElement* task = document.Task(c.type);
+    EXPECT_EQ(GetTaskTypeCode(task), c.code);
+    if (c.code == kTaskTypeNone) {
+      EXPECT_EQ(CreateTaskElement(task), nullptr);
+    }
+  }
+  EXPECT_EQ(GetTaskTypeCode(nullptr), kTaskTypeNone);
+  EXPECT_EQ(CreateTaskElement(nullptr), nullptr);
+}
+
+// Records what the engine gave it and whether it ran.
+class EngineRecordingTask : public LTaskElement, public LXSLEngineTaskInterface {
+public:
+  EngineRecordingTask(std::int32_t code, bool result) : LTaskElement(code), result_(result) {}
+  bool Load(const DOMElement*) override { return false; }
+  bool Run() override {
+    ++runs;
+    if (!result_) SetMessage(u"the task failed");
+    return result_;
+  }
+  void SetXSLEngine(LXSLEngine* engine) override { xslEngine = engine; }
+
+  LXSLEngine* xslEngine = nullptr;
+  int runs = 0;
+
+private:
+  bool result_;
+};
+
+TEST(TaskEngine, GivesItsXSLEngineOnlyToTheTransformationTask) {
+  testsupport::FakeXSLEngine xsl;
+  LTaskEngine engine(&xsl);
+  EXPECT_EQ(engine.GetXSLEngine(), &xsl);
+
+  EngineRecordingTask transformation(kTaskTypeTransformXSL, true);
+  EXPECT_TRUE(engine.RunTask(&transformation));
+  EXPECT_EQ(transformation.xslEngine, &xsl);
+  EXPECT_EQ(transformation.runs, 1);
+
+  testsupport::FakeXSLEngine own;
+  for (const std::int32_t code : {kTaskTypeXS3PSchemaDoc, kTaskTypeXMLToJSON}) {
+    EngineRecordingTask other(code, true);
+    other.xslEngine = &own;
+    EXPECT_TRUE(engine.RunTask(&other));
+    EXPECT_EQ(other.xslEngine, &own) << code;
+    EXPECT_EQ(other.runs, 1);
+  }
+
+  // A null engine replaces what the transformation task had.
+  LTaskEngine withoutXSL;
+  transformation.xslEngine = &own;
+  EXPECT_TRUE(withoutXSL.RunTask(&transformation));
+  EXPECT_EQ(transformation.xslEngine, nullptr);
+}
+
+TEST(TaskEngine, ReportsAFailingTaskAndANullTask) {
+  LTaskEngine engine;
+  EngineRecordingTask failing(kTaskTypeXMLToJSON, false);
+  EXPECT_FALSE(engine.RunTask(&failing));
+  EXPECT_EQ(failing.GetMessage(), u"the task failed");
+  EXPECT_FALSE(engine.RunTask(nullptr));
+  EXPECT_EQ(engine.FindSigningCertificate(u"any title"), nullptr);
+}
+
+}  // namespace
