@@ -45,6 +45,14 @@ std::string LargeEntityUsedOften(bool inAttribute) {
          (inAttribute ? "<r a='" + refs + "'/>" : "<r>" + refs + "</r>");
 }
 
+// A parameter entity of a million characters referenced `times` times at the
+// top of the internal subset: each reference alone is fine, together they
+// bring in more than ten million characters.
+std::string LargeParameterEntityReferencedOften(std::size_t times) {
+  return "<!DOCTYPE r [<!ENTITY % big '<!--" + std::string(1000000, 'x') + "-->'>" +
+         Repeat("%big;", times) + "]><r/>";
+}
+
 struct Hostile {
   const char* name;
   std::string text;
@@ -58,6 +66,8 @@ std::vector<Hostile> HostileDocuments() {
        "The entity 'e"},
       {"a large entity used often in an attribute", LargeEntityUsedOften(true), "entity"},
       {"a large entity used often in content", LargeEntityUsedOften(false), "entity"},
+      {"a large parameter entity referenced often", LargeParameterEntityReferencedOften(20),
+       "Expanding the parameter entity 'big' once more"},
       {"deep elements", Repeat("<a>", 3000) + Repeat("</a>", 3000), "Elements nest deeper"},
   };
 }
@@ -109,6 +119,10 @@ TEST_F(XMLParseBoundsTest, OrdinaryEntitiesAndDepthsPass) {
           Repeat("&e;", 5000) + "</r>",
       Repeat("<a>", 2000) + Repeat("</a>", 2000),
       "<!DOCTYPE r [<!ENTITY % a '<!ELEMENT r EMPTY>'><!ENTITY % b '&#37;a;'>%b;]><r/>",
+      // Nine million characters, and small entities referenced many times.
+      LargeParameterEntityReferencedOften(9),
+      "<!DOCTYPE r [<!ENTITY % c '<!-- c -->'><!ENTITY % e ''>" +
+          Repeat("%c;%e;", 500) + "]><r/>",
   };
   for (const std::string& text : documents) {
     SCOPED_TRACE(text.substr(0, 60));

@@ -1,7 +1,11 @@
 #include "xml/parsers/XMLParseBounds.h"
 
 #include <algorithm>
+#include <cstring>
 #include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLReader.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLMsgLoader.hpp>
@@ -20,8 +24,12 @@ constexpr std::u16string_view kEntityTooLarge =
     u"The entity '%s' expands to more than %d characters (its text and every entity it "
     u"references); such an entity is refused.";
 constexpr std::u16string_view kTooDeep = u"Elements nest deeper than %d levels.";
+constexpr std::u16string_view kTooManyExpansions =
+    u"Expanding the parameter entity '%s' once more passes the bound of %d parameter-entity "
+    u"expansions and %d characters they bring in; the document is refused.";
 // The shared start of our messages, for IsParseBoundError.
-constexpr std::u16string_view kBoundMarks[] = {u"The entity '", u"Elements nest deeper than "};
+constexpr std::u16string_view kBoundMarks[] = {u"The entity '", u"Elements nest deeper than ",
+                                               u"Expanding the parameter entity '"};
 
 // The library's limit on general entity references lives in the scanner's
 // protected part; member pointers taken through a
@@ -32,6 +40,9 @@ struct ScannerAccess : XMLScanner {
   }
   static SecurityManager* Security(XMLScanner& scanner) {
     return scanner.*(&ScannerAccess::fSecurityManager);
+  }
+  static ReaderMgr& Readers(XMLScanner& scanner) {
+    return scanner.*(&ScannerAccess::fReaderMgr);
   }
 };
 
@@ -59,6 +70,81 @@ struct ExposeMember {
   friend typename Tag::Type MemberOf(Tag) { return Member; }
 };
 template struct ExposeMember<SAX2ScannerTag, &SAX2XMLReaderImpl::fScanner>;
+
+// The reader manager's memory manager and a memory stream's text, both
+// private, the same way.
+struct ReaderMemoryTag {
+  using Type = MemoryManager* ReaderMgr::*;
+  friend Type MemberOf(ReaderMemoryTag);
+};
+template struct ExposeMember<ReaderMemoryTag, &ReaderMgr::fMemoryManager>;
+struct StreamTextTag {
+  using Type = const XMLByte* BinMemInputStream::*;
+  friend Type MemberOf(StreamTextTag);
+};
+template struct ExposeMember<StreamTextTag, &BinMemInputStream::fBuffer>;
+
+// An internal entity, general or parameter, is expanded by the reader
+// manager making a BinMemInputStream over its text and, right after it, an
+// XMLReader over that stream, both through its memory manager; the library
+// offers no other sign of an expansion, and none at all for an expansion in
+// the internal subset that holds no declaration. This memory manager stands
+// in front of the process's for the reader manager of a bounded parse: it
+// passes everything on and shows the bounds of its thread each reader
+// before it is allocated, with the block allocated just before it. Blocks
+// it hands out may be freed after the parse, so it keeps no state of a parse.
+class LExpansionWatch : public MemoryManager {
+public:
+  MemoryManager* getExceptionMemoryManager() override {
+    return XMLPlatformUtils::fgMemoryManager->getExceptionMemoryManager();
+  }
+  void* allocate(XMLSize_t size) override;
+  void deallocate(void* block) override;
+};
+
+thread_local LXMLParseBounds* tActiveBounds = nullptr;
+thread_local void* tLastBlock = nullptr;
+thread_local XMLSize_t tLastSize = 0;
+
+// XMemory's operator new puts the manager's address before each object.
+XMLSize_t ObjectHeader() {
+  return XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(MemoryManager*));
+}
+
+void* LExpansionWatch::allocate(XMLSize_t size) {
+  if (tActiveBounds && size == ObjectHeader() + sizeof(XMLReader))
+    tActiveBounds->BeforeReader(
+        tLastSize == ObjectHeader() + sizeof(BinMemInputStream) ? tLastBlock : nullptr);
+  void* block = XMLPlatformUtils::fgMemoryManager->allocate(size);
+  tLastBlock = block;
+  tLastSize = size;
+  return block;
+}
+
+void LExpansionWatch::deallocate(void* block) {
+  if (block == tLastBlock) tLastBlock = nullptr;
+  XMLPlatformUtils::fgMemoryManager->deallocate(block);
+}
+
+LExpansionWatch& ExpansionWatch() {
+  static LExpansionWatch watch;
+  return watch;
+}
+
+// The memory stream in `block`, or null when the block holds something
+// else: an object's first word is its class's virtual table.
+BinMemInputStream* MemoryStreamIn(void* block) {
+  static const void* const streamTable = [] {
+    BinMemInputStream probe(nullptr, 0, BinMemInputStream::BufOpt_Reference);
+    const void* table;
+    std::memcpy(&table, static_cast<const void*>(&probe), sizeof table);
+    return table;
+  }();
+  void* object = static_cast<char*>(block) + ObjectHeader();
+  const void* table;
+  std::memcpy(&table, object, sizeof table);
+  return table == streamTable ? static_cast<BinMemInputStream*>(object) : nullptr;
+}
 
 // Names of the entities of one kind that a replacement text references:
 // "&name;" for general entities (not character references), "%name;" for
@@ -113,12 +199,41 @@ LXMLParseBounds::LXMLParseBounds(XMLScanner& scanner, ErrorHandler* errors)
       savedReferenceLimit_(ScannerAccess::ReferenceLimit(scanner)) {
   scanner_.setDocHandler(this);
   scanner_.setDocTypeHandler(this);
+  // The watch forwards to the process's memory manager, so it only stands
+  // in for that one.
+  MemoryManager*& readerMemory = ScannerAccess::Readers(scanner_).*MemberOf(ReaderMemoryTag{});
+  savedReaderMemory_ = readerMemory;
+  if (readerMemory == XMLPlatformUtils::fgMemoryManager) readerMemory = &ExpansionWatch();
+  outerBounds_ = tActiveBounds;
+  tActiveBounds = this;
 }
 
 LXMLParseBounds::~LXMLParseBounds() {
   scanner_.setDocHandler(documentHandler_);
   scanner_.setDocTypeHandler(docTypeHandler_);
   ScannerAccess::ReferenceLimit(scanner_) = savedReferenceLimit_;
+  ScannerAccess::Readers(scanner_).*MemberOf(ReaderMemoryTag{}) = savedReaderMemory_;
+  tActiveBounds = outerBounds_;
+}
+
+void LXMLParseBounds::BeforeReader(void* justMade) {
+  BinMemInputStream* stream = justMade ? MemoryStreamIn(justMade) : nullptr;
+  if (!stream) return;  // an external entity or the document itself
+  const auto text = reinterpret_cast<const XMLCh*>(stream->*MemberOf(StreamTextTag{}));
+  const auto found = parameterTexts_.find(text);
+  if (found == parameterTexts_.end()) return;  // general entities are counted by the library
+  ++parameterExpansions_;
+  parameterCharacters_ += static_cast<std::size_t>(stream->getSize() / sizeof(XMLCh));
+  if (parameterExpansions_ <= kXMLEntityExpansionLimit &&
+      parameterCharacters_ <= kXMLEntityTextLimit)
+    return;
+  // The reader manager has not handed the stream to anyone yet: without
+  // its reader nothing would free it.
+  tLastBlock = nullptr;
+  delete stream;
+  Fail(FormatText(kTooManyExpansions, EscapeHTMLText(found->second),
+                  static_cast<long long>(kXMLEntityExpansionLimit),
+                  static_cast<long long>(kXMLEntityTextLimit)));
 }
 
 void LXMLParseBounds::Fail(const std::u16string& message) {
@@ -293,7 +408,11 @@ void LXMLParseBounds::endExtSubset() {
 void LXMLParseBounds::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl,
                                  const bool isIgnored) {
   // A second declaration of a name does not count: the first one holds.
-  if (!isIgnored) Declare(isPEDecl ? parameter_ : general_, entityDecl, isPEDecl);
+  if (!isIgnored) {
+    Declare(isPEDecl ? parameter_ : general_, entityDecl, isPEDecl);
+    if (isPEDecl && !entityDecl.isExternal() && entityDecl.getValue())
+      parameterTexts_[entityDecl.getValue()] = Text(entityDecl.getName());
+  }
   if (docTypeHandler_) docTypeHandler_->entityDecl(entityDecl, isPEDecl, isIgnored);
 }
 
@@ -301,6 +420,9 @@ void LXMLParseBounds::resetDocType() {
   general_.clear();
   parameter_.clear();
   largestGeneral_ = 0;
+  parameterTexts_.clear();
+  parameterExpansions_ = 0;
+  parameterCharacters_ = 0;
   if (docTypeHandler_) docTypeHandler_->resetDocType();
 }
 

@@ -15,6 +15,11 @@
 //     number of references is lowered to that bound divided by the largest
 //     entity declared, so that a large entity can be used only a few times,
 //     in content as in attribute values;
+//   - parameter entities are expanded more than kXMLEntityExpansionLimit
+//     times, or their texts together pass kXMLEntityTextLimit characters
+//     (each expansion costs the library a reader of its own, even for an
+//     empty entity); this is counted as each expansion starts, before its
+//     text is read;
 //   - elements nest deeper than kXMLElementDepthLimit: the library looks
 //     namespace prefixes up through every open element, so each level costs
 //     time in proportion to the depth.
@@ -31,6 +36,7 @@
 #include <xercesc/parsers/AbstractDOMParser.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/validators/DTD/DocTypeHandler.hpp>
 
@@ -94,6 +100,11 @@ public:
   void startExtSubset() override;
   void TextDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr) override;
 
+  // Told by the scanner's reader manager that it is about to make a reader,
+  // `justMade` (may be null) being the block it allocated last; ends the
+  // parse when the reader would expand one parameter entity too many.
+  void BeforeReader(void* justMade);
+
 private:
   struct Entity {
     std::u16string value;            // replacement text as declared
@@ -115,6 +126,13 @@ private:
   EntityTable general_, parameter_;
   std::size_t largestGeneral_ = 0;
   std::size_t depth_ = 0;
+  // Replacement texts of the declared parameter entities, by the address the
+  // library reads them from, with their names.
+  std::unordered_map<const XMLCh*, std::u16string> parameterTexts_;
+  std::size_t parameterExpansions_ = 0;
+  std::size_t parameterCharacters_ = 0;
+  xercesc::MemoryManager* savedReaderMemory_ = nullptr;
+  LXMLParseBounds* outerBounds_ = nullptr;
 };
 
 // The scanner of a parser, for LXMLParseBounds.
