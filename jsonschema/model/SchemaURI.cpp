@@ -80,7 +80,9 @@ bool SplitURIWithRegex(std::u16string_view text, std::u16string& scheme, std::u1
   if (rc < 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data.get());
   scheme = Group(text, ovector, rc, 2);
-  base = Group(text, ovector, rc, 1) + Group(text, ovector, rc, 3) + Group(text, ovector, rc, 5);
+  // The query names the resource as much as the path does ("status?c=200").
+  base = Group(text, ovector, rc, 1) + Group(text, ovector, rc, 3) + Group(text, ovector, rc, 5) +
+         Group(text, ovector, rc, 6);
   hasFragment = !Group(text, ovector, rc, 8).empty();
   fragment = Group(text, ovector, rc, 9);
   return true;
@@ -109,8 +111,11 @@ std::u16string JoinReferenceToBase(std::u16string_view base, std::u16string_view
   std::u16string folder;
   std::u16string scheme, location, fragment;
   bool hasFragment = false;
-  if (SplitURIWithRegex(base, scheme, location, hasFragment, fragment) && scheme.size() >= 2 &&
-      location.size() > scheme.size() + 3 && location.compare(scheme.size() + 1, 2, u"//") == 0 &&
+  const bool split = SplitURIWithRegex(base, scheme, location, hasFragment, fragment);
+  // Only the path tells whether the base names a host alone.
+  location.resize(std::min(location.size(), location.find(u'?')));
+  if (split && scheme.size() >= 2 && location.size() > scheme.size() + 3 &&
+      location.compare(scheme.size() + 1, 2, u"//") == 0 &&
       location.find(u'/', scheme.size() + 3) == std::u16string::npos) {
     // "http://host" without a path: the reference goes below the host.
     folder = location + u"/";

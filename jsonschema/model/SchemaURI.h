@@ -6,11 +6,11 @@
 #include <string_view>
 
 // Splits `text` with the RFC 3986 (appendix B) expression: `scheme` without its
-// colon; `base` the scheme with colon, "//" with the authority, and the path
-// (the query is dropped); `hasFragment` true when the text holds "#";
-// `fragment` the text after "#". A text that does not match (a line break in
-// the fragment) leaves the outputs unchanged. False only when the regular
-// expression machinery fails (including a hit match limit).
+// colon; `base` the scheme with colon, "//" with the authority, the path and
+// the query with its "?" (everything before "#"); `hasFragment` true when the
+// text holds "#"; `fragment` the text after "#". A text that does not match
+// (a line break in the fragment) leaves the outputs unchanged. False only when
+// the regular expression machinery fails (including a hit match limit).
 bool SplitURIWithRegex(std::u16string_view text, std::u16string& scheme, std::u16string& base,
                        bool& hasFragment, std::u16string& fragment);
 

@@ -137,6 +137,31 @@ TEST(QuorriHostileInput, UrlInputHasNoOutputInItsPlace) {
   EXPECT_EQ(ReadWholeFile(dir / "out.json"), "{\"a\":1}");
 }
 
+TEST(QuorriHostileInput, RemoteReferenceKeepsItsQuery) {
+  testsupport::TestHttpServer server({"--record"});
+  ASSERT_TRUE(server.running());
+  TempFolder dir;
+  // Only the query makes the server answer with this schema; without it the
+  // answer is a run of 'a's.
+  const std::string remote = "{\"definitions\":{\"x\":{\"type\":\"string\"}}}";
+  std::string hex;
+  for (unsigned char c : remote) {
+    static const char kDigits[] = "0123456789abcdef";
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  const std::string path = "/bytes/" + std::to_string(remote.size()) + "?prefix=" + hex;
+  WriteWholeFile(dir / "schema.json", "{\"$ref\":\"" + server.Url(path) + "#/definitions/x\"}");
+  WriteWholeFile(dir / "number.json", "1");
+  const QuorriResult r =
+      RunQuorri({"-jsv", "-s", "schema.json", "-oj", "log.xml", "number.json"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(ReadWholeFile(dir / "log.xml"), "schema type(s): [string]"))
+      << ReadWholeFile(dir / "log.xml");
+  const std::vector<std::string> requests = server.Requests();
+  EXPECT_NE(std::find(requests.begin(), requests.end(), "GET " + path), requests.end());
+}
+
 TEST(QuorriHostileInput, PatchRefusesResultsThatAreNoReadableDocument) {
   TempFolder dir;
   WriteWholeFile(dir / "data.json", "{\"a\":1}");

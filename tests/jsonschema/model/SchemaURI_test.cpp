@@ -15,10 +15,11 @@ TEST(SchemaURITest, SplitURIWithRegexGivesTheReferencePieces) {
     bool hasFragment;
     const char* fragment;
   } cases[] = {
-      {"s.json?v=2#/a", "", "s.json", true, "/a"},
+      {"s.json?v=2#/a", "", "s.json?v=2", true, "/a"},
       {"#", "", "", true, ""},
       {"a.json", "", "a.json", false, ""},
-      {"http://host:1234/p/q.json?x#frag", "http", "http://host:1234/p/q.json", true, "frag"},
+      {"http://host:1234/p/q.json?x#frag", "http", "http://host:1234/p/q.json?x", true, "frag"},
+      {"http://host/status?c=200#/a", "http", "http://host/status?c=200", true, "/a"},
       {"urn:uuid:1234#/defs", "urn", "urn:uuid:1234", true, "/defs"},
       {"/abs/path.json#a#b", "", "/abs/path.json", true, "a#b"},
       {"", "", "", false, ""},
