@@ -1,8 +1,12 @@
 #include "foundation/DocumentText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <new>
 
+#include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
 #include "foundation/RegistryValues.h"
 #include "foundation/SettingsRegistry.h"
@@ -55,30 +59,6 @@ std::u16string InvalidEncodingText(std::u16string_view location, std::uint64_t o
                     static_cast<unsigned long long>(offset));
 }
 
-bool FetchDocument(std::u16string_view url, std::uint64_t limitBytes, std::u16string& text,
-                   std::u16string& error) {
-  platform::HttpOptions options;
-  options.maxBodyBytes = limitBytes != 0 ? limitBytes : DocumentDownloadLimitBytes();
-  const platform::HttpResponse response = platform::SendHttp(Utf16ToUtf8(url), "GET", {}, options);
-  const std::u16string shown = Utf8ToUtf16(platform::RedactUrlCredentials(Utf16ToUtf8(url)));
-  if (response.error == platform::HttpError::TooLarge) {
-    error = FormatText(u"%s: The document is larger than the limit of %llu bytes.", shown,
-                       static_cast<unsigned long long>(options.maxBodyBytes));
-    return false;
-  }
-  if (!response.ok()) {
-    error = u"Unable to get content from Url: " + shown;
-    if (!response.errorText.empty()) error += u": " + Utf8ToUtf16(response.errorText);
-    return false;
-  }
-  std::uint64_t badOffset = 0;
-  if (!DecodeDocumentBytes(response.body, text, badOffset)) {
-    error = InvalidEncodingText(shown, badOffset);
-    return false;
-  }
-  return true;
-}
-
 // The length of an unfinished UTF-8 sequence at the end of a block (0..3),
 // to be checked together with the next block.
 std::size_t Utf8TailLength(const unsigned char* p, std::size_t n) {
@@ -89,6 +69,147 @@ std::size_t Utf8TailLength(const unsigned char* p, std::size_t n) {
     return need > back ? back : 0;
   }
   return 0;
+}
+
+// A download's body as it arrives, kept in blocks of whole characters:
+// each block is checked in the document's encoding and its UTF-16 length
+// counted when it is cut, so a body that is not valid ends the download, and
+// the text is then made at its exact size while the blocks are given back one
+// by one. Every character is held once, as bytes not yet decoded or as text,
+// never as a whole body next to a whole text.
+class LArrivingText {
+public:
+  LArrivingText() { current_.reserve(kBlockBytes + kPieceSlack); }
+
+  // False when the bytes so far are not valid in their encoding.
+  bool Add(std::string_view piece) {
+    current_.append(piece);
+    return current_.size() < kBlockBytes || Cut(false);
+  }
+  bool Finish() { return Cut(true); }
+  std::uint64_t BadOffset() const { return badOffset_; }
+
+  // After Finish: the whole text.
+  void MoveTextTo(std::u16string& text) {
+    text.clear();
+    // Decoding a block first sizes the text for as many units as the block
+    // has bytes: room for the largest block beyond the count.
+    text.reserve(units_ + largestBlock_);
+    while (!blocks_.empty()) {
+      const std::string& block = blocks_.front();
+      if (kind_ == DocumentEncoding::Utf8) {
+        AppendUtf8AsUtf16(block, text);
+      } else {
+        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+        for (std::size_t i = 0; i + 1 < block.size(); i += 2)
+          text.push_back(kind_ == DocumentEncoding::Utf16Big
+                             ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
+                             : static_cast<char16_t>(p[i + 1] << 8 | p[i]));
+      }
+      blocks_.pop_front();
+    }
+  }
+
+private:
+  static constexpr std::size_t kBlockBytes = 1 << 20;
+  // The receiver hands over pieces of at most 16 KB.
+  static constexpr std::size_t kPieceSlack = 1 << 16;
+
+  // Moves the whole characters of the current block to the blocks; at the
+  // end everything must be whole.
+  bool Cut(bool last) {
+    auto* p = reinterpret_cast<const unsigned char*>(current_.data());
+    std::size_t start = 0;
+    if (!detected_) {
+      if (current_.size() < 4 && !last) return true;
+      kind_ = DetectDocumentEncoding(p, current_.size(), start);
+      detected_ = true;
+    }
+    const std::size_t count = current_.size();
+    std::size_t whole;
+    if (kind_ == DocumentEncoding::Utf8) {
+      whole = count - (last ? 0 : Utf8TailLength(p + start, count - start));
+      const std::string_view bytes(current_.data() + start, whole - start);
+      const std::size_t bad = FindIllFormedUtf8(bytes);
+      if (bad != std::string_view::npos) return Fail(offset_ + start + bad);
+      // A unit for every byte that starts a character, two for the four-byte ones.
+      for (unsigned char b : bytes) units_ += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    } else {
+      whole = start + (count - start) / 2 * 2;
+      for (std::size_t i = start; i < whole; i += 2) {
+        const char16_t unit = kind_ == DocumentEncoding::Utf16Big
+                                  ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
+                                  : static_cast<char16_t>(p[i + 1] << 8 | p[i]);
+        const bool low = IsLowSurrogate(unit);
+        if (pendingHigh_ && !low) return Fail(offset_ + i - 2);
+        if (!pendingHigh_ && low) return Fail(offset_ + i);
+        pendingHigh_ = IsHighSurrogate(unit);
+      }
+      if (last && pendingHigh_) return Fail(offset_ + whole - 2);
+      if (last && whole != count) return Fail(offset_ + count - 1);
+      units_ += (whole - start) / 2;
+    }
+    std::string rest = current_.substr(whole);
+    current_.resize(whole);
+    current_.erase(0, start);
+    largestBlock_ = std::max(largestBlock_, current_.size());
+    if (!current_.empty()) blocks_.push_back(std::move(current_));
+    current_ = std::move(rest);
+    if (!last) current_.reserve(kBlockBytes + kPieceSlack);
+    offset_ += whole;
+    return true;
+  }
+
+  bool Fail(std::uint64_t offset) {
+    badOffset_ = offset;
+    return false;
+  }
+
+  std::string current_;           // bytes not yet cut into a block
+  std::deque<std::string> blocks_;
+  std::uint64_t offset_ = 0;      // of current_[0] in the body
+  bool detected_ = false;
+  DocumentEncoding kind_ = DocumentEncoding::Utf8;
+  bool pendingHigh_ = false;      // UTF-16: the last block ended in a high surrogate
+  std::size_t units_ = 0;
+  std::size_t largestBlock_ = 0;
+  std::uint64_t badOffset_ = 0;
+};
+
+bool FetchDocument(std::u16string_view url, std::uint64_t limitBytes, std::u16string& text,
+                   std::u16string& error) {
+  platform::HttpOptions options;
+  options.maxBodyBytes = limitBytes != 0 ? limitBytes : DocumentDownloadLimitBytes();
+  LArrivingText arriving;
+  bool invalid = false;
+  // The sink runs inside the transfer library: nothing may be thrown through it.
+  options.bodySink = [&arriving, &invalid](std::string_view piece) {
+    try {
+      invalid = !arriving.Add(piece);
+      return !invalid;
+    } catch (const std::bad_alloc&) {
+      NoteMemoryShortage();
+      return false;
+    }
+  };
+  const platform::HttpResponse response = platform::SendHttp(Utf16ToUtf8(url), "GET", {}, options);
+  const std::u16string shown = Utf8ToUtf16(platform::RedactUrlCredentials(Utf16ToUtf8(url)));
+  if (invalid || (response.ok() && !arriving.Finish())) {
+    error = InvalidEncodingText(shown, arriving.BadOffset());
+    return false;
+  }
+  if (response.error == platform::HttpError::TooLarge) {
+    error = FormatText(u"%s: The document is larger than the limit of %llu bytes.", shown,
+                       static_cast<unsigned long long>(options.maxBodyBytes));
+    return false;
+  }
+  if (!response.ok()) {
+    error = u"Unable to get content from Url: " + shown;
+    if (!response.errorText.empty()) error += u": " + Utf8ToUtf16(response.errorText);
+    return false;
+  }
+  arriving.MoveTextTo(text);
+  return true;
 }
 
 }  // namespace

@@ -133,6 +133,49 @@ TEST_F(DocumentDownloads, CompressionBombStopsAtTheLimitWhileItArrives) {
   EXPECT_EQ(text, std::u16string(1000000, u' '));
 }
 
+TEST_F(DocumentDownloads, BodiesAreDecodedAsTheyArriveWithTheLoadersRules) {
+  testsupport::TempFolder dir;
+  testsupport::TestHttpServer server({"--files", dir.path().string()});
+  ASSERT_TRUE(server.running());
+  // Characters across the boundaries of the pieces and blocks the body
+  // arrives in, and faults far into it.
+  const std::string megabyte(1 << 20, 'a');
+  std::string wide = "\xFF\xFE";
+  for (int i = 0; i < (1 << 19) + 1; ++i) wide += std::string("\x3D\xD8\x00\xDE", 4);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 across blocks", megabyte.substr(1) + "\xC3\xA9" + megabyte + "\xF0\x9F\x98\x80x"},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + megabyte + "\xE2\x82\xAC"},
+      {"UTF-16 pairs across blocks", wide},
+      {"bad byte three megabytes in", megabyte + megabyte + megabyte + "\x80" + megabyte},
+      {"truncated at the end", megabyte + "\xE2\x82"},
+      {"lone surrogate far in", wide + std::string("\x00\xDC", 2) + "a"},
+      {"odd byte at the end", wide + "a"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteWholeFile(dir / "d.json", c.bytes);
+    const std::u16string url = Utf8ToUtf16(server.Url("/files/d.json"));
+    std::u16string text, error;
+    const bool loaded = LoadDocumentText(url, 0, text, error);
+    std::u16string expected;
+    std::uint64_t bad = 0;
+    const bool decodes = DecodeDocumentBytes(c.bytes, expected, bad);
+    ASSERT_EQ(loaded, decodes) << Utf16ToUtf8(error);
+    if (decodes) {
+      EXPECT_TRUE(text == expected);
+    } else {
+      EXPECT_EQ(Utf16ToUtf8(error), Utf16ToUtf8(url) +
+                                        ": The text is not valid in its encoding at byte offset " +
+                                        std::to_string(bad) + ".");
+      EXPECT_TRUE(text.empty());
+    }
+  }
+}
+
 TEST_F(DocumentDownloads, LimitIsAUserSetting) {
   EXPECT_EQ(DocumentDownloadLimitBytes(), kDefaultDocumentSizeLimitMB * 1000000ull);
   ASSERT_EQ(Registry().CreateKey(kProductRegistryKey), platform::RegistryStatus::Ok);
