@@ -220,6 +220,7 @@ void QuorriAppApp::AddCommands() {
   AddDocumentCommands();
   AddValidationCommands();
   AddViewCommands();
+  AddNewDocumentCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -24,6 +24,7 @@
 class CMainFrame;
 class LAppValidationServices;
 class LEditorWindowEvents;
+class LJSONSchemaNode;
 class LReportCtrlValidatorWndParentInterface;
 class LMessageTarget;
 class LQuorriDocument;
@@ -100,6 +101,19 @@ public:
   // One tab, or as many blanks as the tab width says.
   std::u16string GetIndentString() const;
 
+  // Documents without a file (NewDocumentCommands.cpp) ----------------------
+  // A new document named `name` showing `text`, its schema association
+  // worked out, the "Editor" tab in front and the document active with the
+  // focus; null without an editor window.
+  LQuorriDocument* NewDocumentWithText(std::u16string_view name, const std::u16string& text,
+                                       int format, int viewKind);
+  // The sample instance of the schema document as a new document named
+  // "<schema>-generated.json"; null when its text gives no schema.
+  LQuorriDocument* GenerateSampleDocument(LQuorriDocument& schemaDocument);
+  // A generated schema (the generator's wrapper, owned by the caller) as the
+  // new, modified JSON Schema document "json-schema-generated.json".
+  void OpenGeneratedSchemaDocument(LJSONSchemaNode& root);
+
   // Creates, shows and keeps the main frame, which restores the saved layout;
   // false when it could not be created.
   bool OpenMainFrame();
@@ -165,6 +179,10 @@ private:
   void StopValidationServices();
   void AddValidationCommands();
   void AddViewCommands();
+  void AddNewDocumentCommands();
+  // A "New..." template document with the caret inside its braces.
+  LQuorriDocument* NewTemplateDocument(std::u16string_view name, const std::u16string& text,
+                                       bool jsonSchema);
 
   std::u16string programFolder_;
   std::u16string programsFolder_;

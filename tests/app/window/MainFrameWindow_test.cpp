@@ -48,7 +48,8 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   CMainFrame* frame = app.MainFrame();
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->IsShown());
-  EXPECT_EQ(frame->GetTitle(), "Tesloom");
+  // A start without a file opens the new empty JSON document.
+  EXPECT_EQ(frame->GetTitle(), "untitled.json - Tesloom");
 
   // The thirteen panes: caption, id and dock group as the layout table gives them.
   for (const auto& spec : PaneTable()) {

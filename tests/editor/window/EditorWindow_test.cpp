@@ -39,6 +39,9 @@ protected:
     app_ = &AppWithFrame();
     editor_ = app_->EditorWindow();
     ASSERT_NE(editor_, nullptr);
+    // A start without a file opens an empty document; the tests count their own.
+    while (!editor_->Documents().empty())
+      app_->CloseDocument(editor_->Documents().front().get(), true);
     folder_ = windowtest::RunFolder() + "/docs-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(folder_);
