@@ -4,6 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/LJSON2XMLConvertTask.h"
+#include "convert/LXML2JSONConvertTask.h"
+
 namespace {
 
 constexpr std::array<std::pair<std::u16string_view, std::int32_t>, 7> kTaskTypeNames{{
@@ -29,6 +32,10 @@ std::int32_t GetTaskTypeCode(const xercesc::DOMElement* element) {
 
 std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* element) {
   switch (GetTaskTypeCode(element)) {
+    case kTaskTypeXMLToJSON:
+      return std::make_unique<LXML2JSONConvertTask>();
+    case kTaskTypeJSONToXML:
+      return std::make_unique<LJSON2XMLConvertTask>();
     default:
       return nullptr;
   }

@@ -3,6 +3,8 @@
 //   xml_convert_bench xml2json <in.xml> <out.json>
 //   xml_convert_bench pretty <in.xml> <out.xml>
 //   xml_convert_bench json2xml <in.json> <out.xml>
+//   xml_convert_bench pretty-task <in.xml> <out.xml>   (the pretty-print task,
+//                                                      streaming to its file)
 // Prints seconds, MB/s of the input and the peak resident memory.
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "bench/BenchSupport.h"
+#include "convert/LXML2PrettyPrintConvertTask.h"
 #include "convert/XMLConvertCommands.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
@@ -46,9 +49,17 @@ int Run(const std::string& mode, const char* inPath, const char* outPath) {
     else if (mode == "pretty")
       ok = PrettyPrintXMLWithSAX(nullptr, path, output, results, LXML2PrettyPrintSettings(),
                                  nullptr);
-    else
+    else if (mode == "json2xml")
       ok = ConvertJSONToXML(u"", path, &output);
-    ok = WriteUtf8(output, outPath) && ok;
+    if (mode == "pretty-task") {
+      LXML2PrettyPrintConvertTask task;
+      task.inputPath = path;
+      task.outputPath = Utf8ToUtf16(outPath);
+      task.overwrite = true;
+      ok = task.Run();
+    } else {
+      ok = WriteUtf8(output, outPath) && ok;
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(inPath, std::ios::binary | std::ios::ate);
@@ -66,8 +77,10 @@ int Run(const std::string& mode, const char* inPath, const char* outPath) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if ((mode == "xml2json" || mode == "pretty" || mode == "json2xml") && argc == 4)
+  if ((mode == "xml2json" || mode == "pretty" || mode == "json2xml" || mode == "pretty-task") &&
+      argc == 4)
     return Run(mode, argv[2], argv[3]);
-  std::fprintf(stderr, "usage: xml_convert_bench xml2json|pretty|json2xml <in> <out>\n");
+  std::fprintf(stderr,
+               "usage: xml_convert_bench xml2json|pretty|json2xml|pretty-task <in> <out>\n");
   return 2;
 }

@@ -101,6 +101,9 @@ public:
   // The text written so far and not yet taken over by a parent: the
   // document node's own text while the document is being read.
   LMemChunkBuffer* GetPendingDocumentText();
+  // The open nodes, the document node first: what a callback may write out
+  // of the text written so far.
+  const std::vector<LXML2PrettyPrintNode*>& GetNodeStack() const { return stack_; }
 
 private:
   void AddTextNode(std::u16string_view text, bool doNotJoin, bool whitespaceOnly,

@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
 #include <string>
 
 #include "batch/LTaskEngine.h"
+#include "convert/LJSON2XMLConvertTask.h"
+#include "convert/LXML2JSONConvertTask.h"
+#include "foundation/StringConvert.h"
 #include "tests/support/FakeXSLEngine.h"
 
 using namespace xercesc;
 
 namespace {
-
-class XercesEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override { XMLPlatformUtils::Initialize(); }
-  void TearDown() override { XMLPlatformUtils::Terminate(); }
-};
-::testing::Environment* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
 
 class TaskDocument {
 public:
@@ -72,6 +67,36 @@ TEST(TaskFactory, TypeNamesAreComparedExactly) {
   }
   EXPECT_EQ(GetTaskTypeCode(nullptr), kTaskTypeNone);
   EXPECT_EQ(CreateTaskElement(nullptr), nullptr);
+}
+
+TEST(TaskFactory, BuildsTheConversionTasksWithTheirDefaults) {
+  TaskDocument document;
+  // The XML to JSON task cannot be read from an element: it keeps its
+  // defaults, and with an empty input path it fails on the parse.
+  DOMElement* xmlToJSON = document.Task(u"xml2json");
+  std::unique_ptr<LTaskElement> task = CreateTaskElement(xmlToJSON);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->GetTaskType(), kTaskTypeXMLToJSON);
+  EXPECT_FALSE(task->Load(xmlToJSON));
+  EXPECT_FALSE(task->Run());
+  auto& converted = static_cast<LXML2JSONConvertTask&>(*task);
+  ASSERT_EQ(converted.results.findings.size(), 1u);
+  EXPECT_EQ(converted.results.findings[0]->description,
+            u"Parser error on converting XML to JSON.");
+
+  DOMElement* jsonToXML = document.Task(u"json2xml");
+  DOMElement* parameters = document.get()->createElement(u"parameters");
+  parameters->setAttribute(u"json_input", u"in.json");
+  parameters->setAttribute(u"overwrite", u"TRUE");
+  jsonToXML->appendChild(parameters);
+  task = CreateTaskElement(jsonToXML);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->GetTaskType(), kTaskTypeJSONToXML);
+  EXPECT_TRUE(task->Load(jsonToXML));
+  auto& loaded = static_cast<LJSON2XMLConvertTask&>(*task);
+  EXPECT_EQ(loaded.inputPath, u"in.json");
+  EXPECT_EQ(loaded.outputPath, u"");
+  EXPECT_TRUE(loaded.overwrite);
 }
 
 // Records what the engine gave it and whether it ran.

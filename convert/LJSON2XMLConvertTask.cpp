@@ -1,0 +1,45 @@
+#include "convert/LJSON2XMLConvertTask.h"
+
+#include "foundation/MarkupEscape.h"
+#include "json/JSONFormatCommands.h"
+
+bool LJSON2XMLConvertTask::Load(const xercesc::DOMElement* element) {
+  const xercesc::DOMElement* parameters = FindDescendantElement(element, u"parameters");
+  if (!parameters) return false;
+  inputPath = GetAttributeText(parameters, u"json_input");
+  outputPath = GetAttributeText(parameters, u"output_path");
+  ReadBoolParameter(parameters, u"overwrite", overwrite);
+  return true;
+}
+
+void LJSON2XMLConvertTask::Save(xercesc::DOMDocument* document,
+                                xercesc::DOMElement* element) const {
+  if (!document || !element) return;
+  element->setAttribute(u"type", u"json2xml");
+  xercesc::DOMElement* parameters = document->createElement(u"parameters");
+  parameters->setAttribute(u"json_input", inputPath.c_str());
+  parameters->setAttribute(u"output_path", outputPath.c_str());
+  SetBoolAttribute(parameters, u"overwrite", overwrite);
+  element->appendChild(parameters);
+}
+
+bool LJSON2XMLConvertTask::Run() {
+  StampTaskResults(results, inputPath);
+  if (!overwrite && TaskTargetExists(outputPath)) {
+    AddTaskResult(results, kTaskError, u"Already existing " + EscapeHTMLText(outputPath));
+    return false;
+  }
+  LMemChunkBuffer output;
+  if (!ConvertJSONToXML(u"", inputPath, &output)) {
+    AddTaskResult(results, kTaskError, u"Parser error(s) on converting JSON to XML.");
+    return false;
+  }
+  if (output.GetTotalSize() == 0) {
+    AddTaskResult(results, kTaskError, u"The generated XML output is empty.");
+    return false;
+  }
+  results.done = true;
+  if (!WriteTaskTarget(output, outputPath, kEncodingUtf8, false, results)) return false;
+  AddTaskResult(results, kTaskMessage, u"Target path: " + EscapeHTMLText(outputPath));
+  return true;
+}
