@@ -105,6 +105,7 @@ struct Receiver {
   std::string* body;
   const std::function<bool(std::string_view)>* sink;
   std::uint64_t limit;
+  bool keepErrorBody;
   std::uint64_t received = 0;
   bool tooLarge = false;
   bool sinkFailed = false;
@@ -121,7 +122,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   long status = 0;
   curl_easy_getinfo(rx->easy, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) return n;  // redirect and error bodies are not kept
+  if (status < 200 || status > 299) {
+    // Redirect and error bodies are not kept unless asked for; a redirect's
+    // is dropped again when the next hop starts.
+    if (rx->keepErrorBody) rx->body->append(data, n);
+    return n;
+  }
   if (*rx->sink) {
     if (!(*rx->sink)(std::string_view(data, n))) {
       rx->sinkFailed = true;
@@ -181,6 +187,24 @@ bool CredentialsMayGo(const Target& original, const Target& hop) {
 
 }  // namespace
 
+bool InspectUrl(std::string_view text, std::string& scheme, bool& hasCredentials) {
+  scheme.clear();
+  hasCredentials = false;
+  const std::string input(text);
+  UrlHandle url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, input.c_str(),
+                           CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
+    return false;
+  scheme = Lower(GetPart(url.get(), CURLUPART_SCHEME));
+  char* part = nullptr;
+  for (const CURLUPart which : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+    if (curl_url_get(url.get(), which, &part, 0) == CURLUE_OK && part) hasCredentials = true;
+    curl_free(part);
+    part = nullptr;
+  }
+  return true;
+}
+
 std::string RedactUrlCredentials(std::string_view text) {
   const std::string input(text);
   UrlHandle url(curl_url());
@@ -220,6 +244,16 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     return response;
   }
 
+  bool acceptGiven = false;
+  for (const std::string& line : options.extraHeaders) {
+    if (line.find_first_of("\r\n") != std::string::npos) {
+      response.error = HttpError::Other;
+      response.errorText = "Not a valid request header";
+      return response;
+    }
+    if (Lower(line.substr(0, 7)) == "accept:") acceptGiven = true;
+  }
+
   EasyHandle easy(curl_easy_init());
   if (!easy) {
     response.error = HttpError::Other;
@@ -248,13 +282,17 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     CURL* c = easy.get();
     curl_easy_reset(c);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    Receiver rx{c, &response.headers, &response.body, &options.bodySink, limit};
+    Receiver rx{c, &response.headers, &response.body, &options.bodySink, limit,
+                options.keepErrorBody};
     response.headers.clear();
     response.body.clear();
 
-    Slist headerList(curl_slist_append(nullptr, "Accept: */*, text/*"));
     // No "Expect: 100-continue" round trip for request bodies.
-    if (headerList) curl_slist_append(headerList.get(), "Expect:");
+    Slist headerList(curl_slist_append(nullptr, "Expect:"));
+    if (headerList && !acceptGiven) curl_slist_append(headerList.get(), "Accept: */*, text/*");
+    for (const std::string& line : options.extraHeaders) {
+      if (headerList) curl_slist_append(headerList.get(), line.c_str());
+    }
 
     curl_easy_setopt(c, CURLOPT_URL, hop.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -343,7 +381,7 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     if (status < 200 || status > 299) {
       response.error = HttpError::HttpStatus;
       response.errorText = "The server answered with status " + std::to_string(status);
-      response.body.clear();
+      if (!options.keepErrorBody) response.body.clear();
       return response;
     }
     response.error = HttpError::None;

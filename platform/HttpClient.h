@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +47,14 @@ struct HttpOptions {
   // into HttpResponse::body; returning false ends the request (HttpError::Other).
   // After a failure the pieces already given are to be thrown away.
   std::function<bool(std::string_view)> bodySink;
+  // Further request header lines ("Name: value"), sent on every hop. One
+  // that names Accept replaces the default Accept header. A line holding a
+  // line break is refused (HttpError::Other), so that nothing can add headers
+  // of its own through it.
+  std::vector<std::string> extraHeaders;
+  // Keeps the body of a final response outside 2xx in HttpResponse::body (it
+  // never goes to the sink): callers that pass an error page on ask for it.
+  bool keepErrorBody = false;
 };
 
 // Bodies are held in memory; nothing larger than this is ever accepted.
@@ -55,7 +64,8 @@ struct HttpResponse {
   HttpError error = HttpError::Other;
   long status = 0;        // status of the last response received; 0 when none arrived
   std::string headers;    // raw header lines of that response, each ending in CR LF
-  std::string body;       // the body of a 2xx response (unless a sink took it); empty on failure
+  std::string body;       // the body of a 2xx response (unless a sink took it); empty on failure,
+                          // except the error page kept by HttpOptions::keepErrorBody
   std::string errorText;  // what went wrong (no credentials); empty on success
   bool ok() const { return error == HttpError::None; }
 };
@@ -70,5 +80,9 @@ HttpResponse SendHttp(std::string_view url, std::string_view verb, std::string_v
 // A text that does not parse as a URL is returned with everything before an '@'
 // that precedes the host part removed.
 std::string RedactUrlCredentials(std::string_view url);
+
+// Parses `url`: its scheme in lower case and whether it names a user name or
+// a password. False when it does not parse as a URL.
+bool InspectUrl(std::string_view url, std::string& scheme, bool& hasCredentials);
 
 }  // namespace platform

@@ -57,6 +57,63 @@ TEST_F(HttpClient, NonSuccessStatusIsAFailureThatKeepsStatusAndHeaders) {
   EXPECT_TRUE(SendHttp(Url("/status/201"), "GET", {}).ok());
 }
 
+TEST_F(HttpClient, ExtraHeadersReplaceTheDefaultAcceptAndErrorBodiesAreKeptOnRequest) {
+  auto plain = SendHttp(Url("/headers"), "GET", {});
+  ASSERT_TRUE(plain.ok()) << plain.errorText;
+  EXPECT_NE(plain.body.find("Accept: */*, text/*\n"), std::string::npos) << plain.body;
+
+  HttpOptions options;
+  options.extraHeaders = {"Accept: application/json", "Cache-Control: no-cache"};
+  auto extra = SendHttp(Url("/headers"), "GET", {}, options);
+  ASSERT_TRUE(extra.ok()) << extra.errorText;
+  EXPECT_NE(extra.body.find("Accept: application/json\n"), std::string::npos) << extra.body;
+  EXPECT_EQ(extra.body.find("text/*"), std::string::npos) << "one Accept header only";
+  EXPECT_NE(extra.body.find("Cache-Control: no-cache\n"), std::string::npos);
+
+  // A line break in a header line would let it add headers of its own.
+  for (const char* injected : {"X-A: 1\r\nX-B: 2", "X-A: 1\nX-B: 2"}) {
+    HttpOptions bad;
+    bad.extraHeaders = {injected};
+    EXPECT_EQ(SendHttp(Url("/headers"), "GET", {}, bad).error, HttpError::Other);
+  }
+
+  HttpOptions keep;
+  keep.keepErrorBody = true;
+  auto missing = SendHttp(Url("/status/404"), "GET", {}, keep);
+  EXPECT_EQ(missing.error, HttpError::HttpStatus);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body, "<html><body>error page</body></html>");
+  // The bodies of redirects on the way are not kept.
+  auto moved = SendHttp(Url("/redirect/302?to=/status/500"), "GET", {}, keep);
+  EXPECT_EQ(moved.status, 500);
+  EXPECT_EQ(moved.body, "<html><body>error page</body></html>");
+}
+
+TEST(HttpUrl, InspectTellsTheSchemeAndWhetherCredentialsAreNamed) {
+  struct Case {
+    const char* url;
+    bool parses;
+    const char* scheme;
+    bool credentials;
+  };
+  const Case cases[] = {
+      {"http://host/x", true, "http", false},
+      {"HTTPS://user:pw@host/x", true, "https", true},
+      {"http://user@host/", true, "http", true},
+      {"http://:pw@host/", true, "http", true},
+      {"ftp://a:b@host/", true, "ftp", true},
+      {"not a url", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string scheme = "stale";
+    bool credentials = true;
+    EXPECT_EQ(platform::InspectUrl(c.url, scheme, credentials), c.parses);
+    EXPECT_EQ(scheme, c.scheme);
+    EXPECT_EQ(credentials, c.credentials);
+  }
+}
+
 TEST_F(HttpClient, ClosedPortAndBadAddressesFail) {
   const int port = testsupport::ClosedLoopbackPort();
   auto closed = SendHttp("http://127.0.0.1:" + std::to_string(port) + "/ok", "GET", {});

@@ -12,11 +12,13 @@ serves until it is terminated. Paths:
   /slow                    200 whose body never comes
   /auth                    200 with the Authorization header received (or "none")
   /agent                   200 with the User-Agent header received
+  /headers                 200 with the request's header lines as received
   /bigheaders              200 with about 60 KB of headers
   /gzip                    200 "compressed hello", gzip-encoded
   /echo                    200 "<method>:<body>"
   /files/<path>            200 with the file <path> of the --files folder, else 404
 Options: --tls CERT KEY serves https; --files DIR names the folder of /files;
+--port N binds that port instead of an ephemeral one;
 --record prints "<method> <path>" of every request on its own line after the
 port, before the request is answered.
 """
@@ -94,6 +96,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_body(200, (self.headers.get("Authorization") or "none").encode())
         if head == "agent":
             return self.send_body(200, (self.headers.get("User-Agent") or "").encode())
+        if head == "headers":
+            return self.send_body(200, str(self.headers).encode())
         if head == "bigheaders":
             extra = [("X-Filler-%d" % i, "v" * 100) for i in range(600)]
             return self.send_body(200, b"big", extra)
@@ -123,8 +127,13 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def main():
     global FILES_ROOT, RECORD
-    server = Server(("127.0.0.1", 0), Handler)
     args = sys.argv[1:]
+    port = 0
+    if "--port" in args:
+        at = args.index("--port")
+        port = int(args[at + 1])
+        del args[at:at + 2]
+    server = Server(("127.0.0.1", port), Handler)
     if "--record" in args:
         RECORD = True
         args.remove("--record")
