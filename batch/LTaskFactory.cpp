@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/tasks/LCallWebServiceTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* eleme
       return std::make_unique<LXML2JSONConvertTask>();
     case kTaskTypeJSONToXML:
       return std::make_unique<LJSON2XMLConvertTask>();
+    case kTaskTypeCallWebService:
+      return std::make_unique<LCallWebServiceTask>();
     default:
       return nullptr;
   }

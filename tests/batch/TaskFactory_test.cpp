@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/LTaskEngine.h"
+#include "batch/tasks/LCallWebServiceTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "foundation/StringConvert.h"
@@ -97,6 +98,14 @@ TEST(TaskFactory, BuildsTheConversionTasksWithTheirDefaults) {
   EXPECT_EQ(loaded.inputPath, u"in.json");
   EXPECT_EQ(loaded.outputPath, u"");
   EXPECT_TRUE(loaded.overwrite);
+}
+
+TEST(TaskFactory, BuildsTheWebServiceTaskWithItsDefaults) {
+  TaskDocument document;
+  auto service = CreateTaskElement(document.Task(u"call-web-service"));
+  ASSERT_NE(dynamic_cast<LCallWebServiceTask*>(service.get()), nullptr);
+  EXPECT_EQ(service->GetTaskType(), kTaskTypeCallWebService);
+  EXPECT_TRUE(static_cast<LCallWebServiceTask*>(service.get())->GetURLs().empty());
 }
 
 // Records what the engine gave it and whether it ran.
