@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "batch/tasks/LCallWebServiceTask.h"
+#include "batch/tasks/LTaskElementXSLTransformation.h"
+#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 
@@ -33,6 +35,10 @@ std::int32_t GetTaskTypeCode(const xercesc::DOMElement* element) {
 
 std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* element) {
   switch (GetTaskTypeCode(element)) {
+    case kTaskTypeTransformXSL:
+      return std::make_unique<LTaskElementXSLTransformation>();
+    case kTaskTypeXS3PSchemaDoc:
+      return std::make_unique<LXS3PSchemaDocTask>();
     case kTaskTypeXMLToJSON:
       return std::make_unique<LXML2JSONConvertTask>();
     case kTaskTypeJSONToXML:

@@ -8,6 +8,8 @@
 
 #include "batch/LTaskEngine.h"
 #include "batch/tasks/LCallWebServiceTask.h"
+#include "batch/tasks/LTaskElementXSLTransformation.h"
+#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "foundation/StringConvert.h"
@@ -106,6 +108,39 @@ TEST(TaskFactory, BuildsTheWebServiceTaskWithItsDefaults) {
   ASSERT_NE(dynamic_cast<LCallWebServiceTask*>(service.get()), nullptr);
   EXPECT_EQ(service->GetTaskType(), kTaskTypeCallWebService);
   EXPECT_TRUE(static_cast<LCallWebServiceTask*>(service.get())->GetURLs().empty());
+}
+
+TEST(TaskFactory, BuildsTheXSLTasksAndTheEngineLendsThemItsXSLEngine) {
+  TaskDocument document;
+  DOMElement* element = document.Task(u"transformxsl");
+  DOMElement* parameters = document.get()->createElement(u"parameters");
+  parameters->setAttribute(u"input", u"log.xml");
+  parameters->setAttribute(u"stylesheet", u"../xsl/report.xsl");
+  parameters->setAttribute(u"output_take_inputname", u"true");
+  parameters->setAttribute(u"output_fileext", u"html");
+  element->appendChild(parameters);
+  std::unique_ptr<LTaskElement> task = CreateTaskElement(element);
+  auto* transformation = dynamic_cast<LTaskElementXSLTransformation*>(task.get());
+  ASSERT_NE(transformation, nullptr);
+  EXPECT_EQ(transformation->xslEngine, nullptr);
+  ASSERT_TRUE(task->Load(element));
+  // As a batch settings file's task: paths against the file's folder, no prompt.
+  task->SetBaseFolder(u"/batches/nightly");
+  testsupport::FakeXSLEngine xsl;
+  LTaskEngine engine(&xsl);
+  ASSERT_TRUE(engine.RunTask(task.get())) << Utf16ToUtf8(task->GetMessage());
+  ASSERT_EQ(xsl.calls.size(), 1u);
+  EXPECT_EQ(xsl.calls[0].input, u"/batches/nightly/log.xml");
+  EXPECT_EQ(xsl.calls[0].stylesheet, u"/batches/xsl/report.xsl");
+  EXPECT_EQ(xsl.calls[0].output, u"/batches/nightly/log.html");
+
+  // The schema documentation task is built, but not given the engine.
+  auto schemaDoc = CreateTaskElement(document.Task(u"xs3p_schemadoc"));
+  auto* documentation = dynamic_cast<LXS3PSchemaDocTask*>(schemaDoc.get());
+  ASSERT_NE(documentation, nullptr);
+  documentation->stylesheetPath = u"/xs3p.xsl";
+  EXPECT_FALSE(engine.RunTask(schemaDoc.get()));
+  EXPECT_EQ(schemaDoc->GetMessage(), u"No XSL engine is available.");
 }
 
 // Records what the engine gave it and whether it ran.

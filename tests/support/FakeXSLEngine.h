@@ -16,6 +16,7 @@ public:
   struct Call {
     std::u16string stylesheet;  // path, or the stylesheet text
     std::u16string input;       // path, or the input text
+    std::u16string output;      // the output path of a call that writes a file
   };
   struct Answer {
     bool ok = true;
@@ -26,10 +27,12 @@ public:
   Answer defaultAnswer;
   std::vector<Call> calls;
 
-  bool TransformFileToFile(const char16_t* xsl, const char16_t* input, const char16_t*,
+  bool TransformFileToFile(const char16_t* xsl, const char16_t* input, const char16_t* output,
                            LXSLMessageList& messages) override {
     std::u16string ignored;
-    return Respond(Text(xsl), Text(input), ignored, messages);
+    const bool ok = Respond(Text(xsl), Text(input), ignored, messages);
+    calls.back().output = Text(output);
+    return ok;
   }
   bool TransformFileToText(const char16_t* xsl, const char16_t* input, std::u16string& output,
                            LXSLMessageList& messages) override {
@@ -61,7 +64,7 @@ private:
 
   bool Respond(const std::u16string& xsl, const std::u16string& input, std::u16string& output,
                LXSLMessageList& messages) {
-    calls.push_back({xsl, input});
+    calls.push_back({xsl, input, {}});
     messages.clear();
     const auto found = answers.find(xsl);
     const Answer& answer = found != answers.end() ? found->second : defaultAnswer;

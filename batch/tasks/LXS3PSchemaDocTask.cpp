@@ -1,0 +1,43 @@
+#include "batch/tasks/LXS3PSchemaDocTask.h"
+
+#include "batch/tasks/LTaskElementXSLTransformation.h"
+#include "xml/java/LXSLEngine.h"
+
+bool LXS3PSchemaDocTask::Load(const xercesc::DOMElement* element) {
+  const xercesc::DOMElement* parameters = FindDescendantElement(element, u"parameters");
+  if (!parameters) return false;
+  schemaPath = GetAttributeText(parameters, u"schema");
+  outputPath = GetAttributeText(parameters, u"output");
+  return true;
+}
+
+void LXS3PSchemaDocTask::Save(xercesc::DOMDocument* document, xercesc::DOMElement* element) const {
+  if (!document || !element) return;
+  element->setAttribute(u"type", u"xs3p_schemadoc");
+  xercesc::DOMElement* parameters = document->createElement(u"parameters");
+  parameters->setAttribute(u"schema", schemaPath.c_str());
+  parameters->setAttribute(u"output", outputPath.c_str());
+  element->appendChild(parameters);
+}
+
+bool LXS3PSchemaDocTask::Run() {
+  if (stylesheetPath.empty()) {
+    SetMessage(u"The path to the XS3P stylesheet is not set.");
+    return false;
+  }
+  if (!xslEngine) {
+    SetMessage(u"No XSL engine is available.");
+    return false;
+  }
+  // A page written over its own schema would lose the schema.
+  if (!schemaPath.empty() && IsSameInputAndOutput(schemaPath, outputPath)) {
+    SetMessage(u"Path to input document is equal to output path.");
+    return false;
+  }
+  LXSLMessageList messages;
+  if (xslEngine->TransformFileToFile(stylesheetPath.c_str(), schemaPath.c_str(),
+                                     outputPath.c_str(), messages))
+    return true;
+  TakeXSLErrorMessage(*this, messages);
+  return false;
+}
