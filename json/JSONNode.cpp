@@ -104,15 +104,6 @@ void LJSONNode::InsertChildAt(LJSONNode* node, size_t position) {
   }
 }
 
-void LJSONNode::RemoveChild(LJSONNode* node) {
-  ForgetMemberIndex();
-  auto it = std::find(children.begin(), children.end(), node);
-  if (it == children.end()) return;
-  const size_t position = static_cast<size_t>(it - children.begin());
-  children.erase(it);
-  NoteChildPositions(position);
-}
-
 void LJSONNode::NoteChildPositions(size_t first) {
   for (size_t i = first; i < children.size(); ++i)
     if (children[i]) children[i]->positionHint_ = static_cast<uint32_t>(i);
@@ -136,6 +127,24 @@ bool DecodedNameIs(const LJSONNode* node, std::u16string_view text) {
 
 }  // namespace
 
+void LJSONNode::RemoveChild(LJSONNode* node) {
+  const int64_t found = IndexOfChild(node);
+  if (found < 0) return;
+  const auto position = static_cast<size_t>(found);
+  if (memberIndex_ && position < memberIndex_->indexed) {
+    if (memberIndex_->repeatedNames) {
+      ForgetMemberIndex();
+    } else {
+      memberIndex_->firstChild.erase(DecodedName(node));
+      --memberIndex_->indexed;
+    }
+  }
+  children.erase(children.begin() + static_cast<std::ptrdiff_t>(position));
+  // Only array items are looked up by position; renumbering the members
+  // behind every removal would make emptying a big object quadratic.
+  if (kind == kJSONNodeKindArray) NoteChildPositions(position);
+}
+
 LJSONNode* LJSONNode::FindMemberByDecodedName(std::u16string_view text) {
   if (children.size() < kMemberIndexMinChildren) {
     for (LJSONNode* child : children) {
@@ -148,13 +157,14 @@ LJSONNode* LJSONNode::FindMemberByDecodedName(std::u16string_view text) {
   MemberIndex& index = *memberIndex_;
   // Children appended since the last lookup join the index.
   for (; index.indexed < children.size(); ++index.indexed) {
-    if (const LJSONNode* child = children[index.indexed])
-      index.firstPosition.emplace(DecodedName(child), index.indexed);
+    if (LJSONNode* child = children[index.indexed]) {
+      if (!index.firstChild.emplace(DecodedName(child), child).second) index.repeatedNames = true;
+    }
   }
-  const auto found = index.firstPosition.find(std::u16string(text));
-  if (found == index.firstPosition.end()) return nullptr;
-  LJSONNode* child = children[found->second];
-  if (child && DecodedNameIs(child, text)) return child;
+  const auto found = index.firstChild.find(std::u16string(text));
+  if (found == index.firstChild.end()) return nullptr;
+  LJSONNode* child = found->second;
+  if (child->parent == this && DecodedNameIs(child, text)) return child;
   // The children changed behind the index: start it afresh.
   memberIndex_.reset();
   return FindMemberByDecodedName(text);

@@ -89,14 +89,16 @@ public:
   // First child whose name, with its JSON escapes decoded, is `text`; else
   // null. Nodes with many children keep an index of the decoded names for
   // this (so that patching big objects stays fast), which follows appends and
-  // is dropped by every other change of the children made through the
-  // methods here; code that renames or replaces a linked child directly calls
+  // removals (of a name held once) and is dropped by every other change of
+  // the children made through the methods here; code that changes the list
+  // itself, or renames or replaces a linked child directly, calls
   // ForgetMemberIndex on the parent.
   LJSONNode* FindMemberByDecodedName(std::u16string_view text);
   void ForgetMemberIndex() { memberIndex_.reset(); }
   // Position of `child` among the children (from 0); -1 when it is no child
   // of this node. Constant time for children linked through the methods
-  // here (each child notes its position); a scan otherwise.
+  // here (each child notes its position), except for the members behind one
+  // removed from an object, which are not renumbered; a scan otherwise.
   int64_t IndexOfChild(const LJSONNode* child) const;
   // Replaces `pointer` by the JSON pointer of the parent (BuildJSONPointer);
   // without a parent the text stays as it is.
@@ -140,11 +142,13 @@ protected:
   explicit LJSONNode(int32_t nodeKind) : kind(nodeKind) {}
 
 private:
-  // Decoded name -> position of the first child with it, for the first
-  // `indexed` children.
+  // Decoded name -> the first child with it, for the first `indexed`
+  // children. A removal takes its child out unless some name is held twice,
+  // when the next holder would have to be searched for.
   struct MemberIndex {
-    std::unordered_map<std::u16string, size_t> firstPosition;
+    std::unordered_map<std::u16string, LJSONNode*> firstChild;
     size_t indexed = 0;
+    bool repeatedNames = false;
   };
   std::unique_ptr<MemberIndex> memberIndex_;
   // Where this node was last placed among its parent's children: right

@@ -162,6 +162,31 @@ TEST(QuorriHostileInput, RemoteReferenceKeepsItsQuery) {
   EXPECT_NE(std::find(requests.begin(), requests.end(), "GET " + path), requests.end());
 }
 
+// Removing and moving members of a big object used to cost the object's
+// size for every operation (20,000 removes took minutes under the sanitizers).
+TEST(QuorriHostileInput, PatchRemovesAndMovesManyMembers) {
+  TempFolder dir;
+  constexpr int kMembers = 20000;
+  std::string data = "{", patch = "[";
+  for (int i = 0; i < kMembers; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    data += "\"" + name + "\":" + std::to_string(i) + ",";
+    patch += i % 2 == 0 ? "{\"op\":\"remove\",\"path\":\"/" + name + "\"},"
+                        : "{\"op\":\"move\",\"from\":\"/" + name + "\",\"path\":\"/m" +
+                              std::to_string(i) + "\"},";
+  }
+  data.back() = '}';
+  patch.back() = ']';
+  WriteWholeFile(dir / "data.json", data);
+  WriteWholeFile(dir / "patch.json", patch);
+  const QuorriResult r = RunQuorri({"-patch", "patch.json", "data.json"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string patched = ReadWholeFile(dir / "data-patched.json");
+  EXPECT_EQ(patched.rfind("{\n \"m1\": 1,\n \"m3\": 3,", 0), 0u) << patched.substr(0, 80);
+  EXPECT_FALSE(Contains(patched, "\"k"));
+  EXPECT_TRUE(Contains(patched, "\"m19999\": 19999\n}"));
+}
+
 TEST(QuorriHostileInput, PatchRefusesResultsThatAreNoReadableDocument) {
   TempFolder dir;
   WriteWholeFile(dir / "data.json", "{\"a\":1}");

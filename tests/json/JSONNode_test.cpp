@@ -215,6 +215,51 @@ TEST(JSONNodeTest, IndexOfChildFollowsEveryChangeOfTheChildren) {
   delete nodes[2];
 }
 
+// A big object's member index follows removals, so that emptying it member
+// by member stays linear; lookups must answer as a scan of the list would.
+TEST(JSONNodeTest, MemberLookupsFollowRemovalsFromBigObjects) {
+  for (const bool repeated : {false, true}) {
+    SCOPED_TRACE(repeated ? "a name held twice" : "every name once");
+    auto object = CreateJSONNode(kJSONNodeKindObject);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 100; ++i) {
+      // Some names are written with escapes: "k\u0031" is "k1".
+      std::u16string name = i % 10 == 1 ? u"k\\u0031" + std::u16string(1, u'a' + i / 10)
+                                        : u"k" + std::u16string(1, u'a' + i % 26) +
+                                              std::u16string(1, u'a' + i / 26);
+      if (repeated && i == 60) name = names[5];
+      names.push_back(name);
+      auto child = CreateJSONValueNode(kJSONValueInteger, name.c_str());
+      child->parent = object.get();
+      object->AddChild(child.release());
+    }
+    auto scan = [&](std::u16string_view decoded) -> LJSONNode* {
+      for (LJSONNode* child : object->children)
+        if ((child->name.find(u'\\') == std::u16string::npos ? child->name
+                                                              : u"k1" + child->name.substr(7)) ==
+            decoded)
+          return child;
+      return nullptr;
+    };
+    auto decodedOf = [](const std::u16string& name) {
+      return name.find(u'\\') == std::u16string::npos ? name : u"k1" + name.substr(7);
+    };
+    for (int round = 0; round < 60; ++round) {
+      // Remove from the front, the back and the middle, then look every name up.
+      const std::size_t at = round % 3 == 0 ? 0 : round % 3 == 1 ? object->children.size() - 1
+                                                                  : object->children.size() / 2;
+      LJSONNode* gone = object->children[at];
+      object->RemoveChild(gone);
+      delete gone;
+      for (const std::u16string& name : names)
+        ASSERT_EQ(object->FindMemberByDecodedName(decodedOf(name)), scan(decodedOf(name)))
+            << "round " << round;
+      for (std::size_t i = 0; i < object->children.size(); ++i)
+        ASSERT_EQ(object->IndexOfChild(object->children[i]), static_cast<int64_t>(i));
+    }
+  }
+}
+
 TEST(JSONNodeTest, GetJSONStringValueOnlyForStrings) {
   std::u16string text;
   EXPECT_FALSE(GetJSONStringValue(nullptr, text));
