@@ -1,39 +1,19 @@
 #include "convert/LCSV2Output.h"
 
 #include "foundation/JSONEscape.h"
+#include "foundation/MarkupEscape.h"
 #include "json/JSONNameUtils.h"
 
 namespace {
-
-// Characters that an XML 1.0 document cannot hold, not even as a reference.
-bool IsXMLCharacter(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // Appends the XML text of a field: markup characters as entities, characters
 // XML cannot hold as U+FFFD (counted).
 void AppendXMLText(std::u16string_view field, std::u16string& out, std::uint64_t& replaced) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     const char16_t c = field[i];
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        continue;
-      case u'"':
-        out += u"&quot;";
-        continue;
-      case u'\'':
-        out += u"&apos;";
-        continue;
-      case u'<':
-        out += u"&lt;";
-        continue;
-      case u'>':
-        out += u"&gt;";
-        continue;
-      default:
-        break;
+    if (const std::u16string_view entity = MarkupEntity(c, MarkupDialect::XML); !entity.empty()) {
+      out += entity;
+      continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < field.size() && field[i + 1] >= 0xDC00 &&
         field[i + 1] <= 0xDFFF) {
@@ -41,7 +21,7 @@ void AppendXMLText(std::u16string_view field, std::u16string& out, std::uint64_t
       out.push_back(field[++i]);
       continue;
     }
-    if (!IsXMLCharacter(c) || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (!IsXMLCharacter(c)) {
       out.push_back(u'\xFFFD');
       ++replaced;
       continue;

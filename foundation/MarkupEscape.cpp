@@ -2,45 +2,67 @@
 
 namespace {
 
-// The five markup characters as entities; only the apostrophe differs between
-// XML and HTML.
-std::u16string EscapeMarkup(std::u16string_view text, std::u16string_view apostrophe) {
+// The entities of the five markup characters in both widths, and the HTML
+// form of the apostrophe.
+struct MarkupEntityRow {
+  std::u16string_view entity;
+  std::string_view entityUTF8;
+};
+
+constexpr MarkupEntityRow kMarkupEntities[] = {
+    {u"&quot;", "&quot;"}, {u"&amp;", "&amp;"}, {u"&apos;", "&apos;"},
+    {u"&lt;", "&lt;"},     {u"&gt;", "&gt;"},   {u"&#39;", "&#39;"},
+};
+
+// The row of a character's entity, or -1 for a character that needs none.
+int MarkupEntityRowOf(char32_t c, MarkupDialect dialect) {
+  switch (c) {
+    case u'"':
+      return 0;
+    case u'&':
+      return 1;
+    case u'\'':
+      return dialect == MarkupDialect::HTML ? 5 : 2;
+    case u'<':
+      return 3;
+    case u'>':
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+std::u16string EscapeMarkup(std::u16string_view text, MarkupDialect dialect) {
   std::u16string out;
   out.reserve(text.size() + 16);
   for (char16_t c : text) {
-    switch (c) {
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'\'':
-        out += apostrophe;
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      default:
-        out += c;
-        break;
-    }
+    const std::u16string_view entity = MarkupEntity(c, dialect);
+    if (entity.empty())
+      out += c;
+    else
+      out += entity;
   }
   return out;
 }
 
 }  // namespace
 
-void EscapeXMLText(std::u16string& text) {
-  text = EscapeMarkup(text, u"&apos;");
+std::u16string_view MarkupEntity(char32_t c, MarkupDialect dialect) {
+  const int row = MarkupEntityRowOf(c, dialect);
+  return row < 0 ? std::u16string_view() : kMarkupEntities[row].entity;
 }
 
-// HTML 4 renderers do not know "&apos;".
+std::string_view MarkupEntityUTF8(char32_t c, MarkupDialect dialect) {
+  const int row = MarkupEntityRowOf(c, dialect);
+  return row < 0 ? std::string_view() : kMarkupEntities[row].entityUTF8;
+}
+
+void EscapeXMLText(std::u16string& text) {
+  text = EscapeMarkup(text, MarkupDialect::XML);
+}
+
 std::u16string EscapeHTMLText(std::u16string_view text) {
-  return EscapeMarkup(text, u"&#39;");
+  return EscapeMarkup(text, MarkupDialect::HTML);
 }
 
 bool IsXMLCharacter(char32_t c) {

@@ -5,6 +5,17 @@
 #include <string>
 #include <string_view>
 
+// Which entity stands for the apostrophe: HTML 4 renderers do not know
+// "&apos;", so HTML output uses "&#39;".
+enum class MarkupDialect { XML, HTML };
+
+// The entity of one of the five markup characters " & ' < > ("&quot;"
+// "&amp;" "&apos;"/"&#39;" "&lt;" "&gt;"), or an empty view for every other
+// character. Every escaper of XML and HTML text takes its entities from here.
+std::u16string_view MarkupEntity(char32_t c, MarkupDialect dialect);
+// The same entities as UTF-8 (they are ASCII), for writers of UTF-8 text.
+std::string_view MarkupEntityUTF8(char32_t c, MarkupDialect dialect);
+
 // Replaces the five XML special characters in place: " & ' < > become
 // "&quot;" "&amp;" "&apos;" "&lt;" "&gt;"; all other characters are kept.
 void EscapeXMLText(std::u16string& text);

@@ -1,5 +1,6 @@
 #include "json/JSONToXMLText.h"
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 
 namespace {
@@ -33,36 +34,16 @@ int32_t EscapeAt(std::u16string_view text, size_t i, std::u16string_view& digits
   return value;
 }
 
-// True for characters XML 1.0 allows in a document (as text or reference).
-bool IsXMLChar(char32_t c) {
-  if (c == 0x9 || c == 0xA || c == 0xD) return true;
-  if (c < 0x20) return false;
-  if (c >= 0xD800 && c <= 0xDFFF) return false;
-  if (c == 0xFFFE || c == 0xFFFF) return false;
-  return c <= 0x10FFFF;
-}
-
 void AppendCharacter(std::u16string& out, char32_t c) {
-  if (!IsXMLChar(c)) {
+  if (!IsXMLCharacter(c)) {
     out.push_back(kReplacement);
     return;
   }
+  if (const std::u16string_view entity = MarkupEntity(c, MarkupDialect::XML); !entity.empty()) {
+    out += entity;
+    return;
+  }
   switch (c) {
-    case u'&':
-      out += u"&amp;";
-      return;
-    case u'<':
-      out += u"&lt;";
-      return;
-    case u'>':
-      out += u"&gt;";
-      return;
-    case u'\'':
-      out += u"&apos;";
-      return;
-    case u'"':
-      out += u"&quot;";
-      return;
     case 0x9:
     case 0xA:
     case 0xD:
@@ -115,7 +96,7 @@ void AppendXMLTextFromJSONString(std::u16string& out, std::u16string_view text) 
                             (static_cast<char32_t>(low) - 0xDC00);
         out += FormatText(u"&#x%04X;", static_cast<unsigned>(cp));
         i += 12;
-      } else if (IsXMLChar(static_cast<char32_t>(unit))) {
+      } else if (IsXMLCharacter(static_cast<char32_t>(unit))) {
         out += u"&#x";
         out += digits;
         out.push_back(u';');

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/SettingsText.h"
 #include "jsonschema/documentation/SchemaDocModel.h"
 
@@ -26,19 +27,17 @@ std::string EscapeHtml(std::string_view text, HtmlEscapeMode mode) {
         out += ch;
         break;
       case '"':
-        out += attribute ? "&quot;" : "\"";
-        break;
       case '\'':
-        out += attribute ? "&#39;" : "'";
+        // Quotes need no entity in element content.
+        if (attribute)
+          out += MarkupEntityUTF8(c, MarkupDialect::HTML);
+        else
+          out += ch;
         break;
       case '&':
-        out += "&amp;";
-        break;
       case '<':
-        out += "&lt;";
-        break;
       case '>':
-        out += "&gt;";
+        out += MarkupEntityUTF8(c, MarkupDialect::HTML);
         break;
       default:
         if (c < 32 || c == 127)
