@@ -22,17 +22,10 @@ const char16_t* TrueFalse(bool value) {
   return value ? u"true" : u"false";
 }
 
+// Findings without a log name of their own are written as "undefined".
 const char16_t* FindingType(std::int32_t kind) {
-  switch (kind) {
-    case kValidateResultWarning:
-      return u"warning";
-    case kValidateResultError:
-      return u"error";
-    case kValidateResultMessage:
-      return u"message";
-    default:
-      return u"undefined";
-  }
+  const char16_t* name = ValidateResultKindLogName(kind);
+  return name ? name : u"undefined";
 }
 
 void SetText(DOMElement* element, const char16_t* name, std::u16string_view value) {

@@ -1,5 +1,6 @@
 #include "foundation/LValidateResult.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -11,7 +12,34 @@ void AppendHTMLLine(std::u16string& out, std::u16string_view colour, std::u16str
   out += label;
   out += EscapeHTMLText(value);
 }
+
+// The names of each kind, in the order of the kinds.
+struct ValidateResultKindNames {
+  const char16_t* logName;
+  std::u16string_view displayName;
+};
+
+constexpr ValidateResultKindNames kKindNames[] = {
+    {u"undefined", u""},      {u"warning", u"Warning"},     {u"error", u"Error"},
+    {u"message", u"Message"}, {nullptr, u"Validation fix"}, {nullptr, u"Build structure"},
+};
+
+const ValidateResultKindNames* KindNamesOf(std::int32_t kind) {
+  if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kKindNames))) return nullptr;
+  return &kKindNames[kind];
+}
 }  // namespace
+
+const char16_t* ValidateResultKindLogName(std::int32_t kind) {
+  const ValidateResultKindNames* names = KindNamesOf(kind);
+  return names ? names->logName : nullptr;
+}
+
+std::u16string_view ValidateResultKindDisplayName(std::int32_t kind, bool ruleBased) {
+  if (kind == kValidateResultError && ruleBased) return u"Assertion";
+  const ValidateResultKindNames* names = KindNamesOf(kind);
+  return names ? names->displayName : std::u16string_view();
+}
 
 std::u16string& LValidateResult::ToHTML(std::u16string& out, std::u16string_view colour) const {
   out = description;

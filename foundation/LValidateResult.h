@@ -21,6 +21,16 @@ enum : std::int32_t {
   kValidateResultBuildStructure = 5,  // a note on how the document was built
 };
 
+// The kind's name in result logs: "undefined", "warning", "error" or
+// "message"; null for fixes, build-structure notes and unknown kinds, which
+// logs give no type of their own.
+const char16_t* ValidateResultKindLogName(std::int32_t kind);
+
+// The kind as the report grid shows it ("Warning", "Error", "Message",
+// "Validation fix", "Build structure"); an error of a rule-based check is an
+// "Assertion". Empty for undefined and unknown kinds.
+std::u16string_view ValidateResultKindDisplayName(std::int32_t kind, bool ruleBased);
+
 class LValidateResult {
 public:
   LValidateResult() = default;

@@ -24,28 +24,13 @@ void AddInteger(LJSONNode* parent, const char16_t* name, std::uint32_t value) {
                           kJSONValueInteger);
 }
 
-const char16_t* KindName(std::int32_t kind) {
-  switch (kind) {
-    case kValidateResultUndefined:
-      return u"undefined";
-    case kValidateResultWarning:
-      return u"warning";
-    case kValidateResultError:
-      return u"error";
-    case kValidateResultMessage:
-      return u"message";
-    default:
-      return nullptr;  // fixes and build-structure notes have no type
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<LJSONNode> ValidateResultToJSON(const LValidateResult& result) {
   std::unique_ptr<LJSONNode> node = CreateJSONNode(kJSONNodeKindObject);
   if (!node) return nullptr;
   node->name = u"result";
-  if (const char16_t* type = KindName(result.kind))
+  if (const char16_t* type = ValidateResultKindLogName(result.kind))  // fixes have no type
     CreateJSONNodeWithValue(node.get(), kJSONNodeKindValue, u"type", type, kJSONValueString);
   if (result.line != 0 || result.column != 0) {
     if (LJSONNode* position =

@@ -34,23 +34,6 @@ int SeverityImage(std::int32_t kind) {
   }
 }
 
-std::u16string SeverityText(std::int32_t kind, bool ruleBased) {
-  switch (kind) {
-    case kValidateResultWarning:
-      return u"Warning";
-    case kValidateResultError:
-      return ruleBased ? u"Assertion" : u"Error";
-    case kValidateResultMessage:
-      return u"Message";
-    case kValidateResultValidationFix:
-      return u"Validation fix";
-    case kValidateResultBuildStructure:
-      return u"Build structure";
-    default:
-      return {};
-  }
-}
-
 std::u16string NumberOrEmpty(std::uint32_t value) {
   return value == 0 ? std::u16string() : FormatText(u"%d", value);
 }
@@ -134,8 +117,9 @@ void LReportCtrlValidatorOutput::AddResultRow(const LValidateResult& finding, st
   info.data = index;
   const int item = grid_->InsertItem(info);
   if (item < 0) return;
-  grid_->SetItemText(item, kResultsColumnSeverity,
-                     SeverityText(finding.kind, results_ && results_->ruleBased));
+  grid_->SetItemText(
+      item, kResultsColumnSeverity,
+      std::u16string(ValidateResultKindDisplayName(finding.kind, results_ && results_->ruleBased)));
   grid_->SetItemText(item, kResultsColumnLine, NumberOrEmpty(finding.line));
   grid_->SetItemText(item, kResultsColumnChar, NumberOrEmpty(finding.column));
   grid_->SetItemText(item, kResultsColumnAction, u"Apply");
