@@ -12,7 +12,7 @@ void QuorriCommandLineInfo::ParseArguments(const std::vector<std::u16string>& ar
   }
 }
 
-void QuorriCommandLineInfo::ParseParam(std::u16string_view param, bool isFlag, bool isLast) {
+void QuorriCommandLineInfo::ParseParam(std::u16string_view param, bool isFlag, bool /*isLast*/) {
   if (isFlag) {
     ValidationMode = EqualsNoCase(param, u"v");
     return;

@@ -71,7 +71,7 @@ public:
 
   virtual std::uint32_t GetKindMask() const { return kBatchUnitKindAny; }
   // Adds the attributes that only the result log shows; the plain unit has none.
-  virtual void WriteLogAttributes(xercesc::DOMElement* element) const {}
+  virtual void WriteLogAttributes(xercesc::DOMElement* /*element*/) const {}
 
   void AddFileExtension(const std::u16string& extension) { extensions.push_back(extension); }
   void ClearFileExtensions() { extensions.clear(); }

@@ -31,7 +31,7 @@ bool OpenConsoleInputFile(std::u16string_view path, platform::InputFile& file,
 }
 
 bool LConsoleDocumentLoader::LoadDocument(std::u16string_view location, std::u16string& text,
-                                          std::u16string& error, bool openDocumentsOnly,
-                                          int sizeLimitMB) {
+                                          std::u16string& error, bool /*openDocumentsOnly*/,
+                                          int /*sizeLimitMB*/) {
   return LoadConsoleDocumentText(location, text, error);
 }

@@ -68,7 +68,7 @@ bool StartsWithDash(const char16_t* argument) {
 }
 
 // The batch mode reads a settings XML file (with or without a log format).
-int RunBatchMode(int argc, const char16_t* const* argv) {
+int RunBatchMode(int /*argc*/, const char16_t* const* /*argv*/) {
   return RunUnavailableMode();
 }
 

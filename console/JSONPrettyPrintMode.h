@@ -31,7 +31,7 @@ public:
                                 std::uint64_t spillThreshold = kSpillThresholdBytes);
   virtual ~LJSONPrettyPrintImplCallbacks() = default;
 
-  void ReportProgress(const LJSONParsePosition* pos) override {}
+  void ReportProgress(const LJSONParsePosition* /*pos*/) override {}
   void FlushLevels(std::vector<LJSONParseLevel>& levels) override;
 
   LOutputSpillFile& Spill() { return spill_; }

@@ -19,7 +19,7 @@ public:
   // Called before the files of a batch unit are processed.
   virtual bool BeginBatchUnit(const LBatchUnit& unit) = 0;
   // Ends the output; the base has nothing to end.
-  virtual void Finish(const std::u16string& logPath) {}
+  virtual void Finish(const std::u16string& /*logPath*/) {}
 
   bool omitTime = false;      // no "time" on "file" elements
   bool isoTime = false;       // "%Y-%m-%dT%H:%M:%S" instead of "%c"

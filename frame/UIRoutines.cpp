@@ -14,7 +14,7 @@ bool IsPumpingWaitingMessages() {
   return pumpDepth > 0;
 }
 
-void PumpWaitingMessages(wxWindow* window, bool runIdleWork) {
+void PumpWaitingMessages(wxWindow* /*window*/, bool runIdleWork) {
   if (!wxTheApp) return;
   ++pumpDepth;
   wxTheApp->Yield(true);

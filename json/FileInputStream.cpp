@@ -359,7 +359,8 @@ pANTLR3_INPUT_STREAM antlr3StringStreamFromFile(const char16_t* path, const char
 
   FileStreamState& s = *stream->state;
   // Fixed-size blocks (line ends are ignored), read in place.
-  if (path && s.file.Open(path, nullptr, nullptr, false, true, true)) {
+  if (path && s.file.Open(path, /*buffer=*/nullptr, /*progress=*/nullptr,
+                          /*splitLongLines=*/false, /*inPlace=*/true, /*fixedSizeBlocks=*/true)) {
     s.file.BuildLineIndex(nullptr);
     std::size_t block = 0, previous = 0;
     bool isLast = true;

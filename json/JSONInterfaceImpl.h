@@ -75,7 +75,7 @@ public:
   void OnLexerError(const char16_t* text, const LJSONParsePosition* pos) override;
   bool StopRequested() override { return false; }
   bool WantsRestOfInput() override { return false; }
-  void OnStop(const char16_t* text, const LJSONParsePosition* pos, const char16_t* start) override {
+  void OnStop(const char16_t* /*text*/, const LJSONParsePosition* /*pos*/, const char16_t* /*start*/) override {
   }
   bool ReadsTextsByLength() const override { return true; }
 

@@ -51,8 +51,8 @@ public:
   void DetachBox() override { attachedBox = nullptr; }
   void SetName(const char16_t* text) override;
   std::u16string GetName() override { return name; }
-  void SetValueText(const char16_t* text) override {}
-  void GetValueText(std::u16string& text) override {}
+  void SetValueText(const char16_t* /*text*/) override {}
+  void GetValueText(std::u16string& /*text*/) override {}
   bool HasValue() override { return false; }
   void AssignValueSubtype(int subtype) override;
   int GetKind() override { return kind; }

@@ -42,10 +42,10 @@ public:
   // The marks of validation findings: underline, margin mark and annotation
   // by the finding's kind over the bytes [start, end]; the view owns the
   // finding. Without marks of its own a view ignores them.
-  virtual void ClearValidationMarks(int indicator) {}
-  virtual void AddValidationMark(std::int64_t start, std::int64_t end,
-                                 std::unique_ptr<LValidateResult> finding) {}
+  virtual void ClearValidationMarks(int /*indicator*/) {}
+  virtual void AddValidationMark(std::int64_t /*start*/, std::int64_t /*end*/,
+                                 std::unique_ptr<LValidateResult> /*finding*/) {}
   // Line markers of the margin (0-based lines): the debugger's steps and breakpoints.
-  virtual void DeleteAllMarkers(int marker) {}
-  virtual void AddMarker(std::int64_t line, int marker) {}
+  virtual void DeleteAllMarkers(int /*marker*/) {}
+  virtual void AddMarker(std::int64_t /*line*/, int /*marker*/) {}
 };

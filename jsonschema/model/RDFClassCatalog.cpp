@@ -38,7 +38,7 @@ void LRDFClassCatalogEntry::LoadFromJSON(std::unique_ptr<LJSONNode> tree) {
     schemaNamespace = static_cast<const LJSONNodeValue*>(schema)->valueText;
 }
 
-void CollectRDFClasses(LRDFClassCatalogEntry& entry, const LJSONNode* node,
+void CollectRDFClasses(LRDFClassCatalogEntry& /*entry*/, const LJSONNode* node,
                        LRDFClassCatalogEntry::ClassMap& map) {
   // Class trees can be deep: walk them with an explicit stack, children in
   // index order as a recursive walk would visit them.

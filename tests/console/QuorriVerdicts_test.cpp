@@ -28,8 +28,12 @@ TEST_P(QuorriVerdicts, ValidateAndStreamingGiveTheRightVerdict) {
   const QuorriResult v = RunQuorri({"-v", "-verbose", "-s", "schema.json", "doc.json"}, dir.path());
   EXPECT_EQ(v.status, c.valid ? 0 : 255) << v.out << v.err;
   EXPECT_TRUE(Contains(v.out, c.valid ? "doc.json; valid\n" : "doc.json; invalid\n")) << v.out;
-  if (c.finding) EXPECT_TRUE(Contains(v.out, c.finding)) << v.out;
-  if (c.absent) EXPECT_FALSE(Contains(v.out, c.absent)) << v.out;
+  if (c.finding) {
+    EXPECT_TRUE(Contains(v.out, c.finding)) << v.out;
+  }
+  if (c.absent) {
+    EXPECT_FALSE(Contains(v.out, c.absent)) << v.out;
+  }
 
   const QuorriResult s =
       RunQuorri({"-jsv", "-s", "schema.json", "-oj", "log.xml", "doc.json"}, dir.path());

@@ -52,7 +52,7 @@ TEST(WriteNewFileExclusive, NeverWritesOverOrThroughWhatStandsThere) {
        },
        EEXIST},
       {"folder", [](const TempFolder& d) { std::filesystem::create_directory(d / "t"); }, EEXIST},
-      {"missing folder", [](const TempFolder& d) {}, ENOENT},
+      {"missing folder", [](const TempFolder& /*d*/) {}, ENOENT},
   };
   for (const Case& c : cases) {
     TempFolder dir;

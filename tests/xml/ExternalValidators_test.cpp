@@ -205,7 +205,7 @@ public:
     return kind == 9 ? validatorHandle : kind == 2 ? 20 : 0;
   }
   void ReleaseObject(int handle) override { released.push_back(handle); }
-  void Configure(int mode, int validator, int value) override {
+  void Configure(int /*mode*/, int validator, int value) override {
     calls.push_back("configure " + std::to_string(validator) + " " + std::to_string(value));
   }
   void SetIntOption(int, int code, int value) override {
@@ -218,7 +218,7 @@ public:
   void SetTextOption(int, int code, std::u16string_view value) override {
     calls.push_back(std::to_string(code) + "=" + Utf16ToUtf8(value));
   }
-  int Validate(int, int validator, int options, int) override { return 30; }
+  int Validate(int, int /*validator*/, int /*options*/, int) override { return 30; }
   int GetInt(int handle, int code, int index) override { return ints[{handle, code, index}]; }
   std::u16string GetText(int handle, int code, int index) override {
     return texts[{handle, code, index}];

@@ -138,7 +138,7 @@ class OpenDocuments : public LDocumentLoader {
 public:
   std::map<std::u16string, std::string> texts;
   bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
-                    bool openDocumentsOnly, int) override {
+                    bool /*openDocumentsOnly*/, int) override {
     auto found = texts.find(std::u16string(location));
     if (found == texts.end()) {
       error = u"not open";

@@ -284,15 +284,15 @@ public:
 protected:
   // What the window does for the model; without a window nothing.
   virtual std::intptr_t DeliverNotify(LReportNMHDR& record);
-  virtual void Invalidate(const LReportRect& area) {}
+  virtual void Invalidate(const LReportRect& /*area*/) {}
   virtual void ScrollStateChanged() {}
   virtual void UpdateNow() {}
   virtual void HideTip() {}
   virtual void TakeFocus() {}
   virtual bool IsEditing() const { return false; }
   // In-place editing; the model itself has no editor.
-  virtual bool BeginEdit(int row, int position, unsigned key) { return false; }
-  virtual void EndEdit(bool store) {}
+  virtual bool BeginEdit(int /*row*/, int /*position*/, unsigned /*key*/) { return false; }
+  virtual void EndEdit(bool /*store*/) {}
 
   // Owner data.
   virtual structITEM* FindCachedRow(int item);

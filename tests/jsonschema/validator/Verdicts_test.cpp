@@ -50,8 +50,12 @@ TEST_P(Verdicts, TreeAndStreamAgree) {
     const std::string texts = Descriptions(*results);
     EXPECT_TRUE(results->done) << mode;
     EXPECT_EQ(results->valid, c.valid) << mode << "\n" << texts;
-    if (c.finding) EXPECT_NE(texts.find(c.finding), std::string::npos) << mode << "\n" << texts;
-    if (c.absent) EXPECT_EQ(texts.find(c.absent), std::string::npos) << mode << "\n" << texts;
+    if (c.finding) {
+      EXPECT_NE(texts.find(c.finding), std::string::npos) << mode << "\n" << texts;
+    }
+    if (c.absent) {
+      EXPECT_EQ(texts.find(c.absent), std::string::npos) << mode << "\n" << texts;
+    }
   }
   EXPECT_TRUE(loader.requests.size() <= 2) << "the meta-schemas are never asked of the loader";
   for (const std::string& request : loader.requests)

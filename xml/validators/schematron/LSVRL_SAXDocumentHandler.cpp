@@ -44,8 +44,8 @@ void LSVRL_SAXDocumentHandler::characters(const XMLCh* const chars, const XMLSiz
   if (finding_ && inText_ && chars) finding_->description.append(chars, length);
 }
 
-void LSVRL_SAXDocumentHandler::startElement(const XMLCh* const uri, const XMLCh* const localname,
-                                            const XMLCh* const qname, const Attributes& attrs) {
+void LSVRL_SAXDocumentHandler::startElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+                                            const XMLCh* const /*qname*/, const Attributes& attrs) {
   const std::u16string_view name = Text(localname);
   const bool failedAssert = EqualsNoCase(name, u"failed-assert");
   if (failedAssert || EqualsNoCase(name, u"successful-report")) {
@@ -69,8 +69,8 @@ void LSVRL_SAXDocumentHandler::startElement(const XMLCh* const uri, const XMLCh*
   }
 }
 
-void LSVRL_SAXDocumentHandler::endElement(const XMLCh* const uri, const XMLCh* const localname,
-                                          const XMLCh* const qname) {
+void LSVRL_SAXDocumentHandler::endElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+                                          const XMLCh* const /*qname*/) {
   const std::u16string_view name = Text(localname);
   if (EqualsNoCase(name, u"failed-assert") || EqualsNoCase(name, u"successful-report")) {
     if (finding_) TrimLineBreaksAndTabs(finding_->description);

@@ -93,7 +93,7 @@ private:
 // The RelaxNG entry of the validator list: it validates nothing.
 class LRelaxNGValidator : public LValidatorBase {
 public:
-  std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override {
+  std::unique_ptr<LValidateResults> Validate(const LValidateRequest& /*request*/) override {
     return nullptr;
   }
 };
