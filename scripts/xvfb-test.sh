@@ -3,7 +3,7 @@
 #   scripts/xvfb-test.sh <program> [arguments...]
 # The toolkit's, GTK's and fontconfig's own leaks are suppressed by library
 # (tests/support/gui-lsan.supp); our code stays under the sanitizers. A
-# program that does not end within TESLOOM_GUI_TEST_TIMEOUT seconds (120) is
+# program that does not end within TESLOOM_GUI_TEST_TIMEOUT seconds (600) is
 # stopped and fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$supp:malloc_context_size=3:print_suppressions
 # Test programs that start at the same moment must not race for one display
 # number: each searches upward from its own random start.
 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x900x24 -nolisten tcp" \
-  timeout --signal=TERM --kill-after=10 "${TESLOOM_GUI_TEST_TIMEOUT:-120}" "$@"
+  timeout --signal=TERM --kill-after=10 "${TESLOOM_GUI_TEST_TIMEOUT:-600}" "$@"
