@@ -14,7 +14,6 @@ LAppValidationServices::~LAppValidationServices() {
 bool LAppValidationServices::Start(const LAppOptions& options, std::u16string_view settingsFolder,
                                    LDocumentLoader* loader) {
   if (!loader) loader = &files_;
-  pools_.LoadFromFile(ResolveSchemaPoolsPath(options.JSONSchemaPoolsConfigPath), loader);
   vocabularies201909_ = LoadMetaSchemaPool(options.JSONSchemaDraft201909, u"2019-09", loader);
   vocabularies202012_ = LoadMetaSchemaPool(options.JSONSchemaDraft202012, u"2020-12", loader);
 

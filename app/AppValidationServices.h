@@ -40,8 +40,9 @@ public:
   LAppValidationServices(const LAppValidationServices&) = delete;
   LAppValidationServices& operator=(const LAppValidationServices&) = delete;
 
-  // Starts the XML library, loads the catalogs, the schema pools and the
-  // meta-schema pools, and makes both validators. `loader` (lent, may be
+  // Starts the XML library, loads the catalogs and the meta-schema pools, and
+  // makes both validators (the schema pools come from the application's
+  // worker). `loader` (lent, may be
   // null: files only) reads what the validators need. False when the XML
   // library could not be started; the JSON services work all the same.
   bool Start(const LAppOptions& options, std::u16string_view settingsFolder,

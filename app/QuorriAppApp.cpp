@@ -48,6 +48,8 @@ QuorriAppApp::QuorriAppApp()
 
 QuorriAppApp::~QuorriAppApp() {
   messageTarget_->Detach();
+  // The catalog worker fills a list of the validation services.
+  StopSchemaLoaders();
   // Whatever still runs at process exit stops before the members go.
   folderUpdateJob_.Stop();
   SetShuttingDown();
@@ -63,6 +65,8 @@ std::u16string QuorriAppApp::LayoutRegistryKey() const {
 }
 
 void QuorriAppApp::StopFrameWorkers() {
+  // The pools worker may wait for the frame's answer: its cancel flag frees it.
+  StopSchemaLoaders();
   folderUpdateJob_.Cancel();
   StopFolderUpdateThread();
   SetShuttingDown();
@@ -125,6 +129,7 @@ bool QuorriAppApp::InitInstance() {
   displaySettingsLoaded_ = true;
   MakeSharedFonts();
   StartValidationServices();
+  ReloadCustomFormats();
 
   if (!OpenMainFrame()) {
     outcome_ = LStartupOutcome::Failed;
@@ -132,6 +137,9 @@ bool QuorriAppApp::InitInstance() {
     return false;
   }
   outcome_ = LStartupOutcome::Running;
+  // Only a run that keeps its window downloads the catalog and reads the pools.
+  StartSchemaCatalogDownload();
+  LoadSchemaPoolsAsync();
   StartInstanceChannel();
 
   if (commandLine_.OpensFile()) QueuePathToOpen(AbsolutePath(commandLine_.FileName));
@@ -147,6 +155,7 @@ bool QuorriAppApp::OpenMainFrame() {
     return false;
   }
   mainFrame_ = frame;
+  AddSchemaLoaderMessages(*frame);
   SetTopWindow(frame);
   frame->Show();
   return true;
@@ -172,6 +181,7 @@ int QuorriAppApp::ExitInstance() {
   instanceChannel_.reset();
   messageTarget_->Detach();
   mainFrame_ = nullptr;
+  StopSchemaLoaders();
   StopValidationServices();
   return exitCode_;
 }
@@ -221,6 +231,7 @@ void QuorriAppApp::AddCommands() {
   AddValidationCommands();
   AddViewCommands();
   AddNewDocumentCommands();
+  AddSchemaLoaderCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

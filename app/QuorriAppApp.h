@@ -25,6 +25,7 @@ class CMainFrame;
 class LAppValidationServices;
 class LEditorWindowEvents;
 class LJSONSchemaNode;
+class LJSONSchemaPoolsContainer;
 class LReportCtrlValidatorWndParentInterface;
 class LMessageTarget;
 class LQuorriDocument;
@@ -149,6 +150,21 @@ public:
 
   // Validators, catalogs and schema pools.
   LAppValidationServices& Validation() { return *validation_; }
+  // The schema stores' loaders (SchemaLoaders.cpp) ----------------------------
+  // The pools file: the setting, else the per-user settings folder's file.
+  std::u16string SchemaPoolsPath() const;
+  // Reads the pools file on a worker, which reports with message 32777 (a
+  // load that still runs is cancelled first); false without a main frame or
+  // when the worker could not start.
+  bool LoadSchemaPoolsAsync();
+  // Takes the loaded pools over and associates the pool-based documents again.
+  void OnSchemaPoolsLoaded(const LJSONSchemaPoolsContainer& pools);
+  // Downloads the schema catalog ("SchemastoreOrgUrl"; empty: nothing) on a worker.
+  void StartSchemaCatalogDownload();
+  // Cancels the pools and catalog workers and waits for them.
+  void StopSchemaLoaders();
+  // Reads the custom formats again and validates the JSON documents anew.
+  void ReloadCustomFormats();
   // Validates an XML file on disk with the document validator; the caller
   // owns the results (null when the validator gave none).
   std::unique_ptr<LValidateResults> ValidateXMLFile(const LValidateRequest& request);
@@ -180,6 +196,9 @@ private:
   void AddValidationCommands();
   void AddViewCommands();
   void AddNewDocumentCommands();
+  void AddSchemaLoaderCommands();
+  // The frame's answers to the loaders' messages (32770, 32777).
+  void AddSchemaLoaderMessages(CMainFrame& frame);
   // A "New..." template document with the caret inside its braces.
   LQuorriDocument* NewTemplateDocument(std::u16string_view name, const std::u16string& text,
                                        bool jsonSchema);
@@ -197,12 +216,16 @@ private:
   std::vector<std::u16string> changedOnDisk_;
   LWorkerJob folderUpdateJob_;
   LWorkerJob explorerInfoJob_;
+  LWorkerJob poolsJob_;
+  LWorkerJob catalogJob_;
   LSharedFonts fonts_;
   LCommandMap commands_;
   QuorriCommandLineInfo commandLine_;
   std::shared_ptr<LMessageTarget> messageTarget_;
   std::unique_ptr<platform::InstanceChannel> instanceChannel_;
   std::unique_ptr<LAppValidationServices> validation_;
+  // Open documents first, then files: what the services load on this thread.
+  std::unique_ptr<LDocumentLoader> documentLoader_;
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;

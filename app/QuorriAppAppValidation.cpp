@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "app/AppDocumentLoader.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
@@ -97,7 +98,8 @@ void QuorriAppApp::StartValidationServices() {
   validation_->SetApplicationStores(&options_, &fileExtensions_);
   validation_->SetPanes(std::make_unique<LAppValidationPanes>(*this));
   resultsReceiver_ = std::make_unique<LEditorResultsReceiver>(*this);
-  validation_->Start(options_, settingsFolder_, nullptr);
+  documentLoader_ = std::make_unique<LAppDocumentLoader>(*this);
+  validation_->Start(options_, settingsFolder_, documentLoader_.get());
 }
 
 void QuorriAppApp::StopValidationServices() {

@@ -18,6 +18,8 @@ enum LCommandId : int {
   kCmdToggleSampleData = 332,
   kCmdToggleSchemaAnalyzer = 333,
   kCmdTogglePointerResolving = 334,
+  kCmdOpenSchemaPoolsConfig = 344,
+  kCmdReloadSchemaPools = 345,
   kCmdGoToLine = 1084,
   kCmdHelpContents = 1085,
   kCmdNavigateBackward = 1136,

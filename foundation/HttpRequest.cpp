@@ -27,10 +27,12 @@ enum class Outcome { Ok, Failed, TooLarge };
 
 Outcome Request(std::u16string_view url, std::u16string_view verb, std::u16string& headers,
                 std::unique_ptr<unsigned char[]>& body, std::uint64_t& bodyLength,
-                const void* requestBody, int requestBodyLength, std::uint64_t maxBodyBytes) {
+                const void* requestBody, int requestBodyLength, std::uint64_t maxBodyBytes,
+                const std::atomic<bool>* cancel = nullptr) {
   LMemChunkBuffer received;
   platform::HttpOptions options;
   options.maxBodyBytes = maxBodyBytes;
+  options.cancel = cancel;
   options.bodySink = [&received](std::string_view piece) {
     return received.Append(piece.data(), static_cast<int>(piece.size()));
   };
@@ -57,9 +59,9 @@ Outcome Request(std::u16string_view url, std::u16string_view verb, std::u16strin
 bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
                      std::u16string& responseHeaders, std::unique_ptr<unsigned char[]>& body,
                      std::uint64_t& bodyLength, const void* requestBody, int requestBodyLength,
-                     std::uint64_t maxBodyBytes) {
+                     std::uint64_t maxBodyBytes, const std::atomic<bool>* cancel) {
   return Request(url, verb, responseHeaders, body, bodyLength, requestBody, requestBodyLength,
-                 maxBodyBytes) == Outcome::Ok;
+                 maxBodyBytes, cancel) == Outcome::Ok;
 }
 
 bool LoadURLContent(std::u16string_view url, std::u16string& text, std::u16string& errorText,

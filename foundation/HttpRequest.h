@@ -7,6 +7,7 @@
 // platform/HttpClient.h. Only a final 2xx response counts as success, so that an
 // error page is never taken for the document that was asked for.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,10 +24,13 @@ inline constexpr int kLoadResultUrlFailed = 4;
 // A final status outside 2xx gives false with `responseHeaders` still filled (its
 // status line tells the status) and no body. Any other failure gives false and
 // touches none of the outputs. `maxBodyBytes` bounds the body (0: 2 GiB).
+// A request whose `cancel` flag becomes true ends as a failure within about a
+// second, also while nothing arrives.
 bool SendHttpRequest(std::u16string_view url, std::u16string_view verb,
                      std::u16string& responseHeaders, std::unique_ptr<unsigned char[]>& body,
                      std::uint64_t& bodyLength, const void* requestBody = nullptr,
-                     int requestBodyLength = 0, std::uint64_t maxBodyBytes = 0);
+                     int requestBodyLength = 0, std::uint64_t maxBodyBytes = 0,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // Fetches a text with GET and decodes it. `hadMark` and `notLittleEndian`
 // describe the body as DecodeTextBytes does. Returns false:

@@ -149,6 +149,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// A non-zero answer makes libcurl end the transfer (CURLE_ABORTED_BY_CALLBACK).
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 HttpError MapCurlError(CURLcode code) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -331,6 +336,17 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
       curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
 
+    if (options.cancel) {
+      // libcurl calls this about once a second even while the transfer stalls.
+      curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+      curl_easy_setopt(c, CURLOPT_XFERINFODATA, options.cancel);
+      if (options.cancel->load()) {
+        response.error = HttpError::Other;
+        response.errorText = "The request was cancelled";
+        return response;
+      }
+    }
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
@@ -340,7 +356,8 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
                        : rx.sinkFailed ? HttpError::Other
                                        : MapCurlError(rc);
       response.errorText =
-          rx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? "The response is larger than the limit"
+          rc == CURLE_ABORTED_BY_CALLBACK              ? "The request was cancelled"
+          : rx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? "The response is larger than the limit"
           : rx.sinkFailed                              ? "Not enough memory for the response"
                           : (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
       response.body.clear();

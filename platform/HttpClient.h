@@ -10,6 +10,7 @@
 // and refused, it is never held whole first. Error texts never contain the
 // credentials of a URL.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,9 @@ struct HttpOptions {
   // Keeps the body of a final response outside 2xx in HttpResponse::body (it
   // never goes to the sink): callers that pass an error page on ask for it.
   bool keepErrorBody = false;
+  // When set, the request ends (HttpError::Other, "The request was cancelled")
+  // within about a second of the flag becoming true, also while nothing arrives.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Bodies are held in memory; nothing larger than this is ever accepted.

@@ -25,6 +25,8 @@ TEST(AppValidationServices, PoolsAndMetaSchemasReachSchemaResolution) {
 
   LAppValidationServices services;
   ASSERT_TRUE(services.Start(options, Utf8ToUtf16(folder.path().string()), nullptr));
+  LFileDocumentLoader files;
+  services.SchemaPools().LoadFromFile(options.JSONSchemaPoolsConfigPath, &files);
   EXPECT_NE(services.DocumentValidator(), nullptr);
   EXPECT_NE(services.SchemaValidator(), nullptr);
   EXPECT_NE(services.XMLCatalog(), nullptr);

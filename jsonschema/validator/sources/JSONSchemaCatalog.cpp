@@ -67,12 +67,15 @@ bool ParseSchemaCatalog(std::u16string_view text, LJSONSchemaCatalogEntries& ent
   return true;
 }
 
-void DownloadSchemaCatalog(LJSONSchemaCatalog& catalog, std::u16string_view address) {
+void DownloadSchemaCatalog(LJSONSchemaCatalog& catalog, std::u16string_view address,
+                           const std::atomic<bool>* cancel) {
   catalog.Replace({});
+  if (address.empty()) return;
   std::u16string headers;
   std::unique_ptr<unsigned char[]> body;
   std::uint64_t length = 0;
-  if (!SendHttpRequest(address, u"GET", headers, body, length)) return;
+  if (!SendHttpRequest(address, u"GET", headers, body, length, nullptr, 0, 0, cancel)) return;
+  if (cancel && cancel->load()) return;
   std::u16string text;
   if (body && length < static_cast<std::uint64_t>(INT_MAX))
     text = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(body.get()), length));

@@ -12,6 +12,7 @@
 //   {"schemas": [{"name": "package.json", "description": "...",
 //                 "url": "https://...", "fileMatch": ["package.json"]}, ...]}
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,8 +39,10 @@ private:
 
 // Replaces the catalog's entries by those of the catalog document at
 // `address` (http or https). The catalog is emptied first, so a failed
-// download leaves it empty; reports nothing.
-void DownloadSchemaCatalog(LJSONSchemaCatalog& catalog, std::u16string_view address);
+// download leaves it empty; reports nothing. A download whose `cancel` flag
+// becomes true ends within about a second and leaves the catalog empty.
+void DownloadSchemaCatalog(LJSONSchemaCatalog& catalog, std::u16string_view address,
+                           const std::atomic<bool>* cancel = nullptr);
 
 // Appends one entry per item of the "schemas" array of a catalog text. The
 // member texts are taken as the document holds them (escapes not decoded); an

@@ -85,6 +85,12 @@ void LJSONSchemaPoolsContainer::LoadFromFile(std::u16string_view path, LDocument
   if (!LoadTextFile(path, text, errorText, resultCode, kTextKindHintNoDeclaration, encoding,
                     hadMark, notLittleEndian, kSchemaPoolsFileLimit))
     return;
+  LoadFromText(text, path, loader);
+}
+
+void LJSONSchemaPoolsContainer::LoadFromText(std::u16string_view text, std::u16string_view path,
+                                             LDocumentLoader* loader) {
+  pools.clear();
   // The pools are read from whatever the parser could build.
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> document =

@@ -40,6 +40,9 @@ public:
   // entries left out before it move it down, and when the root entry itself
   // is left out the pool has no root.
   void LoadFromFile(std::u16string_view path, LDocumentLoader* loader);
+  // The same for the text of the pools file at `path` (an editor's copy of
+  // it, say); relative entries start from the folder of `path`.
+  void LoadFromText(std::u16string_view text, std::u16string_view path, LDocumentLoader* loader);
 
   // Copies the first pool whose id equals `poolId` (exactly) into `pool`;
   // false, with `pool` unchanged, when no pool has that id.
