@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "foundation/LSchematronSettings.h"
@@ -43,6 +45,9 @@ enum : std::int32_t {
 // "Saxon", "MSXML", "XercesC", "XercesC-SAX", "AltovaXML", "XSV", "CSEHTML",
 // "Schematron", "RelaxNG", "JSONSchema" for the kinds 0 to 9; empty otherwise.
 std::u16string ValidatorKindToName(std::int32_t kind);
+// The kind of one of those names, compared without regard to letter case;
+// -1 for any other name.
+std::int32_t ValidatorKindFromName(std::u16string_view name);
 
 class LBatchFilesBase {
 public:
@@ -70,6 +75,14 @@ public:
   virtual ~LBatchUnit() = default;
 
   virtual std::uint32_t GetKindMask() const { return kBatchUnitKindAny; }
+  // Reads the unit from its `batch_unit` element: the folder and project
+  // settings and the file extensions (each kind reads its own attributes
+  // first). False only for a null element.
+  virtual bool ReadXML(const xercesc::DOMElement* element);
+  // A new, unattached `batch_unit` element of `document` with the folder and
+  // project settings and the extensions (each kind adds its `type` and its
+  // own attributes); null for a null document. The plain unit writes no `type`.
+  virtual xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const;
   // Adds the attributes that only the result log shows; the plain unit has none.
   virtual void WriteLogAttributes(xercesc::DOMElement* /*element*/) const {}
 
@@ -92,6 +105,8 @@ public:
   }
   // "external_schema" with the external schema path, when there is one.
   void WriteLogAttributes(xercesc::DOMElement* element) const override;
+  bool ReadXML(const xercesc::DOMElement* element) override;
+  xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 
   const std::u16string& GetExternalSchema() const { return externalSchema; }
   void SetExternalSchema(const std::u16string& path) { externalSchema = path; }

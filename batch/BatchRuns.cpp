@@ -1,0 +1,176 @@
+#include "batch/BatchRuns.h"
+
+#include <ctime>
+
+#include "convert/LJSON2XMLConvertTask.h"
+#include "convert/LXML2JSONConvertTask.h"
+#include "foundation/PathUtils.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "xml/validators/LXercesValidator.h"
+
+namespace {
+
+// The not-done texts of files that gave no results.
+constexpr char16_t kNotChecked[] = u"The file was not checked: the validator gave no results.";
+constexpr char16_t kNotConverted[] = u"The file was not converted: the conversion gave no results.";
+
+// Files are sent in periods of this many, each followed by writing the log.
+constexpr std::int32_t kLogWritePeriod = 20;
+
+std::u16string WithoutTrailingSlashes(std::u16string path) {
+  while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
+  return path;
+}
+
+// The request of the checking runs.
+LValidateRequest RequestFor(const std::u16string& path, const LBatchSettings* settings) {
+  LValidateRequest request;
+  request.path = path;
+  if (settings) request.timeout = settings->GetTimeout();
+  return request;
+}
+
+}  // namespace
+
+std::u16string BatchTargetPath(const LBatchUnit& unit, const std::u16string& outputFolder,
+                               const std::u16string& file, const std::u16string& newName) {
+  std::u16string fileFolder;
+  SplitPathFileAndFolder(file, fileFolder);
+  if (outputFolder.empty()) return AppendPathComponent(fileFolder, newName);
+  // The folder is compared up to a separator, so that the unit folder "in"
+  // is not taken for the start of "input".
+  std::u16string below;
+  if (const LBatchFolderSettings* folder = unit.GetFolderSettings(); folder && !folder->path.empty())
+    below = GetSubPathBelowFolder(WithoutTrailingSlashes(folder->path) + u"/", fileFolder);
+  std::u16string target = WithoutTrailingSlashes(outputFolder);
+  if (!below.empty()) target = AppendPathComponent(target, below);
+  return AppendPathComponent(target, newName);
+}
+
+void LBatchRunBase::Send(LValidateResults& results) {
+  results.time = static_cast<std::int64_t>(std::time(nullptr));
+  if (output_) {
+    output_->OutputResults(results);
+    const std::u16string logPath = settings_ ? settings_->GetLogPath() : std::u16string();
+    if (!logPath.empty() && fileCount_ % kLogWritePeriod == 0) output_->Finish(logPath);
+  }
+  ++fileCount_;
+}
+
+std::unique_ptr<LValidateResults> LBatchRunBase::NotDone(const std::u16string& path,
+                                                         std::u16string general) {
+  auto results = std::make_unique<LValidateResults>();
+  results->path = path;
+  results->general = std::move(general);
+  return results;
+}
+
+bool LValidateBatchRun::OnFile(const std::u16string& path) {
+  if (!validator_) return false;
+  LValidateRequest request = RequestFor(path, settings_);
+  if (settings_) request.reuseCachedGrammars = settings_->GetCacheGrammars();
+  request.keepBatchFile = true;
+  if (unit_) request.externalSchema = unit_->GetExternalSchema();
+  std::unique_ptr<LValidateResults> results;
+  if (settings_ && settings_->GetRunAsTest()) {
+    results = NotDone(path, u"");
+  } else {
+    results = validator_->Validate(request);
+  }
+  if (!results) {
+    Send(*NotDone(path, kNotChecked));
+    return false;
+  }
+  if (!settings_ || settings_->GetLogValid() || !results->done || !results->valid)
+    Send(*results);
+  else
+    Skip();
+  return true;
+}
+
+bool LWellFormedBatchRun::OnFile(const std::u16string& path) {
+  if (!validator_) return false;
+  const LValidateRequest request = RequestFor(path, settings_);
+  std::unique_ptr<LValidateResults> results;
+  if (settings_ && settings_->GetRunAsTest()) {
+    results = NotDone(path, u"");
+  } else {
+    results = validator_->CheckWellFormed(request);
+  }
+  if (!results) {
+    Send(*NotDone(path, kNotChecked));
+    return false;
+  }
+  if (!settings_ || settings_->GetLogValid() || !results->done || !results->wellFormed)
+    Send(*results);
+  else
+    Skip();
+  return true;
+}
+
+bool LJSONSyntaxBatchRun::OnFile(const std::u16string& path) {
+  if (!validator_) return false;
+  const LValidateRequest request = RequestFor(path, settings_);
+  std::unique_ptr<LValidateResults> results;
+  if (settings_ && settings_->GetRunAsTest()) {
+    results = NotDone(path, u"");
+  } else {
+    results = CheckJSONWellFormed(validator_, request,
+                                  unit_ ? unit_->checkDuplicateProperties : true, nullptr);
+  }
+  if (!results) {
+    Send(*NotDone(path, kNotChecked));
+    return false;
+  }
+  if (!settings_ || settings_->GetLogValid() || !results->done || !results->wellFormed)
+    Send(*results);
+  else
+    Skip();
+  return true;
+}
+
+bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {
+  if (!settings_ || !unit_) return false;
+  if (settings_->GetRunAsTest()) {
+    Send(*NotDone(path, u""));
+    return true;
+  }
+  std::unique_ptr<LValidateResults> results;
+  {
+    LXML2JSONConvertTask task;
+    task.inputPath = path;
+    task.overwrite = unit_->overwrite;
+    task.settings = unit_->settings;
+    task.SetXSLEngine(xslEngine_);
+    std::u16string folder, extension;
+    const std::u16string name = SplitPathFileAndFolder(path, folder);
+    task.outputPath =
+        BatchTargetPath(*unit_, unit_->outputFolder, path, SplitFileExtension(name, extension) + u".json");
+    task.Run();
+    results = task.results.Clone(-1);
+  }
+  Send(results ? *results : *NotDone(path, kNotConverted));
+  return true;
+}
+
+bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
+  if (!settings_ || !unit_) return false;
+  if (settings_->GetRunAsTest()) {
+    Send(*NotDone(path, u""));
+    return true;
+  }
+  std::unique_ptr<LValidateResults> results;
+  {
+    LJSON2XMLConvertTask task;
+    task.inputPath = path;
+    task.overwrite = unit_->overwrite;
+    std::u16string folder, extension;
+    const std::u16string name = SplitPathFileAndFolder(path, folder);
+    task.outputPath =
+        BatchTargetPath(*unit_, unit_->outputFolder, path, SplitFileExtension(name, extension) + u".xml");
+    task.Run();
+    results = task.results.Clone(-1);
+  }
+  Send(results ? *results : *NotDone(path, kNotConverted));
+  return true;
+}

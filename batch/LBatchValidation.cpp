@@ -1,0 +1,170 @@
+#include "batch/LBatchValidation.h"
+
+#include "batch/BatchRuns.h"
+#include "foundation/TextFormat.h"
+#include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "xml/parsers/LXMLInfo.h"
+#include "xml/validators/LXercesValidator.h"
+#include "xml/validators/external/LCSEHTMLValidator.h"
+#include "xml/validators/external/LMSXMLValidator.h"
+#include "xml/validators/external/LSaxonValidator.h"
+#include "xml/validators/external/LXSVValidator.h"
+#include "xml/validators/schematron/LSchematron_XSLEngine.h"
+
+namespace {
+
+constexpr char16_t kNoOutputMessage[] =
+    u"Internal error: Batch was started with no output object provided. Please report this "
+    u"issue by mail to ";
+constexpr char16_t kSupportAddress[] = u"support@tesloom.example";
+constexpr char16_t kUnknownTaskMessage[] =
+    u"The batch task of type \"%s\" is not known; it did not run.";
+
+constexpr char16_t kTaskFailedMessage[] = u"The batch task did not succeed.";
+
+// The validator of a validation unit's kind, initialised for the batch;
+// null for the kinds that have none. RelaxNG counts among those: its
+// validator checks nothing, and a unit of it would pass having validated
+// nothing.
+std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
+                                              const LBatchValidation& validation,
+                                              LSchematronSettings& schematron, LXMLCatalog* catalog) {
+  std::unique_ptr<LValidatorBase> validator;
+  switch (unit.validatorKind) {
+    case kValidatorSaxon:
+      validator = std::make_unique<LSaxonValidator>();
+      break;
+    case kValidatorMSXML:
+      validator = std::make_unique<LMSXMLValidator>();
+      break;
+    case kValidatorXercesC:
+    case kValidatorXercesCSAX: {
+      auto xerces = std::make_unique<LXercesValidator>();
+      xerces->SetSAXMode(unit.validatorKind == kValidatorXercesCSAX);
+      validator = std::move(xerces);
+      break;
+    }
+    case kValidatorXSV: {
+      auto xsv = std::make_unique<LXSVValidator>();
+      xsv->xsvFolder = validation.xsvFolder;
+      xsv->logFolder = validation.workingFolder;
+      validator = std::move(xsv);
+      break;
+    }
+    case kValidatorCSEHTML:
+      validator = std::make_unique<LCSEHTMLValidator>();
+      break;
+    case kValidatorSchematron: {
+      LTaskEngine* engine = validation.GetTaskEngine();
+      auto schematronEngine =
+          std::make_unique<LSchematron_XSLEngine>(engine ? engine->GetXSLEngine() : nullptr,
+                                                  &schematron);
+      if (unit.useSchematronSettings && !unit.schematronSettings.SchemaPath.empty()) {
+        schematronEngine->SetSchemaPath(unit.schematronSettings.SchemaPath, true);
+        LXMLInfo info;
+        ReadXMLInfo(nullptr, unit.schematronSettings.SchemaPath, info, nullptr, false);
+        schematronEngine->SelectStylesheet(info);
+      }
+      validator = std::move(schematronEngine);
+      break;
+    }
+    case kValidatorJSONSchema:
+      validator = std::make_unique<LJSONValidatorBuiltIn>();
+      break;
+    default:  // AltovaXML, RelaxNG and unknown kinds
+      return nullptr;
+  }
+  validator->Initialize(catalog, nullptr, false);
+  return validator;
+}
+
+}  // namespace
+
+bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
+                  LValidatorOutputBase* output, const LSchematronSettings& schematronOptions,
+                  LXMLCatalog* catalog) {
+  validation.message.clear();
+  if (!output) {
+    validation.message = std::u16string(kNoOutputMessage) + kSupportAddress;
+    return false;
+  }
+  LTaskEngine* engine = validation.GetTaskEngine();
+  for (const auto& unitOwner : settings.GetBatchUnits()) {
+    const LBatchUnit* unit = unitOwner.get();
+    if (!unit) continue;
+    output->BeginBatchUnit(*unit);
+    LFileWalkerFolder walker;
+    if (const LBatchFolderSettings* folder = unit->GetFolderSettings()) {
+      walker.SetFolder(folder->path.c_str());
+      walker.SetIncludeSubfolders(folder->includeSubfolders);
+      walker.SetExtensions(unit->GetFileExtensions());
+    }
+    const std::uint32_t mask = unit->GetKindMask();
+    bool walked = false;
+    bool started = false;
+    if (mask & kBatchUnitKindWellFormed) {
+      LXercesValidator validator;
+      validator.Initialize(catalog, nullptr, false);
+      LWellFormedBatchRun run(&validator, output, &settings);
+      walker.SetCallBack(&run);
+      started = true;
+      walked = walker.Walk();
+    } else if (mask & kBatchUnitKindJSONSyntax) {
+      LJSONValidator validator;
+      validator.Initialize(catalog, nullptr, false);
+      LJSONSyntaxBatchRun run(&validator, output, &settings,
+                              dynamic_cast<const LJSONSyntaxBatchUnit*>(unit));
+      walker.SetCallBack(&run);
+      started = true;
+      walked = walker.Walk();
+    } else if (mask & kBatchUnitKindJSONToXML) {
+      LJSON2XMLBatchRun run(output, &settings, dynamic_cast<const LJSON2XMLBatchUnit*>(unit));
+      walker.SetCallBack(&run);
+      started = true;
+      walked = walker.Walk();
+    } else if (mask & kBatchUnitKindXMLToJSON) {
+      LXML2JSONBatchRun run(output, &settings, dynamic_cast<const LXML2JSONBatchUnit*>(unit),
+                            engine ? engine->GetXSLEngine() : nullptr);
+      walker.SetCallBack(&run);
+      started = true;
+      walked = walker.Walk();
+    } else if (mask & (kBatchUnitKindSign | kBatchUnitKindVerify | kBatchUnitKindWebService |
+                       kBatchUnitKindTestSuite | kBatchUnitKindSchemaTesting)) {
+      // Their runs come with their task classes; until then the unit cannot start.
+    } else if (mask & kBatchUnitKindValidation) {
+      if (const auto* validationUnit = dynamic_cast<const LValidationBatchUnit*>(unit)) {
+        // The engine's copy of the program's options, with the unit's schema.
+        LSchematronSettings schematron = schematronOptions;
+        if (validationUnit->useSchematronSettings)
+          schematron.SchemaPath = validationUnit->schematronSettings.SchemaPath;
+        std::unique_ptr<LValidatorBase> validator =
+            MakeValidator(*validationUnit, validation, schematron, catalog);
+        if (validator) {
+          LValidateBatchRun run(validator.get(), output, &settings, validationUnit);
+          walker.SetCallBack(&run);
+          started = true;
+          walked = walker.Walk();
+        }
+      }
+    }
+    if (!started || !walked) {
+      const LBatchFolderSettings* folder = unit->GetFolderSettings();
+      output->OutputMessage(
+          FormatText(kUnableToStartBatch, folder ? folder->path : std::u16string()));
+    }
+  }
+
+  if (settings.HasUnknownTask()) {
+    validation.message = FormatText(kUnknownTaskMessage, settings.GetUnknownTaskType());
+    return false;
+  }
+  LTaskElement* task = settings.GetTask();
+  if (!task || !engine) return true;
+  const bool ok = engine->RunTask(task);
+  if (!ok) {
+    validation.message = task->GetMessage();
+    // The conversion tasks give their reasons only as findings.
+    if (validation.message.empty()) validation.message = kTaskFailedMessage;
+  }
+  return ok;
+}
