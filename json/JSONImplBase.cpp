@@ -40,7 +40,7 @@ std::unique_ptr<LJSONNodeDoc> LJSON_ANTLR_ImplBase::TakeRootDocument() {
 LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(std::u16string name, std::u16string text,
                                                    int subtype) {
   if (!currentNode) return nullptr;
-  auto* node = new (std::nothrow) LJSONNodeValue;
+  auto* node = nodeBlocks.Make<LJSONNodeValue>();
   if (!node) return nullptr;
   node->name = std::move(name);
   node->valueText = std::move(text);

@@ -18,6 +18,7 @@
 
 #include "foundation/LMemChunkBuffer.h"
 #include "json/JSONNode.h"
+#include "json/JSONNodeBlocks.h"
 #include "json/JSONParseLevel.h"
 
 // Observer of member names, supplied by the JSON Pointer sink's users.
@@ -83,5 +84,8 @@ public:
   bool hasPendingName = false;
   std::vector<LJSONParseLevel> levels;  // outermost first
   LJSONNode* currentNode = nullptr;     // not owned: the container receiving new nodes
+  // Where the tree's objects, arrays and values are made; the document node
+  // itself comes from the heap, so sinks that build no tree take no block.
+  LJSONNodeBlocks nodeBlocks;
   std::unique_ptr<LJSONNodeDoc> rootDocument;
 };

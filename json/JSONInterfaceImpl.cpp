@@ -77,7 +77,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition*) {
       hasPendingName = false;
       return;
     }
-    if (auto* node = new (std::nothrow) LJSONNodeObject) OpenNode(node);
+    if (auto* node = nodeBlocks.Make<LJSONNodeObject>()) OpenNode(node);
     return;
   }
   PushNamedObjectLevel();
@@ -117,7 +117,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition*) {
       hasPendingName = false;
       return;
     }
-    if (auto* node = new (std::nothrow) LJSONNodeArray) OpenNode(node);
+    if (auto* node = nodeBlocks.Make<LJSONNodeArray>()) OpenNode(node);
     return;
   }
   if (InInstanceMode()) {

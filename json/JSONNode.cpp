@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/TextFormat.h"
+#include "json/JSONNodeBlocks.h"
 #include "json/JSONValueEquality.h"
 
 void LJSONNode::SetName(const char16_t* text) {
@@ -84,6 +85,19 @@ LJSONNode::~LJSONNode() {
     pending.insert(pending.end(), node->children.begin(), node->children.end());
     node->children.clear();
     delete node;
+  }
+}
+
+void LJSONNode::operator delete(LJSONNode* node, std::destroying_delete_t) {
+  const bool inBlock = node->inBlock_;
+  const size_t bytes = node->kind == kJSONNodeKindValue      ? sizeof(LJSONNodeValue)
+                       : node->kind == kJSONNodeKindDocument ? sizeof(LJSONNodeDoc)
+                                                             : sizeof(LJSONNodeObject);
+  node->~LJSONNode();
+  if (inBlock) {
+    LJSONNodeBlocks::Release(node, bytes);
+  } else {
+    ::operator delete(node);
   }
 }
 

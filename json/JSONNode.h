@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,10 @@ public:
   int SetSubtypeFromChoice(int choice) override;
   // Deletes every child (and so the whole subtree).
   virtual ~LJSONNode();
+  // Every deletion of a node comes here: a node cut from a block
+  // (LJSONNodeBlocks) gives its room back to the block, any other node goes
+  // back to the heap.
+  static void operator delete(LJSONNode* node, std::destroying_delete_t);
 
   LJSONNode(const LJSONNode&) = delete;
   LJSONNode& operator=(const LJSONNode&) = delete;
@@ -155,6 +160,10 @@ private:
   // unless the children were changed directly, which IndexOfChild notices.
   // Last, so that a value node's flags fill the padding after it.
   uint32_t positionHint_ = 0;
+  // Made by LJSONNodeBlocks, in one of its blocks.
+  bool inBlock_ = false;
+  friend class LJSONNodeBlocks;
+  void MarkInBlock() { inBlock_ = true; }
   // Renumbers the hints of the children from `first` on.
   void NoteChildPositions(size_t first);
 };

@@ -1,0 +1,54 @@
+#pragma once
+// Memory for the nodes of a tree that is built in one go (the parser's tree
+// sink): nodes are cut one after another from large blocks instead of being
+// allocated one by one, which makes building a big tree several times faster
+// and keeps its nodes together.
+//
+// A block belongs to no tree and no thread: it counts the nodes still living
+// in it (plus one while its builder still cuts from it) and goes back to the
+// system when the count drops to zero, whoever deletes the last node. A
+// deleted node's room is not reused; a tree that is edited node by node
+// keeps its blocks until the last of their nodes goes. A node finds its
+// block from its address (blocks are aligned to their size), so nodes need
+// no pointer to it. Up to eight emptied blocks are kept for later trees
+// (2 MB); the rest go back at once. Nodes made by `new` (CreateJSONNode) live on the heap as
+// before; LJSONNode's deletion tells the two apart.
+
+#include <cstddef>
+#include <new>
+
+class LJSONNodeBlocks {
+public:
+  // Bytes of one block, also its alignment.
+  static constexpr size_t kBlockBytes = size_t{1} << 18;
+
+  LJSONNodeBlocks() = default;
+  // Gives up the hold on the block being cut; its nodes keep it alive.
+  ~LJSONNodeBlocks();
+  LJSONNodeBlocks(const LJSONNodeBlocks&) = delete;
+  LJSONNodeBlocks& operator=(const LJSONNodeBlocks&) = delete;
+
+  // A new node of type T in a block, marked as living there; null when
+  // memory runs out.
+  template <class T>
+  T* Make() {
+    void* room = Allocate(sizeof(T));
+    if (!room) return nullptr;
+    T* node = new (room) T;
+    node->MarkInBlock();
+    return node;
+  }
+
+  // Room for `bytes` (at most what a block holds beside its header), aligned
+  // for any node; null when memory runs out.
+  void* Allocate(size_t bytes);
+  // Called once for each room that Allocate gave, after its node is
+  // destroyed, with the size asked for; frees the block with its last room.
+  static void Release(void* room, size_t bytes);
+
+private:
+  struct Block;
+  static void DropHold(Block* block);
+  Block* current_ = nullptr;
+  size_t used_ = 0;  // bytes of the current block given out, header included
+};
