@@ -103,22 +103,31 @@ bool FindFirstEqualItems(const LJSONNode* array, size_t& first, size_t& second) 
   // compared only within a bucket. Each bucket keeps one item per class of
   // equal items, the first of its class; the smallest item with a later
   // equal one is always the first of its class, and the first later item of
-  // a class that meets it is its smallest partner.
+  // a class that meets it is its smallest partner. A bucket is a chain
+  // through `nextInBucket`, so buckets cost no allocation of their own.
   const std::vector<LJSONNode*>& items = array->children;
-  std::unordered_map<size_t, std::vector<size_t>> classesByHash;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::unordered_map<size_t, size_t> bucketHead;  // hash -> first class of the bucket
+  bucketHead.reserve(items.size());
+  std::vector<size_t> nextInBucket(items.size(), kNone);
   std::vector<size_t> partner(items.size(), 0);  // 0: no later equal item yet
   const std::hash<std::u16string> hash;
   for (size_t j = 0; j < items.size(); ++j) {
     if (!items[j]) continue;
-    std::vector<size_t>& classes = classesByHash[hash(MakeCanonicalJSONNodeText(items[j]))];
-    bool matched = false;
-    for (size_t head : classes)
+    const auto [slot, isNew] = bucketHead.try_emplace(hash(MakeCanonicalJSONNodeText(items[j])), j);
+    if (isNew) continue;
+    size_t head = slot->second;
+    while (true) {
       if (items[head]->IsEqualTo(items[j])) {
         if (partner[head] == 0) partner[head] = j;
-        matched = true;
         break;
       }
-    if (!matched) classes.push_back(j);
+      if (nextInBucket[head] == kNone) {
+        nextInBucket[head] = j;  // a new class in this bucket
+        break;
+      }
+      head = nextInBucket[head];
+    }
   }
   for (size_t i = 0; i < items.size(); ++i)
     if (partner[i] != 0) {
