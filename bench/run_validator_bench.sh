@@ -26,7 +26,8 @@ records_mb="${1:-50}"
 tree_mb="${2:-100}"
 stream_mb="${3:-1024}"
 unique_items="${4:-1000000}"
-build="$root/build/bench"
+# TESLOOM_BENCH_BUILD names another release build folder to use.
+build="${TESLOOM_BENCH_BUILD:-$root/build/bench}"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-validator-bench-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
