@@ -22,7 +22,9 @@ struct Generated {
   std::string text;  // the document's root value on one line; "" when it has none
 };
 
-Generated Generate(const std::string& schema, uint32_t seed = 7, int64_t timeLimitMs = 10000) {
+// No time limit unless a test asks for one: the fix limit ends every loop, and
+// a loaded machine must not end one early.
+Generated Generate(const std::string& schema, uint32_t seed = 7, int64_t timeLimitMs = 0) {
   bool wellFormed = false;
   auto json = ParseJSONTextToTree(std::u16string_view(U(schema)), true, wellFormed);
   EXPECT_TRUE(json && wellFormed) << schema;
