@@ -21,6 +21,64 @@ constexpr const char16_t* kCountKeywords[] = {
     u"maxProperties", u"minProperties", u"maxContains", u"minContains",
 };
 
+// Keywords whose value the meta-schemas require to be an array or an object.
+// The loader keeps a member of another kind as an unknown member, so it
+// would silently take no part in validation.
+struct LKeywordShape {
+  const char16_t* keyword;
+  int32_t jsonKind;
+  const char16_t* shape;
+};
+constexpr LKeywordShape kKeywordShapes[] = {
+    {u"required", kJSONNodeKindArray, u"an array of strings"},
+    {u"enum", kJSONNodeKindArray, u"an array"},
+    {u"allOf", kJSONNodeKindArray, u"an array of schemas"},
+    {u"anyOf", kJSONNodeKindArray, u"an array of schemas"},
+    {u"oneOf", kJSONNodeKindArray, u"an array of schemas"},
+    {u"properties", kJSONNodeKindObject, u"an object of schemas"},
+    {u"patternProperties", kJSONNodeKindObject, u"an object of schemas"},
+    {u"definitions", kJSONNodeKindObject, u"an object of schemas"},
+    {u"$defs", kJSONNodeKindObject, u"an object of schemas"},
+    {u"dependentSchemas", kJSONNodeKindObject, u"an object of schemas"},
+    {u"dependentRequired", kJSONNodeKindObject, u"an object of string arrays"},
+};
+
+void AddSchemaError(const LJSONSchemaNode* node, std::u16string_view keyword,
+                    std::u16string message, LJSONSchemaSubSchemaResultList& out) {
+  LJSONSchemaSubSchemaResult result;
+  result.valid = false;
+  result.keyword = std::u16string(keyword);
+  node->BuildSchemaPointer(result.schemaPointer);
+  result.schemaDocument = node->GetRootSchemaPath();
+  result.instancePointer = u"#";
+  result.messages.emplace_back(kSubSchemaMessageError, std::move(message));
+  out.push_back(std::move(result));
+}
+
+// Type names the meta-schemas do not know, and keywords of a fixed shape
+// given another one ({"type":"integr"}, {"required":"a"}): the schema
+// cannot mean what it says, so no instance is reported valid against it.
+void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaResultList& out) {
+  if (!node->IsSchemaPosition()) return;
+  for (const std::u16string& name : node->GetUnknownTypeNames())
+    AddSchemaError(node, u"type",
+                   FormatText(u"Schema error: \"%s\" is not a type name; \"type\" takes "
+                              u"\"array\", \"boolean\", \"integer\", \"null\", \"number\", "
+                              u"\"object\" or \"string\", or an array of them",
+                              EscapeHTMLText(name)),
+                   out);
+  for (const LJSONSchemaNode* child : node->GetChildren()) {
+    if (child->GetKeywordGroup() != kSchemaGroupNone) continue;
+    for (const LKeywordShape& shape : kKeywordShapes) {
+      if (child->GetName() != shape.keyword || child->GetJSONKind() == shape.jsonKind) continue;
+      AddSchemaError(node, shape.keyword,
+                     FormatText(u"Schema error: the value of \"%s\" must be %s", shape.keyword,
+                                shape.shape),
+                     out);
+    }
+  }
+}
+
 void CheckNodeKeywordValues(const LJSONSchemaNode* node, LJSONSchemaSubSchemaResultList& out) {
   // Values, not schemas, stand below these groups.
   switch (node->GetKeywordGroup()) {
@@ -50,6 +108,7 @@ void CheckNodeKeywordValues(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
                    keyword, EscapeHTMLText(value.text)));
     out.push_back(std::move(result));
   }
+  CheckNodeKeywordShapes(node, out);
   for (const LJSONSchemaNode* child : node->GetChildren()) CheckNodeKeywordValues(child, out);
 }
 

@@ -57,7 +57,9 @@ std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view 
                                                             std::u16string& error);
 
 // The schema's own faults that no instance can make right: count keywords
-// whose value is no non-negative integer. One error result per keyword.
+// whose value is no non-negative integer, type names no draft knows, and
+// keywords whose value must be an array or object but is not. One error
+// result per keyword.
 void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out);
 
 // Validates the JSON text against the setup's schema with `validator` (set
