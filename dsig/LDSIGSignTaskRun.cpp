@@ -1,0 +1,456 @@
+// The signing run: parse, plan, place, key, sign, write; each step leaves a
+// finding in the task's results.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <memory>
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMLSOutput.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xsec/dsig/DSIGObject.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/enc/XSECCryptoException.hpp>
+#include <xsec/framework/XSECException.hpp>
+#include <xsec/framework/XSECProvider.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
+
+#include "dsig/CertificateChain.h"
+#include "dsig/CertificateDiagnostics.h"
+#include "dsig/DiagnosticFindings.h"
+#include "dsig/KeyInfo.h"
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/ReferenceDiagnostics.h"
+#include "dsig/SignatureKeys.h"
+#include "dsig/SignaturePlacement.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
+#include "foundation/XMLFormatTargets.h"
+#include "platform/ReplacementFile.h"
+#include "xml/parsers/DOMPositions.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
+
+using namespace xercesc;
+
+namespace {
+
+constexpr std::size_t kCryptoMessageLimit = 510;
+
+struct SignatureRelease {
+  XSECProvider* provider;
+  void operator()(DSIGSignature* signature) const {
+    if (signature) provider->releaseSignature(signature);
+  }
+};
+
+// The digest method that goes with a certificate's hash; empty for MD5 and
+// unknown hashes, which keep the task's.
+std::u16string_view DigestOfHash(int hashCode) {
+  switch (hashCode) {
+    case kHashSHA1: return kURIDigestSHA1;
+    case kHashSHA256: return kURIDigestSHA256;
+    case kHashSHA384: return kURIDigestSHA384;
+    case kHashSHA512: return kURIDigestSHA512;
+    default: return {};
+  }
+}
+
+std::u16string ObjectId(std::u16string_view format) {
+  const unsigned seconds = static_cast<unsigned>(std::time(nullptr) % 100000);
+  return FormatText(format.empty() ? std::u16string_view(u"qm-%05x") : format, seconds);
+}
+
+// Moves `target` into `object` and puts the Signature where the target was
+// (the document element when the target was).
+void EnvelopTarget(DOMElement* target, DSIGObject* object, DOMElement* signatureElement) {
+  DOMNode* parent = target->getParentNode();
+  if (!parent) return;
+  parent->removeChild(target);
+  object->appendChild(target);
+  parent->appendChild(signatureElement);
+}
+
+bool IsReadableByOthers(const std::u16string& path) {
+  struct stat info {};
+  return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+bool FileExists(const std::u16string& path) {
+  struct stat info {};
+  return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0;
+}
+
+std::string BufferBytes(const LMemChunkBuffer& buffer) {
+  std::string bytes;
+  bytes.reserve(buffer.GetTotalSize());
+  for (const auto& chunk : buffer.GetChunks()) {
+    if (chunk && chunk->data) bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->used);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool LDSIGSignTask::Run() {
+  // 1. A fresh run.
+  cancelled = false;
+  providerTrace = true;
+  results_.Reset();
+  results_.done = false;
+  results_.valid = false;
+  results_.path = inputPath;
+  results_.time = static_cast<std::int64_t>(std::time(nullptr));
+  SetMessage({});
+  std::u16string message;
+  std::u16string trace;
+  LValidateResults* results = &results_;
+  auto add = [results](int kind, std::u16string_view text, std::u16string_view xpath = {}) {
+    AppendDiagnosticFinding(results, kind, text, xpath);
+  };
+
+  bool success = false;
+  bool documentSigned = false;
+  LDOMDocumentPtr parsed;
+  XSECProvider provider;
+  std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
+  LStringXMLFormatTarget memoryTarget;
+
+  auto run = [&]() -> bool {
+    // 2. to 5. The document.
+    add(kValidateResultMessage,
+        FormatText(u"Signing diagnostics: starting XML Digital Signature creation for %s.",
+                   inputPath.empty() ? std::u16string(u"the active document") : EscapeHTMLText(inputPath)));
+    if (!password.empty() && !passwordSourceFile.empty() && IsReadableByOthers(passwordSourceFile)) {
+      add(kValidateResultWarning,
+          FormatText(u"Password warning: the batch file %s holds the signing password and other users "
+                     u"can read it. Make it readable by its owner only, or name an environment "
+                     u"variable with password_env instead.",
+                     EscapeHTMLText(passwordSourceFile)));
+    }
+    if (!passwordVariable.empty() && password.empty()) {
+      add(kValidateResultWarning,
+          FormatText(u"Password warning: the environment variable %s named by password_env is not set.",
+                     EscapeHTMLText(passwordVariable)));
+    }
+    DOMDocument* document = inputDocument;
+    if (!document) {
+      parsed = ParseXMLFileToDOM(inputPath, message);
+      document = parsed.get();
+    }
+    if (!document) {
+      add(kValidateResultError, u"Input document: unable to load XML document for signing." +
+                                    (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+      return false;
+    }
+    DOMElement* root = document->getDocumentElement();
+    if (!root) {
+      add(kValidateResultError, u"Input document: no document element is available for signing.");
+      return false;
+    }
+    add(kValidateResultMessage, FormatText(u"Input document: root element '%s'.", EscapeHTMLText(DOMNodeName(root))),
+        ElementLocationPath(root));
+
+    // 7. The signature.
+    signature.reset(provider.newSignature());
+    if (!signature) return false;
+    signature->setDSIGNSPrefix(namespacePrefix.c_str());
+    signature->setPrettyPrint(true);
+
+    // 8. The plan.
+    const bool enveloping = signatureType == kSignatureEnveloping;
+    const std::u16string_view keySource = certificate         ? u"certificate"
+                                          : !password.empty() ? u"password/HMAC"
+                                                              : u"not configured";
+    add(kValidateResultMessage,
+        FormatText(u"Signature plan.\nSignature type: %s\nReference scope: %s\nCanonicalization: %s\n"
+                   u"Namespace prefix: %s\nKey source: %s",
+                   enveloping ? u"enveloping" : u"enveloped",
+                   signIdReferences ? u"selected ID references" : u"whole document",
+                   EscapeHTMLText(canonicalizationMethod), EscapeHTMLText(namespacePrefix), keySource));
+
+    // 9. Method and the blank Signature element.
+    std::u16string method;
+    int hashCode = kHashUnknown;
+    DOMElement* signatureElement = nullptr;
+    if (certificate) {
+      method = SigningMethodForCertificate(certificate->Certificate(), hashCode);
+      signatureElement = CreateBlankSignature(signature.get(), document, canonicalizationMethod.c_str(), method.c_str());
+    } else if (!password.empty()) {
+      method = signatureMethod;
+      signatureElement = CreateBlankSignature(signature.get(), document, canonicalizationMethod.c_str(), method.c_str());
+    } else {
+      hashCode = kHashSHA256;
+    }
+    const bool hasKeySource = certificate || !password.empty();
+    if (hasKeySource && !signatureElement) {
+      add(kValidateResultError, u"Signature creation failed.\nThe signature library made no Signature element.");
+      return false;
+    }
+    if (const std::u16string_view digest = DigestOfHash(hashCode); !digest.empty()) digestMethod = digest;
+    add(kValidateResultMessage, FormatText(u"Signature algorithms.\nSignature method: %s\nReference digest method: %s",
+                                           EscapeHTMLText(method), EscapeHTMLText(digestMethod)));
+
+    // 11. The key source.
+    if (certificate) {
+      std::vector<platform::X509Pointer> folder = StoreFolderCertificates(certificate->FilePath());
+      std::vector<const X509*> helpers;
+      for (const platform::X509Pointer& helper : folder) helpers.push_back(helper.get());
+      AppendCertificateDiagnostics(certificate->Certificate(), helpers, results, u"", u"Signing certificate",
+                                   PrivateKeyAvailabilityText(*certificate, password));
+    } else if (!password.empty()) {
+      add(kValidateResultMessage, u"Signing key: using supplied password as HMAC key.");
+    } else {
+      add(kValidateResultWarning, u"Signing key: no certificate or password was supplied.");
+    }
+
+    // 13. to 15. Placement and References (only with a Signature element).
+    if (signatureElement) {
+      DOMElement* target = root;
+      if (!createAtId.empty()) {
+        target = FindElementsById(createAtId, document);
+        if (!target) {
+          add(kValidateResultWarning, FormatText(u"Signature placement warning: requested create_at ID '%s' was not found.",
+                                                 EscapeHTMLText(createAtId)));
+          add(kValidateResultError,
+              u"Signature placement failed: no target node was available for inserting the Signature element.");
+          return false;
+        }
+      }
+      const std::u16string targetPath = ElementLocationPath(target);
+      add(kValidateResultMessage,
+          u"Signature placement: Signature element will be inserted at " + EscapeHTMLText(targetPath), targetPath);
+
+      if (!signIdReferences && !enveloping) {
+        DSIGReference* reference = signature->createReference(u"#xpointer(/)", digestMethod.c_str());
+        add(kValidateResultMessage, u"Reference plan: signing the whole document using URI #xpointer(/).\n" +
+                                        DescribeConfiguredTransforms(transforms));
+        target->appendChild(signatureElement);
+        reference->appendEnvelopedSignatureTransform();
+        AppendSignatureTransforms(reference, transforms);
+      } else if (!signIdReferences) {
+        // The Object id is a printf pattern: only one integer conversion
+        // may take the one number it is given.
+        if (!idFormat.empty() && !IsObjectIdFormat(idFormat)) {
+          add(kValidateResultError,
+              FormatText(u"Reference plan failed: the Object id format '%s' must hold exactly one integer "
+                         u"conversion (%%d, %%u, %%x or %%X, with an optional zero flag and width).",
+                         EscapeHTMLText(idFormat)));
+          return false;
+        }
+        const std::u16string id = ObjectId(idFormat);
+        DSIGReference* reference = signature->createReference((u"#" + id).c_str(), digestMethod.c_str());
+        add(kValidateResultMessage, FormatText(u"Reference plan: creating enveloping object reference #%s.",
+                                               EscapeHTMLText(id)) +
+                                        u"\n" + DescribeConfiguredTransforms(transforms));
+        AppendSignatureTransforms(reference, transforms);
+        signature->setIdByAttributeName(false);
+        DSIGObject* object = signature->appendObject();
+        object->setId(id.c_str());
+        const_cast<DOMElement*>(object->getElement())->setIdAttributeNS(nullptr, u"Id", true);
+        EnvelopTarget(target, object, signatureElement);
+      } else {
+        // The library finds ids by attribute name only when asked (off by
+        // default in this version); the registered names add to its Id and id.
+        signature->setIdByAttributeName(true);
+        signature->registerIdAttributeName(u"ID");
+        signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
+        int number = 0;
+        int created = 0;
+        for (const LDSIGSignReference& record : references) {
+          ++number;
+          if (record.referenceId.empty()) {
+            add(kValidateResultWarning, FormatText(u"Reference %d warning: skipped empty reference ID.", number));
+            continue;
+          }
+          const std::u16string uri = u"#" + record.referenceId;
+          DSIGReference* reference = signature->createReference(uri.c_str(), digestMethod.c_str());
+          ++created;
+          add(kValidateResultMessage, FormatText(u"Reference %d plan: signing local ID '%s'.", number,
+                                                 EscapeHTMLText(record.referenceId)) +
+                                          u"\n" + AppendReferenceTargetDiagnostics(document, uri) + u"\n" +
+                                          DescribeConfiguredTransforms(record.transforms));
+          if (!enveloping) reference->appendEnvelopedSignatureTransform();
+          AppendSignatureTransforms(reference, record.transforms);
+        }
+        // A Signature without a Reference signs nothing.
+        if (created == 0) {
+          add(kValidateResultError,
+              u"Reference plan failed: no reference ID was given, so the signature would sign nothing.");
+          return false;
+        }
+        if (!enveloping) {
+          target->appendChild(signatureElement);
+        } else {
+          EnvelopTarget(target, signature->appendObject(), signatureElement);
+        }
+      }
+    }
+
+    // 17. and 18. The signing key.
+    std::unique_ptr<XSECCryptoKey> key;
+    if (certificate) {
+      trace += u"Signature method set to: " + method + u"\n";
+      add(kValidateResultMessage, u"Certificate provider: OpenSSL (private key read from the certificate's file).");
+      key = AcquireCertificatePrivateKey(*certificate, password, method, message, trace);
+    } else if (!password.empty()) {
+      key = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, signatureMethod, message);
+    }
+    if (!key) {
+      trace += u"(1) Unable to get key\n";
+      add(kValidateResultError, u"Signing key error: unable to acquire a private signing key.");
+      return false;
+    }
+
+    // 19. to 21. KeyInfo and signing.
+    std::u16string cryptoError;
+    try {
+      add(kValidateResultMessage, u"Signing key: acquired OpenSSL/HMAC signing key.");
+      signature->setSigningKey(key.release());
+      if (addKeyInfo) {
+        std::u16string text = u"KeyInfo output: enabled.";
+        text += addX509Data ? u"\nX509Data: enabled." : u"\nX509Data: disabled.";
+        text += addKeyName ? u"\nKeyName: enabled." : u"\nKeyName: disabled.";
+        if (addKeyName && !keyName.empty()) text += u"\nKeyName value: " + EscapeHTMLText(keyName);
+        add(kValidateResultMessage, text);
+        if (certificate) {
+          trace += u"CreatePublicXSecCryptoKeyFromCertificate\n";
+          std::unique_ptr<XSECCryptoKey> publicKey =
+              CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), message);
+          if (publicKey) {
+            AppendKeyInfoFromKey(publicKey.get(), certificate->Certificate(), signature.get(), addX509Data,
+                                 addKeyName, keyName);
+            add(kValidateResultMessage, u"KeyInfo output: public key information was added from the signing certificate.");
+          } else {
+            trace += u"(2) Unable to get key.\n";
+            add(kValidateResultWarning, u"KeyInfo warning: unable to get public key from certificate for the KeyInfo element.");
+            if (interactive && callbacks) {
+              callbacks->ShowError(u"Unable to get public key from certificate for KeyInfo element." +
+                                   (message.empty() ? std::u16string() : u"\n" + message));
+            }
+          }
+        } else {
+          AppendKeyInfoFromKey(nullptr, nullptr, signature.get(), addX509Data, addKeyName, keyName);
+          add(kValidateResultMessage, u"KeyInfo output: added configured key information without a certificate.");
+        }
+      } else {
+        add(kValidateResultMessage, u"KeyInfo output: disabled.");
+      }
+      signature->sign();
+      documentSigned = true;
+      add(kValidateResultMessage, u"Signature creation: signing operation completed.");
+    } catch (const XSECCryptoException& error) {
+      cryptoError = Utf8ToUtf16(error.getMsg() ? error.getMsg() : "").substr(0, kCryptoMessageLimit);
+    } catch (const XSECException& error) {
+      message = LibraryStringText(error.getMsg());
+    }
+    if (!cryptoError.empty()) {
+      if (!message.empty()) message += u" ";
+      message += cryptoError + u"\n\nProvider used: OpenSSL\nRequested hash algorithm: " + method;
+    }
+    if (!documentSigned) {
+      add(kValidateResultError,
+          u"Signature creation failed." + (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+      return false;
+    }
+
+    // 22. The output.
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    LDOMLSSerializerImpl serializer;
+    if (serializer.canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false)) {
+      serializer.setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false);
+    }
+    if (serializer.canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false)) {
+      serializer.setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
+    }
+    if (serializer.canSetParameter(XMLUni::fgDOMEntities, true)) serializer.setParameter(XMLUni::fgDOMEntities, true);
+    serializer.setNewLine(u"\n");
+    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
+                                                                [](DOMLSOutput* o) { o->release(); });
+    output->setEncoding(document->getXmlEncoding());
+    output->setByteStream(outputTarget ? outputTarget : &memoryTarget);
+    if (!serializer.write(document, output.get())) {
+      add(kValidateResultError, u"Output serialization failed.");
+      return false;
+    }
+    add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
+    if (outputTarget) {
+      add(kValidateResultMessage, u"Output target: signed XML was written to the provided in-memory target.");
+      return true;
+    }
+
+    if (outputPath.empty()) {
+      outputPath = DeriveSignedOutputPath(inputPath, outputPostfix);
+      const bool asks = interactive && callbacks;
+      if (outputNaming == kOutputNamingAsk && asks) {
+        std::u16string chosen;
+        if (!callbacks->ChooseOutputPath(outputPath, chosen)) {
+          cancelled = true;
+          add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+          return false;
+        }
+        outputPath = chosen;
+      } else if (outputNaming == kOutputNamingDerive && asks && FileExists(outputPath) &&
+                 !callbacks->ConfirmOverwrite(outputPath)) {
+        cancelled = true;
+        add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+        return false;
+      }
+    }
+    std::u16string folder;
+    SplitPathFileAndFolder(outputPath, folder);
+    if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
+      message = u"Error on creating output folder " + folder;
+      add(kValidateResultError, EscapeHTMLText(message));
+      return false;
+    }
+    std::string reason;
+    if (!platform::ReplaceFileContent(Utf16ToUtf8(outputPath), BufferBytes(memoryTarget.GetBuffer()), reason)) {
+      message = FormatText(u"Unable to write the signed XML to the output %s.", outputPath);
+      add(kValidateResultError, EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
+      return false;
+    }
+    add(kValidateResultMessage, FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(outputPath)));
+    return true;
+  };
+
+  try {
+    success = run();
+  } catch (const XSECException& error) {
+    message = u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMsg());
+    add(kValidateResultError, EscapeHTMLText(message));
+  } catch (const XSECCryptoException& error) {
+    message = u"An error occured during a signature load\nMessage: " + Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
+    add(kValidateResultError, EscapeHTMLText(message));
+  } catch (const DOMException& error) {
+    message = u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMessage());
+    add(kValidateResultError, EscapeHTMLText(message));
+  }
+  signature.reset();
+  parsed.reset();
+
+  // 24. The outcome.
+  if (success) {
+    results_.Reset();
+    results_.done = true;
+    results_.valid = true;
+    results_.general = u"XML Digital Signature signing completed.";
+    std::u16string text = u"XML Digital Signature signing completed successfully.";
+    if (!outputPath.empty() && !outputTarget) {
+      text += u"\nSigned file: " + EscapeHTMLText(outputPath);
+    } else if (outputTarget) {
+      text += u"\nSigned XML was written to the document output target.";
+    }
+    add(kValidateResultMessage, text);
+  } else {
+    results_.done = false;
+    results_.valid = false;
+    results_.general = cancelled ? u"XML Digital Signature signing was cancelled." : u"XML Digital Signature signing failed.";
+  }
+  SetMessage(message + u"\n\n" + trace);
+  return success;
+}
