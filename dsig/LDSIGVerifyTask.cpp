@@ -1,0 +1,377 @@
+#include "dsig/LDSIGVerifyTask.h"
+
+#include <memory>
+
+#include <openssl/err.h>
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xsec/dsig/DSIGKeyInfoList.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/enc/XSECCryptoException.hpp>
+#include <xsec/enc/XSECKeyInfoResolverDefault.hpp>
+#include <xsec/framework/XSECException.hpp>
+#include <xsec/framework/XSECProvider.hpp>
+#include <xsec/framework/XSECURIResolver.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
+
+#include "dsig/CertificateChain.h"
+#include "dsig/CertificateDiagnostics.h"
+#include "dsig/CertificateNames.h"
+#include "dsig/DiagnosticFindings.h"
+#include "dsig/KeyInfoDiagnostics.h"
+#include "dsig/LDSIGSignTransform.h"
+#include "dsig/ReferenceDiagnostics.h"
+#include "dsig/SignatureKeys.h"
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextCase.h"
+#include "foundation/TextFormat.h"
+#include "xml/parsers/DOMPositions.h"
+
+using namespace xercesc;
+
+namespace {
+
+constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
+constexpr std::u16string_view kSignature11Namespace = u"http://www.w3.org/2009/xmldsig11#";
+constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
+
+std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Refuses every URI the library would fetch or open: same-document
+// references never reach a resolver, so only external ones come here. A
+// refused reference gets no bytes, so its digest cannot match.
+class LSameDocumentURIResolver : public XSECURIResolver {
+public:
+  explicit LSameDocumentURIResolver(std::shared_ptr<std::vector<std::u16string>> refused)
+      : refused_(std::move(refused)) {}
+  BinInputStream* resolveURI(const XMLCh* uri) override {
+    refused_->push_back(std::u16string(Text(uri)));
+    static const XMLByte kNothing[1] = {0};
+    return new BinMemInputStream(kNothing, 0, BinMemInputStream::BufOpt_Reference);
+  }
+  void setBaseURI(const XMLCh*) override {}
+  XSECURIResolver* clone() override { return new LSameDocumentURIResolver(refused_); }
+
+private:
+  std::shared_ptr<std::vector<std::u16string>> refused_;
+};
+
+struct SignatureRelease {
+  XSECProvider* provider;
+  void operator()(DSIGSignature* signature) const {
+    if (signature) provider->releaseSignature(signature);
+  }
+};
+
+// Signature elements of either signature namespace, in document order, and
+// the number of namespace declarations of those namespaces.
+void DiscoverSignatures(const DOMDocument* document, std::vector<DOMElement*>& signatures, int& declarations) {
+  DOMNode* node = document->getDocumentElement();
+  while (node) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
+      auto* element = static_cast<DOMElement*>(node);
+      const std::u16string_view ns = Text(element->getNamespaceURI());
+      if ((ns == kSignatureNamespace || ns == kSignature11Namespace) && Text(element->getLocalName()) == u"Signature") {
+        signatures.push_back(element);
+      }
+      const DOMNamedNodeMap* attributes = element->getAttributes();
+      for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+        const DOMNode* attribute = attributes->item(i);
+        if (Text(attribute->getNamespaceURI()) != kXMLNSNamespace) continue;
+        const std::u16string_view value = Text(attribute->getNodeValue());
+        if (StartsWith(value, kSignatureNamespace) || StartsWith(value, kSignature11Namespace)) ++declarations;
+      }
+    }
+    if (DOMNode* child = node->getFirstChild()) {
+      node = child;
+      continue;
+    }
+    while (node && !node->getNextSibling()) node = node->getParentNode();
+    if (node) node = node->getNextSibling();
+  }
+}
+
+std::u16string SubjectOf(const X509* certificate) {
+  std::u16string subject = CertNameBlobToString(X509_get_subject_name(certificate));
+  return subject.empty() ? u"<unnamed certificate>" : subject;
+}
+
+bool EqualsListed(const X509* certificate, const std::vector<platform::X509Pointer>& listed) {
+  for (const platform::X509Pointer& entry : listed) {
+    if (entry && X509_cmp(entry.get(), certificate) == 0) return true;
+  }
+  return false;
+}
+
+// The signer of a key that came from the document, and whether it is trusted.
+struct Signer {
+  std::u16string name;
+  bool trusted = false;
+};
+
+Signer JudgeCertificate(const X509* certificate, const std::vector<platform::X509Pointer>& embedded,
+                        const std::vector<platform::X509Pointer>& listed) {
+  Signer signer{SubjectOf(certificate), false};
+  if (EqualsListed(certificate, listed)) {
+    signer.trusted = true;
+    return signer;
+  }
+  std::vector<const X509*> helpers;
+  for (const platform::X509Pointer& other : embedded) helpers.push_back(other.get());
+  const LCertificateChain chain = BuildCertificateChain(certificate, helpers);
+  signer.trusted = chain.built && chain.status == 0;
+  return signer;
+}
+
+Signer JudgeKeyValue(const XSECCryptoKey* key, const std::vector<platform::X509Pointer>& listed) {
+  Signer signer{u"a public key given as KeyValue, without a certificate", false};
+  platform::EVPKeyPointer value = PublicKeyOf(key);
+  if (!value) return signer;
+  for (const platform::X509Pointer& entry : listed) {
+    EVP_PKEY* candidate = entry ? X509_get0_pubkey(entry.get()) : nullptr;
+    if (candidate && EVP_PKEY_eq(candidate, value.get()) == 1) {
+      signer = {u"the key of the listed certificate " + SubjectOf(entry.get()), true};
+      break;
+    }
+  }
+  ERR_clear_error();
+  return signer;
+}
+
+std::u16string SignerLine(const std::u16string& name) { return u"\nSigner: " + EscapeHTMLText(name); }
+
+}  // namespace
+
+LDSIGVerifyTask::LDSIGVerifyTask() : LTaskElement(kTaskTypeDSIGVerify) {}
+
+LDSIGVerifyTask::~LDSIGVerifyTask() = default;
+
+bool LDSIGVerifyTask::Load(const DOMElement* element) {
+  const DOMElement* parameters = element ? FindDescendantElement(element, u"parameters") : nullptr;
+  if (!parameters) return true;
+  if (parameters->getAttributeNode(u"certificate_name")) certificateName = GetAttributeText(parameters, u"certificate_name");
+  if (parameters->getAttributeNode(u"signature_diagnostics")) {
+    const std::u16string level = GetAttributeText(parameters, u"signature_diagnostics");
+    diagnosticsLevel = EqualsNoCase(level, u"normal")    ? kDiagnosticsNormal
+                       : EqualsNoCase(level, u"verbose") ? kDiagnosticsVerbose
+                                                         : kDiagnosticsFailure;
+  }
+  return true;
+}
+
+void LDSIGVerifyTask::Save(DOMDocument* document, DOMElement* element) const {
+  if (!document || !element) return;
+  element->setAttribute(u"type", u"dsigverify");
+  DOMElement* parameters = document->createElement(u"parameters");
+  if (!certificateName.empty()) parameters->setAttribute(u"certificate_name", certificateName.c_str());
+  parameters->setAttribute(u"signature_diagnostics", diagnosticsLevel == kDiagnosticsNormal    ? u"normal"
+                                                     : diagnosticsLevel == kDiagnosticsVerbose ? u"verbose"
+                                                                                               : u"failure");
+  element->appendChild(parameters);
+}
+
+void LDSIGVerifyTask::UseCertificateList(const LCertificatesCollection& list) {
+  listedCertificates.clear();
+  for (const LCertificateID& entry : list) {
+    if (std::unique_ptr<platform::CertificateContext> found = entry.FindCertificate()) {
+      X509_up_ref(found->Certificate());
+      listedCertificates.emplace_back(found->Certificate());
+    }
+  }
+}
+
+bool LDSIGVerifyTask::Run() {
+  // 1. The collector gathers diagnostics that only some outcomes publish.
+  std::unique_ptr<LDSIGVerifyResults> collector;
+  if (diagnosticsLevel != kDiagnosticsNormal) collector = std::make_unique<LDSIGVerifyResults>();
+  LDSIGVerifyResults discarded;
+  LValidateResults* gather = collector ? static_cast<LValidateResults*>(collector.get()) : &discarded;
+  auto publish = [&]() {
+    if (collector) results_.AppendFrom(*collector);
+  };
+  results_.done = false;
+  results_.valid = true;
+  results_.path = inputPath;
+
+  // 5. The document (parsed first: discovery walks its elements).
+  LDOMDocumentPtr parsed;
+  DOMDocument* document = inputDocument;
+  if (!document) {
+    std::u16string error;
+    parsed = ParseXMLFileToDOM(inputPath, error);
+    document = parsed.get();
+    if (!document) {
+      SetMessage(error);
+      return false;
+    }
+  }
+
+  // 3. and 4. Discovery: every Signature element of either namespace, once.
+  std::vector<DOMElement*> signatures;
+  int declarations = 0;
+  DiscoverSignatures(document, signatures, declarations);
+  if (declarations == 0 && signatures.empty()) {
+    SetMessage(u"File doesn't contain a signature (no element found with a DSIG namespace).");
+    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+    return false;
+  }
+  AppendDiagnosticFinding(gather, kValidateResultMessage,
+                          FormatText(u"Signature discovery: found %d XML Digital Signature namespace location(s).",
+                                     declarations),
+                          u"");
+
+  // 6. Key material, once for the run.
+  std::unique_ptr<XSECCryptoKey> selectedKey;
+  std::unique_ptr<XSECCryptoKey> hmacKey;
+  std::u16string keyError;
+  if (certificate) {
+    AppendCertificateDiagnostics(certificate->Certificate(), {}, gather, u"", u"Selected certificate");
+    selectedKey = CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), keyError);
+  } else if (!password.empty()) {
+    AppendDiagnosticFinding(gather, kValidateResultMessage, u"Key resolution: using the supplied password as HMAC key.", u"");
+    hmacKey = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, u"", keyError);
+  } else {
+    AppendDiagnosticFinding(gather, kValidateResultMessage,
+                            u"Key resolution: no certificate or password was supplied. The verifier will try to "
+                            u"use KeyInfo from each signature.",
+                            u"");
+  }
+  if ((certificate && !selectedKey) || (!certificate && !password.empty() && !hmacKey)) {
+    SetMessage(keyError);
+    publish();
+    AppendDiagnosticFinding(&results_, kValidateResultError,
+                            u"Unable to initialize signature verification key material." +
+                                (keyError.empty() ? std::u16string() : u"\n" + EscapeHTMLText(keyError)),
+                            u"");
+    results_.valid = false;
+    return false;
+  }
+
+  XSECProvider provider;
+  bool anyVerified = false;
+  for (DOMElement* element : signatures) {
+    const std::u16string xpath = ElementLocationPath(element);
+    AppendDiagnosticFinding(gather, kValidateResultMessage, u"Signature element found.", xpath);
+
+    auto refused = std::make_shared<std::vector<std::u16string>>();
+    LSameDocumentURIResolver resolver(refused);
+    std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
+    bool completed = false;
+    bool valid = false;
+    bool digestsMatched = false;
+    bool keyFromDocument = false;
+    Signer signer;
+    std::u16string exceptionText;
+    try {
+      signature.reset(provider.newSignatureFromDOM(document, element));
+      if (!signature) continue;
+      signature->registerIdAttributeName(u"ID");
+      // Documents signed by id name their elements by Id, id or ID without a
+      // schema that declares them.
+      signature->setIdByAttributeName(true);
+      signature->setURIResolver(&resolver);
+      signature->load();
+
+      LDSIGVerifyResults thrown;
+      digestsMatched = AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath);
+      for (const std::u16string& uri : *refused) {
+        AppendDiagnosticFinding(gather, kValidateResultWarning,
+                                FormatText(u"Reference URI '%s' was not followed: only same-document references "
+                                           u"are verified, so this reference is not valid.",
+                                           EscapeHTMLText(uri)),
+                                xpath);
+      }
+
+      if (certificate) {
+        AppendDiagnosticFinding(gather, kValidateResultMessage,
+                                u"Key resolution: using public key from the selected certificate.", xpath);
+        signature->setSigningKey(selectedKey->clone());
+        signer = {SubjectOf(certificate->Certificate()) + u" (the selected certificate)", true};
+      } else if (hmacKey) {
+        AppendDiagnosticFinding(gather, kValidateResultMessage, u"Key resolution: using HMAC key for this signature.",
+                                xpath);
+        signature->setSigningKey(hmacKey->clone());
+        signer = {u"the holder of the supplied password (HMAC)", true};
+      } else {
+        keyFromDocument = true;
+        platform::X509Pointer embedded;
+        if (AppendKeyInfoDiagnostics(signature.get(), gather, xpath, embedded)) {
+          signer = JudgeCertificate(embedded.get(), KeyInfoCertificates(signature.get()), listedCertificates);
+        } else {
+          AppendDiagnosticFinding(gather, kValidateResultMessage,
+                                  u"Key resolution: using default KeyInfo resolver for this signature.", xpath);
+          XSECKeyInfoResolverDefault resolverDefault;
+          XSECCryptoKey* key = resolverDefault.resolveKey(signature->getKeyInfoList());
+          if (key) {
+            signer = JudgeKeyValue(key, listedCertificates);
+            signature->setSigningKey(key);
+          } else {
+            signer = {u"unknown (the signature gives no key)", false};
+          }
+        }
+      }
+      signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
+
+      anyVerified = true;
+      valid = signature->verify();
+      completed = true;
+      results_.done = true;
+    } catch (const XSECException& error) {
+      exceptionText = LibraryStringText(error.getMsg());
+    } catch (const XSECCryptoException& error) {
+      exceptionText = FormatText(u"%s", error.getMsg() ? error.getMsg() : "");
+    } catch (const XMLException& error) {
+      exceptionText = LibraryStringText(error.getMessage());
+    } catch (const DOMException& error) {
+      exceptionText = LibraryStringText(error.getMessage());
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      exceptionText = u"An unexpected exception occured.";
+    }
+    ERR_clear_error();
+    const std::u16string libraryErrors = signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
+    const std::u16string errorText =
+        exceptionText.empty() ? libraryErrors
+                              : exceptionText + (libraryErrors.empty() ? u"" : u" " + libraryErrors);
+
+    if (!completed) {
+      SetMessage(u"Unable to start verification of signature:\n" + errorText);
+      publish();
+      AppendDiagnosticFinding(&results_, kValidateResultError, EscapeHTMLText(GetMessage()), xpath);
+      results_.valid = false;
+    } else if (valid && keyFromDocument && !signer.trusted) {
+      SetMessage(u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name);
+      publish();
+      InsertVerificationOutcome(&results_, false,
+                                u"The signature value is correct, but the signer is not trusted." +
+                                    SignerLine(signer.name),
+                                xpath);
+      results_.valid = false;
+    } else if (valid) {
+      if (diagnosticsLevel == kDiagnosticsVerbose) publish();
+      InsertVerificationOutcome(&results_, true, u"The signature is valid." + SignerLine(signer.name), xpath);
+    } else {
+      std::u16string message = u"The signature is not valid.";
+      if (digestsMatched && !errorText.empty()) message += u"\n" + errorText;
+      SetMessage(message + u"\nSigner: " + signer.name);
+      publish();
+      InsertVerificationOutcome(&results_, false, EscapeHTMLText(message) + SignerLine(signer.name), xpath);
+      results_.valid = false;
+    }
+  }
+
+  if (signatures.empty()) {
+    SetMessage(u"File declares an XML Digital Signature namespace, but no Signature element was found at the "
+               u"detected namespace locations.");
+    publish();
+    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+    results_.valid = false;
+  }
+  return anyVerified;
+}

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
+#include "foundation/StringConvert.h"
+#include "tests/dsig/TestPKI.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestHttpServer.h"
+#include "xml/parsers/DOMPositions.h"
+
+namespace {
+
+using dsigtest::TestPKI;
+using testsupport::ReadWholeFile;
+
+constexpr const char* kDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<order><item Id=\"i1\">apples</item><item>pears</item></order>";
+constexpr const char* kPassword = "verify-me";
+
+std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+std::string Findings(const LValidateResults& results) {
+  std::string text;
+  for (const auto& finding : results.findings) {
+    text += std::to_string(finding->kind) + " " + Narrow(finding->xpath) + ": " + Narrow(finding->description) + "\n";
+  }
+  return text;
+}
+
+class VerifyTaskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    caKey_ = pki_.Key("ca", "rsa:2048");
+    ca_ = pki_.SelfSigned("ca", caKey_, "/CN=Verify Test CA", "ca");
+  }
+
+  std::unique_ptr<platform::CertificateContext> Context(const std::string& name, const std::string& certificate,
+                                                         const std::string& key) {
+    const std::string file = folder_.Write("store/" + name + ".pem", ReadWholeFile(certificate) + ReadWholeFile(key));
+    return std::make_unique<platform::CertificateContext>(TestPKI::ReadCertificate(certificate), file, true);
+  }
+
+  // Signs kDocument (or `xml`) into `name`; `setup` adjusts the task.
+  std::string Signed(const std::string& name, const std::function<void(LDSIGSignTask&)>& setup,
+                     const std::string& xml = kDocument) {
+    LDSIGSignTask task;
+    task.inputPath = Utf8ToUtf16(folder_.Write("unsigned-" + name, xml));
+    task.outputPath = Utf8ToUtf16((folder_ / name).string());
+    setup(task);
+    EXPECT_TRUE(task.Run()) << Narrow(task.GetMessage());
+    return Narrow(task.outputPath);
+  }
+
+  std::unique_ptr<LDSIGVerifyTask> Verify(const std::string& file, const std::function<void(LDSIGVerifyTask&)>& setup = {}) {
+    auto task = std::make_unique<LDSIGVerifyTask>();
+    task->inputPath = Utf8ToUtf16(file);
+    if (setup) setup(*task);
+    task->Run();
+    return task;
+  }
+
+  static std::string Outcome(const LDSIGVerifyTask& task) {
+    return task.GetResults().findings.empty() ? "" : Narrow(task.GetResults().findings.front()->description);
+  }
+
+  std::string Xmlsec(std::vector<std::string> args) {
+    args.insert(args.begin(), "xmlsec1");
+    platform::ChildProcessOptions options;
+    options.timeoutMs = 60000;
+    platform::ChildProcessResult run = platform::RunChildProcess(args, options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return run.output;
+  }
+
+  testsupport::TempFolder folder_{"dsig-verify"};
+  TestPKI pki_{folder_};
+  std::string ca_;
+  std::string caKey_;
+};
+
+TEST_F(VerifyTaskTest, PasswordAndSelectedCertificateAreTheUsersChoice) {
+  const std::string hmac = Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  auto ok = Verify(hmac, [](LDSIGVerifyTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  EXPECT_TRUE(ok->GetResults().done);
+  EXPECT_TRUE(ok->GetResults().valid) << Findings(ok->GetResults());
+  EXPECT_EQ(Outcome(*ok), "The signature is valid.\nSigner: the holder of the supplied password (HMAC)");
+  auto wrong = Verify(hmac, [](LDSIGVerifyTask& t) { t.password = u"other"; });
+  EXPECT_FALSE(wrong->GetResults().valid);
+  EXPECT_EQ(Outcome(*wrong).rfind("The signature is not valid.", 0), 0u) << Findings(wrong->GetResults());
+
+  const std::string key = pki_.Key("rsa", "rsa:2048");
+  const std::string certificate = pki_.Issued("rsa", key, "/CN=RSA Signer", ca_, caKey_);
+  std::unique_ptr<platform::CertificateContext> context = Context("rsa", certificate, key);
+  const std::string rsa = Signed("rsa.xml", [&](LDSIGSignTask& t) { t.certificate = context.get(); });
+  // The selected certificate is trusted even though no CA bundle knows it.
+  testsupport::ScopedEnv bundle("SSL_CERT_FILE", (folder_ / "none.pem").string());
+  auto selected = Verify(rsa, [&](LDSIGVerifyTask& t) { t.certificate = context.get(); });
+  EXPECT_TRUE(selected->GetResults().valid) << Findings(selected->GetResults());
+  EXPECT_EQ(Outcome(*selected), "The signature is valid.\nSigner: CN=RSA Signer (the selected certificate)");
+
+  // One changed byte.
+  std::string bytes = ReadWholeFile(rsa);
+  bytes.replace(bytes.find("apples"), 6, "apples!");
+  const std::string changed = folder_.Write("changed.xml", bytes);
+  auto broken = Verify(changed, [&](LDSIGVerifyTask& t) { t.certificate = context.get(); });
+  EXPECT_FALSE(broken->GetResults().valid);
+  EXPECT_EQ(Outcome(*broken).rfind("The signature is not valid.", 0), 0u);
+}
+
+TEST_F(VerifyTaskTest, KeysFromTheDocumentMustBelongToATrustedSigner) {
+  const std::string key = pki_.Key("ec", "ec:prime256v1");
+  const std::string certificate = pki_.Issued("ec", key, "/CN=EC Signer", ca_, caKey_);
+  std::unique_ptr<platform::CertificateContext> context = Context("ec", certificate, key);
+  const std::string signedFile = Signed("ec.xml", [&](LDSIGSignTask& t) {
+    t.certificate = context.get();
+    t.addX509Data = true;
+  });
+  {
+    testsupport::ScopedEnv bundle("SSL_CERT_FILE", ca_);
+    auto trusted = Verify(signedFile);
+    EXPECT_TRUE(trusted->GetResults().valid) << Findings(trusted->GetResults());
+    EXPECT_EQ(Outcome(*trusted), "The signature is valid.\nSigner: CN=EC Signer");
+  }
+  testsupport::ScopedEnv bundle("SSL_CERT_FILE", (folder_ / "none.pem").string());
+  auto untrusted = Verify(signedFile);
+  EXPECT_FALSE(untrusted->GetResults().valid);
+  EXPECT_EQ(Outcome(*untrusted),
+            "The signature value is correct, but the signer is not trusted.\nSigner: CN=EC Signer");
+  EXPECT_EQ(untrusted->GetResults().findings.front()->kind, kValidateResultError);
+
+  // Changed and signed again by someone with a certificate of their own.
+  const std::string forgerKey = pki_.Key("forger", "rsa:2048");
+  const std::string forgerCertificate = pki_.SelfSigned("forger", forgerKey, "/CN=Forger", "signer");
+  std::unique_ptr<platform::CertificateContext> forger = Context("forger", forgerCertificate, forgerKey);
+  std::string changed = kDocument;
+  changed.replace(changed.find("apples"), 6, "lemons");
+  const std::string forged = Signed("forged.xml", [&](LDSIGSignTask& t) {
+    t.certificate = forger.get();
+    t.addX509Data = true;
+  }, changed);
+  auto rejected = Verify(forged);
+  EXPECT_FALSE(rejected->GetResults().valid);
+  EXPECT_EQ(Outcome(*rejected), "The signature value is correct, but the signer is not trusted.\nSigner: CN=Forger");
+  auto listed = Verify(forged, [&](LDSIGVerifyTask& t) { t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate)); });
+  EXPECT_TRUE(listed->GetResults().valid) << Findings(listed->GetResults());
+
+  // A bare KeyValue names no one.
+  const std::string keyValue = Signed("keyvalue.xml", [&](LDSIGSignTask& t) { t.certificate = forger.get(); });
+  EXPECT_NE(ReadWholeFile(keyValue).find("<ds:RSAKeyValue>"), std::string::npos);
+  auto bare = Verify(keyValue);
+  EXPECT_FALSE(bare->GetResults().valid);
+  EXPECT_EQ(Outcome(*bare), "The signature value is correct, but the signer is not trusted.\n"
+                            "Signer: a public key given as KeyValue, without a certificate");
+  auto bareListed = Verify(keyValue, [&](LDSIGVerifyTask& t) { t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate)); });
+  EXPECT_TRUE(bareListed->GetResults().valid) << Findings(bareListed->GetResults());
+}
+
+// A signature written by hand around one Reference; its values are wrong,
+// which does not matter to what is tested.
+std::string HandSigned(const std::string& reference, const std::string& method = "hmac-sha1",
+                       const std::string& methodChild = "") {
+  return "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p>x</p><ds:Signature><ds:SignedInfo>"
+         "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+         "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#" + method + "\">" + methodChild +
+         "</ds:SignatureMethod>" + reference +
+         "</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></doc>";
+}
+
+std::string Reference(const std::string& uri, const std::string& transforms = "") {
+  return "<ds:Reference URI=\"" + uri + "\">" + transforms +
+         "<ds:DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
+         "<ds:DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</ds:DigestValue></ds:Reference>";
+}
+
+TEST_F(VerifyTaskTest, ExternalReferencesAreNeitherFetchedNorRead) {
+  testsupport::TestHttpServer server;
+  ASSERT_TRUE(server.running());
+  const std::string local = folder_.Write("local.txt", "local bytes");
+  for (const std::string& uri : {server.Url("/signed-data"), local, "file://" + local}) {
+    SCOPED_TRACE(uri);
+    const std::string file = folder_.Write("external.xml", HandSigned(Reference(uri)));
+    auto task = Verify(file, [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsVerbose;
+    });
+    EXPECT_FALSE(task->GetResults().valid);
+    EXPECT_NE(Findings(task->GetResults()).find("Reference URI '" + uri + "' was not followed"), std::string::npos)
+        << Findings(task->GetResults());
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool done;
+    bool valid;
+    std::string first;  // start of the first finding
+    std::size_t outcomes;
+  };
+  const std::string sameDocument = Reference("");
+  const std::vector<Case> cases = {
+      {"HMACOutputLength 8",
+       HandSigned(sameDocument, "hmac-sha1", "<ds:HMACOutputLength>8</ds:HMACOutputLength>"), false, false,
+       "", 1},
+      {"XPath transform",
+       HandSigned(Reference("", "<ds:Transforms><ds:Transform Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
+                                "<ds:XPath>1</ds:XPath></ds:Transform></ds:Transforms>")),
+       false, false, "", 1},
+      {"no namespace at all", "<doc><p/></doc>", false, true,
+       "File doesn't contain a signature (no element found with a DSIG namespace).", 0},
+      {"declared but no Signature",
+       "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:Other/></doc>", false, false,
+       "File declares an XML Digital Signature namespace, but no Signature element was found", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = Verify(folder_.Write("case.xml", c.xml), [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsNormal;
+    });
+    EXPECT_EQ(task->GetResults().done, c.done) << Findings(task->GetResults());
+    EXPECT_EQ(task->GetResults().valid, c.valid);
+    if (!c.first.empty()) EXPECT_EQ(Outcome(*task).rfind(c.first, 0), 0u) << Findings(task->GetResults());
+    if (c.outcomes) {
+      ASSERT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
+      EXPECT_EQ(Outcome(*task).rfind("Unable to start verification of signature:\n", 0), 0u) << Findings(task->GetResults());
+    }
+  }
+}
+
+TEST_F(VerifyTaskTest, SignaturesAreFoundByTheirElementsOnce) {
+  // Declared on the root only, and declared twice (both namespaces) on the
+  // Signature element itself: each Signature is verified once.
+  // Exclusive canonicalization leaves unused declarations out of SignedInfo.
+  auto exclusive = [](LDSIGSignTask& t) {
+    t.password = Utf8ToUtf16(kPassword);
+    t.canonicalizationMethod = kURIExcC14N;
+  };
+  std::string rootXml = kDocument;
+  rootXml.replace(rootXml.find("<order>"), 7, "<order xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
+  std::string onRoot = ReadWholeFile(Signed("root.xml", exclusive, rootXml));
+  const std::size_t own = onRoot.find("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
+  if (own != std::string::npos) onRoot.replace(own, 59, "<ds:Signature>");
+  std::string both = ReadWholeFile(Signed("both.xml", exclusive));
+  both.replace(both.find("<ds:Signature "), 14, "<ds:Signature xmlns:dsig11=\"http://www.w3.org/2009/xmldsig11#\" ");
+  for (const std::string& xml : {onRoot, both}) {
+    auto task = Verify(folder_.Write("found.xml", xml), [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsNormal;
+    });
+    ASSERT_EQ(task->GetResults().findings.size(), 1u) << Findings(task->GetResults()) << xml;
+    EXPECT_TRUE(task->GetResults().valid) << Findings(task->GetResults());
+    EXPECT_EQ(Narrow(task->GetResults().findings[0]->xpath), "/order[1]/Signature[1]");
+  }
+}
+
+TEST_F(VerifyTaskTest, DiagnosticsLevels) {
+  const std::string good = Signed("good.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  std::string bytes = ReadWholeFile(good);
+  bytes.replace(bytes.find("pears"), 5, "plums");
+  const std::string bad = folder_.Write("bad.xml", bytes);
+  const struct {
+    int level;
+    const std::string* file;
+    bool diagnostics;
+  } cases[] = {
+      {kDiagnosticsNormal, &good, false}, {kDiagnosticsFailure, &good, false}, {kDiagnosticsVerbose, &good, true},
+      {kDiagnosticsNormal, &bad, false},  {kDiagnosticsFailure, &bad, true},   {kDiagnosticsVerbose, &bad, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + *c.file);
+    auto task = Verify(*c.file, [&](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = c.level;
+    });
+    EXPECT_EQ(task->GetResults().findings.size() > 1, c.diagnostics) << Findings(task->GetResults());
+    // The outcome stands first, the discovery message first among the diagnostics.
+    EXPECT_EQ(Outcome(*task).rfind(c.file == &good ? "The signature is valid." : "The signature is not valid.", 0), 0u);
+    if (c.diagnostics) {
+      EXPECT_EQ(Narrow(task->GetResults().findings[1]->description),
+                "Signature discovery: found 1 XML Digital Signature namespace location(s).");
+    }
+  }
+}
+
+TEST_F(VerifyTaskTest, LoadAndSave) {
+  const struct {
+    const char* attribute;
+    int level;
+    const char* saved;
+  } cases[] = {
+      {"VeRbOsE", kDiagnosticsVerbose, "verbose"}, {"normal", kDiagnosticsNormal, "normal"},
+      {"failure", kDiagnosticsFailure, "failure"}, {"loud", kDiagnosticsFailure, "failure"},
+      {"", kDiagnosticsFailure, "failure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    const std::string path = folder_.Write("task.xml", std::string("<task type='dsigverify'><parameters certificate_name='Mine' "
+                                                                   "signature_diagnostics='") +
+                                                           c.attribute + "'/></task>");
+    std::u16string error;
+    LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(path), error);
+    ASSERT_TRUE(document);
+    LDSIGVerifyTask task;
+    task.diagnosticsLevel = kDiagnosticsVerbose;
+    EXPECT_TRUE(task.Load(document->getDocumentElement()));
+    EXPECT_EQ(task.diagnosticsLevel, c.level);
+    EXPECT_EQ(task.certificateName, u"Mine");
+    xercesc::DOMElement* saved = task.CreateXML(document.get());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::u16string(saved->getAttribute(u"type")), u"dsigverify");
+    auto* parameters = static_cast<xercesc::DOMElement*>(saved->getFirstChild());
+    ASSERT_TRUE(parameters);
+    EXPECT_EQ(Narrow(parameters->getAttribute(u"signature_diagnostics")), c.saved);
+    EXPECT_EQ(Narrow(parameters->getAttribute(u"certificate_name")), "Mine");
+  }
+}
+
+TEST_F(VerifyTaskTest, SignaturesOfXmlsecVerify) {
+  const std::string rsaKey = pki_.Key("xrsa", "rsa:2048");
+  const std::string rsaCertificate = pki_.Issued("xrsa", rsaKey, "/CN=xmlsec RSA", ca_, caKey_);
+  const std::string ecKey = pki_.Key("xec", "ec:prime256v1");
+  const std::string ecCertificate = pki_.Issued("xec", ecKey, "/CN=xmlsec EC", ca_, caKey_);
+  const std::string hmacKey = folder_.Write("hmac.key", kPassword);
+  auto templateOf = [](const std::string& method, bool enveloping, bool x509) {
+    const std::string keyInfo = x509 ? "<KeyInfo><X509Data/></KeyInfo>" : "";
+    const std::string signedInfo =
+        "<SignedInfo><CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+        "<SignatureMethod Algorithm=\"" + method + "\"/><Reference URI=\"" + (enveloping ? "#obj" : "") + "\">" +
+        (enveloping ? "" : "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></Transforms>") +
+        "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference></SignedInfo>";
+    const std::string signature = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" + signedInfo +
+                                  "<SignatureValue/>" + keyInfo;
+    if (enveloping) return signature + "<Object Id=\"obj\"><order>apples</order></Object></Signature>";
+    return "<order>apples" + signature + "</Signature></order>";
+  };
+  struct Case {
+    const char* name;
+    std::string method;
+    std::vector<std::string> keyArgs;
+    bool x509;
+  };
+  const std::vector<Case> cases = {
+      {"rsa", "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", {"--privkey-pem", rsaKey + "," + rsaCertificate}, true},
+      {"ec", "http://www.w3.org/2001/04/xmldsig-more#ecdsa-sha256", {"--privkey-pem", ecKey + "," + ecCertificate}, true},
+      // xmlsec1 1.2.37 offers HMAC with SHA-1 only.
+      {"hmac", "http://www.w3.org/2000/09/xmldsig#hmac-sha1", {"--hmackey", hmacKey}, false},
+  };
+  testsupport::ScopedEnv bundle("SSL_CERT_FILE", ca_);
+  for (const Case& c : cases) {
+    for (const bool enveloping : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (enveloping ? " enveloping" : " enveloped"));
+      const std::string input = folder_.Write("xmlsec-template.xml", templateOf(c.method, enveloping, c.x509));
+      const std::string output = (folder_ / "xmlsec-signed.xml").string();
+      std::vector<std::string> args{"--sign", "--output", output};
+      args.insert(args.end(), c.keyArgs.begin(), c.keyArgs.end());
+      args.push_back(input);
+      Xmlsec(args);
+      auto task = Verify(output, [&](LDSIGVerifyTask& t) {
+        if (!c.x509) t.password = Utf8ToUtf16(kPassword);
+      });
+      EXPECT_TRUE(task->GetResults().valid) << Findings(task->GetResults()) << ReadWholeFile(output);
+    }
+  }
+}
+
+}  // namespace
