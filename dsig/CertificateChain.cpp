@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -43,6 +44,43 @@ int CollectError(int ok, X509_STORE_CTX* context) {
   if (tCollecting->firstError == X509_V_OK) tCollecting->firstError = error;
   // Go on, so that every element's errors are seen.
   return 1;
+}
+
+// The certificates of the CA bundle, read once per version of the file: a
+// chain is built for every signature, and parsing the bundle costs more than
+// building the chain.
+std::shared_ptr<const std::vector<platform::X509Pointer>> BundleCertificates() {
+  struct Cache {
+    std::mutex mutex;
+    std::string path;
+    std::filesystem::file_time_type modified{};
+    std::uintmax_t size = 0;
+    std::shared_ptr<const std::vector<platform::X509Pointer>> certificates;
+  };
+  static Cache cache;
+  const std::string path = platform::SystemCABundlePath();
+  std::error_code ec;
+  const auto modified = std::filesystem::last_write_time(path, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (cache.certificates && cache.path == path && cache.modified == modified && cache.size == size) {
+    return cache.certificates;
+  }
+  auto certificates = std::make_shared<std::vector<platform::X509Pointer>>();
+  if (!ec) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path.c_str(), "rb"), BIO_free);
+    while (bio) {
+      X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr);
+      if (!certificate) break;
+      certificates->emplace_back(certificate);
+    }
+  }
+  ERR_clear_error();
+  cache.path = path;
+  cache.modified = modified;
+  cache.size = size;
+  cache.certificates = certificates;
+  return cache.certificates;
 }
 
 platform::X509Pointer Copy(const X509* certificate) {
@@ -127,8 +165,8 @@ LCertificateChain BuildCertificateChain(const X509* certificate,
     return chain;
   }
   // A missing bundle only means that nothing is trusted.
-  X509_STORE_load_file(store.get(), platform::SystemCABundlePath().c_str());
-  ERR_clear_error();
+  const auto bundle = BundleCertificates();
+  for (const platform::X509Pointer& anchor : *bundle) X509_STORE_add_cert(store.get(), anchor.get());
   for (const X509* anchor : trusted) {
     if (anchor) X509_STORE_add_cert(store.get(), const_cast<X509*>(anchor));
   }
