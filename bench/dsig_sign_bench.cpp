@@ -5,6 +5,8 @@
 //                                               (rsa-sha256, sha256) for xmlsec1 --sign
 //   dsig_sign_bench sign PEM IN.xml OUT.xml     IN signed with the certificate and key of PEM
 //   dsig_sign_bench signall PEM FOLDER OUTDIR   every .xml of FOLDER signed into OUTDIR
+//   dsig_sign_bench verify PEM FILE             FILE verified with the certificate of PEM
+//   dsig_sign_bench verifyall PEM FOLDER        every .xml of FOLDER verified
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "bench/BenchSupport.h"
 #include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "foundation/StringConvert.h"
 
 namespace {
@@ -85,6 +88,16 @@ bool Sign(const platform::CertificateContext& certificate, const std::string& in
   return false;
 }
 
+bool Verify(const platform::CertificateContext& certificate, const std::string& file) {
+  LDSIGVerifyTask task;
+  task.certificate = &certificate;
+  task.inputPath = Utf8ToUtf16(file);
+  task.diagnosticsLevel = kDiagnosticsNormal;
+  if (task.Run() && task.GetResults().done && task.GetResults().valid) return true;
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), Utf16ToUtf8(task.GetMessage()).c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,13 +109,15 @@ int main(int argc, char** argv) {
   if (mode == "generate") return Generate(argv[2], std::stoull(argv[3])) ? 0 : 1;
   if (mode == "small") return Small(argv[2], std::stoi(argv[3])) ? 0 : 1;
   if (mode == "template") return Template(argv[2], argv[3]) ? 0 : 1;
-  if (argc < 5) return 2;
+  if (argc < 4) return 2;
   xercesc::XMLPlatformUtils::Initialize();
   XSECPlatformUtils::Initialise();
   int status = 0;
   {
     const platform::CertificateContext certificate(ReadCertificate(argv[2]), argv[2], true);
-    if (mode == "sign") {
+    if ((mode == "sign" || mode == "signall") && argc < 5) {
+      status = 2;
+    } else if (mode == "sign") {
       status = Sign(certificate, argv[3], argv[4]) ? 0 : 1;
     } else if (mode == "signall") {
       std::filesystem::create_directories(argv[4]);
@@ -115,6 +130,16 @@ int main(int argc, char** argv) {
         ++count;
       }
       std::fprintf(stderr, "signed %d documents\n", count);
+    } else if (mode == "verify") {
+      status = Verify(certificate, argv[3]) ? 0 : 1;
+    } else if (mode == "verifyall") {
+      int count = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
+        if (entry.path().extension() != ".xml") continue;
+        if (!Verify(certificate, entry.path().string())) status = 1;
+        ++count;
+      }
+      std::fprintf(stderr, "verified %d documents\n", count);
     } else {
       status = 2;
     }

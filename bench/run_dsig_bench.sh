@@ -3,6 +3,7 @@
 # given size in megabytes (default 100) and 1,000 small documents, enveloped
 # over the whole document with an RSA-2048 certificate and SHA-256, next to
 # xmlsec1 --sign on the same files, with the time and peak memory ratios.
+# Then verifies the signed files with the certificate next to xmlsec1 --verify.
 # xmlsec1 is started once per small document, as a batch of files would be.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,4 +53,10 @@ compare "sign ${size} MB" "$ours" "$ref"
 ours=$(timed "dsig_sign_bench signall 1000" "$bench" signall "$work/signer.pem" "$work/small" "$work/small-ours"); echo "$ours"
 ref=$(timed "xmlsec1 --sign x1000" "for f in '$work'/small-templates/*.xml; do xmlsec1 --sign --privkey-pem '$work/key.pem' --output '$work/small-xmlsec/'\$(basename \$f) \$f || exit 1; done"); echo "$ref"
 compare "sign 1000 small" "$ours" "$ref"
+ours=$(timed "dsig_sign_bench verify ${size} MB" "$bench" verify "$work/signer.pem" "$work/big-ours.xml"); echo "$ours"
+ref=$(timed "xmlsec1 --verify ${size} MB" xmlsec1 --verify --pubkey-cert-pem "$work/cert.pem" "$work/big-ours.xml"); echo "$ref"
+compare "verify ${size} MB" "$ours" "$ref"
+ours=$(timed "dsig_sign_bench verifyall 1000" "$bench" verifyall "$work/signer.pem" "$work/small-ours"); echo "$ours"
+ref=$(timed "xmlsec1 --verify x1000" "for f in '$work'/small-ours/*.xml; do xmlsec1 --verify --pubkey-cert-pem '$work/cert.pem' \$f >/dev/null 2>&1 || exit 1; done"); echo "$ref"
+compare "verify 1000 small" "$ours" "$ref"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

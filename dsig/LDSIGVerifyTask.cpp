@@ -278,7 +278,9 @@ bool LDSIGVerifyTask::Run() {
       signature->load();
 
       LDSIGVerifyResults thrown;
-      digestsMatched = AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath);
+      bool digestRaised = false;
+      digestsMatched =
+          AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised);
       for (const std::u16string& uri : *refused) {
         AppendDiagnosticFinding(gather, kValidateResultWarning,
                                 FormatText(u"Reference URI '%s' was not followed: only same-document references "
@@ -318,7 +320,16 @@ bool LDSIGVerifyTask::Run() {
       signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
 
       anyVerified = true;
-      valid = signature->verify();
+      // The digests were compared above; only a check that raised is run
+      // again in full, so that its exception ends the signature's processing.
+      // The signature value is checked in any case: the library refuses some
+      // SignedInfo (a short HMACOutputLength) only there.
+      if (digestRaised) {
+        valid = signature->verify();
+      } else {
+        const bool signatureValueMatched = signature->verifySignatureOnly();
+        valid = digestsMatched && signatureValueMatched;
+      }
       completed = true;
       results_.done = true;
     } catch (const XSECException& error) {

@@ -197,7 +197,8 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 }
 
 bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocument* document,
-                                LValidateResults* results, std::u16string_view xpath) {
+                                LValidateResults* results, std::u16string_view xpath, bool* raised) {
+  if (raised) *raised = false;
   if (!signature) return true;
   const DSIGReferenceList* references = signature->getReferenceList();
   if (!references) {
@@ -255,6 +256,7 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
     }
     AppendDiagnosticFinding(results, kValidateResultWarning, failure, xpath);
     allMatched = false;
+    if (raised) *raised = true;
   }
   return allMatched;
 }

@@ -46,6 +46,7 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 
 // Describes every Reference of a loaded signature and checks its digest,
 // each finding with `xpath`. True when every digest matched (also when there
-// is nothing to check).
+// is nothing to check). `raised`, when given, tells whether a digest check
+// ended in an exception.
 bool AppendReferenceDiagnostics(const DSIGSignature* signature, const xercesc::DOMDocument* document,
-                                LValidateResults* results, std::u16string_view xpath);
+                                LValidateResults* results, std::u16string_view xpath, bool* raised = nullptr);
