@@ -9,6 +9,8 @@
 #include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* eleme
       return std::make_unique<LTaskElementXSLTransformation>();
     case kTaskTypeXS3PSchemaDoc:
       return std::make_unique<LXS3PSchemaDocTask>();
+    case kTaskTypeDSIGSign:
+      return std::make_unique<LDSIGSignTask>();
+    case kTaskTypeDSIGVerify:
+      return std::make_unique<LDSIGVerifyTask>();
     case kTaskTypeXMLToJSON:
       return std::make_unique<LXML2JSONConvertTask>();
     case kTaskTypeJSONToXML:
