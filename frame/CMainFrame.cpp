@@ -640,6 +640,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Skip();
     return;
   }
+  // A submenu's own item ("New...") has a toolkit id of no command: it stays
+  // enabled, and its items follow the command map.
+  if (auto* menu = dynamic_cast<wxMenu*>(source))
+    if (wxMenuItem* item = menu->FindItem(event.GetId()); item && item->IsSubMenu()) return;
   const int id = FromToolkitId(event.GetId());
   if (id == kCmdMainToolbar || id == kCmdDebuggerToolbar) {
     event.Check(dockManager_

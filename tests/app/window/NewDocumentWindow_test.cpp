@@ -3,6 +3,7 @@
 // generated from data and the assigned root schema.
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <string>
@@ -98,6 +99,18 @@ TEST_F(NewDocumentWindow, CtrlNMakesAnUntitledJSONDocumentWithTheCaretInsideTheB
 }
 
 TEST_F(NewDocumentWindow, TheNewMenuMakesSchemaAndJSONLDDocuments) {
+  // The submenu and its items can be reached.
+  wxMenuBar* bar = frame_->GetMenuBar();
+  const int submenu = bar->FindMenuItem("File", "New...");
+  ASSERT_NE(submenu, wxNOT_FOUND);
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(frame_);
+  EXPECT_TRUE(bar->IsEnabled(submenu));
+  wxMenu* items = bar->FindItem(submenu)->GetSubMenu();
+  ASSERT_NE(items, nullptr);
+  items->UpdateUI(frame_);
+  for (int id : {kCmdNewJSONDocument, kCmdNewJSONSchemaDocument, kCmdNewJSONLDDocument})
+    EXPECT_TRUE(bar->IsEnabled(ToToolkitId(id))) << id;
+
   app_->Options().TextViewUseTabForIndent = false;
   app_->Options().TextViewTabWidth = 2;
   ASSERT_TRUE(app_->ExecuteCommand(kCmdNewJSONSchemaDocument));
