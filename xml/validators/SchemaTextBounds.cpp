@@ -1,6 +1,12 @@
 #include "xml/validators/SchemaTextBounds.h"
 
 #include <cctype>
+// GCC 12 says the std::function inside std::regex's compiler "may be used
+// uninitialized" once it inlines that code: a false positive in the
+// library's templates, which this file instantiates.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string_view>
 
