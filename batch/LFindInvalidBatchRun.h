@@ -25,7 +25,7 @@ public:
   bool OnFile(const std::u16string& path) override;
   // Told before each file is checked; the windowed program shows progress
   // and lets the user cancel here.
-  virtual void OnProgress(const std::u16string& path, const LXMLInfo& info) {}
+  virtual void OnProgress(const std::u16string& /*path*/, const LXMLInfo& /*info*/) {}
 
   std::vector<std::unique_ptr<LValidateResults>> results;
   bool wellFormedMode = false;

@@ -53,7 +53,9 @@ protected:
     LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(path), error);
     EXPECT_TRUE(document) << Narrow(error);
     auto task = std::make_unique<LDSIGSignTask>();
-    if (document) EXPECT_TRUE(task->Load(document->getDocumentElement()));
+    if (document) {
+      EXPECT_TRUE(task->Load(document->getDocumentElement()));
+    }
     return task;
   }
 

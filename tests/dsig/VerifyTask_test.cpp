@@ -226,7 +226,9 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
     });
     EXPECT_EQ(task->GetResults().done, c.done) << Findings(task->GetResults());
     EXPECT_EQ(task->GetResults().valid, c.valid);
-    if (!c.first.empty()) EXPECT_EQ(Outcome(*task).rfind(c.first, 0), 0u) << Findings(task->GetResults());
+    if (!c.first.empty()) {
+      EXPECT_EQ(Outcome(*task).rfind(c.first, 0), 0u) << Findings(task->GetResults());
+    }
     if (c.outcomes) {
       ASSERT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
       EXPECT_EQ(Outcome(*task).rfind("Unable to start verification of signature:\n", 0), 0u) << Findings(task->GetResults());
