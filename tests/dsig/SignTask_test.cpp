@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 
 #include <csignal>
+// GCC 12 says the std::function inside std::regex's compiler "may be used
+// uninitialized" once it inlines that code: a false positive in the
+// library's templates.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 #include <xercesc/dom/DOM.hpp>
