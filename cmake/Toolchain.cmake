@@ -11,9 +11,13 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 # Warnings for our own code; generated sources turn them down on their own targets.
+# The sanitizer build (what the tests and CI run) makes them errors, so that a
+# new warning is seen the day it comes. A parameter a function must take but
+# does not use has its name in a comment.
+option(TESLOOM_WERROR "Treat warnings of our own code as errors" ${TESLOOM_SANITIZE})
 add_library(tesloom_warnings INTERFACE)
 target_compile_options(tesloom_warnings INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra $<$<BOOL:${TESLOOM_WERROR}>:-Werror>>)
 
 if(TESLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
