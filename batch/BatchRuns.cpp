@@ -1,6 +1,7 @@
 #include "batch/BatchRuns.h"
 
 #include <ctime>
+#include <utility>
 
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
@@ -40,7 +41,8 @@ std::u16string BatchTargetPath(const LBatchUnit& unit, const std::u16string& out
   // The folder is compared up to a separator, so that the unit folder "in"
   // is not taken for the start of "input".
   std::u16string below;
-  if (const LBatchFolderSettings* folder = unit.GetFolderSettings(); folder && !folder->path.empty())
+  if (const LBatchFolderSettings* folder = unit.GetFolderSettings();
+      folder && !folder->path.empty())
     below = GetSubPathBelowFolder(WithoutTrailingSlashes(folder->path) + u"/", fileFolder);
   std::u16string target = WithoutTrailingSlashes(outputFolder);
   if (!below.empty()) target = AppendPathComponent(target, below);
@@ -65,6 +67,19 @@ std::unique_ptr<LValidateResults> LBatchRunBase::NotDone(const std::u16string& p
   return results;
 }
 
+bool LBatchRunBase::Report(const std::u16string& path, std::unique_ptr<LValidateResults> results,
+                           bool LValidateResults::*passed) {
+  if (!results) {
+    Send(*NotDone(path, kNotChecked));
+    return false;
+  }
+  if (!settings_ || settings_->GetLogValid() || !results->done || !((*results).*passed))
+    Send(*results);
+  else
+    Skip();
+  return true;
+}
+
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
   if (!validator_) return false;
   LValidateRequest request = RequestFor(path, settings_);
@@ -72,61 +87,37 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
   request.keepBatchFile = true;
   if (unit_) request.externalSchema = unit_->GetExternalSchema();
   std::unique_ptr<LValidateResults> results;
-  if (settings_ && settings_->GetRunAsTest()) {
+  if (RunAsTest()) {
     results = NotDone(path, u"");
   } else {
     results = validator_->Validate(request);
   }
-  if (!results) {
-    Send(*NotDone(path, kNotChecked));
-    return false;
-  }
-  if (!settings_ || settings_->GetLogValid() || !results->done || !results->valid)
-    Send(*results);
-  else
-    Skip();
-  return true;
+  return Report(path, std::move(results), &LValidateResults::valid);
 }
 
 bool LWellFormedBatchRun::OnFile(const std::u16string& path) {
   if (!validator_) return false;
   const LValidateRequest request = RequestFor(path, settings_);
   std::unique_ptr<LValidateResults> results;
-  if (settings_ && settings_->GetRunAsTest()) {
+  if (RunAsTest()) {
     results = NotDone(path, u"");
   } else {
     results = validator_->CheckWellFormed(request);
   }
-  if (!results) {
-    Send(*NotDone(path, kNotChecked));
-    return false;
-  }
-  if (!settings_ || settings_->GetLogValid() || !results->done || !results->wellFormed)
-    Send(*results);
-  else
-    Skip();
-  return true;
+  return Report(path, std::move(results), &LValidateResults::wellFormed);
 }
 
 bool LJSONSyntaxBatchRun::OnFile(const std::u16string& path) {
   if (!validator_) return false;
   const LValidateRequest request = RequestFor(path, settings_);
   std::unique_ptr<LValidateResults> results;
-  if (settings_ && settings_->GetRunAsTest()) {
+  if (RunAsTest()) {
     results = NotDone(path, u"");
   } else {
     results = CheckJSONWellFormed(validator_, request,
                                   unit_ ? unit_->checkDuplicateProperties : true, nullptr);
   }
-  if (!results) {
-    Send(*NotDone(path, kNotChecked));
-    return false;
-  }
-  if (!settings_ || settings_->GetLogValid() || !results->done || !results->wellFormed)
-    Send(*results);
-  else
-    Skip();
-  return true;
+  return Report(path, std::move(results), &LValidateResults::wellFormed);
 }
 
 bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {
@@ -144,8 +135,8 @@ bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {
     task.SetXSLEngine(xslEngine_);
     std::u16string folder, extension;
     const std::u16string name = SplitPathFileAndFolder(path, folder);
-    task.outputPath =
-        BatchTargetPath(*unit_, unit_->outputFolder, path, SplitFileExtension(name, extension) + u".json");
+    task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
+                                      SplitFileExtension(name, extension) + u".json");
     task.Run();
     results = task.results.Clone(-1);
   }
@@ -166,8 +157,8 @@ bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
     task.overwrite = unit_->overwrite;
     std::u16string folder, extension;
     const std::u16string name = SplitPathFileAndFolder(path, folder);
-    task.outputPath =
-        BatchTargetPath(*unit_, unit_->outputFolder, path, SplitFileExtension(name, extension) + u".xml");
+    task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
+                                      SplitFileExtension(name, extension) + u".xml");
     task.Run();
     results = task.results.Clone(-1);
   }

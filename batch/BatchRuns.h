@@ -37,6 +37,13 @@ protected:
   void Send(LValidateResults& results);
   // Counts a file whose results are not sent.
   void Skip() { ++fileCount_; }
+  // Settings that ask for a test run: files are listed, not checked.
+  bool RunAsTest() const { return settings_ && settings_->GetRunAsTest(); }
+  // Sends a check's results of `path`, or a not-checked record when there are
+  // none (then false: the walk stops). Results whose `passed` flag is set are
+  // only counted unless the settings log valid files too.
+  bool Report(const std::u16string& path, std::unique_ptr<LValidateResults> results,
+              bool LValidateResults::*passed);
   // A not-done record of `path`, with `general` as its text (may be empty).
   static std::unique_ptr<LValidateResults> NotDone(const std::u16string& path,
                                                    std::u16string general);
