@@ -145,6 +145,38 @@ Signer JudgeKeyValue(const XSECCryptoKey* key, const std::vector<platform::X509P
 
 std::u16string SignerLine(const std::u16string& name) { return u"\nSigner: " + EscapeHTMLText(name); }
 
+// The library refuses to check an HMAC value truncated below 80 bits (the
+// shortest length XML Signature allows); the refusal is an exception.
+constexpr unsigned long kShortestHMACOutputLength = 80;
+
+const DOMElement* ChildElementNamed(const DOMElement* parent, std::u16string_view localName) {
+  for (const DOMElement* child = parent ? parent->getFirstElementChild() : nullptr; child;
+       child = child->getNextElementSibling()) {
+    if (Text(child->getNamespaceURI()) == kSignatureNamespace && Text(child->getLocalName()) == localName) return child;
+  }
+  return nullptr;
+}
+
+// Whether the SignatureMethod of `signature` truncates its HMAC value below
+// the shortest safe length.
+bool HasUnsafeHMACOutputLength(const DOMElement* signature) {
+  const DOMElement* length =
+      ChildElementNamed(ChildElementNamed(ChildElementNamed(signature, u"SignedInfo"), u"SignatureMethod"),
+                        u"HMACOutputLength");
+  if (!length) return false;
+  std::u16string_view digits = Text(length->getTextContent());
+  while (!digits.empty() && (digits.front() == u' ' || digits.front() == u'\t' || digits.front() == u'\n' ||
+                             digits.front() == u'\r'))
+    digits.remove_prefix(1);
+  unsigned long bits = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') break;
+    bits = bits * 10 + (c - u'0');
+    if (bits >= kShortestHMACOutputLength) return false;
+  }
+  return bits > 0;
+}
+
 }  // namespace
 
 LDSIGVerifyTask::LDSIGVerifyTask() : LTaskElement(kTaskTypeDSIGVerify) {}
@@ -265,6 +297,8 @@ bool LDSIGVerifyTask::Run() {
     bool valid = false;
     bool digestsMatched = false;
     bool keyFromDocument = false;
+    bool checkingValue = false;
+    bool refusedAsUnsafe = false;
     Signer signer;
     std::u16string exceptionText;
     try {
@@ -327,6 +361,7 @@ bool LDSIGVerifyTask::Run() {
       if (digestRaised) {
         valid = signature->verify();
       } else {
+        checkingValue = true;
         const bool signatureValueMatched = signature->verifySignatureOnly();
         valid = digestsMatched && signatureValueMatched;
       }
@@ -334,6 +369,7 @@ bool LDSIGVerifyTask::Run() {
       results_.done = true;
     } catch (const XSECException& error) {
       exceptionText = LibraryStringText(error.getMsg());
+      refusedAsUnsafe = checkingValue && HasUnsafeHMACOutputLength(element);
     } catch (const XSECCryptoException& error) {
       exceptionText = FormatText(u"%s", error.getMsg() ? error.getMsg() : "");
     } catch (const XMLException& error) {
@@ -344,6 +380,13 @@ bool LDSIGVerifyTask::Run() {
       throw;
     } catch (...) {
       exceptionText = u"An unexpected exception occured.";
+    }
+    if (refusedAsUnsafe) {
+      // A signature value cut below the safe length is a verdict on the
+      // signature, not a failure to verify it: such a signature is invalid.
+      completed = true;
+      valid = false;
+      results_.done = true;
     }
     ERR_clear_error();
     const std::u16string libraryErrors = signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();

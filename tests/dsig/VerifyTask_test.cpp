@@ -205,9 +205,6 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
   };
   const std::string sameDocument = Reference("");
   const std::vector<Case> cases = {
-      {"HMACOutputLength 8",
-       HandSigned(sameDocument, "hmac-sha1", "<ds:HMACOutputLength>8</ds:HMACOutputLength>"), false, false,
-       "", 1},
       {"XPath transform",
        HandSigned(Reference("", "<ds:Transforms><ds:Transform Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
                                 "<ds:XPath>1</ds:XPath></ds:Transform></ds:Transforms>")),
@@ -233,6 +230,48 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
       ASSERT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
       EXPECT_EQ(Outcome(*task).rfind("Unable to start verification of signature:\n", 0), 0u) << Findings(task->GetResults());
     }
+  }
+}
+
+TEST_F(VerifyTaskTest, HMACValuesCutBelowEightyBitsAreNotValid) {
+  // The library refuses to check a value cut below 80 bits; XML Signature
+  // deems such a signature invalid, so the refusal is the verdict.
+  const std::string hmac = Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  const std::string bytes = ReadWholeFile(hmac);
+  const std::size_t method = bytes.find("xmldsig#hmac-sha1\"");
+  ASSERT_NE(method, std::string::npos) << bytes;
+  const std::size_t methodEnd = bytes.find("/>", method);
+  ASSERT_NE(methodEnd, std::string::npos);
+  const std::string prefix = bytes.substr(bytes.rfind('<', method) + 1, bytes.find("SignatureMethod", bytes.rfind('<', method)) -
+                                                                         bytes.rfind('<', method) - 1);
+  struct Case {
+    const char* length;
+    bool done;
+    std::string outcome;
+  };
+  const std::string refused = "The signature is not valid.\nDSIGSignature::verify() - HMACOutputLength is unsafe\n"
+                              "Signer: the holder of the supplied password (HMAC)";
+  const std::vector<Case> cases = {
+      {"8", true, refused},
+      {" 0079 ", true, refused},
+      // The library compares a length in bits with the digest's bytes and
+      // checks no HMACOutputLength of 80 or more: that stays a failure to
+      // verify, not a verdict on the signature.
+      {"160", false, "Unable to start verification of signature:\nHMACOutputLength set to unsafe value."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::string cut = bytes;
+    cut.replace(methodEnd, 2, "><" + prefix + "HMACOutputLength>" + c.length + "</" + prefix + "HMACOutputLength></" +
+                                  prefix + "SignatureMethod>");
+    auto task = Verify(folder_.Write("cut.xml", cut), [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsNormal;
+    });
+    ASSERT_EQ(task->GetResults().findings.size(), 1u) << Findings(task->GetResults());
+    EXPECT_EQ(task->GetResults().done, c.done);
+    EXPECT_FALSE(task->GetResults().valid);
+    EXPECT_EQ(Outcome(*task), c.outcome) << Findings(task->GetResults());
   }
 }
 
