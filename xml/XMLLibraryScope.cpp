@@ -6,6 +6,7 @@
 #include "platform/WinInetBinInputStream.h"
 #include "xml/XML885915Transcoder.h"
 #include "xml/catalog/LXMLCatalog.h"
+#include "xml/validators/PatternStepBound.h"
 
 std::u16string XMLCatalogPath(std::u16string_view settingsFolder) {
   std::u16string path(settingsFolder);
@@ -27,6 +28,7 @@ bool LXMLLibraryScope::Initialize(const LXMLLibraryOptions& options) {
     return false;
   }
   started_ = true;
+  InstallXMLPatternStepBound();
   if (options.registerTranscoder) RegisterISO885915Transcoder();
   if (options.installNetAccessor) platform::InstallWinInetNetAccessor();
   if (options.makeCatalog) {

@@ -20,6 +20,7 @@
 #include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 #include "xml/validators/LXercesValidationInputSource.h"
+#include "xml/validators/PatternStepBound.h"
 
 using namespace xercesc;
 
@@ -145,6 +146,7 @@ void LXercesValidator::SeedGrammarPool() {
 
 bool LXercesValidator::Initialize(LXMLCatalog* xmlCatalog, LDocumentLoader* loader,
                                   bool grammarCaching) {
+  InstallXMLPatternStepBound();
   documentLoader = loader;
   entityResolver_.documentLoader = loader;
   entityResolver_.catalog = xmlCatalog;
