@@ -35,6 +35,7 @@ public:
                            kStatusEncodingField);
     frame->ShowIdleStatusText();
     app_.UpdateResultsPane(false);
+    app_.UpdateQuickAssocPane();
     // A file changed by another program is offered for reloading once the
     // activation is over.
     if (CheckDocumentChangedOnDisk(&document, app_.ChangedOnDiskQueue())) {
@@ -193,7 +194,7 @@ void QuorriAppApp::AddDocumentCommands() {
   };
   auto openWithDialog = [this] {
     std::u16string path;
-    if (documentHost_->Dialogs().AskOpenPath(path, u"Open file in editor"))
+    if (documentHost_->Dialogs().AskOpenPath(path, u"Open file in editor", {}))
       OpenDocument(path, nullptr, -1, kFormatUndetermined);
   };
   commands_.Add(kCmdOpenWithDialog, openWithDialog);

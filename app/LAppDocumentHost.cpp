@@ -169,6 +169,10 @@ bool LAppDocumentHost::AskSavePath(std::u16string& path, std::u16string_view fol
   return dialogs_->AskSavePath(path, folder, defaultExtension);
 }
 
+void LAppDocumentHost::RefreshPoolsFromEditedSchema(LQuorriDocument& document) {
+  app_.RefreshPoolsFromEditedSchema(document);
+}
+
 LAnswer LAppDocumentHost::Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) {
   return dialogs_->Ask(text, buttons, icon);
 }

@@ -36,7 +36,7 @@ public:
   bool AskSavePath(std::u16string& path, std::u16string_view folder,
                    std::u16string_view defaultExtension) override;
   LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override;
-  void RefreshPoolsFromEditedSchema(LQuorriDocument&) override {}
+  void RefreshPoolsFromEditedSchema(LQuorriDocument& document) override;
   std::uint32_t TickCount() const override;
   LDocumentValidationServices* ValidationServices() override;
 

@@ -72,9 +72,24 @@ bool LToolkitDialogs::AskSavePath(std::u16string& path, std::u16string_view fold
   return true;
 }
 
-bool LToolkitDialogs::AskOpenPath(std::u16string& path, std::u16string_view title) {
-  wxFileDialog dialog(parent_ ? parent_() : nullptr, Wx(title), "", "", "All files (*.*)|*",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+std::u16string FileDialogWildcard(const std::vector<LFileFilter>& filters) {
+  if (filters.empty()) return u"All files (*.*)|*";
+  std::u16string wildcard;
+  for (const LFileFilter& filter : filters) {
+    std::u16string patterns = filter.patterns;
+    for (std::size_t at = patterns.find(u"*.*"); at != std::u16string::npos;
+         at = patterns.find(u"*.*", at + 1))
+      patterns.replace(at, 3, u"*");
+    if (!wildcard.empty()) wildcard += u'|';
+    wildcard += filter.text + u'|' + patterns;
+  }
+  return wildcard;
+}
+
+bool LToolkitDialogs::AskOpenPath(std::u16string& path, std::u16string_view title,
+                                  const std::vector<LFileFilter>& filters) {
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, Wx(title), "", "",
+                      Wx(FileDialogWildcard(filters)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = FromWx(dialog.GetPath());
   return true;

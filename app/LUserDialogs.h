@@ -5,10 +5,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/document/LQuorriDocumentHost.h"
 
 class wxWindow;
+
+// One entry of a file dialog's type list: its text and its patterns
+// ("*.xsl;*.xslt"; "*.*" means every file).
+struct LFileFilter {
+  std::u16string text;
+  std::u16string patterns;
+};
 
 class LUserDialogs {
 public:
@@ -17,8 +25,10 @@ public:
   // The save dialog; `path` in: the proposed name. False when cancelled.
   virtual bool AskSavePath(std::u16string& path, std::u16string_view folder,
                            std::u16string_view defaultExtension) = 0;
-  // The open dialog of an existing file. False when cancelled.
-  virtual bool AskOpenPath(std::u16string& path, std::u16string_view title) = 0;
+  // The open dialog of an existing file, offering `filters` in order (none:
+  // every file). False when cancelled.
+  virtual bool AskOpenPath(std::u16string& path, std::u16string_view title,
+                           const std::vector<LFileFilter>& filters) = 0;
 };
 
 // The toolkit's message box and file dialogs, owned by `parent` (may be null).
@@ -28,8 +38,13 @@ public:
   LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override;
   bool AskSavePath(std::u16string& path, std::u16string_view folder,
                    std::u16string_view defaultExtension) override;
-  bool AskOpenPath(std::u16string& path, std::u16string_view title) override;
+  bool AskOpenPath(std::u16string& path, std::u16string_view title,
+                   const std::vector<LFileFilter>& filters) override;
 
 private:
   wxWindow* (*parent_)();
 };
+
+// The toolkit's wildcard text of `filters`; "*.*" becomes "*", which matches
+// names without a dot as well.
+std::u16string FileDialogWildcard(const std::vector<LFileFilter>& filters);

@@ -156,6 +156,8 @@ bool QuorriAppApp::OpenMainFrame() {
   }
   mainFrame_ = frame;
   AddSchemaLoaderMessages(*frame);
+  if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
+  FillPoolLists();
   SetTopWindow(frame);
   frame->Show();
   return true;
@@ -232,6 +234,7 @@ void QuorriAppApp::AddCommands() {
   AddViewCommands();
   AddNewDocumentCommands();
   AddSchemaLoaderCommands();
+  AddQuickAssocCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -20,6 +20,7 @@
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
 #include "frame/LMainFrameHost.h"
+#include "frame/panes/LQuorriQuickAssocPane.h"
 
 class CMainFrame;
 class LAppValidationServices;
@@ -44,7 +45,7 @@ enum class LStartupOutcome {
   Failed,         // the main frame could not be created
 };
 
-class QuorriAppApp : public wxApp, public LMainFrameHost {
+class QuorriAppApp : public wxApp, public LMainFrameHost, public LQuorriQuickAssocPaneEvents {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -114,6 +115,23 @@ public:
   // A generated schema (the generator's wrapper, owned by the caller) as the
   // new, modified JSON Schema document "json-schema-generated.json".
   void OpenGeneratedSchemaDocument(LJSONSchemaNode& root);
+
+  // The Quick Associations pane (QuickAssocCommands.cpp) ---------------------
+  // The main frame's pane; null without a main frame.
+  LQuorriQuickAssocPane* QuickAssocPane() const;
+  // Shows the active document's associations in the pane, without a change event.
+  void UpdateQuickAssocPane();
+  // Applies the pane's fields to the active document and resolves its schema again.
+  void OnQuickAssocChanged() override;
+  // The file dialog of a root schema for the active document (the pane's "...").
+  void OnSelectJSONSchema();
+  // Opens the file an association names (a relative path from the active
+  // document's folder), or activates it when open; null when it cannot.
+  LQuorriDocument* OpenAssociatedFile(std::u16string_view path);
+  // After an edit of `document`: the pool entries that name its file take the
+  // schema of its text, and, for a schema document, the documents with a
+  // schema resolve theirs again.
+  void RefreshPoolsFromEditedSchema(LQuorriDocument& document);
 
   // Creates, shows and keeps the main frame, which restores the saved layout;
   // false when it could not be created.
@@ -197,6 +215,13 @@ private:
   void AddViewCommands();
   void AddNewDocumentCommands();
   void AddSchemaLoaderCommands();
+  void AddQuickAssocCommands();
+  // Refills the pane's pool list from the application's pools.
+  void FillPoolLists();
+  // The stylesheet's (true) or root schema's file dialog; false when cancelled.
+  bool ChooseQuickAssocPath(bool stylesheet);
+  void OpenRootSchemaOfPane();
+  void RemoveSchemaPoolOfActiveDocument();
   // The frame's answers to the loaders' messages (32770, 32777).
   void AddSchemaLoaderMessages(CMainFrame& frame);
   // A "New..." template document with the caret inside its braces.

@@ -51,9 +51,9 @@ public:
       if (LQuorriResultsPane* pane = frame->ResultsPane())
         pane->SetCaption(std::u16string(caption));
   }
-  // The Quick Associations pane that lets the user choose is not part of the
-  // frame yet.
-  void SelectJSONSchema(LQuorriDocument&) override {}
+  // The root schema's file dialog of the Quick Associations, for the active
+  // document (the one the check runs on).
+  void SelectJSONSchema(LQuorriDocument&) override { app_.OnSelectJSONSchema(); }
 
 private:
   QuorriAppApp& app_;

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::size_t kSchemaLoaderStackBytes = 16000;
+constexpr char16_t kNoSchemaPoolsPathMessage[] =
+    u"Unable to form the path of the JSON schema pools configuration file.";
 
 // What the pools worker hands to the user-interface thread (message 32777).
 struct LSchemaPoolsJob : LWorkerRecord {
@@ -66,6 +68,8 @@ void QuorriAppApp::OnSchemaPoolsLoaded(const LJSONSchemaPoolsContainer& pools) {
     if (document->schemaSource.kind == kSchemaSourcePool ||
         !document->Associations().schemaPoolName.empty())
       document->UpdateSchemaAssociation();
+  // The pane's list, and with it the active document's pool row.
+  FillPoolLists();
 }
 
 void QuorriAppApp::StartSchemaCatalogDownload() {
@@ -101,8 +105,13 @@ void QuorriAppApp::AddSchemaLoaderCommands() {
     if (!path.empty()) OpenDocument(path, nullptr, -1, kFormatUndetermined);
   });
   commands_.Add(kCmdReloadSchemaPools, [this] { LoadSchemaPoolsAsync(); });
-  commands_.Add(kCmdOpenSchemaPoolsConfig,
-                [this] { OpenDocument(SchemaPoolsPath(), nullptr, -1, kFormatUndetermined); });
+  commands_.Add(kCmdOpenSchemaPoolsConfig, [this] {
+    const std::u16string path = SchemaPoolsPath();
+    if (path.empty())
+      documentHost_->Ask(kNoSchemaPoolsPathMessage, LQuestion::Ok, LMessageIcon::Warning);
+    else
+      OpenDocument(path, nullptr, -1, kFormatUndetermined);
+  });
 }
 
 void QuorriAppApp::AddSchemaLoaderMessages(CMainFrame& frame) {

@@ -25,6 +25,7 @@
 #include "frame/ToolIcons.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "frame/panes/LQuorriQuickAssocPane.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
 namespace {
@@ -212,12 +213,19 @@ void CMainFrame::CreatePanes() {
   }
   for (const auto& spec : PaneTable()) {
     wxAuiNotebook* notebook = paneGroups_.at(spec.id);
-    LQuorriDockPane* pane =
-        spec.id == kPaneResults
-            ? new LQuorriResultsPane(notebook, ToToolkitId(spec.id), spec.caption,
-                                     host_->Options().ActiveUIMode == 2,
-                                     host_->SharedFonts().MediumUI)
-            : new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
+    const bool dark = host_->Options().ActiveUIMode == 2;
+    LQuorriDockPane* pane = nullptr;
+    if (spec.id == kPaneResults) {
+      pane = new LQuorriResultsPane(notebook, ToToolkitId(spec.id), spec.caption, dark,
+                                    host_->SharedFonts().MediumUI);
+    } else if (spec.id == kPaneQuickAssociations) {
+      auto* quickAssoc = new LQuorriQuickAssocPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                                   host_->SharedFonts(), dark);
+      quickAssoc->SetCommandTarget(this);
+      pane = quickAssoc;
+    } else {
+      pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
+    }
     pane->SetInitialSize(wxSize(spec.width, spec.height));
     panes_[spec.id] = pane;
   }
@@ -357,6 +365,10 @@ LQuorriDockPane* CMainFrame::FindPane(int id) const {
 
 LQuorriResultsPane* CMainFrame::ResultsPane() const {
   return static_cast<LQuorriResultsPane*>(FindPane(kPaneResults));
+}
+
+LQuorriQuickAssocPane* CMainFrame::QuickAssocPane() const {
+  return static_cast<LQuorriQuickAssocPane*>(FindPane(kPaneQuickAssociations));
 }
 
 wxAuiNotebook* CMainFrame::PaneGroup(int id) const {
@@ -633,9 +645,13 @@ bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-  // Only menu items and tools follow the command map; the panes' own
-  // controls keep their states.
+  // Menu items, tools and the Quick Associations pane's buttons follow the
+  // command map; the other panes' own controls keep their states.
   wxObject* source = event.GetEventObject();
+  if (LQuorriQuickAssocPane* pane = QuickAssocPane(); pane && pane->IsCommandControl(source)) {
+    if (host_) host_->UpdateCommandUI(event);
+    return;
+  }
   if (!dynamic_cast<wxMenu*>(source) && !dynamic_cast<wxAuiToolBar*>(source)) {
     event.Skip();
     return;

@@ -15,6 +15,7 @@
 
 class LMainFrameHost;
 class LQuorriDockPane;
+class LQuorriQuickAssocPane;
 class LQuorriResultsPane;
 class wxStatusBar;
 
@@ -40,6 +41,8 @@ public:
   LQuorriDockPane* FindPane(int id) const;
   // The pane "Results", which shows the findings of the active document.
   LQuorriResultsPane* ResultsPane() const;
+  // The pane "Quick Associations", which shows the active document's associations.
+  LQuorriQuickAssocPane* QuickAssocPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.

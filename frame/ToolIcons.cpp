@@ -58,6 +58,11 @@ constexpr std::pair<std::string_view, std::string_view> kIcons[] = {
                              R"(<path d="M12 7.5v5" stroke="{bad}" stroke-width="2.2"/>)"
                              R"(<circle cx="12" cy="16.3" r="0.8" fill="{bad}" stroke="{bad}"/>)"},
     {"document", R"(<path d="M6 3h9l4 4v14H6z"/><path d="M15 3v4h4"/>)"},
+    // The Quick Associations pane's "open the associated file" and "remove
+    // the pool" buttons.
+    {"open-associated", R"(<path d="M6 3h9l4 4v14H6z"/><path d="M15 3v4h4"/>)"
+                        R"(<path d="M9 14h6M12.5 11l3 3-3 3" stroke="{accent}"/>)"},
+    {"remove-pool", R"(<path d="M7 7l10 10M17 7L7 17" stroke="{bad}" stroke-width="2.2"/>)"},
 };
 
 struct LIconColours {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/LCommandMap.h"
+#include "app/LUserDialogs.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriAppApp.h"
 #include "app/QuorriCommandLineInfo.h"
@@ -34,6 +35,14 @@ TEST(QuorriCommandLineInfo, SplitsFilesToValidateFromTheFileToOpen) {
     EXPECT_EQ(info.FilesToValidate, c.validate) << (c.args.empty() ? "" : "case");
     EXPECT_EQ(info.FileName, c.open);
   }
+}
+
+TEST(FileDialogWildcard, ListsTheFiltersAndLetsAllFilesMatchNamesWithoutADot) {
+  EXPECT_EQ(FileDialogWildcard({}), u"All files (*.*)|*");
+  EXPECT_EQ(FileDialogWildcard({{u"Stylesheet files (*.xsl; *.xslt)", u"*.xsl;*.xslt"},
+                                {u"All Files (*.*)", u"*.*"}}),
+            u"Stylesheet files (*.xsl; *.xslt)|*.xsl;*.xslt|All Files (*.*)|*");
+  EXPECT_EQ(FileDialogWildcard({{u"Some", u"*.json;*.*"}}), u"Some|*.json;*");
 }
 
 TEST(LCommandMap, CommandsWithoutHandlerAreDisabledAndUpdateRulesDecideTheRest) {

@@ -63,13 +63,16 @@ public:
   bool AskSavePath(std::u16string& path, std::u16string_view, std::u16string_view) override {
     return Take(savePaths, path);
   }
-  bool AskOpenPath(std::u16string& path, std::u16string_view title) override {
+  bool AskOpenPath(std::u16string& path, std::u16string_view title,
+                   const std::vector<LFileFilter>& filters) override {
     openTitles.emplace_back(title);
+    openFilters.push_back(filters);
     return Take(openPaths, path);
   }
 
   std::vector<std::u16string> questions;
   std::vector<std::u16string> openTitles;
+  std::vector<std::vector<LFileFilter>> openFilters;
   std::deque<LAnswer> answers;
   std::deque<std::u16string> savePaths;
   std::deque<std::u16string> openPaths;
