@@ -47,10 +47,22 @@ uint32_t ParseSchemaTypeKeyword(const LJSONNode* object, std::vector<std::u16str
     if (flag == 0) unknown.push_back(text);
     return flag;
   }
-  if (type->kind != kJSONNodeKindArray) return kSchemaTypeAny;
+  // An object or an array names no type; they are shown by their brackets.
+  auto bracketed = [](const LJSONNode* value) -> std::u16string {
+    const bool object = value->kind == kJSONNodeKindObject;
+    if (value->children.empty()) return object ? u"{}" : u"[]";
+    return object ? u"{\u2026}" : u"[\u2026]";
+  };
+  if (type->kind != kJSONNodeKindArray) {
+    if (type->kind == kJSONNodeKindObject) unknown.push_back(bracketed(type));
+    return kSchemaTypeAny;
+  }
   uint32_t flags = kSchemaTypeAny;
   for (const LJSONNode* item : type->children) {
-    if (item->kind != kJSONNodeKindValue) continue;
+    if (item->kind != kJSONNodeKindValue) {
+      unknown.push_back(bracketed(item));
+      continue;
+    }
     uint32_t flag = SchemaTypeNameToFlag(ValueTextOf(item));
     if (flag) {
       flags = (flags & ~kSchemaTypeAny) | flag;

@@ -43,6 +43,68 @@ constexpr LKeywordShape kKeywordShapes[] = {
     {u"dependentRequired", kJSONNodeKindObject, u"an object of string arrays"},
 };
 
+// Keywords whose value is one scalar of given kinds (bits of the value
+// subtypes). The loader stores any scalar of them and keeps an object or an
+// array as an unknown member: either way the keyword would do nothing, or
+// something the schema never said.
+constexpr uint32_t KindBit(int32_t subtype) { return 1u << subtype; }
+constexpr uint32_t kStringKind = KindBit(kJSONValueString);
+constexpr uint32_t kNumberKind = KindBit(kJSONValueInteger) | KindBit(kJSONValueDouble);
+constexpr uint32_t kBooleanKind = KindBit(kJSONValueBoolean);
+
+struct LScalarKeyword {
+  const char16_t* keyword;
+  uint32_t kinds;
+  const char16_t* shape;
+};
+constexpr LScalarKeyword kScalarKeywords[] = {
+    {u"pattern", kStringKind, u"a string"},
+    {u"format", kStringKind, u"a string"},
+    {u"$ref", kStringKind, u"a string"},
+    {u"title", kStringKind, u"a string"},
+    {u"description", kStringKind, u"a string"},
+    {u"minimum", kNumberKind, u"a number"},
+    {u"maximum", kNumberKind, u"a number"},
+    // Draft 4 takes booleans, the later drafts numbers; both are read.
+    {u"exclusiveMinimum", kNumberKind | kBooleanKind, u"a number or a boolean"},
+    {u"exclusiveMaximum", kNumberKind | kBooleanKind, u"a number or a boolean"},
+    {u"multipleOf", kNumberKind, u"a number greater than 0"},
+    {u"uniqueItems", kBooleanKind, u"a boolean"},
+    // Draft 4 stores a boolean "additionalItems" as a scalar.
+    {u"additionalItems", kBooleanKind, u"a schema or a boolean"},
+};
+
+// Keyword groups whose members or items must each be a schema, and those
+// that are one schema themselves.
+constexpr int32_t kSchemaMapGroups[] = {kSchemaGroupProperties, kSchemaGroupPatternProperties,
+                                        kSchemaGroupDefinitions, kSchemaGroupDependentSchemas};
+constexpr int32_t kSchemaListGroups[] = {kSchemaGroupAllOf, kSchemaGroupAnyOf, kSchemaGroupOneOf,
+                                         kSchemaGroupPrefixItems, kSchemaGroupItems};
+constexpr int32_t kSingleSchemaGroups[] = {
+    kSchemaGroupItems,           kSchemaGroupAdditionalProperties, kSchemaGroupAdditionalItems,
+    kSchemaGroupNot,             kSchemaGroupContains,             kSchemaGroupPropertyNames,
+    kSchemaGroupIf,              kSchemaGroupThen,                 kSchemaGroupElse,
+    kSchemaGroupUnevaluatedItems, kSchemaGroupUnevaluatedProperties, kSchemaGroupContentSchema};
+// Keywords of those single schemas: a value that is neither object nor
+// boolean leaves them an unknown member.
+constexpr const char16_t* kSingleSchemaKeywords[] = {
+    u"items",          u"additionalProperties", u"additionalItems",    u"not",
+    u"contains",       u"propertyNames",        u"if",                 u"then",
+    u"else",           u"unevaluatedItems",     u"unevaluatedProperties", u"contentSchema"};
+
+template <typename List, typename Value>
+bool IsOneOf(const List& list, const Value& value) {
+  for (const auto& item : list)
+    if (item == value) return true;
+  return false;
+}
+
+// A schema is an object or a boolean.
+bool IsSchemaValue(const LJSONSchemaNode* node) {
+  return node->GetJSONKind() == kJSONNodeKindObject ||
+         (node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean);
+}
+
 void AddSchemaError(const LJSONSchemaNode* node, std::u16string_view keyword,
                     std::u16string message, LJSONSchemaSubSchemaResultList& out) {
   LJSONSchemaSubSchemaResult result;
@@ -67,13 +129,85 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
                               u"\"object\" or \"string\", or an array of them",
                               EscapeHTMLText(name)),
                    out);
+  for (const LScalarKeyword& scalar : kScalarKeywords) {
+    auto it = node->GetKeywords().find(scalar.keyword);
+    if (it == node->GetKeywords().end()) continue;
+    const LJSONSchemaKeywordValue& value = it->second;
+    const bool kindTaken = value.kind >= 0 && value.kind < 32 && (scalar.kinds & KindBit(value.kind));
+    const bool positive = scalar.keyword != std::u16string_view(u"multipleOf") ||
+                          CompareJSONNumberTexts(value.text, u"0").value_or(0) > 0;
+    if (kindTaken && positive) continue;
+    AddSchemaError(node, scalar.keyword,
+                   FormatText(u"Schema error: the value of \"%s\" must be %s, not %s", scalar.keyword,
+                              scalar.shape, EscapeHTMLText(value.text)),
+                   out);
+  }
   for (const LJSONSchemaNode* child : node->GetChildren()) {
-    if (child->GetKeywordGroup() != kSchemaGroupNone) continue;
-    for (const LKeywordShape& shape : kKeywordShapes) {
-      if (child->GetName() != shape.keyword || child->GetJSONKind() == shape.jsonKind) continue;
-      AddSchemaError(node, shape.keyword,
-                     FormatText(u"Schema error: the value of \"%s\" must be %s", shape.keyword,
-                                shape.shape),
+    const int32_t group = child->GetKeywordGroup();
+    if (group == kSchemaGroupNone) {
+      for (const LKeywordShape& shape : kKeywordShapes) {
+        if (child->GetName() != shape.keyword || child->GetJSONKind() == shape.jsonKind) continue;
+        AddSchemaError(node, shape.keyword,
+                       FormatText(u"Schema error: the value of \"%s\" must be %s", shape.keyword,
+                                  shape.shape),
+                       out);
+      }
+      for (const LScalarKeyword& scalar : kScalarKeywords)
+        if (child->GetName() == scalar.keyword)
+          AddSchemaError(node, scalar.keyword,
+                         FormatText(u"Schema error: the value of \"%s\" must be %s", scalar.keyword,
+                                    scalar.shape),
+                         out);
+      for (const char16_t* keyword : kSingleSchemaKeywords)
+        if (child->GetName() == keyword)
+          AddSchemaError(node, keyword,
+                         FormatText(u"Schema error: the value of \"%s\" must be a schema (an object "
+                                    u"or a boolean)",
+                                    keyword),
+                         out);
+      continue;
+    }
+    const std::u16string keyword = child->GetKeywordName();
+    const bool list = child->GetJSONKind() == kJSONNodeKindArray;
+    if (group == kSchemaGroupRequired && list) {
+      int index = 0;
+      for (const LJSONSchemaNode* item : child->GetChildren()) {
+        if (item->GetJSONKind() != kJSONNodeKindValue || item->GetValueSubtype() != kJSONValueString)
+          AddSchemaError(node, keyword,
+                         FormatText(u"Schema error: item %d of \"required\" must be a string", index),
+                         out);
+        ++index;
+      }
+    } else if (IsOneOf(kSchemaMapGroups, group) && child->GetJSONKind() == kJSONNodeKindObject) {
+      for (const LJSONSchemaNode* member : child->GetChildren())
+        if (!IsSchemaValue(member))
+          AddSchemaError(node, keyword,
+                         FormatText(u"Schema error: the value of \"%s\" in \"%s\" must be a schema "
+                                    u"(an object or a boolean)",
+                                    EscapeHTMLText(member->GetName()), keyword),
+                         out);
+    } else if (IsOneOf(kSchemaListGroups, group) && list) {
+      if (child->GetChildren().empty() && group != kSchemaGroupItems && group != kSchemaGroupPrefixItems)
+        AddSchemaError(node, keyword,
+                       FormatText(u"Schema error: the value of \"%s\" must be a non-empty array of "
+                                  u"schemas",
+                                  keyword),
+                       out);
+      int index = 0;
+      for (const LJSONSchemaNode* item : child->GetChildren()) {
+        if (!IsSchemaValue(item))
+          AddSchemaError(node, keyword,
+                         FormatText(u"Schema error: item %d of \"%s\" must be a schema (an object or "
+                                    u"a boolean)",
+                                    index, keyword),
+                         out);
+        ++index;
+      }
+    } else if (IsOneOf(kSingleSchemaGroups, group) && !list && !IsSchemaValue(child)) {
+      AddSchemaError(node, keyword,
+                     FormatText(u"Schema error: the value of \"%s\" must be a schema (an object or a "
+                                u"boolean)",
+                                keyword),
                      out);
     }
   }

@@ -161,7 +161,9 @@ TEST(SchemaLoaderTest, TypeKeywordForms) {
       {R"("foo")", 0, {u"foo"}},
       {R"([])", 1, {}},
       {R"(["foo", 3])", 1, {u"foo", u"3"}},
-      {R"({"a": 1})", 1, {}},
+      // Objects and arrays name no type: kept by their brackets for the check.
+      {R"({"a": 1})", 1, {u"{\u2026}"}},
+      {R"(["string", {}, []])", 16, {u"{}", u"[]"}},
   };
   for (const auto& c : cases) {
     auto loaded = Load(std::string(R"({"type": )") + c.type + "}");
