@@ -40,8 +40,10 @@ public:
   std::uint32_t TickCount() const override;
   LDocumentValidationServices* ValidationServices() override;
 
-private:
+  // The history database, opened at its first use; null when it cannot be.
   LQuorriDB* HistoryDatabase();
+
+private:
 
   QuorriAppApp& app_;
   std::unique_ptr<LUserDialogs> dialogs_;

@@ -28,6 +28,7 @@ class LEditorWindowEvents;
 class LJSONSchemaNode;
 class LJSONSchemaPoolsContainer;
 class LReportCtrlValidatorWndParentInterface;
+struct LSchemaTestCollectionRequest;
 class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
@@ -132,6 +133,10 @@ public:
   // schema of its text, and, for a schema document, the documents with a
   // schema resolve theirs again.
   void RefreshPoolsFromEditedSchema(LQuorriDocument& document);
+
+  // Stores a test collection of the Testing pane's create tab in the history
+  // database; a request it refuses is explained in a warning box.
+  void AddSchemaTestCollection(const LSchemaTestCollectionRequest& request);
 
   // Creates, shows and keeps the main frame, which restores the saved layout;
   // false when it could not be created.
