@@ -2,9 +2,6 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
 
 #include <array>
 
@@ -15,8 +12,7 @@
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
-#include "xml/parsers/XMLInputFiles.h"
-#include "xml/parsers/XMLParseBounds.h"
+#include "xml/parsers/SafeDOMFileParse.h"
 #include "xml/parsers/XMLParseSafety.h"
 
 using namespace xercesc;
@@ -129,26 +125,10 @@ void LBatchSettings::ReadBatchUnits(const DOMElement* batchUnits) {
 
 bool LBatchSettings::LoadFromFile(std::u16string_view path) {
   if (!DOMImplementationRegistry::getDOMImplementation(u"LS")) return false;
-  std::u16string unreadable;
-  if (!IsReadableAsXMLFile(path, unreadable)) return false;
   XercesDOMParser parser;
-  parser.setSecurityManager(GetXMLSecurityManager());
-  parser.setXMLEntityResolver(GetNoExternalEntityResolver());
   LStopAtFatalErrorHandler errors;
   parser.setErrorHandler(&errors);
-  const std::u16string file(path);
-  try {
-    LXMLParseBounds bounds(ScannerOf(parser), nullptr);
-    parser.parse(file.c_str());
-  } catch (const OutOfMemoryException&) {
-    return false;
-  } catch (const XMLException&) {
-    return false;
-  } catch (const SAXException&) {
-    return false;
-  } catch (const DOMException&) {
-    return false;
-  }
+  if (!ParseXMLFileSafely(parser, path)) return false;
   // A document the parser gave up on is only the part before its error.
   if (parser.getErrorCount() != 0) return false;
   return ReadXML(parser.getDocument());

@@ -2,9 +2,6 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "foundation/PathUtils.h"
@@ -13,9 +10,7 @@
 #include "foundation/XMLFormatTargets.h"
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
-#include "xml/parsers/XMLInputFiles.h"
-#include "xml/parsers/XMLParseBounds.h"
-#include "xml/parsers/XMLParseSafety.h"
+#include "xml/parsers/SafeDOMFileParse.h"
 
 using namespace xercesc;
 
@@ -157,25 +152,9 @@ void LXMLCatalog::ChangeUserEntries(const std::function<void(LXMLCatalogEntryLis
 
 bool LXMLCatalog::LoadFile(const std::u16string& path, LXMLCatalogEntries& entries) {
   if (!DOMImplementationRegistry::getDOMImplementation(u"LS")) return false;
-  // A FIFO would keep every program waiting at its start.
-  std::u16string unreadable;
-  if (!IsReadableAsXMLFile(path, unreadable)) return false;
   XercesDOMParser parser;
-  parser.setSecurityManager(GetXMLSecurityManager());
-  parser.setXMLEntityResolver(GetNoExternalEntityResolver());
   parser.resetDocumentPool();
-  try {
-    LXMLParseBounds bounds(ScannerOf(parser), nullptr);
-    parser.parse(path.c_str());
-  } catch (const OutOfMemoryException&) {
-    return false;
-  } catch (const XMLException&) {
-    return false;
-  } catch (const SAXException&) {
-    return false;
-  } catch (const DOMException&) {
-    return false;
-  }
+  if (!ParseXMLFileSafely(parser, path)) return false;
   const DOMDocument* document = parser.getDocument();
   if (!document) return false;
   const DOMElement* root = document->getDocumentElement();
