@@ -22,6 +22,10 @@ using namespace xercesc;
 namespace {
 
 constexpr const char16_t* kXIncludeNamespace = u"http://www.w3.org/2001/XInclude";
+// Stands for the children of an element while its start and end tags are
+// serialized; no log element has this name.
+constexpr const char16_t* kPlaceholderName = u"tesloom-log-placeholder";
+constexpr std::string_view kPlaceholderText = "<tesloom-log-placeholder/>";
 
 const char16_t* TrueFalse(bool value) {
   return value ? u"true" : u"false";
@@ -36,6 +40,20 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Whether a kept piece of an element's text reads the same in the document:
+// namespace declarations of the element would change how its descendants are
+// written there.
+bool DeclaresNoNamespace(const DOMElement* element) {
+  const XMLCh* uri = element->getNamespaceURI();
+  if (uri && *uri) return false;
+  const DOMNamedNodeMap* attributes = element->getAttributes();
+  for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+    const std::u16string_view name = attributes->item(i)->getNodeName();
+    if (name.substr(0, 5) == u"xmlns") return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string ResultLogPartPath(std::u16string_view logPath, int partNumber) {
@@ -46,6 +64,15 @@ std::u16string ResultLogPartPath(std::u16string_view logPath, int partNumber) {
   std::u16string path(logPath);
   if (dot == std::u16string_view::npos || dot <= nameStart) return path + suffix;
   return path.insert(dot, suffix);
+}
+
+void LXercesValidatorOutput::SetRootElement(DOMElement* element) {
+  root_ = element;
+  keptUnitsEnd_ = nullptr;
+  keptUnits_.clear();
+  keptUnit_ = nullptr;
+  keptChildrenEnd_ = nullptr;
+  keptChildren_.clear();
 }
 
 DOMElement* LXercesValidatorOutput::BuildFileElement(const LValidateResults& results) {
@@ -150,6 +177,91 @@ bool LXercesValidatorOutput::BeginBatchUnit(const LBatchUnit& unit) {
   return true;
 }
 
+bool LXercesValidatorOutput::SplitAroundPlaceholder(DOMElement* element, int level,
+                                                    std::string& before, std::string& after) {
+  auto* copy = static_cast<DOMElement*>(element->cloneNode(false));
+  copy->appendChild(document_->createElement(kPlaceholderName));
+  std::string text;
+  bool clean = false;
+  bool written = false;
+  if (level == 0) {
+    document_->replaceChild(copy, element);
+    written = SerializeDOMNodeToUTF8(document_, text);
+    document_->replaceChild(element, copy);
+  } else {
+    written = SerializeDOMNodeToUTF8AtLevel(copy, level, text, clean);
+  }
+  copy->release();
+  const std::size_t at = text.find(kPlaceholderText);
+  if (!written || at == std::string::npos) return false;
+  // The placeholder's line starts with a line feed and its indent.
+  const std::size_t lineStart = text.rfind('\n', at);
+  if (lineStart == std::string::npos) return false;
+  before.assign(text, 0, lineStart);
+  after.assign(text, at + kPlaceholderText.size());
+  return true;
+}
+
+bool LXercesValidatorOutput::JoinLogText(std::string& text) {
+  if (!root_ || !currentUnit_ || root_->getParentNode() != document_ ||
+      root_->getLastChild() != currentUnit_ || !DeclaresNoNamespace(root_) ||
+      !DeclaresNoNamespace(currentUnit_))
+    return false;
+  std::string piece;
+  bool clean = false;
+  // Units finished since the last call: kept whole.
+  for (const DOMNode* child = keptUnitsEnd_ ? keptUnitsEnd_->getNextSibling()
+                                            : root_->getFirstChild();
+       child && child != currentUnit_; child = child->getNextSibling()) {
+    if (!SerializeDOMNodeToUTF8AtLevel(child, 1, piece, clean) || !clean) return false;
+    keptUnits_ += piece;
+    keptUnitsEnd_ = child;
+  }
+  if (keptUnit_ != currentUnit_) {
+    keptUnit_ = currentUnit_;
+    keptChildrenEnd_ = nullptr;
+    keptChildren_.clear();
+  }
+  // The current unit's children since the last call, up to its last one (the
+  // empty "file" element that Finish adds for the call only).
+  const DOMNode* last = currentUnit_->getLastChild();
+  for (const DOMNode* child = keptChildrenEnd_ ? keptChildrenEnd_->getNextSibling()
+                                               : currentUnit_->getFirstChild();
+       child && child != last; child = child->getNextSibling()) {
+    if (!SerializeDOMNodeToUTF8AtLevel(child, 2, piece, clean) || !clean) return false;
+    keptChildren_ += piece;
+    keptChildrenEnd_ = child;
+  }
+  std::string lastText;
+  if (!last || !SerializeDOMNodeToUTF8AtLevel(last, 2, lastText, clean)) return false;
+  std::string rootBefore, rootAfter, unitBefore, unitAfter;
+  if (!SplitAroundPlaceholder(root_, 0, rootBefore, rootAfter) ||
+      !SplitAroundPlaceholder(currentUnit_, 1, unitBefore, unitAfter))
+    return false;
+  text.clear();
+  text.reserve(rootBefore.size() + keptUnits_.size() + unitBefore.size() + keptChildren_.size() +
+               lastText.size() + unitAfter.size() + rootAfter.size());
+  text += rootBefore;
+  text += keptUnits_;
+  text += unitBefore;
+  text += keptChildren_;
+  text += lastText;
+  text += unitAfter;
+  text += rootAfter;
+  return true;
+}
+
+bool LXercesValidatorOutput::LogText(std::string& text) {
+  try {
+    if (JoinLogText(text)) return true;
+  } catch (const DOMException&) {
+  }
+  // A shape the kept pieces cannot stand for: serialize it whole, and keep
+  // nothing, since later calls would join pieces around this one.
+  SetRootElement(root_);
+  return SerializeDOMNodeToUTF8(document_, text);
+}
+
 void LXercesValidatorOutput::Finish(const std::u16string& logPath) {
   if (!document_ || !currentUnit_) return;
   DOMElement* marker = nullptr;
@@ -160,7 +272,7 @@ void LXercesValidatorOutput::Finish(const std::u16string& logPath) {
     return;
   }
   std::string text;
-  if (SerializeDOMNodeToUTF8(document_, text)) {
+  if (LogText(text)) {
     std::string reason;
     if (!platform::ReplaceFileContent(Utf16ToUtf8(logPath), text, reason))
       writeError_ = Utf8ToUtf16(reason);

@@ -17,7 +17,7 @@ public:
   // `document` creates every node and stays the caller's.
   explicit LXercesValidatorOutput(xercesc::DOMDocument* document) : document_(document) {}
 
-  void SetRootElement(xercesc::DOMElement* element) { root_ = element; }
+  void SetRootElement(xercesc::DOMElement* element);
   void SetFindingsLimit(int limit) { findingsLimit_ = limit; }
   void SetStreaming(bool streaming) { streaming_ = streaming; }
   void SetLogPath(const char16_t* path) { logPath_ = path ? path : u""; }
@@ -34,8 +34,16 @@ public:
   bool OutputResults(const LValidateResults& results) override;
   bool OutputMessage(const std::u16string& text) override;
   bool BeginBatchUnit(const LBatchUnit& unit) override;
-  // Writes the whole document to `logPath` (replacing the file in one step).
+  // Writes the whole document to `logPath` (replacing the file in one step),
+  // with an empty "file" element closing the current unit. The batch run
+  // calls it every 20 files, so the text of what earlier calls wrote is kept
+  // and only what was added since is serialized (see LogText).
   void Finish(const std::u16string& logPath) override;
+
+  // The text Finish writes: the document serialized, from the kept texts of
+  // finished units and of the current unit's earlier children where the
+  // document allows it (byte for byte what serializing it whole gives).
+  bool LogText(std::string& text);
 
   const std::u16string& GetPartPath() const { return partPath_; }
   // The reason of the last write that failed; empty when none did.
@@ -43,6 +51,14 @@ public:
 
 private:
   bool AppendToPartFile(const xercesc::DOMElement* element);
+  // The document's text from the kept pieces; false when its shape does not
+  // allow joining them (the caller serializes it whole then).
+  bool JoinLogText(std::string& text);
+  // The text of `element` shallow-copied with one placeholder child, in the
+  // document (`level` 0 for the root, by replacing it for the call) or at
+  // `level`: split into what comes before and after the placeholder line.
+  bool SplitAroundPlaceholder(xercesc::DOMElement* element, int level, std::string& before,
+                              std::string& after);
 
   xercesc::DOMElement* root_ = nullptr;
   xercesc::DOMDocument* document_;
@@ -56,6 +72,16 @@ private:
   // so results of an earlier run never mix into the new log.
   std::set<std::u16string> partFilesStarted_;
   std::u16string writeError_;
+
+  // What earlier calls of LogText serialized: the root's children up to
+  // `keptUnitsEnd_` (level 1), and the children of `keptUnit_` up to
+  // `keptChildrenEnd_` (level 2). Elements are only ever appended, so a kept
+  // text stays right.
+  const xercesc::DOMNode* keptUnitsEnd_ = nullptr;
+  std::string keptUnits_;
+  const xercesc::DOMElement* keptUnit_ = nullptr;
+  const xercesc::DOMNode* keptChildrenEnd_ = nullptr;
+  std::string keptChildren_;
 };
 
 // The part-file path of a log path: "_files<n>" inserted before the last "."

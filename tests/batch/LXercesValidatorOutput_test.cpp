@@ -12,6 +12,7 @@
 #include "batch/ResultLogXML.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 #include "tests/support/TempFolder.h"
 
 using namespace xercesc;
@@ -223,4 +224,68 @@ TEST(ResultLogPartPath, SuffixGoesBeforeTheExtensionOfTheFileName) {
   EXPECT_EQ(ResultLogPartPath(u"/logs/run", 2), u"/logs/run_files2");
   EXPECT_EQ(ResultLogPartPath(u"/logs.d/run", 1), u"/logs.d/run_files1");
   EXPECT_EQ(ResultLogPartPath(u"/logs/.log", 3), u"/logs/.log_files3");
+}
+
+// The periodic log is joined from kept pieces; at every step it must be what
+// serializing the whole document gives, for logs with findings, messages,
+// texts that end in white space, several units and the streamed form.
+TEST_F(ResultLog, PeriodicLogTextIsTheWholeDocumentSerialized) {
+  for (const bool streaming : {false, true}) {
+    SCOPED_TRACE(streaming ? "streaming" : "kept in memory");
+    while (root_->getFirstChild()) root_->removeChild(root_->getFirstChild())->release();
+    root_->setAttribute(u"version", u"1 & \"2\"");
+    LXercesValidatorOutput output(document_);
+    output.SetRootElement(root_);
+    output.SetStreaming(streaming);
+    const std::u16string log = Utf8ToUtf16((temp_ / "periodic.xml").string());
+    output.SetLogPath(log.c_str());
+    int written = 0;
+    auto expectWhole = [&] {
+      DOMElement* unit = static_cast<DOMElement*>(root_->getLastChild());
+      DOMElement* marker = document_->createElement(u"file");
+      unit->appendChild(marker);
+      std::string joined, whole;
+      ASSERT_TRUE(output.LogText(joined));
+      ASSERT_TRUE(SerializeDOMNodeToUTF8(document_, whole));
+      unit->removeChild(marker)->release();
+      EXPECT_EQ(joined, whole) << "after " << written << " files";
+    };
+    for (int unitIndex = 0; unitIndex < 3; ++unitIndex) {
+      auto unit = Unit(u"/data/" + Utf8ToUtf16(std::to_string(unitIndex)), u"/s.json");
+      output.BeginBatchUnit(*unit);
+      expectWhole();
+      for (int i = 0; i < 7; ++i) {
+        auto results = Results(u"/data/f" + Utf8ToUtf16(std::to_string(written)) + u".json",
+                               i % 3 != 0);
+        if (i % 3 == 0) AddFinding(*results, kValidateResultError, u"bad <value>\n  ");
+        if (i == 4) results->general = u"  \n ";
+        output.OutputResults(*results);
+        if (i == 5) output.OutputMessage(u"Unable to start batch at /x\n");
+        ++written;
+        expectWhole();
+      }
+    }
+  }
+}
+
+// Pieces written once are not serialized again: an earlier file changed
+// behind the sink's back shows in a new log only as it was first written.
+TEST_F(ResultLog, PeriodicLogKeepsWhatEarlierWritesSerialized) {
+  LXercesValidatorOutput output(document_);
+  output.SetRootElement(root_);
+  auto unit = Unit(u"/data", u"");
+  output.BeginBatchUnit(*unit);
+  output.OutputResults(*Results(u"/data/first.json", true));
+  output.OutputResults(*Results(u"/data/second.json", true));
+  const std::string logPath = (temp_ / "kept.xml").string();
+  output.Finish(Utf8ToUtf16(logPath));
+  auto* first = static_cast<DOMElement*>(Child(root_, u"batch_unit")->getLastChild()
+                                             ->getPreviousSibling());
+  first->setAttribute(u"path", u"/data/changed.json");
+  output.OutputResults(*Results(u"/data/third.json", true));
+  output.Finish(Utf8ToUtf16(logPath));
+  const std::string text = testsupport::ReadWholeFile(logPath);
+  EXPECT_NE(text.find("first.json"), std::string::npos) << text;
+  EXPECT_EQ(text.find("changed.json"), std::string::npos) << text;
+  EXPECT_NE(text.find("third.json"), std::string::npos) << text;
 }

@@ -63,7 +63,7 @@ bool LDOMLSSerializerImpl::write(const DOMNode* nodeToWrite, DOMLSOutput* const 
   }
   try {
     Janitor<XMLFormatter> formatter(fFormatter);
-    processNode(nodeToWrite, 0);
+    processNode(nodeToWrite, startLevel);
     target->flush();
   } catch (const TranscodingException&) {
     target->flush();
@@ -104,7 +104,14 @@ void LDOMLSSerializerImpl::processNode(const DOMNode* const nodeToWrite, int lev
 }
 
 bool SerializeDOMNodeToUTF8(const DOMNode* node, std::string& out) {
+  bool endsClean = false;
+  return SerializeDOMNodeToUTF8AtLevel(node, 0, out, endsClean);
+}
+
+bool SerializeDOMNodeToUTF8AtLevel(const DOMNode* node, int level, std::string& out,
+                                   bool& endsClean) {
   out.clear();
+  endsClean = false;
   if (!node) return false;
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
   if (!implementation) return false;
@@ -116,6 +123,7 @@ bool SerializeDOMNodeToUTF8(const DOMNode* node, std::string& out) {
   if (config->canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false))
     config->setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
   serializer.setNewLine(u"\n");
+  serializer.startLevel = level;
   LStringXMLFormatTarget target;
   std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
                                                               [](DOMLSOutput* o) { o->release(); });
@@ -130,5 +138,6 @@ bool SerializeDOMNodeToUTF8(const DOMNode* node, std::string& out) {
   std::uint64_t count = 0;
   const std::unique_ptr<unsigned char[]> bytes = target.GetBuffer().ToBytes(true, count);
   if (bytes) out.assign(reinterpret_cast<const char*>(bytes.get()), count);
+  endsClean = written && serializer.EndsClean();
   return written;
 }

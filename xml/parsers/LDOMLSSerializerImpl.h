@@ -18,6 +18,13 @@ public:
   void SetOmitXMLDeclaration(bool omit);
 
   bool omitStandalone = true;
+  // The depth `write` starts the node at, as if it stood that deep in a document.
+  int startLevel = 0;
+
+  // True when the last write left no pending line feed or indent for a text
+  // that follows: text written next by another call then reads as if one
+  // call had written both.
+  bool EndsClean() const { return !fLineFeedInTextNodePrinted && fLastWhiteSpaceInTextNode == 0; }
 
 protected:
   void processNode(const xercesc::DOMNode* const nodeToWrite, int level);
@@ -27,3 +34,10 @@ protected:
 // line ends (an element without XML declaration). False when the serializer
 // failed; `out` then holds what was written.
 bool SerializeDOMNodeToUTF8(const xercesc::DOMNode* node, std::string& out);
+
+// As above, but `node` is written as it is inside such a document at depth
+// `level`: with the line feed and indent before it. Text
+// serialized this way can be joined into a document's text; `endsClean`
+// says whether the piece can be followed by another one (see EndsClean).
+bool SerializeDOMNodeToUTF8AtLevel(const xercesc::DOMNode* node, int level, std::string& out,
+                                   bool& endsClean);
