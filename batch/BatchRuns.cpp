@@ -5,6 +5,8 @@
 
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "foundation/PathUtils.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"
@@ -163,5 +165,46 @@ bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
     results = task.results.Clone(-1);
   }
   Send(results ? *results : *NotDone(path, kNotConverted));
+  return true;
+}
+
+bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
+  if (!settings_ || !unit_ || !unit_->GetSignTask()) return false;
+  std::unique_ptr<LValidateResults> results = NotDone(path, u"");
+  if (!settings_->GetRunAsTest()) {
+    LDSIGSignTask& task = *unit_->GetSignTask();
+    task.SetMessage(u"");
+    task.inputPath = path;
+    std::u16string folder, extension;
+    const std::u16string name = SplitPathFileAndFolder(path, folder);
+    const std::u16string base = SplitFileExtension(name, extension);
+    task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
+                                      base + task.outputPostfix + u"." + extension);
+    if (task.Run()) {
+      results->done = true;
+      results->valid = true;
+    } else {
+      results->general = task.GetMessage();
+    }
+  }
+  Send(*results);
+  return true;
+}
+
+bool LDSIGVerifyBatchRun::OnFile(const std::u16string& path) {
+  if (!settings_ || !unit_ || !unit_->GetVerifyTask()) return false;
+  std::unique_ptr<LValidateResults> results;
+  if (settings_->GetRunAsTest()) {
+    results = NotDone(path, u"");
+  } else {
+    LDSIGVerifyTask& task = *unit_->GetVerifyTask();
+    task.SetMessage(u"");
+    task.inputPath = path;
+    task.GetResults().Reset();
+    task.Run();  // the findings tell the outcome
+    results = task.GetResults().Clone(-1);
+  }
+  if (!results) return true;
+  Send(*results);
   return true;
 }

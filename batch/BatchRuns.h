@@ -115,3 +115,28 @@ public:
 private:
   const LJSON2XMLBatchUnit* unit_;
 };
+
+// Signing units: the unit's signing task signs every file into its target
+// path (the task's output postfix before the file's extension).
+class LDSIGSignBatchRun : public LBatchRunBase {
+public:
+  LDSIGSignBatchRun(LValidatorOutputBase* output, const LBatchSettings* settings,
+                    const LDSIGSignBatchUnit* unit)
+      : LBatchRunBase(output, settings), unit_(unit) {}
+  bool OnFile(const std::u16string& path) override;
+
+private:
+  const LDSIGSignBatchUnit* unit_;
+};
+
+// Verification units: the unit's verification task checks every file.
+class LDSIGVerifyBatchRun : public LBatchRunBase {
+public:
+  LDSIGVerifyBatchRun(LValidatorOutputBase* output, const LBatchSettings* settings,
+                      const LDSIGVerifyBatchUnit* unit)
+      : LBatchRunBase(output, settings), unit_(unit) {}
+  bool OnFile(const std::u16string& path) override;
+
+private:
+  const LDSIGVerifyBatchUnit* unit_;
+};

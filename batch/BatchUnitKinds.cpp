@@ -4,6 +4,9 @@
 #include <string_view>
 #include <xercesc/dom/DOM.hpp>
 
+#include "batch/tasks/LCallWebServiceTask.h"
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "foundation/TextCase.h"
 
 using namespace xercesc;
@@ -104,6 +107,28 @@ DOMElement* LJSON2XMLBatchUnit::WriteXML(DOMDocument* document) const {
   DOMElement* element = WriteTyped(*this, document, u"json2xml");
   WriteOutputAttributes(element, true);
   return element;
+}
+
+// The units are the only owners of their tasks and never replace them, so the
+// task is always of the unit's kind.
+LDSIGSignBatchUnit::LDSIGSignBatchUnit() { task = std::make_unique<LDSIGSignTask>(); }
+
+LDSIGSignTask* LDSIGSignBatchUnit::GetSignTask() const {
+  return static_cast<LDSIGSignTask*>(task.get());
+}
+
+LDSIGVerifyBatchUnit::LDSIGVerifyBatchUnit() { task = std::make_unique<LDSIGVerifyTask>(); }
+
+LDSIGVerifyTask* LDSIGVerifyBatchUnit::GetVerifyTask() const {
+  return static_cast<LDSIGVerifyTask*>(task.get());
+}
+
+LCallWebServiceBatchUnit::LCallWebServiceBatchUnit() {
+  task = std::make_unique<LCallWebServiceTask>();
+}
+
+LCallWebServiceTask* LCallWebServiceBatchUnit::GetWebServiceTask() const {
+  return static_cast<LCallWebServiceTask*>(task.get());
 }
 
 bool LDSIGSignBatchUnit::ReadXML(const DOMElement* element) {

@@ -70,9 +70,9 @@ public:
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 };
 
-// The units that carry a task of their own kind, reused for every file. The
-// unit reads the task from its own element; the task is null until the task
-// class of the unit's kind is built, and such a unit cannot start.
+// The units that carry a task of their own kind, made with the unit and
+// reused for every file. The unit reads the task from its own element; the
+// batch run fills in the paths and the certificate of each file.
 class LTaskBatchUnit : public LBatchOutputUnit {
 public:
   LTaskElement* GetTask() const { return task.get(); }
@@ -80,31 +80,41 @@ public:
   std::unique_ptr<LTaskElement> task;
 };
 
+class LDSIGSignTask;
+class LDSIGVerifyTask;
+class LCallWebServiceTask;
+
 // "dsigsign": signs every file into a new file.
 class LDSIGSignBatchUnit : public LTaskBatchUnit {
 public:
+  LDSIGSignBatchUnit();
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindSign; }
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
+  LDSIGSignTask* GetSignTask() const;
 };
 
 // "dsigverify": verifies the signatures of every file; the task writes its
 // own parameters.
 class LDSIGVerifyBatchUnit : public LTaskBatchUnit {
 public:
+  LDSIGVerifyBatchUnit();
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindVerify; }
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
+  LDSIGVerifyTask* GetVerifyTask() const;
 };
 
 // "call-web-service": runs its task once instead of walking files.
 class LCallWebServiceBatchUnit : public LTaskBatchUnit {
 public:
+  LCallWebServiceBatchUnit();
   std::uint32_t GetKindMask() const override {
     return kBatchUnitKindAny | kBatchUnitKindWebService;
   }
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
+  LCallWebServiceTask* GetWebServiceTask() const;
 };
 
 // "json-schema-test-suite": runs every test-suite file of its folder. The

@@ -1,6 +1,9 @@
 #include "batch/LBatchValidation.h"
 
 #include "batch/BatchRuns.h"
+#include "batch/tasks/LCallWebServiceTask.h"
+#include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "xml/parsers/LXMLInfo.h"
@@ -102,6 +105,7 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
     const std::uint32_t mask = unit->GetKindMask();
     bool walked = false;
     bool started = false;
+    std::u16string failure;  // a failed task's reason, sent after the message
     if (mask & kBatchUnitKindWellFormed) {
       LXercesValidator validator;
       validator.Initialize(catalog, nullptr, false);
@@ -128,9 +132,41 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
       walker.SetCallBack(&run);
       started = true;
       walked = walker.Walk();
-    } else if (mask & (kBatchUnitKindSign | kBatchUnitKindVerify | kBatchUnitKindWebService |
-                       kBatchUnitKindTestSuite | kBatchUnitKindSchemaTesting)) {
-      // Their runs come with their task classes; until then the unit cannot start.
+    } else if (mask & kBatchUnitKindSign) {
+      const auto* signUnit = dynamic_cast<const LDSIGSignBatchUnit*>(unit);
+      if (LDSIGSignTask* task = signUnit ? signUnit->GetSignTask() : nullptr) {
+        const std::unique_ptr<platform::CertificateContext> certificate =
+            engine ? engine->FindSigningCertificate(task->certificateName) : nullptr;
+        task->certificate = certificate.get();
+        LDSIGSignBatchRun run(output, &settings, signUnit);
+        walker.SetCallBack(&run);
+        started = true;
+        walked = walker.Walk();
+        task->certificate = nullptr;
+      }
+    } else if (mask & kBatchUnitKindVerify) {
+      const auto* verifyUnit = dynamic_cast<const LDSIGVerifyBatchUnit*>(unit);
+      if (LDSIGVerifyTask* task = verifyUnit ? verifyUnit->GetVerifyTask() : nullptr) {
+        const std::unique_ptr<platform::CertificateContext> certificate =
+            engine ? engine->FindSigningCertificate(task->certificateName) : nullptr;
+        task->certificate = certificate.get();
+        LDSIGVerifyBatchRun run(output, &settings, verifyUnit);
+        walker.SetCallBack(&run);
+        started = true;
+        walked = walker.Walk();
+        task->certificate = nullptr;
+      }
+    } else if (mask & kBatchUnitKindWebService) {
+      // No walk: the task runs once, and its outcome stands for the walk's.
+      const auto* serviceUnit = dynamic_cast<const LCallWebServiceBatchUnit*>(unit);
+      if (LCallWebServiceTask* task = serviceUnit ? serviceUnit->GetWebServiceTask() : nullptr) {
+        task->SetOverwrite(serviceUnit->overwrite);
+        started = true;
+        walked = task->Run();
+        if (!walked) failure = task->GetMessage();
+      }
+    } else if (mask & (kBatchUnitKindTestSuite | kBatchUnitKindSchemaTesting)) {
+      // Their runs come with the schema testing; until then the unit cannot start.
     } else if (mask & kBatchUnitKindValidation) {
       if (const auto* validationUnit = dynamic_cast<const LValidationBatchUnit*>(unit)) {
         // The engine's copy of the program's options, with the unit's schema.
@@ -151,6 +187,7 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
       const LBatchFolderSettings* folder = unit->GetFolderSettings();
       output->OutputMessage(
           FormatText(kUnableToStartBatch, folder ? folder->path : std::u16string()));
+      if (!failure.empty()) output->OutputMessage(failure);
     }
   }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the batch tests: the XML library for the program, a parsed
+// Shared by the batch tests: the XML and signature libraries for the program, a parsed
 // document from a text, and a sink that records what a batch run sends.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
 
 #include <memory>
 #include <string>
@@ -17,10 +18,17 @@
 #include "foundation/LValidatorOutputBase.h"
 #include "foundation/StringConvert.h"
 
+// The XML library, and the signature library for the signing units.
 class BatchXMLEnvironment : public ::testing::Environment {
 public:
-  void SetUp() override { xercesc::XMLPlatformUtils::Initialize(); }
-  void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
+  void SetUp() override {
+    xercesc::XMLPlatformUtils::Initialize();
+    XSECPlatformUtils::Initialise();
+  }
+  void TearDown() override {
+    XSECPlatformUtils::Terminate();
+    xercesc::XMLPlatformUtils::Terminate();
+  }
 };
 
 // Parses `xml`; the parser owns the document.
