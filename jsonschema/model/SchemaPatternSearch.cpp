@@ -30,12 +30,13 @@ struct JITStackFree {
 
 }  // namespace
 
-LSchemaPatternSearch::LSchemaPatternSearch(std::u16string_view pattern) {
+LSchemaPatternSearch::LSchemaPatternSearch(std::u16string_view pattern, bool caseless) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   // ECMAScript reads "\u" escapes and lets "$" match only at the very end;
   // without PCRE2_UTF every code unit is one character, as in ECMAScript.
-  const uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
+  const uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
+                           (caseless ? PCRE2_CASELESS : 0u);
   code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.data()), pattern.size(), options,
                           &error, &offset, nullptr);
   // Compiled to machine code the match needs no recursion depth per

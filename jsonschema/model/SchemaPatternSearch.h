@@ -21,8 +21,9 @@ enum class LPatternSearchResult {
 
 class LSchemaPatternSearch {
 public:
-  // Compiles `pattern` as written (no escape decoding).
-  explicit LSchemaPatternSearch(std::u16string_view pattern);
+  // Compiles `pattern` as written (no escape decoding); `caseless` matches
+  // letters without regard to case (file-name filters).
+  explicit LSchemaPatternSearch(std::u16string_view pattern, bool caseless = false);
   ~LSchemaPatternSearch();
   LSchemaPatternSearch(const LSchemaPatternSearch&) = delete;
   LSchemaPatternSearch& operator=(const LSchemaPatternSearch&) = delete;
