@@ -3,13 +3,17 @@
 // unit a `batch_unit` element's `type` names. Each reads its own attributes
 // and then the base unit's part; each writes the base part first.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "batch/LBatchUnit.h"
 #include "batch/tasks/LTaskElement.h"
 #include "convert/LXML2JSONSettings.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/sources/JSONSchemaSource.h"
 
 class LDocumentLoader;
 class LJSONNode;
@@ -132,6 +136,14 @@ public:
   bool validateDataAsText = false;
 };
 
+// What a coverage test keeps of one instance file: its path (normalized,
+// lower-case) and which schema positions the validation visited for which
+// instance pointers.
+struct LSchemaCoverageRecord {
+  std::u16string path;
+  std::multimap<std::u16string, LJSONSchemaHistoryRecord> instanceSchemaMap;
+};
+
 // The unit of one run of a JSON Schema test collection; built by code only,
 // never read from or written to a settings file by its kind.
 class LJSONSchemaTestingBatchUnit : public LBatchUnit {
@@ -139,11 +151,14 @@ public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindSchemaTesting; }
 
   LDocumentLoader* documentLoader = nullptr;  // lent, handed to every task
-  const LJSONSchemaNode* rootSchema = nullptr;  // lent; null until set
+  LJSONSchemaSource schemaSource;             // a schema file, or a pool
+  std::shared_ptr<LJSONSchemaNode> rootSchema;  // the collection's schema; null until set
+  LJSONSchemaReferenceSets rootSchemaSets;      // its identifiers and anchors
   const LJSONNode* referenceResults = nullptr;  // lent; the reference run's results, or null
   bool coverage = false;
   std::u16string includePattern;
   bool includePatternIsRegularExpression = false;
+  std::vector<LSchemaCoverageRecord> coverageRecords;  // filled during a coverage test
 };
 
 // A new unit of the kind the element's `type` names (compared without regard

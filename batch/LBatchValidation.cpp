@@ -1,6 +1,7 @@
 #include "batch/LBatchValidation.h"
 
 #include "batch/BatchRuns.h"
+#include "batch/JSONSchemaTestTasks.h"
 #include "batch/tasks/LCallWebServiceTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
@@ -165,8 +166,27 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
         walked = task->Run();
         if (!walked) failure = task->GetMessage();
       }
-    } else if (mask & (kBatchUnitKindTestSuite | kBatchUnitKindSchemaTesting)) {
-      // Their runs come with the schema testing; until then the unit cannot start.
+    } else if (mask & kBatchUnitKindTestSuite) {
+      if (auto* suiteUnit = dynamic_cast<LJSONSchemaTestSuiteBatchUnit*>(unitOwner.get())) {
+        if (!suiteUnit->documentLoader) suiteUnit->documentLoader = validation.documentLoader;
+        LJSONSchemaTestSuiteBatchRun run(suiteUnit, &settings, output);
+        walker.SetCallBack(&run);
+        started = true;
+        walked = walker.Walk();
+      }
+    } else if (mask & kBatchUnitKindSchemaTesting) {
+      if (auto* testingUnit = dynamic_cast<LJSONSchemaTestingBatchUnit*>(unitOwner.get())) {
+        // Compiled once for the run; one that does not compile would test no
+        // file, and the run would pass.
+        const LTestIncludeFilter filter(testingUnit->includePattern,
+                                        testingUnit->includePatternIsRegularExpression);
+        if (filter.IsValid(failure)) {
+          LJSONSchemaTestingBatchRun run(testingUnit, &settings, output, &filter);
+          walker.SetCallBack(&run);
+          started = true;
+          walked = walker.Walk();
+        }
+      }
     } else if (mask & kBatchUnitKindValidation) {
       if (const auto* validationUnit = dynamic_cast<const LValidationBatchUnit*>(unit)) {
         // The engine's copy of the program's options, with the unit's schema.

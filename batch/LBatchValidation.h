@@ -20,6 +20,7 @@
 #include "foundation/LSchematronSettings.h"
 #include "foundation/LValidatorOutputBase.h"
 
+class LDocumentLoader;
 class LXMLCatalog;
 
 // The context of one batch run.
@@ -37,6 +38,9 @@ public:
   std::u16string workingFolder;    // the XSV validator's log folder
   std::u16string settingsFolder;   // kept for the caller; the run does not read it
   std::u16string message;          // why the last run returned false
+  // The running program's document loader (lent, may be null): test-suite
+  // units read from a settings file carry none and use this one.
+  LDocumentLoader* documentLoader = nullptr;
 
 private:
   LTaskEngine* taskEngine_;

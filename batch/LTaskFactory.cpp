@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/JSONSchemaTestTasks.h"
 #include "batch/tasks/LCallWebServiceTask.h"
 #include "batch/tasks/LTaskElementXSLTransformation.h"
 #include "batch/tasks/LXS3PSchemaDocTask.h"
@@ -51,6 +52,8 @@ std::unique_ptr<LTaskElement> CreateTaskElement(const xercesc::DOMElement* eleme
       return std::make_unique<LJSON2XMLConvertTask>();
     case kTaskTypeCallWebService:
       return std::make_unique<LCallWebServiceTask>();
+    case kTaskTypeJSONSchemaTestSuite:  // the type names never give it; kept for callers by code
+      return std::make_unique<LJSONSchemaTestSuiteTask>();
     default:
       return nullptr;
   }
