@@ -144,6 +144,15 @@ void WalkEndpoints(LJSONSchemaNode* root, const std::u16string& key,
 
 // --- free functions ----------------------------------------------------------
 
+std::u16string DefaultSchemaTestingFolder() {
+  std::u16string settings = GetAppDataFolder(u"Tesloom");
+  if (settings.empty()) return settings;
+  while (settings.size() > 1 && settings.back() == u'/') settings.pop_back();
+  const std::u16string folder = Join(settings, kSchemaTestingFolderName);
+  CreateFolderPath(folder);
+  return folder;
+}
+
 std::u16string FormatTestOwnerKey(std::int64_t collectionId) {
   return u"json-schema-test:" + Decimal(collectionId);
 }

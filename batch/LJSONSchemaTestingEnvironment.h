@@ -38,6 +38,13 @@ inline constexpr std::int32_t kTestNotCompared = 0;
 inline constexpr std::int32_t kTestPassed = 1;
 inline constexpr std::int32_t kTestFailed = 2;
 
+// The testing folder's name below the windowed program's settings folder.
+inline constexpr char16_t kSchemaTestingFolderName[] = u"JSONSchemaTesting";
+// The testing folder both programs use: kSchemaTestingFolderName below the
+// windowed program's per-user settings folder (GetAppDataFolder(u"Tesloom")),
+// created when missing; empty when no settings folder is known.
+std::u16string DefaultSchemaTestingFolder();
+
 // Run type of test runs in the table validation_run.
 inline constexpr std::int32_t kValidationRunTypeTest = 1;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,14 @@
 #include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/batch/QuorriDBFixture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -49,8 +53,11 @@ class SchemaTestCollection : public QuorriDBFixture {
 protected:
   void SetUp() override {
     QuorriDBFixture::SetUp();
+    configHome_.emplace("XDG_CONFIG_HOME", folder_);
     ASSERT_TRUE(db_.Open(Folder()));
-    environment_.testingFolder = U(folder_ + "/JSONSchemaTesting");
+    environment_.testingFolder = DefaultSchemaTestingFolder();
+    ASSERT_EQ(environment_.testingFolder, U(folder_ + "/Tesloom/JSONSchemaTesting"));
+    ASSERT_TRUE(fs::is_directory(N(environment_.testingFolder)));
     WriteWholeFile(root_ / "schema.json",
                    R"({"type": "object", "properties": {"n": {"type": "integer"}}})");
     fs::create_directories(root_ / "tests" / "Sub");
@@ -76,6 +83,7 @@ protected:
     return ParseFile(N(environment_.GetSchemaTestRunResultsPath(collection.runs.front())));
   }
 
+  std::optional<testsupport::ScopedEnv> configHome_;
   LQuorriDB db_;
   LJSONSchemaTestingEnvironment environment_;
   LFileDocumentLoader loader_;
@@ -228,6 +236,53 @@ TEST_F(SchemaTestCollection, ACoverageTestRecordsNothingAndListsTheSchemaPositio
   EXPECT_EQ(counter.count, 2);
   environment_.LoadSchemaTestRuns(collection, db_);
   EXPECT_TRUE(collection.runs.empty());
+}
+
+// A collection whose schema is a pool: its root entry validates, references
+// between the entries resolve, and the coverage walk lists every entry once.
+TEST_F(SchemaTestCollection, APoolCollectionValidatesWithTheRootEntry) {
+  LJSONSchemaPoolsContainer pools;
+  LJSONSchemaPool& pool = pools.pools.emplace_back(u"pool-1");
+  pool.title = u"Orders pool";
+  const std::pair<std::u16string, std::u16string> entries[] = {
+      {U((root_ / "root.json").string()),
+       uR"({"$id": "https://example.test/root.json", "properties": {"n": {"$ref": "item.json"}}})"},
+      {U((root_ / "item.json").string()),
+       uR"({"$id": "https://example.test/item.json", "type": "integer"})"},
+  };
+  for (const auto& [path, text] : entries) {
+    LJSONSchemaReferenceSets sets;
+    std::u16string error;
+    auto schema = LoadJSONSchemaFromText(text, path, sets, error);
+    ASSERT_TRUE(schema) << N(error);
+    ASSERT_TRUE(AddSchemaToPool(pool, std::move(schema), sets, path));
+  }
+  ASSERT_TRUE(db_.InsertTestCollection(u"pooled", u"", u"pool-1", U((root_ / "tests").string()),
+                                       u""));
+  environment_.LoadSchemaTestCollections(db_);
+  LQuorriSchemaTestingEntry& collection = environment_.collections.front();
+  std::int32_t passed = -1;
+  ASSERT_TRUE(environment_.RunSchemaTestCollection(&collection, &loader_, &pools, &db_, passed,
+                                                   false, nullptr));
+  auto tree = Newest(collection);
+  EXPECT_EQ(Text(tree.get(), u"/0/schema-pool-name"), "Orders pool");
+  EXPECT_EQ(Text(tree.get(), u"/0/schema-pool-id"), "pool-1");
+  int invalid = 0;
+  for (LJSONNode* test : FindJSONNodeByPointer(tree.get(), u"/0/tests")->children) {
+    bool valid = true;
+    test->GetBooleanMember(u"valid", valid);
+    invalid += !valid;
+  }
+  EXPECT_EQ(invalid, 1) << "Bad.json's string fails the referenced entry";
+
+  ASSERT_TRUE(environment_.RunSchemaTestCollection(&collection, &loader_, &pools, nullptr, passed,
+                                                   true, nullptr));
+  EXPECT_EQ(environment_.endpointMap.size(), 2u);
+
+  // A pool id that names no pool gives no schema.
+  collection.schemaPoolId = u"pool-2";
+  EXPECT_FALSE(environment_.RunSchemaTestCollection(&collection, &loader_, &pools, &db_, passed,
+                                                    false, nullptr));
 }
 
 TEST(SchemaTestOptions, CollectionOptionsAndOwnerKey) {
