@@ -16,6 +16,8 @@
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/StringConvert.h"
+#include "grid/window/LGridViewFactory.h"
+#include "grid/window/LQuorriGridView.h"
 #include "frame/FrameLayoutStore.h"
 #include "frame/HandOver.h"
 #include "frame/LMainFrameHost.h"
@@ -269,9 +271,11 @@ void CMainFrame::CreateStatusBarFields() {
 void CMainFrame::CreateEditorArea() {
   editorTabCtrl_ = new wxAuiNotebook(this, kEditorTabCtrlId, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
-  auto* editor =
-      new LQuorriEditorParentWnd(editorTabCtrl_, kEditorWindowId, &host_->DocumentHost(),
-                                 host_->EditorEvents(), host_->Colors(), host_->Options());
+  // The grids paint with the colours of the colour settings.
+  LoadGridColorsFromSettings(host_->Colors());
+  auto* editor = new LQuorriEditorParentWnd(
+      editorTabCtrl_, kEditorWindowId, &host_->DocumentHost(), host_->EditorEvents(),
+      host_->Colors(), host_->Options(), std::make_unique<LGridViewFactory>());
   editor->SetEditorFont(host_->EditorFont());
   editorWindow_ = editor;
   editorTabCtrl_->AddPage(editorWindow_, "Editor", true);

@@ -56,12 +56,14 @@ std::unique_ptr<LQuorriTextViewBase> LEditorViewFactory::CreateTextView(
 LQuorriEditorParentWnd::LQuorriEditorParentWnd(wxWindow* parent, wxWindowID id,
                                                LQuorriDocumentHost* host,
                                                LEditorWindowEvents* events, LColorScheme& colors,
-                                               LAppOptions& settings)
+                                               LAppOptions& settings,
+                                               std::unique_ptr<LEditorViewFactory> factory)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "EditorWindow"),
       host_(host),
       events_(events),
       colors_(colors),
-      settings_(settings) {
+      settings_(settings),
+      factory_(factory ? std::move(factory) : std::make_unique<LEditorViewFactory>()) {
   left_ = MakeGroup(kLeftGroupId);
   right_ = MakeGroup(kRightGroupId);
   right_->Hide();
@@ -155,7 +157,7 @@ LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
   }
 
   auto owned = std::make_unique<LQuorriDocument>(host_->DocumentLoader(), colors_, settings_,
-                                                 factory_, host_);
+                                                 *factory_, host_);
   LQuorriDocument* document = owned.get();
   document->SetEncoding(loaded.encoding);
   document->SetByteOrder(loaded.byteOrderMark, loaded.notLittleEndian);

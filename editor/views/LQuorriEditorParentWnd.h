@@ -51,8 +51,11 @@ public:
   static constexpr int kRightGroupId = 299;
 
   // `host` and `events` are lent and may be null (then nothing loads).
+  // `factory` makes the views of new documents; without one the text view
+  // is the only real view.
   LQuorriEditorParentWnd(wxWindow* parent, wxWindowID id, LQuorriDocumentHost* host,
-                         LEditorWindowEvents* events, LColorScheme& colors, LAppOptions& settings);
+                         LEditorWindowEvents* events, LColorScheme& colors, LAppOptions& settings,
+                         std::unique_ptr<LEditorViewFactory> factory = nullptr);
   ~LQuorriEditorParentWnd() override;
 
   // Loads a file (no text given) or shows a text; kViewNone picks the view.
@@ -110,7 +113,7 @@ private:
   LEditorWindowEvents* events_;
   LColorScheme& colors_;
   LAppOptions& settings_;
-  LEditorViewFactory factory_;
+  std::unique_ptr<LEditorViewFactory> factory_;
   wxAuiNotebook* left_ = nullptr;
   wxAuiNotebook* right_ = nullptr;
   bool split_ = false;

@@ -113,7 +113,12 @@ bool GetGridXPath(const LGridBox* box, std::u16string& path) {
   }
   for (; b && b->parent; b = b->parent) {
     const std::u16string name = b->GetNodeName();
-    std::u16string step = b->GetPointerToken();
+    LJSON_XMLGridBoxDataAccessorInterface* node = b->Data();
+    const int type = node ? node->GetValueSubtype() : 0;
+    // Nodes without a name are stepped to by their kind.
+    std::u16string step = type == 3 || type == 4 ? u"text()"
+                          : type == 8           ? u"comment()"
+                                                : b->GetPointerToken();
     int n = 1;
     for (const LGridBox* sibling : b->parent->children) {
       if (sibling == b) break;

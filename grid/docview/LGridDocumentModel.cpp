@@ -79,7 +79,11 @@ bool LGridDocumentModel::IsJSONNumber(std::u16string_view text) {
 bool LGridDocumentModel::SetText(std::u16string_view text) {
   if (!grid_) return false;
   std::uint64_t count = 0;
-  LGridBox* root = BuildJSONGridFromText(text, *grid_, count);
+  // The document's member names become name suggestions.
+  const LGridNameSink names = [this](const std::u16string& name) {
+    grid_->OnNameCommitted(Decoded(name));
+  };
+  LGridBox* root = BuildJSONGridFromText(text, *grid_, count, &names);
   int format = kGridFormatJSON;
   if (!root) {
     count = 0;

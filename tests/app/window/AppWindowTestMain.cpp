@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
   if (wxEntryStart(argc, argv)) {
     wxInitAllImageHandlers();
     wxTheApp->CallOnInit();
+    // The text view's tests open JSON files as text; the grid's window tests
+    // switch the grid back on.
+    wxGetApp().Options().OnOpenJSONUseGrid = false;
     auto scripted = std::make_unique<windowtest::ScriptedDialogs>();
     windowtest::dialogs = scripted.get();
     wxGetApp().DocumentHost().SetDialogs(std::move(scripted));

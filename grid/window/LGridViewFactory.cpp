@@ -1,0 +1,8 @@
+#include "grid/window/LGridViewFactory.h"
+
+#include "grid/window/LQuorriGridView.h"
+
+std::unique_ptr<LQuorriView> LGridViewFactory::CreateGridView(LQuorriDocument& document,
+                                                              const LColorScheme& colors) {
+  return std::make_unique<LQuorriGridView>(document, colors);
+}

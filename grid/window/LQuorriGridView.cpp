@@ -1,0 +1,479 @@
+#include "grid/window/LQuorriGridView.h"
+
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "commands/CommandIds.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/LAppOptions.h"
+#include "foundation/LColorScheme.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/StringConvert.h"
+#include "grid/engine/GridColors.h"
+#include "grid/window/LGridView.h"
+#include "xml/parsers/DOMPositions.h"
+
+namespace {
+
+wxString Wx(std::u16string_view text) {
+  return wxString::FromUTF8(Utf16ToUtf8(text));
+}
+
+void PutOnClipboard(const std::u16string& text) {
+  if (text.empty() || !wxTheClipboard->Open()) return;
+  wxTheClipboard->SetData(new wxTextDataObject(Wx(text)));
+  wxTheClipboard->Close();
+}
+
+bool ReadClipboard(std::u16string& text) {
+  if (!wxTheClipboard->Open()) return false;
+  wxTextDataObject data;
+  const bool read = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+  wxTheClipboard->Close();
+  if (read) text = Utf8ToUtf16(data.GetText().utf8_string());
+  return read;
+}
+
+// The grid's context menu of JSON grids: groups of command ids, a separator
+// between them.
+struct LGridMenuItem {
+  int id;
+  const char* text;
+};
+const std::vector<std::vector<LGridMenuItem>> kContextMenu = {
+    {{33049, "Insert object"}, {33050, "Append object"}},
+    {{33051, "Insert array"}, {33054, "Append array"}},
+    {{33055, "Insert value"}, {33057, "Append value"}},
+    {{kCmdEditUndo, "Undo"}, {kCmdEditRedo, "Redo"}},
+    {{kCmdEditCut, "Cut"}, {kCmdEditCopy, "Copy"}, {kCmdEditPaste, "Paste"}},
+    {{33058, "Copy minimized JSON text"}, {33079, "Copy JSON text with no character escaping"}},
+    {{33080, "Copy value(s) with no character escaping"}},
+    {{kCmdEditSelectAll, "Select all"}},
+    {{kCmdCollapseLineAndChildren, "Collapse selection"},
+     {kCmdExpandLineAndChildren, "Expand selection"}},
+    {{kCmdMoveToRightPane, "Move to right editor pane"},
+     {kCmdMoveToLeftPane, "Move to left editor pane"}},
+    {{kCmdSave, "Save"}},
+    {{kCmdCopyJSONPointer, "Copy JSON Pointer"}, {kCmdCopyJSONPath, "Copy JSONPath"}},
+};
+
+}  // namespace
+
+void LoadGridColorsFromSettings(const LColorScheme& colors) {
+  LGridColorTable& table = GridColors();
+  const std::pair<const char16_t*, std::uint32_t*> keys[] = {
+      {u"color_grid_object", &table.object},       {u"color_grid_objectframe", &table.objectFrame},
+      {u"color_grid_array", &table.array},         {u"color_grid_arrayframe", &table.arrayFrame},
+      {u"color_grid_valuelight", &table.valueLight}, {u"color_grid_valuedark", &table.valueDark},
+      {u"color_grid_nametext", &table.nameText},   {u"color_grid_valuetext", &table.valueText},
+      {u"color_grid_selection", &table.selection}};
+  for (const auto& [key, color] : keys) {
+    for (const LColorEntry& entry : colors.Entries) {
+      if (entry.Tag != key) continue;
+      *color = entry.Color;
+      break;
+    }
+  }
+}
+
+LQuorriGridView::LQuorriGridView(LQuorriDocument& document, const LColorScheme& colors)
+    : LQuorriNeutralView(document, colors) {}
+
+LQuorriGridView::~LQuorriGridView() {
+  // The window belongs to the views parent; its tree goes with it.
+  if (grid_) grid_->SetRoot(nullptr);
+}
+
+bool LQuorriGridView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent,
+                             const wxRect& rectangle, LAppOptions& settings) {
+  editorWindow_ = editorWindow;
+  settings_ = &settings;
+  grid_ = new LGridView(parent, kWindowId, &model_, &model_, "GridView");
+  grid_->SetSize(rectangle);
+  grid_->Hide();
+  model_.Attach(grid_, this);
+  return true;
+}
+
+wxWindow* LQuorriGridView::GetWindow() const {
+  return grid_;
+}
+
+void LQuorriGridView::Show(bool setFocus) {
+  if (!grid_) return;
+  grid_->Show();
+  grid_->Relayout();
+  if (setFocus) grid_->SetFocus();
+}
+
+void LQuorriGridView::Hide() {
+  if (!grid_) return;
+  grid_->EndInPlaceEdit(false);
+  grid_->Hide();
+}
+
+void LQuorriGridView::Reset() {
+  if (grid_) grid_->SetRoot(nullptr);
+}
+
+void LQuorriGridView::CommitPendingEdit() {
+  if (grid_) grid_->EndInPlaceEdit(false);
+}
+
+void LQuorriGridView::SetFocus() {
+  if (grid_) grid_->SetFocus();
+}
+
+void LQuorriGridView::ApplyFont(const LFontSetting& font) {
+  if (!grid_) return;
+  wxFont gridFont(wxFontInfo(std::max(1, font.Size)).FaceName(Wx(font.Name)).Bold(font.Bold));
+  grid_->SetGridFont(gridFont, true, true);
+}
+
+bool LQuorriGridView::SetText(std::u16string_view text, bool /*emptyUndo*/, bool setSavePoint,
+                              bool /*updateAssociation*/) {
+  if (!grid_ || !model_.SetText(text)) return false;
+  if (setSavePoint) SetSavePoint();
+  Document().OnContentChanged();
+  return true;
+}
+
+std::u16string LQuorriGridView::GetIndentString() const {
+  if (!settings_ || settings_->TextViewUseTabForIndent) return u"\t";
+  return std::u16string(settings_->TextViewTabWidth, u' ');
+}
+
+void LQuorriGridView::GetText(std::u16string& text) {
+  model_.GetText(text, GetIndentString());
+}
+
+void LQuorriGridView::GetTextBuffer(LMemChunkBuffer& buffer, int& encoding) {
+  if (!grid_ || !grid_->GetRoot()) return;
+  model_.GetTextBuffer(buffer, GetIndentString());
+  encoding = 1;
+}
+
+void LQuorriGridView::ExpandAllFolds() {
+  model_.ExpandAll();
+}
+
+void LQuorriGridView::FoldAtCaret(int scope) {
+  model_.CollapseAll(scope != 0);
+}
+
+void LQuorriGridView::GoToDocumentStart() {
+  if (!grid_ || !grid_->GetRoot() || !grid_->GetRoot()->HasChildren()) return;
+  grid_->EndInPlaceEdit(false);
+  grid_->ClearSelection();
+  LGridBox* first = grid_->GetRoot()->children.front();
+  if (grid_->SelectBox(first)) {
+    grid_->ScrollToBox(first, false, true);
+    grid_->Redraw();
+  }
+}
+
+bool LQuorriGridView::CanUndo() const {
+  return grid_ && grid_->CanUndo();
+}
+
+bool LQuorriGridView::CanRedo() const {
+  return grid_ && grid_->CanRedo();
+}
+
+bool LQuorriGridView::HasSelection(bool /*forCut*/) const {
+  return grid_ && grid_->HasSelection();
+}
+
+bool LQuorriGridView::CanPaste() const {
+  return grid_ && grid_->HasSelection();
+}
+
+void LQuorriGridView::Undo() {
+  wxBusyCursor busy;
+  if (grid_) grid_->Undo();
+}
+
+void LQuorriGridView::Redo() {
+  wxBusyCursor busy;
+  if (grid_) grid_->Redo();
+}
+
+void LQuorriGridView::Cut() {
+  PutOnClipboard(model_.CutText());
+}
+
+void LQuorriGridView::Copy() {
+  PutOnClipboard(model_.CopyText(false, false, false));
+}
+
+void LQuorriGridView::Paste() {
+  std::u16string text;
+  if (ReadClipboard(text)) model_.PasteText(text);
+}
+
+void LQuorriGridView::SelectAll() {
+  model_.SelectAll();
+}
+
+bool LQuorriGridView::Find(std::u16string_view text, bool matchCase, bool wholeWord,
+                           bool fromSelectionEnd, bool /*regularExpression*/, bool& stopped) {
+  stopped = false;
+  if (!grid_) return false;
+  long from = 0;
+  long to = 0;
+  if (grid_->IsTextEditorShown()) grid_->EditControl()->GetSelection(&from, &to);
+  int position = 0;
+  if (!model_.Find(text, matchCase, wholeWord, fromSelectionEnd, static_cast<int>(to), position))
+    return false;
+  if (grid_->IsTextEditorShown()) {
+    grid_->EditControl()->SetSelection(position, position + static_cast<long>(text.size()));
+    grid_->EditControl()->ShowPosition(position);
+  }
+  return true;
+}
+
+bool LQuorriGridView::Replace(std::u16string_view findText, std::u16string_view replaceText,
+                              bool matchCase, bool wholeWord, bool regularExpression, bool& found) {
+  if (grid_ && grid_->IsTextEditorShown()) {
+    long from = 0;
+    long to = 0;
+    grid_->EditControl()->GetSelection(&from, &to);
+    if (to > from) grid_->EditControl()->Replace(from, to, Wx(replaceText));
+  }
+  bool stopped = false;
+  found = Find(findText, matchCase, wholeWord, true, regularExpression, stopped);
+  return found;
+}
+
+bool LQuorriGridView::HasGridFocus() const {
+  if (!grid_) return false;
+  const wxWindow* focus = wxWindow::FindFocus();
+  return focus == grid_ || focus == grid_->EditControl() || focus == grid_->TypeSelector();
+}
+
+bool LQuorriGridView::ExecuteEditCommand(int id) {
+  if (!HasGridFocus()) return false;
+  // Inside the open text editor the commands act on its text.
+  if (wxWindow::FindFocus() == grid_->EditControl()) {
+    wxTextCtrl* edit = grid_->EditControl();
+    switch (id) {
+      case kCmdEditCopy:
+        edit->Copy();
+        return true;
+      case kCmdEditCut:
+        edit->Cut();
+        return true;
+      case kCmdEditPaste:
+        edit->Paste();
+        return true;
+      case kCmdEditSelectAll:
+        edit->SelectAll();
+        return true;
+      case kCmdEditUndo:
+        edit->Undo();
+        return true;
+      case kCmdEditRedo:
+        edit->Redo();
+        return true;
+      default:
+        return false;
+    }
+  }
+  switch (id) {
+    case kCmdEditCopy:
+      Copy();
+      return true;
+    case kCmdEditCut:
+      Cut();
+      return true;
+    case kCmdEditPaste:
+      Paste();
+      return true;
+    case kCmdEditSelectAll:
+      SelectAll();
+      return true;
+    case kCmdEditUndo:
+      Undo();
+      return true;
+    case kCmdEditRedo:
+      Redo();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LQuorriGridView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
+  if (!HasGridFocus()) return false;
+  const bool inEditor = wxWindow::FindFocus() == grid_->EditControl();
+  switch (FromToolkitId(item.GetId())) {
+    case kCmdEditCopy:
+    case kCmdEditCut:
+      item.Enable(inEditor || HasSelection(false));
+      return true;
+    case kCmdEditPaste:
+      item.Enable(inEditor || CanPaste());
+      return true;
+    case kCmdEditSelectAll:
+      item.Enable(true);
+      return true;
+    case kCmdEditUndo:
+      item.Enable(inEditor ? grid_->EditControl()->CanUndo() : CanUndo());
+      return true;
+    case kCmdEditRedo:
+      item.Enable(inEditor ? grid_->EditControl()->CanRedo() : CanRedo());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LQuorriGridView::ExecuteGridCommand(int id) {
+  if (!grid_) return false;
+  if (id == kCmdCollapseLineAndChildren || id == kCmdExpandLineAndChildren) {
+    wxBusyCursor busy;
+    if (id == kCmdCollapseLineAndChildren)
+      grid_->CollapseSelection();
+    else
+      grid_->ExpandSelection();
+    return true;
+  }
+  if (id < 33049 || id > 33100) return false;
+  model_.ExecuteViewCommand(id);
+  return true;
+}
+
+bool LQuorriGridView::ExecuteViewCommand(int id) {
+  return ExecuteGridCommand(id);
+}
+
+bool LQuorriGridView::UpdateViewCommandUI(wxUpdateUIEvent& item) {
+  const int id = FromToolkitId(item.GetId());
+  if (id == kCmdCollapseLineAndChildren || id == kCmdExpandLineAndChildren) {
+    item.Enable(grid_ && grid_->HasSelection());
+    return true;
+  }
+  bool enabled = false;
+  if (!model_.UpdateViewCommandUI(id, enabled)) return false;
+  item.Enable(enabled);
+  return true;
+}
+
+void LQuorriGridView::SetSavePoint() {
+  if (!grid_) return;
+  grid_->SetSavedPosition();
+  if (editorWindow_) Document().MarkUnmodified();
+}
+
+bool LQuorriGridView::SelectByXPath(bool /*relativeToCaret*/, std::u16string_view xpath) {
+  return model_.SelectByXPath(xpath);
+}
+
+bool LQuorriGridView::GetXPathAtCaret(std::u16string& xpath, bool /*qualifiedNames*/,
+                                      std::unique_ptr<LValidateResults>& /*parseResults*/) {
+  return model_.GetXPathAtCaret(xpath);
+}
+
+bool LQuorriGridView::GetJSONPointerAtCaret(std::u16string& pointer,
+                                            std::unique_ptr<LValidateResults>& /*errors*/) {
+  return model_.Format() == kGridFormatJSON && model_.GetJSONPointerAtCaret(pointer);
+}
+
+bool LQuorriGridView::GetJSONPathAtCaret(std::u16string& path,
+                                         std::unique_ptr<LValidateResults>& /*errors*/) {
+  return model_.Format() == kGridFormatJSON && model_.GetJSONPathAtCaret(path);
+}
+
+std::unique_ptr<LValidateResults> LQuorriGridView::CheckWellFormed() {
+  if (model_.Format() != kGridFormatXML) return nullptr;
+  std::u16string text;
+  GetText(text);
+  std::unique_ptr<LXercesValidateResults> results;
+  ParseXMLToTaggedDOM(text, results, nullptr, true, false, false);
+  return results;
+}
+
+std::unique_ptr<LViewLocation> LQuorriGridView::SaveCaretLocation() {
+  std::u16string pointer;
+  if (model_.Format() != kGridFormatJSON || !model_.GetJSONPointerAtCaret(pointer)) return nullptr;
+  auto location = std::make_unique<LViewLocation>();
+  location->path = pointer;
+  return location;
+}
+
+void LQuorriGridView::RestoreCaretLocation(const LViewLocation* location) {
+  if (location && location->kind == LViewLocation::kJSONPointer) SelectBoxByPath(location->path);
+}
+
+void LQuorriGridView::OnGridModifiedChanged(bool backToClean, bool modified) {
+  if (!editorWindow_) return;
+  if (backToClean)
+    Document().MarkUnmodified();
+  else if (modified)
+    Document().MarkModified();
+  Document().OnContentChanged();
+  editorWindow_->UpdateTabTitle(&Document());
+}
+
+void LQuorriGridView::OnGridSelectionChanged(const std::u16string& path) {
+  if (model_.Format() == kGridFormatJSON) {
+    LJSONPointerLocation location;
+    location.pointer = path;
+    location.line = 0;
+    location.column = 0;
+    location.contentVersion = Document().ContentVersion();
+    Document().SetCurrentJSONPointer(location, false);
+  }
+  if (!path.empty() && editorWindow_ && editorWindow_->Events())
+    editorWindow_->Events()->ShowCaretStatus(path);
+}
+
+void LQuorriGridView::OnGridContextMenu(int screenX, int screenY) {
+  if (!editorWindow_ || !editorWindow_->Events()) return;
+  wxMenu menu;
+  for (size_t group = 0; group < kContextMenu.size(); ++group) {
+    if (group > 0) menu.AppendSeparator();
+    for (const LGridMenuItem& item : kContextMenu[group])
+      menu.Append(ToToolkitId(item.id), item.text);
+  }
+  // The grid's own commands are run here; the others (save, panes,
+  // pointers) go on to the main frame like menu commands.
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    const int id = FromToolkitId(event.GetId());
+    if (ExecuteGridCommand(id)) return;
+    if (id >= kCmdEditClear && id <= kCmdEditRedo && grid_) {
+      grid_->SetFocus();
+      if (ExecuteEditCommand(id)) return;
+    }
+    event.Skip();
+  });
+  for (const auto& group : kContextMenu) {
+    for (const LGridMenuItem& item : group) {
+      bool enabled = true;
+      if (item.id >= 33049 && item.id <= 33100) model_.UpdateViewCommandUI(item.id, enabled);
+      if (item.id == kCmdEditUndo) enabled = CanUndo();
+      if (item.id == kCmdEditRedo) enabled = CanRedo();
+      if (item.id == kCmdEditCut || item.id == kCmdEditCopy || item.id == kCmdEditPaste ||
+          item.id == kCmdCollapseLineAndChildren || item.id == kCmdExpandLineAndChildren)
+        enabled = HasSelection(false);
+      menu.Enable(ToToolkitId(item.id), enabled);
+    }
+  }
+  editorWindow_->Events()->ShowContextMenu(menu, wxPoint(screenX, screenY));
+}
+
+void LQuorriGridView::OnGridEditProblem(const std::u16string& text) {
+  if (editorWindow_ && editorWindow_->Events()) editorWindow_->Events()->ShowCaretStatus(text);
+}
+
+void LQuorriGridView::OnGridFocus() {
+  if (editorWindow_ && editorWindow_->IsDocumentOpen(&Document()) &&
+      editorWindow_->GetActiveDocument() != &Document())
+    editorWindow_->ActivateDocument(&Document(), false);
+}
+
+void LQuorriGridView::OnGridClipboardText(const std::u16string& text) {
+  PutOnClipboard(text);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The grid view of a document (view kind 2): the document's JSON or XML
+// text shown as boxes in a grid window. The document model behind it
+// (LGridDocumentModel) decides the format, builds the boxes, writes the text
+// back and answers the grid as its host; this view adds the window, the
+// clipboard, the context menu and the document's modified state.
+
+#include <memory>
+
+#include "editor/document/LQuorriNeutralView.h"
+#include "grid/docview/LGridDocumentModel.h"
+
+class LColorScheme;
+class LGridView;
+
+class LQuorriGridView : public LQuorriNeutralView, private LGridDocumentEvents {
+public:
+  static constexpr int kWindowId = 304;
+
+  LQuorriGridView(LQuorriDocument& document, const LColorScheme& colors);
+  ~LQuorriGridView() override;
+
+  bool Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent, const wxRect& rectangle,
+              LAppOptions& settings) override;
+  wxWindow* GetWindow() const override;
+  void Show(bool setFocus) override;
+  void Hide() override;
+  void Reset() override;
+  bool IsEditable() const override { return true; }
+  void CommitPendingEdit() override;
+  void SetFocus() override;
+  void ApplyFont(const LFontSetting& font) override;
+  bool SetText(std::u16string_view text, bool emptyUndo, bool setSavePoint,
+               bool updateAssociation) override;
+  void GetText(std::u16string& text) override;
+  void GetTextBuffer(LMemChunkBuffer& buffer, int& encoding) override;
+  void ExpandAllFolds() override;
+  void FoldAtCaret(int scope) override;
+  void GoToDocumentStart() override;
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  bool HasSelection(bool forCut) const override;
+  bool CanPaste() const override;
+  void Undo() override;
+  void Redo() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void SelectAll() override;
+  bool Find(std::u16string_view text, bool matchCase, bool wholeWord, bool fromSelectionEnd,
+            bool regularExpression, bool& stopped) override;
+  bool Replace(std::u16string_view findText, std::u16string_view replaceText, bool matchCase,
+               bool wholeWord, bool regularExpression, bool& found) override;
+  bool ExecuteEditCommand(int id) override;
+  bool UpdateEditCommandUI(wxUpdateUIEvent& item) override;
+  bool ExecuteViewCommand(int id) override;
+  bool UpdateViewCommandUI(wxUpdateUIEvent& item) override;
+  void SetSavePoint() override;
+  void Close() override { Reset(); }
+  bool SelectByXPath(bool relativeToCaret, std::u16string_view xpath) override;
+  bool GetXPathAtCaret(std::u16string& xpath, bool qualifiedNames,
+                       std::unique_ptr<LValidateResults>& parseResults) override;
+  bool GetJSONPointerAtCaret(std::u16string& pointer,
+                             std::unique_ptr<LValidateResults>& errors) override;
+  bool GetJSONPathAtCaret(std::u16string& path,
+                          std::unique_ptr<LValidateResults>& errors) override;
+  std::unique_ptr<LValidateResults> CheckWellFormed() override;
+  std::unique_ptr<LViewLocation> SaveCaretLocation() override;
+  void RestoreCaretLocation(const LViewLocation* location) override;
+
+  bool SelectBoxByPath(std::u16string_view pointer) { return model_.SelectBoxByPath(pointer); }
+  LGridDocumentModel& Model() { return model_; }
+  LGridView* Grid() const { return grid_; }
+  // The indentation of JSON text: a tab, or the configured number of blanks.
+  std::u16string GetIndentString() const;
+  // The grid's commands, also from the context menu: view commands and the
+  // collapse and expand commands of the selection.
+  bool ExecuteGridCommand(int id);
+
+private:
+  void OnGridModifiedChanged(bool backToClean, bool modified) override;
+  void OnGridSelectionChanged(const std::u16string& path) override;
+  void OnGridContextMenu(int screenX, int screenY) override;
+  void OnGridEditProblem(const std::u16string& text) override;
+  void OnGridFocus() override;
+  void OnGridClipboardText(const std::u16string& text) override;
+  bool HasGridFocus() const;
+
+  LQuorriEditorParentWnd* editorWindow_ = nullptr;
+  LAppOptions* settings_ = nullptr;
+  LGridDocumentModel model_;
+  LGridView* grid_ = nullptr;
+};
+
+// Copies the grid colours of the colour settings into the grid colour table.
+void LoadGridColorsFromSettings(const LColorScheme& colors);

@@ -1,0 +1,291 @@
+// The grid view as a user meets it: a JSON file opens in the grid, a click on
+// a value opens its editor, typing and Enter add a member, a box is dragged,
+// Ctrl+Z takes the drag back and Ctrl+S saves what the boxes hold; the same
+// for an XML document.
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "commands/CommandIds.h"
+#include "editor/document/LQuorriDocument.h"
+#include "foundation/LValidateResults.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/LFileExtensionTable.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "grid/docview/GridPaths.h"
+#include "grid/window/LGridView.h"
+#include "grid/window/LQuorriGridView.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GridWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    app_->Options().OnOpenJSONUseGrid = true;
+    // The built-in file extensions name the text view for "json"; without
+    // that entry the setting decides, as for a user who removed it.
+    auto& entries = app_->FileExtensions().Entries;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+      if (entry->Extension != u"json") continue;
+      savedEntry_ = *entry;
+      entries.erase(entry);
+      break;
+    }
+    CloseEveryDocument();
+  }
+  void TearDown() override {
+    if (app_ && app_->MainFrame()) CloseEveryDocument();
+    app_->Options().OnOpenJSONUseGrid = false;
+    if (!savedEntry_.Extension.empty()) app_->FileExtensions().Entries.push_back(savedEntry_);
+  }
+  void CloseEveryDocument() {
+    while (!app_->EditorWindow()->Documents().empty())
+      app_->CloseDocument(app_->EditorWindow()->Documents().front().get(), true);
+    Pump();
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (folder_.path() / name).string();
+    testsupport::WriteWholeFile(path, text);
+    return path;
+  }
+  LGridView* GridOf(LQuorriDocument* document) {
+    auto* view = dynamic_cast<LQuorriGridView*>(document ? document->GetActiveView() : nullptr);
+    return view ? view->Grid() : nullptr;
+  }
+  // The screen point of a box's value or name part.
+  wxPoint PointOf(LGridView* grid, LGridBox* box, bool value) {
+    const int x = value ? grid->NameColumnWidth() + 30 : box->x + grid->RowHeight() + 8;
+    return grid->ClientToScreen(wxPoint(x, box->y - grid->ScrollY() + grid->RowHeight() / 2));
+  }
+  void Click(const wxPoint& point) {
+    sim_.MouseMove(point);
+    Pump(3);
+    sim_.MouseClick();
+    Pump(3);
+  }
+  void Screenshot(const std::string& name) {
+    app_->MainFrame()->Refresh();
+    app_->MainFrame()->Update();
+    Pump(10);
+    windowtest::SaveScreenshot(name + (windowtest::DarkRun() ? "-dark" : "-light"));
+  }
+  void Focus(LGridView* grid) {
+    app_->MainFrame()->Raise();
+    grid->SetFocus();
+    Pump(10);
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  LFileExtensionEntry savedEntry_;
+  testsupport::TempFolder folder_{"grid-window"};
+  wxUIActionSimulator sim_;
+};
+
+TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
+  const std::string path =
+      Write("people.json", "{\n\t\"name\": \"old\",\n\t\"list\": [\n\t\t1,\n\t\t2\n\t]\n}");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  ASSERT_EQ(document->ViewKind(), kViewGrid);
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->IsShownOnScreen());
+  Focus(grid);
+
+  // A click on the value opens its editor; the typed text replaces it.
+  LGridBox* name = FindGridBoxByPointer(u"/name", grid->GetRoot());
+  ASSERT_NE(name, nullptr);
+  Click(PointOf(grid, name, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("new");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "new"; }, 5));
+  // Enter commits and opens the name of a new member right after it.
+  sim_.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return grid->IsEditing() && grid->EditPart() == kGridPartName && grid->EditBox() != name; },
+      5));
+  sim_.Text("added");
+  sim_.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  sim_.Text("yes");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "yes"; }, 5));
+  sim_.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  EXPECT_TRUE(document->IsModified(false));
+  Screenshot("grid-view");
+
+  // Drag the second item above the first.
+  LGridBox* second = FindGridBoxByPointer(u"/list/1", grid->GetRoot());
+  LGridBox* first = FindGridBoxByPointer(u"/list/0", grid->GetRoot());
+  ASSERT_NE(second, nullptr);
+  Click(PointOf(grid, second, false));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(second); }, 5));
+  sim_.MouseMove(PointOf(grid, second, false));
+  Pump(3);
+  sim_.MouseDown();
+  Pump(3);
+  const wxPoint target = grid->ClientToScreen(
+      wxPoint(first->x + grid->RowHeight() + 8, first->y - grid->ScrollY() + 2));
+  for (int step = 1; step <= 5; ++step) {
+    const wxPoint from = PointOf(grid, second, false);
+    sim_.MouseMove(from + (target - from) * step / 5);
+    Pump(2);
+  }
+  sim_.MouseUp();
+  Pump(5);
+  std::u16string text;
+  document->GetText(text);
+  EXPECT_NE(text.find(u"[\n\t\t2,\n\t\t1\n\t]"), std::u16string::npos) << Utf16ToUtf8(text);
+
+  // Ctrl+Z takes the drag back.
+  Focus(grid);
+  sim_.Char('z', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] {
+    document->GetText(text);
+    return text.find(u"[\n\t\t1,\n\t\t2\n\t]") != std::u16string::npos;
+  }, 5)) << Utf16ToUtf8(text);
+
+  // Ctrl+S writes what the boxes hold.
+  sim_.Char('s', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
+  EXPECT_EQ(ReadFile(path),
+            "{\n\t\"name\": \"new\",\n\t\"added\": \"yes\",\n\t\"list\": [\n\t\t1,\n\t\t2\n\t]\n}");
+}
+
+TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
+  const std::string path = Write(
+      "doc.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"1\">a</item>\n</doc>");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  // The View menu's "Grid view" switches the document.
+  wxCommandEvent gridView(wxEVT_MENU, ToToolkitId(kCmdGridView));
+  app_->MainFrame()->ProcessWindowEvent(gridView);
+  Pump();
+  ASSERT_EQ(document->ViewKind(), kViewGrid);
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  ASSERT_TRUE(grid->GetRoot()->children.size() == 2u);
+  LGridBox* item = grid->GetRoot()->children[1]->children[0];
+  LGridBox* id = item->children[0];
+  Click(PointOf(grid, id, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == id; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("a&b");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "a&b"; }, 5));
+  sim_.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  Screenshot("grid-view-xml");
+  sim_.Char('s', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
+  EXPECT_EQ(ReadFile(path),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"a&amp;b\">a</item>\n</doc>");
+}
+
+TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
+  const std::string path = Write("names.json", "{\"alpha\": 1, \"beta\": 2}");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  LGridBox* beta = FindGridBoxByPointer(u"/beta", grid->GetRoot());
+  Click(PointOf(grid, beta, false));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(beta); }, 5));
+  sim_.Char(WXK_RETURN);  // Enter on a selected box opens its name
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartName; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("al");
+  ASSERT_TRUE(PumpUntil([&] { return grid->Suggestions()->IsShown(); }, 5));
+  ASSERT_TRUE(grid->Suggestions()->List().HasVisibleItems());
+  EXPECT_EQ(grid->Suggestions()->List().VisibleItems().front()->text, u"alpha");
+  // The popup never takes the focus from the editor.
+  EXPECT_EQ(wxWindow::FindFocus(), grid->EditControl());
+  Screenshot("grid-suggestions");
+  sim_.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return grid->Suggestions()->List().SelectedRow() == 0; }, 5));
+  sim_.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditPart() == kGridPartType; }, 5));
+  EXPECT_FALSE(grid->Suggestions()->IsShown());
+  EXPECT_EQ(beta->Data()->GetName(), u"alpha");
+  sim_.Char(WXK_ESCAPE);
+  Pump();
+}
+
+TEST_F(GridWindow, TextThatIsNotWellFormedStaysInTheTextView) {
+  const std::string path = Write("broken.xml", "<a><b></a>");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  windowtest::Dialogs().questions.clear();
+  wxCommandEvent gridView(wxEVT_MENU, ToToolkitId(kCmdGridView));
+  app_->MainFrame()->ProcessWindowEvent(gridView);
+  Pump();
+  EXPECT_EQ(document->ViewKind(), kViewText);
+  ASSERT_EQ(windowtest::Dialogs().questions.size(), 1u);
+  EXPECT_EQ(windowtest::Dialogs().questions[0],
+            u"Unable to switch to GridView. Please check for well-formed errors!");
+  ASSERT_NE(document->lastCheckResults, nullptr);
+  EXPECT_GT(document->lastCheckResults->GetErrorCount(), 0);
+}
+
+TEST_F(GridWindow, TheGridTakesTheLooksColours) {
+  const std::string path = Write("look.json", "{\"a\": [true, null, \"text\"], \"b\": {\"c\": 1}}");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  grid->SelectBox(FindGridBoxByPointer(u"/a/1", grid->GetRoot()));
+  grid->Redraw();
+  Screenshot("grid-look");
+  // Below the boxes the grid shows the window colour of the look.
+  Pump(10);
+  const wxRect area = grid->GetScreenRect();
+  wxBitmap picture(area.width, area.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(picture);
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  }
+  const wxImage image = picture.ConvertToImage();
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const int x = area.width / 2;
+  const int y = area.height - 5;
+  EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetRGB(),
+            window.GetRGB());
+  EXPECT_EQ(windowtest::DarkRun(), window.Red() < 128);
+}
+
+}  // namespace
