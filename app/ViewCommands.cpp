@@ -2,14 +2,22 @@
 // the display switches of the active document's view. Every checkable item
 // shows the state its command toggles.
 
+#include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
 
+#include <vector>
+
 namespace {
+
+// The ids of the grid view's own commands.
+constexpr int kFirstGridViewCommand = 33049;
+constexpr int kLastGridViewCommand = 33100;
 
 // A display switch of a view: what it shows now and how to toggle it.
 struct LViewSwitch {
@@ -65,16 +73,54 @@ void QuorriAppApp::AddViewCommands() {
         state.Enabled = document != nullptr && document->ViewKind() != kViewLargeFile;
         state.Checked = document != nullptr && document->ViewKind() == kViewText;
       });
-  // The grid and schema views are not part of the window yet: their items
-  // stay disabled and show only whether such a view is active.
-  for (const auto& [id, kind] :
-       {std::pair{kCmdGridView, kViewGrid}, std::pair{kCmdSchemaView, kViewJSONSchema}}) {
+  commands_.Add(
+      kCmdGridView,
+      [this] {
+        LQuorriEditorParentWnd* editor = EditorWindow();
+        LQuorriDocument* document = ActiveEditorDocument();
+        if (editor == nullptr || document == nullptr || document->ViewKind() == kViewGrid) return;
+        if (editor->SwitchActiveDocumentView(kViewGrid, true)) return;
+        // The text the grid refused: its well-formedness errors are listed.
+        DocumentHost().Ask(u"Unable to switch to GridView. Please check for well-formed errors!",
+                           LQuestion::Ok, LMessageIcon::Warning);
+        if (document->Format() == kFormatJSON)
+          document->ValidateJSONDocument(false);
+        else
+          document->ValidateXMLDocument();
+        UpdateResultsPane(true);
+      },
+      [this](LCommandState& state) {
+        LQuorriDocument* document = ActiveEditorDocument();
+        state.Enabled = document != nullptr && document->ViewKind() != kViewLargeFile;
+        state.Checked = document != nullptr && document->ViewKind() == kViewGrid;
+      });
+  // The schema view is not part of the window yet: its item stays disabled.
+  commands_.Add(
+      kCmdSchemaView, [] {},
+      [this](LCommandState& state) {
+        LQuorriDocument* document = ActiveEditorDocument();
+        state.Enabled = false;
+        state.Checked = document != nullptr && document->ViewKind() == kViewJSONSchema;
+      });
+  // The grid's own commands (insert, append, copy forms) and, in a grid,
+  // collapsing and expanding the selected boxes go to the grid view.
+  auto gridView = [this]() -> LQuorriView* {
+    LQuorriDocument* document = ActiveEditorDocument();
+    if (document == nullptr || document->ViewKind() != kViewGrid) return nullptr;
+    return document->GetActiveView();
+  };
+  std::vector<int> gridCommands{kCmdCollapseLineAndChildren, kCmdExpandLineAndChildren};
+  for (int id = kFirstGridViewCommand; id <= kLastGridViewCommand; ++id) gridCommands.push_back(id);
+  for (int id : gridCommands) {
     commands_.Add(
-        id, [] {},
-        [this, kind = kind](LCommandState& state) {
-          LQuorriDocument* document = ActiveEditorDocument();
-          state.Enabled = false;
-          state.Checked = document != nullptr && document->ViewKind() == kind;
+        id,
+        [gridView, id] {
+          if (LQuorriView* view = gridView()) view->ExecuteViewCommand(id);
+        },
+        [gridView, id](LCommandState& state) {
+          LQuorriView* view = gridView();
+          wxUpdateUIEvent update(ToToolkitId(id));
+          state.Enabled = view != nullptr && view->UpdateViewCommandUI(update) && update.GetEnabled();
         });
   }
   commands_.Add(
