@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 
@@ -92,5 +93,14 @@ bool LToolkitDialogs::AskOpenPath(std::u16string& path, std::u16string_view titl
                       Wx(FileDialogWildcard(filters)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = FromWx(dialog.GetPath());
+  return true;
+}
+
+bool LToolkitDialogs::ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
+                                          LDocumentLoader* loader) {
+  QuorriCreateXMLFromSchemaDlg dialog(parent_ ? parent_() : nullptr, catalog, loader, *this,
+                                      choice.recentSchemas);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  choice = dialog.Choice();
   return true;
 }

@@ -9,7 +9,10 @@
 
 #include "editor/document/LQuorriDocumentHost.h"
 
+class LDocumentLoader;
+class LXMLCatalog;
 class wxWindow;
+struct LCreateXMLChoice;
 
 // One entry of a file dialog's type list: its text and its patterns
 // ("*.xsl;*.xslt"; "*.*" means every file).
@@ -29,6 +32,9 @@ public:
   // every file). False when cancelled.
   virtual bool AskOpenPath(std::u16string& path, std::u16string_view title,
                            const std::vector<LFileFilter>& filters) = 0;
+  // "Create XML from Schema" over `choice.recentSchemas`; false when cancelled.
+  virtual bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
+                                   LDocumentLoader* loader) = 0;
 };
 
 // The toolkit's message box and file dialogs, owned by `parent` (may be null).
@@ -40,6 +46,8 @@ public:
                    std::u16string_view defaultExtension) override;
   bool AskOpenPath(std::u16string& path, std::u16string_view title,
                    const std::vector<LFileFilter>& filters) override;
+  bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
+                           LDocumentLoader* loader) override;
 
 private:
   wxWindow* (*parent_)();

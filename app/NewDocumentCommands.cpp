@@ -7,7 +7,10 @@
 #include <wx/utils.h>
 
 #include "app/LAppDocumentHost.h"
+#include "app/AppValidationServices.h"
 #include "app/NewDocuments.h"
+#include "app/QuorriCreateXMLFromSchemaDlg.h"
+#include "app/SchemaFileLists.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
@@ -19,6 +22,7 @@ namespace {
 
 // A sample that takes longer than this is left as far as it came.
 constexpr long long kSampleDocumentTimeLimitMs = 10000;
+constexpr char16_t kNewXMLDocumentName[] = u"untitled.xml";
 
 }  // namespace
 
@@ -79,6 +83,20 @@ void QuorriAppApp::OpenGeneratedSchemaDocument(LJSONSchemaNode& root) {
   document->StartSchemaAnalysis();
 }
 
+void QuorriAppApp::OnCreateXMLFromSchema() {
+  LCreateXMLChoice choice;
+  choice.recentSchemas = options_.ValidateWithSchemaHistory;
+  if (!documentHost_->Dialogs().ChooseXMLSchemaRoot(choice, validation_->XMLCatalog(),
+                                                    documentLoader_.get()))
+    return;
+  options_.ValidateWithSchemaHistory = choice.recentSchemas;
+  if (choice.schemaPath.empty() || choice.rootElement.empty()) return;
+  NewDocumentWithText(
+      kNewXMLDocumentName,
+      XMLDocumentFromSchema(choice.schemaPath, choice.rootElement, choice.targetNamespace),
+      kFormatXML, kViewNone);
+}
+
 void QuorriAppApp::AddNewDocumentCommands() {
   // The template of "JSON Schema" and "JSON Document" takes the editor's
   // indentation unit; "JSON-LD" keeps its tab.
@@ -86,6 +104,7 @@ void QuorriAppApp::AddNewDocumentCommands() {
     NewTemplateDocument(kNewJSONDocumentName, NewJSONDocumentText(GetIndentString()), false);
   };
   commands_.Add(kCmdNewFile, newJSON);
+  commands_.Add(kCmdCreateXMLFromSchema, [this] { OnCreateXMLFromSchema(); });
   commands_.Add(kCmdNewJSONDocument, newJSON);
   commands_.Add(kCmdNewJSONLDDocument, [this] {
     NewTemplateDocument(kNewJSONLDDocumentName, NewJSONDocumentText(u"\t"), false);

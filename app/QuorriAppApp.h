@@ -113,6 +113,9 @@ public:
   // The sample instance of the schema document as a new document named
   // "<schema>-generated.json"; null when its text gives no schema.
   LQuorriDocument* GenerateSampleDocument(LQuorriDocument& schemaDocument);
+  // "Create XML from Schema": the dialog, then "untitled.xml" with the chosen
+  // root element pointing to the schema.
+  void OnCreateXMLFromSchema();
   // A generated schema (the generator's wrapper, owned by the caller) as the
   // new, modified JSON Schema document "json-schema-generated.json".
   void OpenGeneratedSchemaDocument(LJSONSchemaNode& root);

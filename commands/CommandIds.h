@@ -39,6 +39,7 @@ enum LCommandId : int {
   kCmdOpenSelected = 32800,
   kCmdSave = 32802,
   kCmdClose = 32803,
+  kCmdValidateWithSchema = 32805,  // no menu carries it yet
   kCmdRunWithToolPlaceholder = 32813,
   kCmdExplorerCopyPath = 32814,
   kCmdExplorerSelectAll = 32815,
@@ -80,6 +81,7 @@ enum LCommandId : int {
   kCmdCustomize = 33041,
   kCmdResultsCopyAsXML = 33042,
   kCmdResultsClear = 33043,
+  kCmdCreateXMLFromSchema = 33044,  // no menu carries it yet
   kCmdWrapLines = 33045,
   kCmdShowLineNumbers = 33046,
   kCmdTextView = 33047,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/LUserDialogs.h"
+#include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriAppApp.h"
 #include "foundation/StringConvert.h"
 
@@ -70,7 +71,18 @@ public:
     return Take(openPaths, path);
   }
 
+  // The recent list the dialog was given; the answer replaces the choice.
+  bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog*, LDocumentLoader*) override {
+    offeredSchemas = choice.recentSchemas;
+    if (xmlChoices.empty()) return false;
+    choice = xmlChoices.front();
+    xmlChoices.pop_front();
+    return true;
+  }
+
   std::vector<std::u16string> questions;
+  std::vector<std::u16string> offeredSchemas;
+  std::deque<LCreateXMLChoice> xmlChoices;
   std::vector<std::u16string> openTitles;
   std::vector<std::vector<LFileFilter>> openFilters;
   std::deque<LAnswer> answers;
