@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/LargeBuffer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -36,10 +39,24 @@ size_t RoundUp(size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kA
 // would otherwise map and fault a fresh block for each one.
 constexpr size_t kKeptBlocks = 8;
 
+// Blocks are cut from chunks of eight, which are asked for huge pages and
+// mapped at once (platform::PrepareLargeBuffer): a big tree is mostly nodes,
+// and touching its blocks page by page took a good part of a parse. A chunk
+// is freed once all its blocks came back.
+constexpr size_t kChunkBytes = LJSONNodeBlocks::kBlockBytes * 8;
+
 struct LKeptBlocks {
   std::mutex mutex;
   std::vector<void*> blocks;
+  char* freshChunk = nullptr;  // the chunk blocks are cut from
+  size_t freshCut = 0;         // blocks of it cut so far
+  // Blocks of each chunk that are cut and not yet back (kept ones count).
+  std::unordered_map<std::uintptr_t, size_t> blocksOut;
 };
+
+std::uintptr_t ChunkOf(void* block) {
+  return reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t{kChunkBytes} - 1);
+}
 
 LKeptBlocks& KeptBlocks() {
   // Never destroyed: trees may be freed by static destructors after it.
@@ -48,29 +65,50 @@ LKeptBlocks& KeptBlocks() {
 }
 
 void* TakeBlock() {
-  {
-    LKeptBlocks& kept = KeptBlocks();
-    std::lock_guard<std::mutex> lock(kept.mutex);
-    if (!kept.blocks.empty()) {
-      void* block = kept.blocks.back();
-      kept.blocks.pop_back();
-      return block;
-    }
+  LKeptBlocks& kept = KeptBlocks();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (!kept.blocks.empty()) {
+    void* block = kept.blocks.back();
+    kept.blocks.pop_back();
+    return block;
   }
-  return std::aligned_alloc(LJSONNodeBlocks::kBlockBytes, LJSONNodeBlocks::kBlockBytes);
+  if (!kept.freshChunk || kept.freshCut == kChunkBytes / LJSONNodeBlocks::kBlockBytes) {
+    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (!chunk) return nullptr;
+    try {
+      kept.blocksOut.emplace(reinterpret_cast<std::uintptr_t>(chunk), 0);
+    } catch (const std::bad_alloc&) {
+      std::free(chunk);
+      return nullptr;
+    }
+    platform::PrepareLargeBuffer(chunk, kChunkBytes);
+    kept.freshChunk = static_cast<char*>(chunk);
+    kept.freshCut = 0;
+  }
+  void* block = kept.freshChunk + kept.freshCut * LJSONNodeBlocks::kBlockBytes;
+  ++kept.freshCut;
+  ++kept.blocksOut[ChunkOf(block)];
+  return block;
 }
 
 void GiveBackBlock(void* block) {
-  {
-    LKeptBlocks& kept = KeptBlocks();
-    std::lock_guard<std::mutex> lock(kept.mutex);
-    if (kept.blocks.size() < kKeptBlocks) {
-      TESLOOM_POISON(block, LJSONNodeBlocks::kBlockBytes);
-      kept.blocks.push_back(block);
-      return;
-    }
+  LKeptBlocks& kept = KeptBlocks();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.blocks.size() < kKeptBlocks) {
+    TESLOOM_POISON(block, LJSONNodeBlocks::kBlockBytes);
+    kept.blocks.push_back(block);
+    return;
   }
-  std::free(block);
+  // The block stays poisoned until its whole chunk goes, so that a use of a
+  // node in it is still reported.
+  TESLOOM_POISON(block, LJSONNodeBlocks::kBlockBytes);
+  const auto out = kept.blocksOut.find(ChunkOf(block));
+  if (out == kept.blocksOut.end() || --out->second > 0) return;
+  void* chunk = reinterpret_cast<void*>(out->first);
+  kept.blocksOut.erase(out);
+  if (chunk == kept.freshChunk) kept.freshChunk = nullptr;
+  TESLOOM_UNPOISON(chunk, kChunkBytes);
+  std::free(chunk);
 }
 
 }  // namespace
@@ -103,6 +141,12 @@ void* LJSONNodeBlocks::Allocate(size_t bytes) {
   current_->holds.fetch_add(1, std::memory_order_relaxed);
   TESLOOM_UNPOISON(room, bytes);
   return room;
+}
+
+size_t LJSONNodeBlocks::ChunksHeld() {
+  LKeptBlocks& kept = KeptBlocks();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  return kept.blocksOut.size();
 }
 
 void LJSONNodeBlocks::Release(void* room, size_t bytes) {

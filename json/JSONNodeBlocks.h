@@ -11,7 +11,9 @@
 // keeps its blocks until the last of their nodes goes. A node finds its
 // block from its address (blocks are aligned to their size), so nodes need
 // no pointer to it. Up to eight emptied blocks are kept for later trees
-// (2 MB); the rest go back at once. Nodes made by `new` (CreateJSONNode) live on the heap as
+// (2 MB); the rest go back to their chunk: blocks are cut from chunks of
+// eight, mapped at once, and a chunk goes back to the system with the last of
+// its blocks. Nodes made by `new` (CreateJSONNode) live on the heap as
 // before; LJSONNode's deletion tells the two apart.
 
 #include <cstddef>
@@ -45,6 +47,9 @@ public:
   // Called once for each room that Allocate gave, after its node is
   // destroyed, with the size asked for; frees the block with its last room.
   static void Release(void* room, size_t bytes);
+  // The chunks held from the system now (for tests: freed trees give theirs
+  // back).
+  static size_t ChunksHeld();
 
 private:
   struct Block;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/LargeBuffer.h"
+
 namespace platform {
 
 namespace {
@@ -112,6 +114,7 @@ bool InputFile::ReadAll(std::string& bytes, std::uint64_t limitBytes) {
   std::uint64_t offset = 0;
   try {
     bytes.reserve(static_cast<std::size_t>(size_));
+    PrepareLargeBuffer(bytes.data(), bytes.capacity());
     for (;;) {
       const std::size_t want =
           bytes.size() < size_ ? static_cast<std::size_t>(size_ - bytes.size()) : kReadPiece;

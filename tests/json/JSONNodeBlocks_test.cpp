@@ -70,6 +70,23 @@ TEST(JSONNodeBlocks, EditedTreesGiveEveryNodeBackOnce) {
   EXPECT_EQ(copy->children[2]->GetChildCount(), 2u);
 }
 
+// Freed trees give their chunks back to the system: only the few kept
+// blocks may still hold one each. Trees freed in the opposite order of
+// their building, and one that outlives a later one, leave none behind.
+TEST(JSONNodeBlocks, FreedTreesGiveTheirChunksBack) {
+  const size_t before = LJSONNodeBlocks::ChunksHeld();
+  auto first = Parse(Records(20000));
+  auto second = Parse(Records(20000));
+  const size_t held = LJSONNodeBlocks::ChunksHeld();
+  EXPECT_GE(held, before + 8);
+  first.reset();
+  auto third = Parse(Records(5000));
+  second.reset();
+  third.reset();
+  EXPECT_LE(LJSONNodeBlocks::ChunksHeld(), before + 8);
+  EXPECT_LT(LJSONNodeBlocks::ChunksHeld(), held);
+}
+
 TEST(JSONNodeBlocks, ATreeBuiltOnOneThreadIsDeletedOnAnother) {
   std::unique_ptr<LJSONNodeDoc> doc;
   std::thread builder([&doc] { doc = Parse(Records(2000)); });
