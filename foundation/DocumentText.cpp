@@ -319,13 +319,15 @@ bool DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::uint
   if (kind != DocumentEncoding::Utf8)
     return DecodeUtf16(bytes, start, kind == DocumentEncoding::Utf16Big, text, badOffset);
   const std::string_view body = bytes.substr(start);
-  const std::size_t bad = FindIllFormedUtf8(body);
-  if (bad != std::string_view::npos) {
-    badOffset = start + bad;
-    return false;
-  }
-  text = Utf8ToUtf16(body);
-  return true;
+  // One pass converts and checks; only an ill-formed text is read again, to
+  // find where.
+  bool wellFormed = true;
+  text = Utf8ToUtf16(body, &wellFormed);
+  if (wellFormed) return true;
+  text.clear();
+  text.shrink_to_fit();
+  badOffset = start + FindIllFormedUtf8(body);
+  return false;
 }
 
 bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, std::u16string& text,

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/LargeBuffer.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -49,28 +51,51 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
+  // Written through a pointer into room for the longest form (one unit a
+  // byte: a four-byte sequence gives two), then cut to size.
   std::u16string out;
   out.reserve(utf8.size());
+  platform::PrepareLargeBuffer(out.data(), out.capacity() * sizeof(char16_t));
+  out.resize(utf8.size());
+  char16_t* w = out.data();
   bool ok = true;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   const std::size_t n = utf8.size();
   while (i < n) {
+    // Documents are mostly ASCII: eight bytes at a time while none has its top bit.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (std::size_t k = 0; k < 8; ++k) w[k] = p[i + k];
+      w += 8;
+      i += 8;
+    }
+    if (i == n) break;
     if (p[i] < 0x80) {
-      out.push_back(p[i++]);
+      *w++ = p[i++];
       continue;
     }
     char32_t cp;
     const std::size_t len = DecodeUtf8(p + i, n - i, cp);
     if (len == 0) {
       ok = false;
-      out.push_back(static_cast<char16_t>(kReplacement));
+      *w++ = static_cast<char16_t>(kReplacement);
       ++i;
-    } else {
-      AppendCodePoint(out, cp);
-      i += len;
+      continue;
     }
+    // DecodeUtf8 gives only scalar values.
+    if (cp < 0x10000) {
+      *w++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    i += len;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   if (valid) *valid = ok;
   return out;
 }

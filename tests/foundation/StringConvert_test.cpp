@@ -39,3 +39,29 @@ TEST(StringConvert, LoneSurrogatesBecomeReplacementCharacters) {
             "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
   EXPECT_FALSE(valid);
 }
+
+// The conversion takes ASCII eight bytes at a time: a sequence or a bad byte
+// at any place inside or after such a run converts as on its own.
+TEST(StringConvert, SequencesAtEveryPlaceOfAnAsciiRun) {
+  const struct {
+    std::string bytes;
+    std::u16string units;
+    bool valid;
+  } pieces[] = {
+      {"\xC3\xA9", u"\u00e9", true},
+      {"\xF0\x9F\x98\x80", u"\U0001F600", true},
+      {"\xFF", u"\uFFFD", false},
+      {"\xE2\x82", u"\uFFFD\uFFFD", false},
+  };
+  for (const auto& piece : pieces)
+    for (std::size_t before = 0; before <= 17; ++before)
+      for (const std::size_t after : {0, 1, 7, 8, 9}) {
+        const std::string input = std::string(before, 'a') + piece.bytes + std::string(after, 'z');
+        const std::u16string expected =
+            std::u16string(before, u'a') + piece.units + std::u16string(after, u'z');
+        bool valid = !piece.valid;
+        EXPECT_EQ(Utf8ToUtf16(input, &valid), expected) << before << " " << after;
+        EXPECT_EQ(valid, piece.valid) << before << " " << after;
+        EXPECT_EQ(IsWellFormedUtf8(input), piece.valid);
+      }
+}
