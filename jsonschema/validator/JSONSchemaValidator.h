@@ -31,6 +31,7 @@ class LJSONNode;
 class LJSONSchemaNode;
 class LSchemaRegexCache;
 class LJSONSchemaStreamingValidation;
+class LJSONSchemaStreamingFindingsTarget;
 class LJSONSchemaValidationPathStreamEntry;
 struct LJSONSchemaStreamParseState;
 struct LJSONSchemaStreamingResult;
@@ -145,9 +146,11 @@ public:
                     bool fixGeneration);
   // Streaming run over a text (isFile false) or the file at a path, of any
   // size (StreamingValidation.h). During the run GetStreamParser() shows the
-  // path the parse has reached.
-  LJSONSchemaStreamingResult ValidateLargeInstance(const std::u16string& textOrPath, bool isFile,
-                                                   LDocumentLoader* loader);
+  // path the parse has reached. With a findings target the findings go to it
+  // as they are made instead of into the result.
+  LJSONSchemaStreamingResult ValidateLargeInstance(
+      const std::u16string& textOrPath, bool isFile, LDocumentLoader* loader,
+      LJSONSchemaStreamingFindingsTarget* findingsTarget = nullptr);
   const LJSONSchemaStreamParseState& GetStreamParser() const;
   const LJSONSchemaValidationPathStreamEntry& GetStreamEntryState() const;
 

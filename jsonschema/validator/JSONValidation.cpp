@@ -298,12 +298,8 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
 
   // The syntax check runs first: it reports every syntax error once, and
   // raw control characters inside strings, which the tree builder accepts.
-  const std::u16string textCopy(text);
-  LValidateRequest check;
-  check.path = setup.documentPath;
-  check.text = &textCopy;
   std::unique_ptr<LJSONValidatorResults> syntax =
-      CheckJSONWellFormed(nullptr, check, false, nullptr);
+      CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
   const bool syntaxClean = syntax && syntax->wellFormed;
   if (syntax)
     for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
@@ -337,10 +333,35 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   return results;
 }
 
+namespace {
+
+// Converts the findings of a streaming run as they come and passes them on.
+class LStreamFindingsConverter : public LJSONSchemaStreamingFindingsTarget {
+public:
+  explicit LStreamFindingsConverter(LJSONStreamFindingSink& sink) : sink_(sink) {}
+
+  void TakeStreamFindings(LJSONSchemaSubSchemaResultList& findings) override {
+    Pass(findings, hasError);
+  }
+  void Pass(const LJSONSchemaSubSchemaResultList& findings, bool& errorFound) {
+    LValidateResults converted;
+    AddResultList(findings, converted, errorFound);
+    if (!converted.findings.empty()) sink_.OnStreamFindings(converted.findings);
+  }
+
+  bool hasError = false;  // an error finding was passed
+
+private:
+  LJSONStreamFindingSink& sink_;
+};
+
+}  // namespace
+
 std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDraft4& validator,
                                                           const std::u16string& textOrPath,
                                                           bool isFile,
-                                                          const LJSONValidationSetup& setup) {
+                                                          const LJSONValidationSetup& setup,
+                                                          LJSONStreamFindingSink* sink) {
   std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
   if (!setup.schema) return results;
   bool hasError = false;
@@ -348,8 +369,10 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
   CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
 
   PrepareValidator(validator, setup);
+  std::unique_ptr<LStreamFindingsConverter> converter;
+  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink);
   const LJSONSchemaStreamingResult outcome =
-      validator.ValidateLargeInstance(textOrPath, isFile, setup.loader);
+      validator.ValidateLargeInstance(textOrPath, isFile, setup.loader, converter.get());
   if (!outcome.wellFormed) {
     auto error = std::make_unique<LValidateResult>();
     error->kind = kValidateResultError;
@@ -360,9 +383,14 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
     results->AddFinding(std::move(error));
   }
   AddResultList(schemaFindings, *results, hasError);
-  AddResultList(outcome.results, *results, hasError);
   bool extraError = false;
-  AddResultList(outcome.extraResults, *results, extraError);
+  if (converter) {
+    hasError = hasError || converter->hasError;
+    converter->Pass(outcome.extraResults, extraError);
+  } else {
+    AddResultList(outcome.results, *results, hasError);
+    AddResultList(outcome.extraResults, *results, extraError);
+  }
   results->done = !outcome.stopped;
   results->wellFormed = outcome.wellFormed;
   results->valid = results->done && outcome.wellFormed && !hasError;

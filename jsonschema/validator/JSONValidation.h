@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/LValidateResults.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
@@ -71,9 +72,24 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
                                                         std::u16string_view text,
                                                         const LJSONValidationSetup& setup);
 
+// Receives the findings of a streaming validation while it runs.
+class LJSONStreamFindingSink {
+public:
+  // The next findings in order; the sink takes them over.
+  virtual void OnStreamFindings(LValidateResultList& findings) = 0;
+
+protected:
+  ~LJSONStreamFindingSink() = default;
+};
+
 // The same for the text (isFile false) or the file at `textOrPath`, in one
-// parse without a tree.
+// parse without a tree. With a sink, the findings of the instance and the
+// notes of the run go to it as they are made, so their number costs no
+// memory; the results then hold only the parse error and the schema's own
+// findings, which come before them. Done, valid and well-formed are the same
+// either way.
 std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDraft4& validator,
                                                           const std::u16string& textOrPath,
                                                           bool isFile,
-                                                          const LJSONValidationSetup& setup);
+                                                          const LJSONValidationSetup& setup,
+                                                          LJSONStreamFindingSink* sink = nullptr);

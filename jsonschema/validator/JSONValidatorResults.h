@@ -80,3 +80,8 @@ private:
 std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
     LValidatorBase* validator, const LValidateRequest& request, bool checkDuplicateNames,
     LJSON_ANTLR_ImplBaseCallbacks* callbacks);
+// The same check of a text the caller holds, without a copy of it; the
+// results name `path`.
+std::unique_ptr<LJSONValidatorResults> CheckJSONTextWellFormed(
+    std::u16string_view text, const std::u16string& path, bool checkDuplicateNames,
+    LJSON_ANTLR_ImplBaseCallbacks* callbacks);

@@ -63,14 +63,38 @@ bool LJSON_ANTLR_InterfaceValidatorImpl::StopRequested() {
   return results && results->overflow;
 }
 
+namespace {
+
+std::unique_ptr<LJSONValidatorResults> NewWellFormedResults(const std::u16string& path) {
+  auto results = std::make_unique<LJSONValidatorResults>();
+  results->path = path;
+  results->wellFormedMode = true;
+  results->schemaDtdRef = false;
+  results->isSchema = IsSchemaFileExtension(path);
+  return results;
+}
+
+void CheckTextInto(std::u16string_view text, LJSONValidatorResults& results,
+                   bool checkDuplicateNames, LJSON_ANTLR_ImplBaseCallbacks* callbacks) {
+  LMemChunkBuffer buffer;
+  LJSON_ANTLR_InterfaceValidatorImpl sink(&buffer, &results);
+  sink.memberNameObserver = callbacks;
+  if (checkDuplicateNames) sink.EnableDuplicateNameCheck();
+  ParseJSONTextWithSink(text, &sink, kStrictNumbers, kWithLexerErrors);
+  results.done = true;
+  results.wellFormed = results.GetErrorCount() == 0;
+  for (const auto& duplicate : sink.duplicateNames)
+    results.AddWarning(u"Ambiguous property name: " + duplicate.name,
+                       static_cast<int32_t>(duplicate.position.line),
+                       static_cast<int32_t>(duplicate.position.column));
+}
+
+}  // namespace
+
 std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
     LValidatorBase* validator, const LValidateRequest& request, bool checkDuplicateNames,
     LJSON_ANTLR_ImplBaseCallbacks* callbacks) {
-  auto results = std::make_unique<LJSONValidatorResults>();
-  results->path = request.path;
-  results->wellFormedMode = true;
-  results->schemaDtdRef = false;
-  results->isSchema = IsSchemaFileExtension(request.path);
+  auto results = NewWellFormedResults(request.path);
   results->externalSchema = !request.externalSchema.empty();
 
   std::u16string text;
@@ -92,17 +116,14 @@ std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
     results->AddMessage(u"Error on retrieving file size.");
     return results;
   }
+  CheckTextInto(*input, *results, checkDuplicateNames, callbacks);
+  return results;
+}
 
-  LMemChunkBuffer buffer;
-  LJSON_ANTLR_InterfaceValidatorImpl sink(&buffer, results.get());
-  sink.memberNameObserver = callbacks;
-  if (checkDuplicateNames) sink.EnableDuplicateNameCheck();
-  ParseJSONTextWithSink(*input, &sink, kStrictNumbers, kWithLexerErrors);
-  results->done = true;
-  results->wellFormed = results->GetErrorCount() == 0;
-  for (const auto& duplicate : sink.duplicateNames)
-    results->AddWarning(u"Ambiguous property name: " + duplicate.name,
-                        static_cast<int32_t>(duplicate.position.line),
-                        static_cast<int32_t>(duplicate.position.column));
+std::unique_ptr<LJSONValidatorResults> CheckJSONTextWellFormed(
+    std::u16string_view text, const std::u16string& path, bool checkDuplicateNames,
+    LJSON_ANTLR_ImplBaseCallbacks* callbacks) {
+  auto results = NewWellFormedResults(path);
+  CheckTextInto(text, *results, checkDuplicateNames, callbacks);
   return results;
 }

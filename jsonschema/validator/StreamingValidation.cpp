@@ -52,10 +52,11 @@ LJSONSchemaStreamingValidation::LJSONSchemaStreamingValidation(LJSONSchemaValida
 
 LJSONSchemaStreamingValidation::~LJSONSchemaStreamingValidation() = default;
 
-LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(const std::u16string& textOrPath,
-                                                               bool isFile,
-                                                               LDocumentLoader* loader) {
+LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
+    const std::u16string& textOrPath, bool isFile, LDocumentLoader* loader,
+    LJSONSchemaStreamingFindingsTarget* target) {
   LJSONSchemaStreamingResult result;
+  findingsTarget = target;
   parseState = LJSONSchemaStreamParseState();
   rootStream.contexts.clear();
   rootStream.results.clear();
@@ -95,6 +96,8 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(const std::u16str
   // document.
   impl->CloseAll(rootStream);
   impl.reset();
+  PassFindings();
+  findingsTarget = nullptr;
 
   result.wellFormed = !parseState.parseError;
   result.errorPosition = parseState.errorStart;
@@ -128,12 +131,22 @@ void LJSONSchemaStreamingValidation::OnInstanceData() {
     if (validator.IsStopRequested()) break;
   }
   parseState.leftoverEntries.clear();
+  PassFindings();
+}
+
+void LJSONSchemaStreamingValidation::PassFindings() {
+  // The root stream's findings are final once made: later values only add
+  // to them.
+  if (!findingsTarget || rootStream.results.empty()) return;
+  findingsTarget->TakeStreamFindings(rootStream.results);
+  rootStream.results.clear();
 }
 
 LJSONSchemaStreamingResult LJSONSchemaValidatorDraft4::ValidateLargeInstance(
-    const std::u16string& textOrPath, bool isFile, LDocumentLoader* loader) {
+    const std::u16string& textOrPath, bool isFile, LDocumentLoader* loader,
+    LJSONSchemaStreamingFindingsTarget* findingsTarget) {
   if (!streaming) streaming = std::make_shared<LJSONSchemaStreamingValidation>(*this);
-  return streaming->Run(textOrPath, isFile, loader);
+  return streaming->Run(textOrPath, isFile, loader, findingsTarget);
 }
 
 const LJSONSchemaStreamParseState& LJSONSchemaValidatorDraft4::GetStreamParser() const {

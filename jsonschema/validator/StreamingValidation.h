@@ -49,11 +49,24 @@ struct LJSONSchemaStreamParseState {
   LJSONInstancePathMap leftoverEntries;
 };
 
+// Takes the findings of a streaming run while it goes on, so that a document
+// with any number of findings is checked in bounded memory.
+class LJSONSchemaStreamingFindingsTarget {
+public:
+  // The run's next findings, in document order; the target may move them out.
+  virtual void TakeStreamFindings(LJSONSchemaSubSchemaResultList& findings) = 0;
+
+protected:
+  ~LJSONSchemaStreamingFindingsTarget() = default;
+};
+
 // What a streaming run hands back.
 struct LJSONSchemaStreamingResult {
   bool wellFormed = true;                  // no parse error, no raw control character in a string
   LJSONParsePosition errorPosition;        // of the first such error
-  LJSONSchemaSubSchemaResultList results;  // the findings, in document order
+  // The findings, in document order; none when the run handed them to a
+  // findings target.
+  LJSONSchemaSubSchemaResultList results;
   LJSONSchemaSubSchemaResultList extraResults;  // notes of the validation-mode report
   bool stopped = false;                         // the run was stopped before its end
 };
@@ -84,7 +97,8 @@ public:
   LJSONSchemaStreamingValidation& operator=(const LJSONSchemaStreamingValidation&) = delete;
 
   LJSONSchemaStreamingResult Run(const std::u16string& textOrPath, bool isFile,
-                                 class LDocumentLoader* loader);
+                                 class LDocumentLoader* loader,
+                                 LJSONSchemaStreamingFindingsTarget* findingsTarget);
   void OnInstanceData() override;
 
   LJSONSchemaStreamParseState parseState;
@@ -94,7 +108,11 @@ public:
   struct Impl;
 
 private:
+  // Hands the root stream's findings so far to the findings target, if any.
+  void PassFindings();
+
   LJSONSchemaValidatorDraft4& validator;
+  LJSONSchemaStreamingFindingsTarget* findingsTarget = nullptr;  // of the running parse
   std::unique_ptr<Impl> impl;
   LJSON_ANTLR_InterfaceImpl* sink = nullptr;  // of the running parse
 };

@@ -32,6 +32,16 @@ std::vector<Finding> Stream(SchemaRun& run, std::string_view instance) {
   return out;
 }
 
+// Collects the findings a run hands over while it goes on.
+class CollectingTarget : public LJSONSchemaStreamingFindingsTarget {
+public:
+  void TakeStreamFindings(LJSONSchemaSubSchemaResultList& findings) override {
+    for (const auto& result : findings) Flatten(result, 0, taken);
+    findings.clear();
+  }
+  std::vector<Finding> taken;
+};
+
 struct SharedCase {
   const char* name;
   const char* schema;
@@ -49,6 +59,16 @@ TEST_P(StreamingAgreesWithTree, OnValidityAndFindings) {
   EXPECT_EQ(streamed, tree);
   EXPECT_EQ(streamed.empty(), c.valid);
   EXPECT_FALSE(run.validator.GetStreamParser().parseError);
+
+  // Handed over as they come, the findings are the same and in the same
+  // order, and the run keeps none of them.
+  const std::vector<Finding> kept = Stream(run, c.instance);
+  CollectingTarget target;
+  const LJSONSchemaStreamingResult result =
+      run.validator.ValidateLargeInstance(Utf8ToUtf16(c.instance), false, nullptr, &target);
+  EXPECT_EQ(target.taken, kept);
+  EXPECT_TRUE(result.results.empty());
+  EXPECT_TRUE(run.validator.GetStreamEntryState().results.empty());
 }
 
 const SharedCase kSharedCases[] = {

@@ -25,6 +25,16 @@ std::string Descriptions(const LValidateResults& results) {
   return all;
 }
 
+// Takes the findings of a streaming run as they come.
+class CollectingSink : public LJSONStreamFindingSink {
+public:
+  void OnStreamFindings(LValidateResultList& findings) override {
+    for (auto& finding : findings) taken.AddFinding(std::move(finding));
+    findings.clear();
+  }
+  LValidateResults taken;
+};
+
 class Verdicts : public testing::TestWithParam<VerdictCase> {
 protected:
   void SetUp() override { SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR)); }
@@ -57,6 +67,18 @@ TEST_P(Verdicts, TreeAndStreamAgree) {
       EXPECT_EQ(texts.find(c.absent), std::string::npos) << mode << "\n" << texts;
     }
   }
+  // With a sink: the same verdict, and the results' findings followed by the
+  // sink's are the findings of the run without one.
+  MemoryDocumentLoader sinkLoader;
+  LJSONValidationSetup sinkSetup = setup;
+  sinkSetup.loader = &sinkLoader;
+  LJSONSchemaValidatorDraft4 sinkValidator;
+  CollectingSink sink;
+  const auto sunk = ValidateJSONStream(sinkValidator, U(c.instance), false, sinkSetup, &sink);
+  EXPECT_EQ(sunk->valid, stream->valid);
+  EXPECT_EQ(sunk->done, stream->done);
+  EXPECT_EQ(sunk->wellFormed, stream->wellFormed);
+  EXPECT_EQ(Descriptions(*sunk) + Descriptions(sink.taken), Descriptions(*stream));
   EXPECT_TRUE(loader.requests.size() <= 2) << "the meta-schemas are never asked of the loader";
   for (const std::string& request : loader.requests)
     EXPECT_EQ(request.find("json-schema.org"), std::string::npos) << request;
