@@ -11,6 +11,7 @@
 #include "json/JSONValueNodes.h"
 #include "json/SerializeJSONNode.h"
 #include "json/ValidateResultsJSON.h"
+#include "platform/InputFile.h"
 #include "platform/ReplacementFile.h"
 
 namespace {
@@ -22,7 +23,10 @@ bool WriteLogFile(const std::u16string& path, const std::string& bytes) {
   return false;
 }
 
-bool WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
+// Findings are turned into log text this many at a time.
+constexpr std::uint32_t kSpillBatch = 2000;
+
+LResultLogFileStyle XMLLogStyle() {
   LResultLogFileStyle style;
   style.includeTime = true;
   style.isoTime = true;
@@ -31,13 +35,58 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path) {
   style.resultPathAttribute = false;
   style.instancePointerName = u"jsonpointerInstance";
   style.schemaPointerName = u"jsonpointerSchema";
+  return style;
+}
+
+bool XMLLogText(const LValidateResults& results, std::string& text) {
   const LValidateResults* sets[] = {&results};
+  return WriteResultLogText(sets, XMLLogStyle(), text);
+}
+
+// Where the lines of the findings of a log text end: the start of the line
+// that closes the "results" element (npos when there is none). Findings come
+// last in a file element, so its last "</results>" is that line.
+std::size_t FindingsEnd(const std::string& text) {
+  const std::size_t close = text.rfind("</results>");
+  if (close == std::string::npos) return close;
+  const std::size_t lineEnd = text.rfind('\n', close);
+  return lineEnd == std::string::npos ? close : lineEnd + 1;
+}
+
+// The log text of the findings alone: the lines inside the "results" element.
+// Descriptions are character data, so no "<results>" before the element's.
+bool FindingsText(const std::string& text, std::string_view& findings) {
+  const std::size_t open = text.find("<results>");
+  const std::size_t end = FindingsEnd(text);
+  if (open == std::string::npos || end == std::string::npos) return false;
+  const std::size_t start = text.find('\n', open);
+  if (start == std::string::npos || start + 1 > end) return false;
+  findings = std::string_view(text).substr(start + 1, end - start - 1);
+  return true;
+}
+
+bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
+                 const LConsoleLogFindingSpill* more) {
   std::string text;
-  if (!WriteResultLogText(sets, style, text)) {
+  if (!XMLLogText(results, text) || (more && !more->Complete())) {
     PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
     return false;
   }
-  if (!WriteLogFile(path, text)) return false;
+  if (more && more->Spilled()) {
+    // The spilled findings go between the set's findings and the end of its
+    // "results" element.
+    const std::size_t end = FindingsEnd(text);
+    platform::ReplacementFile file;
+    const bool written = end != std::string::npos && file.Open(Utf16ToUtf8(path)) &&
+                         file.Write(std::string_view(text).substr(0, end)) && more->CopyTo(file) &&
+                         file.Write(std::string_view(text).substr(end)) && file.Commit();
+    if (!written) {
+      PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
+      return false;
+    }
+  } else if (!WriteLogFile(path, text)) {
+    return false;
+  }
   PrintOut(u"\nOutput written to: " + path);
   return true;
 }
@@ -63,7 +112,64 @@ bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
 
 }  // namespace
 
-bool WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm) {
+LConsoleLogFindingSpill::LConsoleLogFindingSpill(std::u16string logPath)
+    : logPath_(std::move(logPath)) {}
+
+void LConsoleLogFindingSpill::OnStreamFindings(LValidateResultList& findings) {
+  for (auto& finding : findings) {
+    if (inMemory_)
+      kept_.push_back(std::move(finding));
+    else
+      batch_.Add(std::move(finding));
+  }
+  findings.clear();
+  if (batch_.GetCount() >= kSpillBatch) Spill();
+}
+
+void LConsoleLogFindingSpill::Spill() {
+  if (failed_ || inMemory_ || batch_.GetCount() == 0) return;
+  if (!file_.IsOpen()) {
+    // A log that is a device or FIFO is written directly: nothing can be put
+    // beside it, so its findings stay in memory.
+    if (logPath_.empty() || !file_.Open(Utf16ToUtf8(logPath_)) || file_.WritesDirectly()) {
+      file_.Discard();
+      inMemory_ = true;
+      for (auto& finding : batch_.findings) kept_.push_back(std::move(finding));
+      batch_.findings.clear();
+      return;
+    }
+  }
+  std::string text;
+  std::string_view findings;
+  if (!XMLLogText(batch_, text) || !FindingsText(text, findings) || !file_.Write(findings))
+    failed_ = true;
+  batch_.findings.clear();
+}
+
+void LConsoleLogFindingSpill::Finish(LValidateResults& results) {
+  if (file_.IsOpen()) Spill();
+  for (auto& finding : kept_) results.AddFinding(std::move(finding));
+  kept_.clear();
+  for (auto& finding : batch_.findings) results.AddFinding(std::move(finding));
+  batch_.findings.clear();
+}
+
+bool LConsoleLogFindingSpill::CopyTo(platform::ReplacementFile& out) const {
+  platform::InputFile spilled;
+  if (!spilled.Open(file_.TempPath())) return false;
+  std::string piece(1 << 20, '\0');
+  std::uint64_t offset = 0;
+  for (;;) {
+    const long long n = spilled.ReadAt(offset, piece.data(), piece.size());
+    if (n < 0) return false;
+    if (n == 0) return offset == file_.BytesWritten();
+    if (!out.Write(std::string_view(piece).substr(0, static_cast<std::size_t>(n)))) return false;
+    offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+bool WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm,
+                     const LConsoleLogFindingSpill* more) {
   if (path.empty()) return true;
-  return xmlForm ? WriteXMLLog(results, path) : WriteJSONLog(results, path);
+  return xmlForm ? WriteXMLLog(results, path, more) : WriteJSONLog(results, path);
 }

@@ -124,9 +124,13 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   // A file whose first bytes the parse would read in another encoding than
   // the loaders is not well-formed, as -v finds it.
   const bool misread = StreamMisreadsEncoding(instance);
+  // The findings go to the log's spill as they are made, so that their
+  // number costs no memory.
+  LConsoleLogFindingSpill spill(outputPath);
   std::unique_ptr<LJSONValidatorResults> validated =
       misread ? nullptr
-              : ValidateJSONStream(validator, Utf8ToUtf16(instance.PinnedPath()), true, setup);
+              : ValidateJSONStream(validator, Utf8ToUtf16(instance.PinnedPath()), true, setup,
+                                   &spill);
   const std::time_t end = std::time(nullptr);
 
   // The log starts with the duration, then the findings of the run.
@@ -148,12 +152,13 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
     results->done = true;
   } else {
     for (auto& finding : validated->findings) results->AddFinding(std::move(finding));
+    spill.Finish(*results);
     results->done = validated->done;
     results->valid = validated->valid;
     results->wellFormed = validated->wellFormed;
   }
   results->path = instancePath;
   // The log is the XML result log whatever the output file is named.
-  if (!WriteConsoleLog(*results, outputPath, true)) return kExitConsoleLogNotWritten;
+  if (!WriteConsoleLog(*results, outputPath, true, &spill)) return kExitConsoleLogNotWritten;
   return 0;
 }

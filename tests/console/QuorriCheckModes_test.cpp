@@ -296,6 +296,34 @@ TEST(QuorriStreamingValidation, LogsTheVerdictAndTheDurationAsXML) {
   EXPECT_FALSE(std::filesystem::exists(dir / "log2.json"));
 }
 
+// Findings beyond one batch go through a temporary file beside the log; the
+// log holds all of them in document order and the file is gone afterwards.
+TEST(QuorriStreamingValidation, LogsManyFindingsInOrder) {
+  TempFolder dir;
+  WriteWholeFile(dir / "order.schema.json",
+                 "{\"type\":\"array\",\"items\":{\"properties\":{\"id\":{\"minimum\":1}}}}");
+  std::string items = "[";
+  constexpr int kItems = 4500;
+  for (int i = 0; i < kItems; ++i) items += (i ? ",{\"id\":0}" : "{\"id\":0}");
+  WriteWholeFile(dir / "bad.json", items + "]");
+  const QuorriResult r =
+      RunQuorri({"-jsv", "-s", "order.schema.json", "-oj", "log.xml", "bad.json"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadWholeFile(dir / "log.xml");
+  EXPECT_TRUE(Contains(log, "valid=\"false\"")) << log.substr(0, 500);
+  std::size_t at = 0;
+  for (int i = 0; i < kItems; ++i) {
+    at = log.find("<jsonpointerInstance>#/" + std::to_string(i) + "/id<", at);
+    ASSERT_NE(at, std::string::npos) << i;
+  }
+  EXPECT_EQ(log.find("<jsonpointerInstance>", at + 1), std::string::npos);
+  // One "results" element holds them all.
+  EXPECT_EQ(log.find("<results>"), log.rfind("<results>"));
+  EXPECT_EQ(log.find("</results>"), log.rfind("</results>"));
+  EXPECT_GT(log.find("</results>"), at);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bad.json", "log.xml", "order.schema.json"}));
+}
+
 TEST(StreamingValidationMode, DurationKeepsTheHoursOfTheDay) {
   EXPECT_EQ(FormatDurationText(0), u"00:00:00 (h:m:s)");
   EXPECT_EQ(FormatDurationText(3725), u"01:02:05 (h:m:s)");
