@@ -169,7 +169,10 @@ bool LConsoleLogFindingSpill::CopyTo(platform::ReplacementFile& out) const {
 }
 
 bool WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm,
-                     const LConsoleLogFindingSpill* more) {
-  if (path.empty()) return true;
-  return xmlForm ? WriteXMLLog(results, path, more) : WriteJSONLog(results, path);
+                     LConsoleLogFindingSpill* more) {
+  const bool written = path.empty() ? true
+                       : xmlForm    ? WriteXMLLog(results, path, more)
+                                    : WriteJSONLog(results, path);
+  if (more) more->Discard();
+  return written;
 }

@@ -31,6 +31,8 @@ public:
   bool Spilled() const { return file_.IsOpen(); }
   // Copies the spilled text to `out`; false when it cannot be read back.
   bool CopyTo(platform::ReplacementFile& out) const;
+  // Removes the temporary file, once the log is written or given up.
+  void Discard() { file_.Discard(); }
 
 private:
   void Spill();
@@ -47,9 +49,10 @@ private:
 // went; an empty path writes nothing. The file is replaced in one step, so a
 // failed write leaves the old file as it was. False, after an error message
 // and without the "written" line, when the log could not be made or written.
-// The XML log puts the findings of `more` (finished) after those of `results`.
+// The XML log puts the findings of `more` (finished) after those of
+// `results`, and removes its temporary file.
 bool WriteConsoleLog(const LValidateResults& results, const std::u16string& path, bool xmlForm,
-                     const LConsoleLogFindingSpill* more = nullptr);
+                     LConsoleLogFindingSpill* more = nullptr);
 
 // The exit code of the lint and streaming validation modes when their log
 // cannot be written: the batch mode's code for a log output that could not
