@@ -77,6 +77,8 @@ public:
   void SetNodeFactory(LGridViewNodeFactory* factory) { nodeFactory_ = factory; }
   LGridViewNodeFactory* NodeFactory() const { return nodeFactory_; }
   LGridViewManager* Manager() const { return manager_; }
+  // The host goes before its grid window: it lets go of the grid first.
+  void SetManager(LGridViewManager* manager) { manager_ = manager; }
 
   // Lays out (canvas without drawing) or paints the whole tree at the scroll
   // position; returns the tree's height.

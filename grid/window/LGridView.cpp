@@ -156,6 +156,7 @@ LGridView::LGridView(wxWindow* parent, wxWindowID id, LGridViewNodeFactory* fact
 }
 
 LGridView::~LGridView() {
+  if (onDestroy) onDestroy();
   expandTimer_.Stop();
   scroll_.Detach();
   SetRoot(nullptr);

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -90,6 +91,9 @@ public:
   size_t PoolSize() const { return pool_.size(); }
   // Takes the boxes that refill workers finished.
   void TakeRefills();
+
+  // Called when the window goes, before anything of it is gone.
+  std::function<void()> onDestroy;
 
   LGridEdit* EditControl() const { return edit_; }
   bool IsTextEditorShown() const { return IsEditing() && IsTextEditorVisible(); }

@@ -13,6 +13,8 @@
 #include "foundation/StringConvert.h"
 #include "grid/engine/GridColors.h"
 #include "grid/window/LGridView.h"
+#include "editor/views/TextViewXMLChecks.h"
+#include "foundation/LValidateResult.h"
 #include "xml/parsers/DOMPositions.h"
 
 namespace {
@@ -82,8 +84,14 @@ LQuorriGridView::LQuorriGridView(LQuorriDocument& document, const LColorScheme& 
     : LQuorriNeutralView(document, colors) {}
 
 LQuorriGridView::~LQuorriGridView() {
-  // The window belongs to the views parent; its tree goes with it.
-  if (grid_) grid_->SetRoot(nullptr);
+  // The window belongs to the views parent and may outlive the view by a
+  // moment: it keeps no tree and asks this view nothing from here on.
+  if (grid_) {
+    grid_->onDestroy = nullptr;
+    grid_->SetRoot(nullptr);
+    grid_->SetManager(nullptr);
+    grid_->SetNodeFactory(nullptr);
+  }
 }
 
 bool LQuorriGridView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent,
@@ -94,6 +102,8 @@ bool LQuorriGridView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* par
   grid_->SetSize(rectangle);
   grid_->Hide();
   model_.Attach(grid_, this);
+  // A window that goes first leaves the model without a grid.
+  grid_->onDestroy = [this] { model_.Attach(nullptr, this); };
   return true;
 }
 
@@ -386,12 +396,57 @@ bool LQuorriGridView::GetJSONPathAtCaret(std::u16string& path,
   return model_.Format() == kGridFormatJSON && model_.GetJSONPathAtCaret(path);
 }
 
+namespace {
+
+// Each finding gets the XPath of the node at its line and column in the
+// grid's text, so that it names a box of the grid.
+void AttachXPathsToResults(LValidateResults& results, const xercesc::DOMDocument* document,
+                           std::u16string_view text, const LTaggedNodePositionMap& positions) {
+  if (!document) return;
+  for (std::unique_ptr<LValidateResult>& finding : results.findings) {
+    if (!finding || finding->line == 0) continue;
+    const xercesc::DOMNode* node = FindDOMNodeAtPosition(
+        const_cast<xercesc::DOMDocument*>(document), text, -1,
+        static_cast<std::int32_t>(finding->line), static_cast<std::int32_t>(finding->column),
+        &positions);
+    std::u16string xpath;
+    if (node && BuildXPathForDOMNode(document, node, u"", xpath, false)) finding->xpath = xpath;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<LValidateResults> LQuorriGridView::CheckWellFormed() {
   if (model_.Format() != kGridFormatXML) return nullptr;
   std::u16string text;
   GetText(text);
   std::unique_ptr<LXercesValidateResults> results;
-  ParseXMLToTaggedDOM(text, results, nullptr, true, false, false);
+  LTaggedNodePositionMap positions;
+  LDOMDocumentPtr document = ParseXMLToTaggedDOM(text, results, &positions, true, false, false);
+  if (!results) results = std::make_unique<LXercesValidateResults>();
+  results->wellFormedMode = true;
+  results->done = true;
+  results->wellFormed = results->findings.empty();
+  AttachXPathsToResults(*results, document.get(), text, positions);
+  return results;
+}
+
+std::unique_ptr<LValidateResults> LQuorriGridView::ValidateWithSchema(
+    LXMLCatalog* catalog, std::u16string_view schemaPath) {
+  if (model_.Format() != kGridFormatXML) return nullptr;
+  std::u16string text;
+  GetText(text);
+  std::unique_ptr<LXercesValidateResults> parsed;
+  LTaggedNodePositionMap positions;
+  LDOMDocumentPtr document = ParseXMLToTaggedDOM(text, parsed, &positions, true, false, false);
+  // A grid whose text is not well-formed reports that; otherwise the text
+  // is validated as the text view validates it.
+  std::unique_ptr<LValidateResults> results;
+  if (parsed && !parsed->findings.empty())
+    results = std::move(parsed);
+  else
+    results = ValidateTextViewWithSchema(Document(), text, catalog, schemaPath);
+  if (results) AttachXPathsToResults(*results, document.get(), text, positions);
   return results;
 }
 

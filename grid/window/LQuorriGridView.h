@@ -5,13 +5,15 @@
 // back and answers the grid as its host; this view adds the window, the
 // clipboard, the context menu and the document's modified state.
 
+#include <wx/weakref.h>
+
 #include <memory>
 
 #include "editor/document/LQuorriNeutralView.h"
 #include "grid/docview/LGridDocumentModel.h"
+#include "grid/window/LGridView.h"
 
 class LColorScheme;
-class LGridView;
 
 class LQuorriGridView : public LQuorriNeutralView, private LGridDocumentEvents {
 public:
@@ -65,6 +67,8 @@ public:
   bool GetJSONPathAtCaret(std::u16string& path,
                           std::unique_ptr<LValidateResults>& errors) override;
   std::unique_ptr<LValidateResults> CheckWellFormed() override;
+  std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
+                                                       std::u16string_view schemaPath) override;
   std::unique_ptr<LViewLocation> SaveCaretLocation() override;
   void RestoreCaretLocation(const LViewLocation* location) override;
 
@@ -89,7 +93,8 @@ private:
   LQuorriEditorParentWnd* editorWindow_ = nullptr;
   LAppOptions* settings_ = nullptr;
   LGridDocumentModel model_;
-  LGridView* grid_ = nullptr;
+  // The window belongs to the views parent and may go first.
+  wxWeakRef<LGridView> grid_;
 };
 
 // Copies the grid colours of the colour settings into the grid colour table.

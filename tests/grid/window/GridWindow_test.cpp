@@ -241,6 +241,33 @@ TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
   Pump();
 }
 
+TEST_F(GridWindow, F11InAnXMLGridGivesFindingsWithTheirXPath) {
+  Write("s.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"doc\"><xs:complexType><xs:sequence>"
+        "<xs:element name=\"item\" maxOccurs=\"unbounded\" type=\"xs:string\"/>"
+        "</xs:sequence></xs:complexType></xs:element></xs:schema>");
+  const std::string path = Write(
+      "checked.xml",
+      "<doc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xsi:noNamespaceSchemaLocation=\"s.xsd\"><item>a</item><wrong/></doc>");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->SwitchView(kViewGrid, true, nullptr, document->Format()));
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  document->lastCheckResults.reset();
+  sim_.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return document->lastCheckResults != nullptr; }, 10));
+  bool named = false;
+  for (const auto& finding : document->lastCheckResults->findings)
+    if (finding->xpath.find(u"wrong") != std::u16string::npos) named = true;
+  EXPECT_TRUE(named);
+  EXPECT_GT(document->lastCheckResults->GetErrorCount(), 0);
+}
+
 TEST_F(GridWindow, TextThatIsNotWellFormedStaysInTheTextView) {
   const std::string path = Write("broken.xml", "<a><b></a>");
   LQuorriDocument* document =
