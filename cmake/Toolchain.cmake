@@ -19,10 +19,20 @@ add_library(tesloom_warnings INTERFACE)
 target_compile_options(tesloom_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra $<$<BOOL:${TESLOOM_WERROR}>:-Werror>>)
 
+# lld links the large programs of the tree in half the time of the default linker.
+find_program(TESLOOM_LLD ld.lld)
+if(TESLOOM_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(TESLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
+  # A position-independent program carries half a million relocations that the
+  # loader applies at every start: a third of a short test's time. The tests
+  # start programs thousands of times, so they are linked at a fixed address.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Adds a static library made of the sources of the calling folder and of the

@@ -33,27 +33,42 @@ targets=$(find "$root/fuzz" -name 'fuzz_*.cpp' -exec basename {} .cpp \; | sort)
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target $targets
 
-status=0
-for target in $targets; do
-  corpus="$build/corpus/$target"
+# Runs one target for the chosen time; its output goes to its log.
+run_target() {
+  local target=$1
+  local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  seeds="$root/fuzz/seeds/$target"
-  echo "fuzz: $target for $seconds s"
+  local seeds="$root/fuzz/seeds/$target"
   # The dictionary of the target's surface (fuzz/json.dict for fuzz_json_*);
   # schemas are JSON texts, so the schema target has the JSON tokens as well.
-  surface=${target#fuzz_}
+  local surface=${target#fuzz_}
   surface=${surface%%_*}
-  dict="$build/$target.dict"
+  local dict="$build/$target.dict"
   if [ "$surface" = jsonschema ]; then
     cat "$root/fuzz/json.dict" "$root/fuzz/jsonschema.dict" > "$dict"
   else
     cp "$root/fuzz/$surface.dict" "$dict"
   fi
-  args=("$corpus" "-dict=$dict")
+  local args=("$corpus" "-dict=$dict")
   [ -d "$seeds" ] && args+=("$seeds")
-  if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
-      -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "${args[@]}" \
-      > "$build/$target.log" 2>&1; then
+  ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" \
+    -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "${args[@]}" \
+    > "$build/$target.log" 2>&1
+}
+
+# Each fuzzer uses one core: the targets run side by side, as many at once as
+# there are jobs, so the smoke run takes about one target's time.
+declare -A pids
+for target in $targets; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "fuzz: $target for $seconds s"
+  run_target "$target" &
+  pids[$target]=$!
+done
+
+status=0
+for target in $targets; do
+  if ! wait "${pids[$target]}"; then
     echo "fuzz: $target FAILED; see $build/$target.log"
     tail -40 "$build/$target.log"
     status=1

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config ccache lld clang libclang-rt-14-dev
   # libraries the engines link
   libxerces-c-dev libxml-security-c-dev libssl-dev openssl
   antlr3 libantlr3c-dev libsqlite3-dev libcurl4-openssl-dev libpcre2-dev
