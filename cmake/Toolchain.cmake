@@ -51,6 +51,16 @@ function(tesloom_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE tesloom_warnings)
 endfunction()
 
+# Gives a test program tests/support/TestPaths.cpp, the one source that knows
+# the folders of the checkout and the build (further ones come as definitions
+# on the program); testsupport::TestDataDir() and the like read them.
+function(tesloom_test_paths target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp)
+  target_compile_definitions(${target} PRIVATE
+    TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
 # Adds one GoogleTest program made of the *_test.cpp files of the calling folder;
 # PROPERTIES are test properties for every test of the program.
 #   tesloom_add_tests(<target> LINKS <targets>... [PROPERTIES <name> <value>...])
@@ -60,8 +70,6 @@ function(tesloom_add_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
                         tesloom_warnings)
-  target_compile_definitions(${target} PRIVATE
-    TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  tesloom_test_paths(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

@@ -8,6 +8,7 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(AppValidationServices, PoolsAndMetaSchemasReachSchemaResolution) {
                               R"([{"id": "shop", "title": "Shop", "entries": ["order.json"]}])");
   LAppOptions options;
   options.JSONSchemaPoolsConfigPath = Utf8ToUtf16((folder.path() / "pools.json").string());
-  options.JSONSchemaDraft202012 = Utf8ToUtf16(TESLOOM_BUILD_DIR "/Schemas/draft202012");
+  options.JSONSchemaDraft202012 = Utf8ToUtf16(testsupport::BuildDir() + "/Schemas/draft202012");
   options.StdXMLCatalog = Utf8ToUtf16((folder.path() / "none.xml").string());
   options.UseWinInetNetAccessor = false;
   LFileExtensionTable extensions;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorriRun.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(QuorriArguments, NoArgumentsPrintsUsageAndTheClosingLine) {
   const QuorriResult r = RunQuorri({}, dir.path());
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, std::string(kBanner) + kClosing);
-  EXPECT_TRUE(StartsWith(r.err, "Usage: " QUORRI_PROGRAM
+  EXPECT_TRUE(StartsWith(r.err, "Usage: " + testsupport::QuorriProgram() +
                                 " [-v | -wf [-verbose] [-s] <file 1> ... <file n>]\n | "
                                 "[<settings-xml>]\n | -patch <patches.json>"))
       << r.err;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -51,7 +52,7 @@ inline QuorriResult RunQuorri(const std::vector<std::string>& args,
   std::filesystem::create_directories(configDir);
 
   std::vector<std::string> argStore(launcher);
-  argStore.push_back(QUORRI_PROGRAM);
+  argStore.push_back(testsupport::QuorriProgram());
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());

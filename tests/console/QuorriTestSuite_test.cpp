@@ -24,12 +24,13 @@
 #include "tests/console/QuorriRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSuite = fs::path(TESLOOM_TESTSUITES_DIR) / "JSON-Schema-Test-Suite";
+const fs::path kSuite = fs::path(testsupport::TestSuitesDir()) / "JSON-Schema-Test-Suite";
 // Where the suite's schemas expect their remotes.
 const std::string kRemoteBase = "http://localhost:1234/";
 constexpr unsigned kParallelRuns = 6;
@@ -187,7 +188,7 @@ TEST_P(QuorriTestSuite, GivesTheVerdictsOfTheValidatorInProcess) {
   ASSERT_TRUE(server.running());
   const std::string base = server.Url("/files/");
   CopyRemotes(kSuite / "remotes", dir / "remotes", base);
-  SetSchemasFolder(Utf8ToUtf16(TESLOOM_SCHEMAS_DIR));
+  SetSchemasFolder(Utf8ToUtf16(testsupport::SchemasDir()));
 
   std::vector<Group> groups = ReadGroups(draft, base);
   ASSERT_FALSE(groups.empty());

@@ -14,6 +14,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
+#include "tests/support/TestPaths.h"
 #include "xml/parsers/LXMLInfo.h"
 
 namespace {
@@ -242,7 +243,7 @@ TEST(SchemaResolution, AssignedRootSchemaPath) {
 
 TEST(SchemaResolution, MetaSchemaPoolOfTheInstalledFolder) {
   LFileDocumentLoader loader;
-  const std::u16string folder = Utf8ToUtf16(TESLOOM_BUILD_DIR "/Schemas/draft202012");
+  const std::u16string folder = Utf8ToUtf16(testsupport::BuildDir() + "/Schemas/draft202012");
   const LJSONSchemaPool pool = LoadMetaSchemaPool(folder, u"2020-12", &loader);
   ASSERT_GT(pool.entries.size(), 1u);
   LJSONSchemaPoolEntry root;

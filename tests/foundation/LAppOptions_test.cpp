@@ -7,6 +7,7 @@
 #include "SettingsTestFolder.h"
 #include "foundation/SettingsText.h"
 #include "foundation/Utilities.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(LAppOptionsFile, OptionsFileHasTheFixedLayoutAndReadsBack) {
   std::u16string message;
   ASSERT_TRUE(written.SaveJSON(&message)) << Utf16ToUtf8(message);
   const std::string text = ReadText(SettingsFile(kOptionsFileName));
-  EXPECT_EQ(text, ReadText(TESLOOM_TEST_DATA_DIR "/foundation/options-layout.json"));
+  EXPECT_EQ(text, ReadText(testsupport::TestDataDir() + "/foundation/options-layout.json"));
 
   LAppOptions back;
   back.SchematronSchemaHistory = {u"dropped"};

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
+
 namespace testsupport {
 
 class TestHttpServer {
@@ -30,7 +32,7 @@ public:
       unsetenv(name);
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string script = std::string(TESLOOM_TEST_DATA_DIR) + "/" + scriptPath;
+    const std::string script = TestDataDir() + "/" + scriptPath;
     std::vector<std::string> args = {"python3", script};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();

@@ -21,6 +21,7 @@
 #include "platform/UserRegistry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace windowtest {
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   }
   // The test program is not beside the build's "Schemas" folder as the
   // program is; the application keeps the folder set here when it finds none.
-  SetSchemasFolder(Utf8ToUtf16(TESLOOM_BUILD_DIR "/Schemas"));
+  SetSchemasFolder(Utf8ToUtf16(testsupport::BuildDir() + "/Schemas"));
   PrepareToolkitLook();
 
   wxSetAssertHandler(PrintAssert);

@@ -26,6 +26,7 @@
 #include "platform/InstanceChannel.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -289,7 +290,7 @@ TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
 
 // Runs the program as a second start with the arguments; its exit code, or -1.
 int RunSecondStart(std::vector<std::string> arguments) {
-  std::string program = TESLOOM_APP_PROGRAM;
+  std::string program = testsupport::AppProgram();
   std::vector<char*> args = {program.data()};
   for (auto& a : arguments) args.push_back(a.data());
   args.push_back(nullptr);
@@ -380,7 +381,7 @@ TEST(MainFrameWindow, AStartOnAnotherDisplayOpensItsOwnWindow) {
   // it listens itself: its channel appears and it keeps running.
   const testsupport::ScopedEnv display("DISPLAY", other.Display());
   const std::string otherChannel = platform::InstanceChannelPath("TesloomApp");
-  std::string program = TESLOOM_APP_PROGRAM;
+  std::string program = testsupport::AppProgram();
   std::vector<char*> args = {program.data(), const_cast<char*>(file.c_str()), nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ), 0);

@@ -7,6 +7,7 @@
 #include "../model/SchemaTestHelpers.h"
 #include "foundation/StringConvert.h"
 #include "jsonschema/documentation/SchemaDocumentation.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ TEST(SchemaDocPage, MissingDiagramIsSaidSo) {
 }
 
 TEST(SchemaDocPage, SmallSchemasMatchTheirGoldenPages) {
-  const std::string folder = std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/documentation/";
+  const std::string folder = testsupport::TestDataDir() + "/jsonschema/documentation/";
   for (const char* name : {"order", "shapes"}) {
     SCOPED_TRACE(name);
     std::ifstream schemaFile(folder + name + ".schema.json");
@@ -300,7 +301,7 @@ TEST(SchemaDocPage, SmallSchemasMatchTheirGoldenPages) {
     const std::string page = Skeleton(PageOf(schema.str()));
     if (page != golden.str()) {
       // Left beside the build for a diff against the golden file.
-      std::ofstream(std::string(TESLOOM_BUILD_DIR) + "/" + name + ".actual.html") << page;
+      std::ofstream(testsupport::BuildDir() + "/" + name + ".actual.html") << page;
     }
     EXPECT_EQ(page, golden.str());
   }

@@ -10,6 +10,7 @@
 #include "foundation/StringConvert.h"
 #include "json/SerializeJSONNode.h"
 #include "jsonschema/documentation/SchemaDocumentation.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::multiset<std::string> IdsOf(const std::string& page) {
 // are unique (links and clip paths depend on it) and whose texts stay inert.
 TEST(SchemaDocSuite, EverySuiteSchemaGivesAPageWithUniqueIds) {
   const std::filesystem::path suite =
-      std::filesystem::path(TESLOOM_TESTSUITES_DIR) / "JSON-Schema-Test-Suite" / "tests";
+      std::filesystem::path(testsupport::TestSuitesDir()) / "JSON-Schema-Test-Suite" / "tests";
   TESLOOM_REQUIRE_TEST_SUITE(suite);
   size_t schemas = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {

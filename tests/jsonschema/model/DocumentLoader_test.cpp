@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "SchemaTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace schema_test;
 
 namespace {
-const std::string kRefs = std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/refs";
+const std::string kRefs = testsupport::TestDataDir() + "/jsonschema/refs";
 }
 
 TEST(FileDocumentLoaderTest, ReadsFilesAndFileUrls) {

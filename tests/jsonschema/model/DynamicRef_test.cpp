@@ -8,6 +8,7 @@
 #include "SchemaTestSupport.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
 using namespace schema_test;
@@ -146,7 +147,7 @@ TEST(DynamicRefTest, FragmentWithoutAnchorNameIsAPlainReference) {
 
 TEST(DynamicRefTest, StrictTreeExtendsTheRemoteTree) {
   const std::string remotes =
-      std::string(TESLOOM_TESTSUITES_DIR) + "/JSON-Schema-Test-Suite/remotes";
+      testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
   TESLOOM_REQUIRE_TEST_SUITE(remotes);
   auto strict = Load(R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
     "$id": "http://localhost:1234/draft2020-12/strict-tree.json",

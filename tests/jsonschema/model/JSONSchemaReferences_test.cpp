@@ -6,15 +6,16 @@
 
 #include "SchemaTestSupport.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
 using namespace schema_test;
 
 namespace {
 
-const std::string kDataDir = std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/refs";
+const std::string kDataDir = testsupport::TestDataDir() + "/jsonschema/refs";
 const std::string kRemotes =
-    std::string(TESLOOM_TESTSUITES_DIR) + "/JSON-Schema-Test-Suite/remotes";
+    testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
 
 // Resolves the "$ref" of `node` and applies the fragment, as a validator does.
 LJSONSchemaNode* Follow(LJSONSchemaNode* node, LJSONSchemaReferenceSets& sets,

@@ -15,6 +15,7 @@
 #include "json/JSONParser.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void Analyze(Analysis& analysis) {
 }
 
 std::u16string ReadFixture(const std::string& name) {
-  std::ifstream file(std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/model/" + name,
+  std::ifstream file(testsupport::TestDataDir() + "/jsonschema/model/" + name,
                      std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();

@@ -10,12 +10,13 @@
 #include "jsonschema/model/JSONSchemaPointers.h"
 #include "jsonschema/model/SchemaAnalysis.h"
 #include "jsonschema/model/SchemaSubSchemaWalk.h"
+#include "tests/support/TestPaths.h"
 
 using namespace schema_test;
 
 namespace {
 
-const std::string kRefs = std::string(TESLOOM_TEST_DATA_DIR) + "/jsonschema/refs";
+const std::string kRefs = testsupport::TestDataDir() + "/jsonschema/refs";
 
 // The codes the reference checks record.
 bool IsReferenceCheckCode(int32_t code) {

@@ -7,6 +7,7 @@
 #include "ValidatorTestSupport.h"
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "tests/support/TestPaths.h"
 
 using namespace validator_test;
 
@@ -109,7 +110,7 @@ TEST(JSONValidatorBuiltIn, InstanceThatIsNotWellFormedIsNeverValid) {
 
 TEST(JSONValidatorBuiltIn, MetaSchemasComeFromTheSchemasFolder) {
   FrontEnd f;
-  SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR));
+  SetSchemasFolder(U(testsupport::SchemasDir()));
   // A schema validated against the draft-07 meta-schema, which is never
   // downloaded.
   const std::string schema =

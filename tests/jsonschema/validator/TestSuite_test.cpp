@@ -24,13 +24,14 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "jsonschema/model/MetaSchemas.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSuite = fs::path(TESLOOM_TESTSUITES_DIR) / "JSON-Schema-Test-Suite";
+const fs::path kSuite = fs::path(testsupport::TestSuitesDir()) / "JSON-Schema-Test-Suite";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,7 +54,7 @@ public:
     if (uri.rfind(remote, 0) == 0) {
       file = kSuite / "remotes" / Utf16ToUtf8(uri.substr(remote.size()));
     } else {
-      const std::u16string meta = MetaSchemaFileForURI(uri, Utf8ToUtf16(TESLOOM_SCHEMAS_DIR));
+      const std::u16string meta = MetaSchemaFileForURI(uri, Utf8ToUtf16(testsupport::SchemasDir()));
       if (meta.empty()) {
         error = u"Not served: " + uri;
         return false;
@@ -94,7 +95,7 @@ struct Counts {
 // "draft/file|group|test" of every required test expected to fail.
 std::set<std::string> ReadExpectedFailures() {
   std::set<std::string> keys;
-  std::ifstream in(fs::path(TESLOOM_VALIDATOR_TEST_DIR) / "testsuite-expected-failures.txt");
+  std::ifstream in(fs::path(testsupport::ValidatorTestDir()) / "testsuite-expected-failures.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;

@@ -10,6 +10,7 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/VerdictCases.h"
 
 using namespace validator_test;
@@ -37,7 +38,7 @@ public:
 
 class Verdicts : public testing::TestWithParam<VerdictCase> {
 protected:
-  void SetUp() override { SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR)); }
+  void SetUp() override { SetSchemasFolder(U(testsupport::SchemasDir())); }
   void TearDown() override { SetSchemasFolder(u""); }
 };
 
@@ -133,7 +134,7 @@ TEST(SchemaFromText, RefusesValuesThatAreNoSchema) {
 
 // Meta-schemas come from the installation by their URI, in every form.
 TEST(SchemaFromLocation, MetaSchemasNeedNoLoader) {
-  SetSchemasFolder(U(TESLOOM_SCHEMAS_DIR));
+  SetSchemasFolder(U(testsupport::SchemasDir()));
   for (const char16_t* uri :
        {u"http://json-schema.org/draft-04/schema#", u"http://json-schema.org/draft-06/schema",
         u"https://json-schema.org/draft-07/schema#",
