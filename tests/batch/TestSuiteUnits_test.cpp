@@ -18,12 +18,13 @@
 #include "json/JSONPatch.h"
 #include "jsonschema/model/MetaSchemas.h"
 #include "tests/batch/BatchTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kSuite = fs::path(TESLOOM_TESTSUITES_DIR) / "JSON-Schema-Test-Suite";
+const fs::path kSuite = fs::path(testsupport::TestSuitesDir()) / "JSON-Schema-Test-Suite";
 
 // Files, with the suite's remotes served under http://localhost:1234/.
 class SuiteLoader : public LDocumentLoader {
@@ -36,7 +37,7 @@ public:
       const std::size_t hash = uri.find(u'#');
       if (hash != std::u16string::npos) uri.resize(hash);
       uri = Utf8ToUtf16((kSuite / "remotes").string()) + u"/" + uri.substr(remote.size());
-    } else if (std::u16string meta = MetaSchemaFileForURI(uri, Utf8ToUtf16(TESLOOM_SCHEMAS_DIR));
+    } else if (std::u16string meta = MetaSchemaFileForURI(uri, Utf8ToUtf16(testsupport::SchemasDir()));
                !meta.empty()) {
       uri = meta;
     }
@@ -49,7 +50,7 @@ private:
 
 std::set<std::string> ExpectedFailures() {
   std::set<std::string> keys;
-  std::ifstream in(fs::path(TESLOOM_VALIDATOR_TEST_DIR) / "testsuite-expected-failures.txt");
+  std::ifstream in(fs::path(testsupport::ValidatorTestDir()) / "testsuite-expected-failures.txt");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     if (const std::size_t reason = line.find("  # "); reason != std::string::npos)
