@@ -441,3 +441,64 @@ TEST(SchemaTestSuiteTask, UnitsSkipTheOptionalFolderWhenAsked) {
     EXPECT_EQ(sink.records.size(), optional ? 3u : 1u);
   }
 }
+
+TEST(SchemaTestFindings, CompareWithReferenceTestTable) {
+  // Reference tests: two of the same path (the first unmatched one is taken),
+  // one without hash, one invalid with results.
+  bool wellFormed = false;
+  auto reference = ParseJSONTextToTree(
+      uR"([{"tests": [
+        {"data-instance-path": "/t/a.json", "data-md5-hash": "aa", "valid": true},
+        {"data-instance-path": "/t/a.json", "data-md5-hash": "bb", "valid": true},
+        {"data-instance-path": "/t/nohash.json", "valid": true},
+        {"data-instance-path": "/t/bad.json", "data-md5-hash": "cc", "valid": false,
+         "results": [{"type": "type", "description": "wrong"}]},
+        {"data-instance-path": "/t/bad2.json", "data-md5-hash": "dd", "valid": false,
+         "results": [{"type": "type", "description": "wrong"}]},
+        {"data-instance-path": "/t/A.json", "valid": true}]}])",
+      true, wellFormed);
+  ASSERT_TRUE(wellFormed);
+  LJSONNode* tests = FindJSONNodeByPointer(reference.get(), u"#/0/tests");
+  auto results = ParseJSONTextToTree(uR"([{"type": "type", "description": "wrong"}])", true,
+                                     wellFormed);
+  auto other = ParseJSONTextToTree(uR"([{"type": "type", "description": "other"}])", true,
+                                   wellFormed);
+  // As a test object holds them: members named "results".
+  results->GetChild(0)->name = u"results";
+  other->GetChild(0)->name = u"results";
+  const struct {
+    const char16_t* path;
+    const char16_t* md5;
+    bool valid;
+    const LJSONNode* results;
+    std::int32_t state;
+    const char* md5Word;
+    const char* validityWord;
+  } cases[] = {
+      {u"/t/a.json", u"aa", true, nullptr, kTestPassed, "equal", "equal"},
+      // The first test is taken now, so the second one of the path answers.
+      {u"/t/a.json", u"aa", true, nullptr, kTestFailed, "different", "equal"},
+      {u"/t/a.json", u"aa", true, nullptr, kTestFailed, "", ""},  // both taken
+      {u"/t/nohash.json", u"", true, nullptr, kTestPassed, "unknown", "equal"},
+      {u"/t/bad.json", u"cc", false, results->GetChild(0), kTestPassed, "equal", "equal"},
+      {u"/t/bad2.json", u"dd", false, other->GetChild(0), kTestFailed, "equal", "different"},
+      {u"/t/a.JSON", u"", true, nullptr, kTestFailed, "", ""},  // paths compare exactly
+  };
+  for (const auto& c : cases) {
+    LJSONNode* matched = nullptr;
+    std::u16string md5Word, validityWord;
+    EXPECT_EQ(CompareWithReferenceTest(c.path, c.md5, c.valid, c.results, tests, matched, md5Word,
+                                       validityWord),
+              c.state)
+        << N(c.path);
+    EXPECT_EQ(N(md5Word), c.md5Word) << N(c.path);
+    EXPECT_EQ(N(validityWord), c.validityWord) << N(c.path);
+    // The sink marks what matched; the comparison itself only finds it.
+    if (matched) {
+      auto mark = CreateJSONValueNode(kJSONValueBoolean, u"ref-taken");
+      mark->SetValueText(u"true");
+      mark->parent = matched;
+      matched->AddChild(mark.release());
+    }
+  }
+}
