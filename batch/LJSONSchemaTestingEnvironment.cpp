@@ -172,22 +172,12 @@ void ParseTestCollectionOptions(const std::u16string& text, LQuorriSchemaTesting
   object->GetBooleanMember(u"includePatternRegex", collection.includePatternIsRegex);
 }
 
-std::int32_t CompareWithReferenceTest(const std::u16string& path, const std::u16string& md5,
-                                      bool valid, const LJSONNode* results,
-                                      LJSONNode* referenceTests, LJSONNode*& matched,
-                                      std::u16string& md5Word, std::u16string& validityWord) {
-  matched = nullptr;
-  md5Word.clear();
-  validityWord.clear();
-  if (!referenceTests) return kTestFailed;
-  for (LJSONNode* test : referenceTests->children) {
-    if (!IsObject(test) || test->FindChildByName(u"ref-taken")) continue;
-    std::u16string testPath;
-    if (!test->GetStringMember(u"data-instance-path", testPath) || testPath != path) continue;
-    matched = test;
-    break;
-  }
-  if (!matched) return kTestFailed;
+namespace {
+
+// The comparison of a file with the reference test it was matched to.
+std::int32_t CompareWithMatchedTest(const LJSONNode* matched, const std::u16string& md5,
+                                    bool valid, const LJSONNode* results,
+                                    std::u16string& md5Word, std::u16string& validityWord) {
   std::u16string text;
   if (MemberText(matched, u"data-md5-hash", text))
     md5Word = text == md5 ? u"equal" : u"different";
@@ -205,6 +195,27 @@ std::int32_t CompareWithReferenceTest(const std::u16string& path, const std::u16
   }
   return (md5Word == u"equal" || md5Word == u"unknown") && validityWord == u"equal" ? kTestPassed
                                                                                     : kTestFailed;
+}
+
+}  // namespace
+
+std::int32_t CompareWithReferenceTest(const std::u16string& path, const std::u16string& md5,
+                                      bool valid, const LJSONNode* results,
+                                      LJSONNode* referenceTests, LJSONNode*& matched,
+                                      std::u16string& md5Word, std::u16string& validityWord) {
+  matched = nullptr;
+  md5Word.clear();
+  validityWord.clear();
+  if (!referenceTests) return kTestFailed;
+  for (LJSONNode* test : referenceTests->children) {
+    if (!IsObject(test) || test->FindChildByName(u"ref-taken")) continue;
+    std::u16string testPath;
+    if (!test->GetStringMember(u"data-instance-path", testPath) || testPath != path) continue;
+    matched = test;
+    break;
+  }
+  if (!matched) return kTestFailed;
+  return CompareWithMatchedTest(matched, md5, valid, results, md5Word, validityWord);
 }
 
 std::vector<LRunFindingRecord> CollectTestFindings(const LJSONNode* resultsTree) {
@@ -288,6 +299,8 @@ LSchemaTestingOutput::~LSchemaTestingOutput() = default;
 bool LSchemaTestingOutput::BeginCollection(const LQuorriSchemaTestingEntry& collection,
                                            const LJSONSchemaTestingBatchUnit* unit) {
   results_ = CreateJSONNode(kJSONNodeKindArray);
+  referenceIndexed_ = false;
+  referenceByPath_.clear();
   collection_ = nullptr;
   tests_ = nullptr;
   passedState_ = kTestNotCompared;
@@ -338,10 +351,30 @@ bool LSchemaTestingOutput::OutputResults(const LValidateResults& results) {
     LJSONNode* referenceTests = FindJSONNodeByPointer(
         const_cast<LJSONNode*>(testingUnit->referenceResults), u"#/0/tests");
     if (IsArray(referenceTests)) {
+      // The same answer as CompareWithReferenceTest's search (the first
+      // unmatched test of the path, in array order) from an index made once,
+      // so that a large collection is not compared file by file with every
+      // reference test.
+      if (!referenceIndexed_) {
+        referenceIndexed_ = true;
+        for (LJSONNode* candidate : referenceTests->children) {
+          std::u16string candidatePath;
+          if (IsObject(candidate) && !candidate->FindChildByName(u"ref-taken") &&
+              candidate->GetStringMember(u"data-instance-path", candidatePath))
+            referenceByPath_[candidatePath].push_back(candidate);
+        }
+      }
       LJSONNode* matched = nullptr;
+      if (auto found = referenceByPath_.find(path);
+          found != referenceByPath_.end() && !found->second.empty()) {
+        matched = found->second.front();
+        found->second.pop_front();
+      }
       std::u16string md5Word, validityWord;
-      const std::int32_t state = CompareWithReferenceTest(
-          path, md5, results.valid, findings, referenceTests, matched, md5Word, validityWord);
+      const std::int32_t state =
+          matched ? CompareWithMatchedTest(matched, md5, results.valid, findings, md5Word,
+                                           validityWord)
+                  : kTestFailed;
       if (passedState_ == kTestPassed && state == kTestFailed) passedState_ = kTestFailed;
       AddBoolean(comparison, u"passed", state == kTestPassed);
       AddString(comparison, u"md5-hash-check", md5Word);

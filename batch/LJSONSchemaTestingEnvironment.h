@@ -13,10 +13,12 @@
 // Everything runs on the caller's thread; the environment is not shared.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "batch/BatchUnitKinds.h"
@@ -129,6 +131,10 @@ private:
   std::unique_ptr<LJSONNode> results_;
   LJSONNode* collection_ = nullptr;
   LJSONNode* tests_ = nullptr;
+  // The reference's unmatched tests by path, in array order; made at the
+  // first file.
+  bool referenceIndexed_ = false;
+  std::unordered_map<std::u16string, std::deque<LJSONNode*>> referenceByPath_;
 };
 
 class LJSONSchemaTestingEnvironment {
