@@ -18,6 +18,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
+#include "jsonschema/model/MetaSchemas.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,21 @@ int Generate(const std::string& folder, int count) {
   return 0;
 }
 
+// Files, with the draft meta-schemas from the build's Schemas folder (as
+// the programs' loaders serve them), so that nothing waits for the network.
+class BenchLoader : public LDocumentLoader {
+public:
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override {
+    const std::u16string meta = MetaSchemaFileForURI(location);
+    return files_.LoadDocument(meta.empty() ? location : std::u16string_view(meta), text, error,
+                               openDocumentsOnly, sizeLimitMB);
+  }
+
+private:
+  LFileDocumentLoader files_;
+};
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -92,7 +108,7 @@ int Collection(const std::string& folder) {
   environment.testingFolder = Utf8ToUtf16((settings / "JSONSchemaTesting").string());
   environment.LoadSchemaTestCollections(db);
   if (environment.collections.empty()) return 1;
-  LFileDocumentLoader loader;
+  BenchLoader loader;
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(folder) / "tests"))
     files += entry.is_regular_file();
@@ -116,7 +132,7 @@ int Collection(const std::string& folder) {
 }
 
 int Suite(const std::string& folder) {
-  LFileDocumentLoader loader;
+  BenchLoader loader;
   std::size_t cases = 0, files = 0, mismatches = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
