@@ -116,7 +116,7 @@ public:
   bool OutputResults(const LValidateResults& results) override;
   bool OutputMessage(const std::u16string& /*text*/) override { return true; }
   bool BeginBatchUnit(const LBatchUnit& unit) override;
-  void Finish(const std::u16string& /*logPath*/) override {}
+  bool Finish(const std::u16string& /*logPath*/) override { return true; }
   // After the walk: every test of the reference that no file matched fails
   // the run; each is added to the "missing-reference-tests" array of the
   // collection object.

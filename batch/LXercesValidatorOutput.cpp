@@ -262,15 +262,24 @@ bool LXercesValidatorOutput::LogText(std::string& text) {
   return SerializeDOMNodeToUTF8(document_, text);
 }
 
-void LXercesValidatorOutput::Finish(const std::u16string& logPath) {
-  if (!document_ || !currentUnit_) return;
-  DOMElement* marker = nullptr;
-  try {
-    marker = document_->createElement(u"file");
-    currentUnit_->appendChild(marker);
-  } catch (const DOMException&) {
-    return;
+bool LXercesValidatorOutput::Finish(const std::u16string& logPath) {
+  if (!document_) {
+    writeError_ = u"There is no log document.";
+    return false;
   }
+  // The log of a batch with units ends with an empty "file" element, taken
+  // out again after writing; a batch without units still gets its "log".
+  DOMElement* marker = nullptr;
+  if (currentUnit_) {
+    try {
+      marker = document_->createElement(u"file");
+      currentUnit_->appendChild(marker);
+    } catch (const DOMException&) {
+      writeError_ = u"The log could not be built.";
+      return false;
+    }
+  }
+  writeError_.clear();
   std::string text;
   if (LogText(text)) {
     std::string reason;
@@ -279,5 +288,6 @@ void LXercesValidatorOutput::Finish(const std::u16string& logPath) {
   } else {
     writeError_ = u"The log could not be serialized.";
   }
-  currentUnit_->removeChild(marker)->release();
+  if (marker) currentUnit_->removeChild(marker)->release();
+  return writeError_.empty();
 }

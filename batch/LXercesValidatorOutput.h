@@ -37,8 +37,9 @@ public:
   // Writes the whole document to `logPath` (replacing the file in one step),
   // with an empty "file" element closing the current unit. The batch run
   // calls it every 20 files, so the text of what earlier calls wrote is kept
-  // and only what was added since is serialized (see LogText).
-  void Finish(const std::u16string& logPath) override;
+  // and only what was added since is serialized (see LogText). False, with
+  // the reason in GetWriteError(), when the log was not written.
+  bool Finish(const std::u16string& logPath) override;
 
   // The text Finish writes: the document serialized, from the kept texts of
   // finished units and of the current unit's earlier children where the
@@ -46,7 +47,7 @@ public:
   bool LogText(std::string& text);
 
   const std::u16string& GetPartPath() const { return partPath_; }
-  // The reason of the last write that failed; empty when none did.
+  // Why the last write failed; empty when the last write succeeded.
   const std::u16string& GetWriteError() const { return writeError_; }
 
 private:

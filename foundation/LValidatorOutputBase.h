@@ -18,8 +18,9 @@ public:
   virtual bool OutputMessage(const std::u16string& text) = 0;
   // Called before the files of a batch unit are processed.
   virtual bool BeginBatchUnit(const LBatchUnit& unit) = 0;
-  // Ends the output; the base has nothing to end.
-  virtual void Finish(const std::u16string& /*logPath*/) {}
+  // Ends the output, writing it to `logPath` where the sink writes a file.
+  // False when the log could not be written; the base has nothing to end.
+  virtual bool Finish(const std::u16string& /*logPath*/) { return true; }
 
   bool omitTime = false;      // no "time" on "file" elements
   bool isoTime = false;       // "%Y-%m-%dT%H:%M:%S" instead of "%c"

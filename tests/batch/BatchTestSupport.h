@@ -59,8 +59,9 @@ public:
     events.push_back("begin " + std::to_string(unit.GetKindMask()));
     return true;
   }
-  void Finish(const std::u16string& logPath) override {
+  bool Finish(const std::u16string& logPath) override {
     events.push_back("finish " + Utf16ToUtf8(logPath));
+    return true;
   }
 
   std::vector<std::string> events;
