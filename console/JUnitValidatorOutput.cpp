@@ -1,0 +1,97 @@
+#include "console/JUnitValidatorOutput.h"
+
+#include "foundation/MarkupEscape.h"
+#include "foundation/TextFormat.h"
+
+namespace {
+
+void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
+  out += FormatText(u"    <testcase name=\"%s\" classname=\"%s\" time=\"%.3f\"",
+                    EscapeJUnitText(testCase.name), EscapeJUnitText(testCase.className),
+                    testCase.duration);
+  if (!testCase.artifact.empty()) out += u" file=\"" + EscapeJUnitText(testCase.artifact) + u"\"";
+  if (testCase.status == kLogTestPassed && testCase.findings.empty() &&
+      testCase.summary.empty()) {
+    out += u" />\n";
+    return;
+  }
+  out += u">\n";
+  const std::u16string detail = EscapeJUnitText(BuildTestCaseDetail(testCase));
+  const auto summaryOr = [&](std::u16string_view fallback) {
+    return EscapeJUnitText(testCase.summary.empty() ? fallback : testCase.summary);
+  };
+  switch (testCase.status) {
+    case kLogTestError:
+      out += u"      <error message=\"" + summaryOr(u"Validation run error") + u"\">" + detail +
+             u"</error>\n";
+      break;
+    case kLogTestWarning:
+    case kLogTestFailed:
+      out += u"      <failure type=\"";
+      out += testCase.status == kLogTestWarning ? u"warning" : u"failure";
+      out += u"\" message=\"" + summaryOr(u"Validation failed") + u"\">" + detail +
+             u"</failure>\n";
+      break;
+    case kLogTestPassed:
+      if (!detail.empty()) out += u"      <system-out>" + detail + u"</system-out>\n";
+      break;
+  }
+  out += u"    </testcase>\n";
+}
+
+}  // namespace
+
+std::u16string EscapeJUnitText(std::u16string_view text) {
+  const std::u16string allowed = ReplaceNonXMLCharacters(text);
+  std::u16string out;
+  out.reserve(allowed.size());
+  for (char16_t c : allowed) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"': out += u"&quot;"; break;
+      case u'\'': out += u"&apos;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+std::u16string BuildTestCaseDetail(const LLogTestCase& testCase) {
+  std::u16string text;
+  if (!testCase.summary.empty()) text = testCase.summary + u"\n";
+  for (const LLogFinding& finding : testCase.findings) {
+    if (!finding.kindWord.empty()) text += u"[" + finding.kindWord + u"] ";
+    text += finding.message;
+    if (!finding.location.empty()) text += u"\nLocation: " + finding.location;
+    if (!finding.schemaPointer.empty()) text += u"\nSchema: " + finding.schemaPointer;
+    text += u"\n";
+  }
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n')) text.pop_back();
+  return text;
+}
+
+std::u16string BuildJUnitDocument(const LLogReport& report) {
+  std::u16string out = FormatText(
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      u"<testsuites name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
+      EscapeJUnitText(report.title), report.GetTestCount(), report.GetFailureCount(),
+      report.GetErrorCount(), report.GetTotalTime());
+  for (const LLogSuite& suite : report.suites) {
+    out += FormatText(
+        u"  <testsuite name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
+        EscapeJUnitText(suite.name), suite.GetTestCount(), suite.GetFailureCount(),
+        suite.GetErrorCount(), suite.GetTotalTime());
+    for (const LLogTestCase& testCase : suite.testCases) AppendTestCase(out, testCase);
+    out += u"  </testsuite>\n";
+  }
+  out += u"</testsuites>\n";
+  return out;
+}
+
+bool LJUnitValidatorOutput::Finish(const std::u16string& logPath) {
+  writeError_.clear();
+  if (logPath.empty()) return true;
+  return WriteLogText(logPath, BuildJUnitDocument(report_), writeError_);
+}
