@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "console/BatchMode.h"
 #include "console/ConsoleLog.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleStartup.h"
@@ -67,11 +68,6 @@ bool StartsWithDash(const char16_t* argument) {
   return argument[0] == u'-';
 }
 
-// The batch mode reads a settings XML file (with or without a log format).
-int RunBatchMode(int /*argc*/, const char16_t* const* /*argv*/) {
-  return RunUnavailableMode();
-}
-
 // The code a mode ends with when memory runs out: its code for an input that
 // cannot be loaded, or for an output that is not written where the input was
 // already taken in.
@@ -131,9 +127,9 @@ int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
     return kExitUsage;
   }
   // One argument is always a settings file, even when it looks like a mode word.
-  if (argc == 2) return RunBatchMode(argc, argv);
+  if (argc == 2) return RunBatchMode(argc, argv, catalog);
   if (argc == 4 && std::u16string_view(argv[2]) == u"-logformat" && !StartsWithDash(argv[1])) {
-    return RunBatchMode(argc, argv);
+    return RunBatchMode(argc, argv, catalog);
   }
   const ConsoleMode mode = FindMode(argv[1]);
   if (mode == ConsoleMode::Unknown) {

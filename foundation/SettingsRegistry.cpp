@@ -34,6 +34,8 @@ constexpr int kMissingCountedLimit = 10;
 // The CheckDate the bootstrap writes: 2023-06-28 07:40 UTC.
 constexpr std::uint32_t kBootstrapCheckDate = 1687938000;
 
+constexpr char16_t kDebianSaxonArchive[] = u"/usr/share/java/Saxon-HE.jar";
+
 }  // namespace
 
 std::u16string BuildVersionedRegistryKey(std::u16string_view base, std::u16string_view version) {
@@ -77,7 +79,9 @@ bool WritePortableBootstrapSettings(std::u16string_view programFolder,
           {u"JSONSchemaDraft201909", u"Schemas/draft201909"},
           {u"JSONSchemaDraft202012", u"Schemas/draft202012"},
           {u"SchemaOrgClassCatalog", u"JSON/schemaorg_tree.jsonld"},
-          {u"SaxonClassPath", u"Saxon9HE/saxon9he.jar"},
+          // Saxon-HE as Debian installs it (libsaxonhe-java), as
+          // SetDefaultResourcePaths has it: not below our resources.
+          {u"SaxonClassPath", kDebianSaxonArchive},
           {u"JSONValidatorCustomFormatsPath", u"json-validator-formats.json"},
           {u"JSONSchemaPoolsConfigPath", u"json-schema-pools.json"},
       };
@@ -85,6 +89,7 @@ bool WritePortableBootstrapSettings(std::u16string_view programFolder,
       // program found one; it need not be below the resources folder.
       const std::u16string_view schemasPrefix = u"Schemas/";
       auto pathOf = [&](std::u16string_view relative) {
+        if (!relative.empty() && relative[0] == u'/') return std::u16string(relative);
         if (!schemasFolder.empty() && relative.substr(0, schemasPrefix.size()) == schemasPrefix)
           return AppendPathComponent(schemasFolder, relative.substr(schemasPrefix.size()));
         return JoinResourcePath(resources, relative);

@@ -10,8 +10,9 @@
 #include <string_view>
 
 // Finds the "Schemas" folder for a program in `programFolder`: beside the
-// program, in the build folder above it, or in the installed share folder
-// ("../share/tesloom/Schemas"); the first that holds the draft-07 meta-schema
+// program, in the build folder above it, or in the installed resources
+// folder ("../share/quorrimark/Schemas", or the older
+// "../share/tesloom/Schemas"); the first that holds the draft-07 meta-schema
 // becomes the process's folder. False when none does (the folder is then
 // left as it was).
 bool UseInstalledSchemasFolder(std::u16string_view programFolder);

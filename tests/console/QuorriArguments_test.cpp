@@ -66,19 +66,20 @@ TEST(QuorriArguments, UnknownOrUpperCaseModeWordsAreInvalid) {
 
 TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
   TempFolder dir;
-  const std::vector<std::vector<std::string>> calls = {
-      {"settings.xml"},                         // one argument: the batch mode
-      {"-jspp"},                                // ... even when it is a mode word
-      {"settings.xml", "-logformat", "junit"},  // the batch mode with a log format
-      {"-jst", "test name"},
-      {"-j2csv", "-config", "c.json", "-o", "out.csv", "in.json"},
-      {"-dsigverify", "signed.xml"},
-  };
-  for (const auto& args : calls) {
-    const QuorriResult r = RunQuorri(args, dir.path());
-    EXPECT_EQ(r.status, 2) << args[0];
-    EXPECT_EQ(r.err, kUnavailable) << args[0];
-    EXPECT_EQ(r.out, std::string(kBanner) + kClosing) << args[0];
+  const QuorriResult r = RunQuorri({"-jst", "test name"}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kUnavailable);
+  EXPECT_EQ(r.out, std::string(kBanner) + kClosing);
+}
+
+TEST(QuorriArguments, OneArgumentIsAlwaysASettingsFile) {
+  TempFolder dir;
+  for (const std::string word : {"settings.xml", "-jspp", "-v"}) {
+    const QuorriResult r = RunQuorri({word}, dir.path());
+    EXPECT_EQ(r.status, 7) << word;
+    EXPECT_EQ(r.err, "Error: Unable to find the settings xml file " + (dir / word).string() +
+                         "\n\n")
+        << word;
   }
 }
 

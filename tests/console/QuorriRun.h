@@ -1,7 +1,7 @@
 #pragma once
 // Runs the built Quorri program for end-to-end tests: arguments as given (no
-// shell), a working folder, its own settings folder, and both output streams
-// and the exit status captured.
+// shell), a working folder, its own settings folder, standard input from
+// /dev/null, and both output streams and the exit status captured.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -69,6 +69,8 @@ inline QuorriResult RunQuorri(const std::vector<std::string>& args,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Nobody types: a program that would wait for a key must not wait here.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

@@ -217,6 +217,15 @@ TEST_F(SettingsRegistryTest, TablesAndFontsMoveFromTheRegistryOnce) {
   EXPECT_EQ(reloaded.Entries[0].Color, 100u);
 }
 
+TEST_F(SettingsRegistryTest, BootstrapNamesDebiansSaxonArchive) {
+  ASSERT_TRUE(WritePortableBootstrapSettings(Utf8ToUtf16(root_ + "/prog/bin")));
+  auto product = RegistryKey::Open(Registry(), kProductRegistryKey);
+  ASSERT_NE(product, nullptr);
+  std::u16string text;
+  ASSERT_TRUE(ReadRegistryString(*product, u"SaxonClassPath", text));
+  EXPECT_EQ(text, u"/usr/share/java/Saxon-HE.jar");
+}
+
 TEST_F(SettingsRegistryTest, BootstrapWritesMissingValuesOnceAndPutsTheFolderOnThePath) {
   const std::u16string expected = Utf8ToUtf16(root_ + "/prog/bin");
   auto product = RegistryKey::Create(Registry(), kProductRegistryKey);

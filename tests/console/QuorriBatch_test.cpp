@@ -1,0 +1,175 @@
+// End-to-end tests of Quorri's batch mode: the settings file, the log
+// formats, where the log goes, and the exit codes as the shell sees them.
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "QuorriRun.h"
+#include "foundation/StringConvert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file logging to `logPath` with `units` and `extra` (options or
+// a task) inside its batch_units element.
+std::string Settings(const std::string& logPath, const std::string& units,
+                     const std::string& format = "xml", const std::string& task = "",
+                     const std::string& options = "") {
+  return "<batch_settings><batch_units><log_document path='" + logPath + "' format='" + format +
+         "'>" + task + "</log_document>" + options + units + "</batch_units></batch_settings>";
+}
+
+std::string WellFormedUnit(const fs::path& folder) {
+  return "<batch_unit type='well_formed_check'><folder_settings folder='" + folder.string() +
+         "'/><file_extensions><extension>xml</extension></file_extensions></batch_unit>";
+}
+
+std::string JSONSyntaxUnit(const fs::path& folder) {
+  return "<batch_unit type='json_syntax_check'><folder_settings folder='" + folder.string() +
+         "'/><file_extensions><extension>json</extension></file_extensions></batch_unit>";
+}
+
+class QuorriBatch : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "docs");
+    WriteWholeFile(dir_ / "docs" / "good.xml", "<a/>");
+    WriteWholeFile(dir_ / "docs" / "bad.xml", "<a>");
+    WriteWholeFile(dir_ / "docs" / "good.json", "{\"a\": 1}");
+  }
+  fs::path Docs() const { return dir_ / "docs"; }
+
+  TempFolder dir_;
+};
+
+}  // namespace
+
+TEST_F(QuorriBatch, ExitCodesTellWhetherTheRunAndItsLogHappened) {
+  WriteWholeFile(dir_ / "ok.xml", Settings("log.xml", WellFormedUnit(Docs())));
+  WriteWholeFile(dir_ / "broken.xml", "<batch_settings><batch_units>");
+  WriteWholeFile(dir_ / "nolog.xml", Settings("", WellFormedUnit(Docs())));
+  // A task type that no task class has fails the run; the log is still written.
+  WriteWholeFile(dir_ / "task.xml",
+                 Settings("task-log.xml", WellFormedUnit(Docs()), "xml", "<task type='NoSuchTask'/>"));
+  WriteWholeFile(dir_ / "unwritable.xml",
+                 Settings((dir_ / "missing" / "log.xml").string(), WellFormedUnit(Docs())));
+  const std::string settingsPath = (dir_ / "none.xml").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // standard error starts with it
+  } cases[] = {
+      {{"none.xml"}, 7, "Error: Unable to find the settings xml file " + settingsPath + "\n\n"},
+      {{"broken.xml"}, 6, "Error: Unable to parse the settings xml file!\n\n"},
+      {{"ok.xml", "-logformat", "yaml"}, 10, "Invalid log format. Use xml, junit, or markdown.\n"},
+      {{"nolog.xml"}, 5, "Error: The settings xml does not specify a path for the log file!\n\n"},
+      {{"task.xml"}, 8, "Error: The batch run returned a general error:\n"},
+      {{"unwritable.xml"}, 9, "Error: Unable to write log file to " + (dir_ / "missing" / "log.xml").string() + "\n\n"},
+      // Files that fail their check are told in the log, not by the exit code.
+      {{"ok.xml"}, 0, ""},
+      // The option word is case-sensitive: this is no batch call.
+      {{"ok.xml", "-LOGFORMAT", "md"}, 2, "Usage: "},
+  };
+  for (const auto& c : cases) {
+    const QuorriResult r = RunQuorri(c.args, dir_.path());
+    EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0];
+    EXPECT_NE(r.out.find("\nFinished processing\n"), std::string::npos) << c.args[0];
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "task-log.xml")) << "a failed run still writes its log";
+  EXPECT_NE(ReadWholeFile(dir_ / "log.xml").find("bad.xml"), std::string::npos);
+}
+
+TEST_F(QuorriBatch, TheCommandLineFormatReplacesTheFilesFormat) {
+  WriteWholeFile(dir_ / "s.xml", Settings("log.out", WellFormedUnit(Docs()), "junitxml"));
+  const struct {
+    std::vector<std::string> args;
+    std::string starts;
+  } cases[] = {
+      {{"s.xml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Validation Run\""},
+      {{"s.xml", "-logformat", "MD"}, "# Validation Summary\n"},
+      {{"s.xml", "-logformat", "JUnitXML"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites"},
+      {{"s.xml", "-logformat", "Xml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "log.out");
+    const QuorriResult r = RunQuorri(c.args, dir_.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = ReadWholeFile(dir_ / "log.out");
+    EXPECT_EQ(log.substr(0, c.starts.size()), c.starts) << log;
+  }
+}
+
+TEST_F(QuorriBatch, RelativeLogPathsGoBesideTheSettingsFile) {
+  fs::create_directories(dir_ / "sub" / "logs");
+  fs::create_directories(dir_ / "run");
+  const fs::path absolute = dir_ / "absolute.xml";
+  const struct {
+    std::string logPath;
+    fs::path expected;
+  } cases[] = {
+      {"log.xml", dir_ / "sub" / "log.xml"},
+      // Settings written on Windows: '\' separates, and a leading one does not
+      // make the path absolute there.
+      {"\\logs\\win.xml", dir_ / "sub" / "logs" / "win.xml"},
+      {absolute.string(), absolute},
+  };
+  for (const auto& c : cases) {
+    WriteWholeFile(dir_ / "sub" / "s.xml", Settings(c.logPath, WellFormedUnit(Docs())));
+    // Started from another folder, with the settings path relative to it.
+    const QuorriResult r = RunQuorri({"../sub/s.xml"}, dir_ / "run");
+    EXPECT_EQ(r.status, 0) << c.logPath << "\n" << r.err;
+    EXPECT_TRUE(fs::exists(c.expected)) << c.logPath;
+  }
+  for (const auto& entry : fs::directory_iterator(dir_ / "run")) {
+    ADD_FAILURE() << "landed in the current folder: " << entry.path();
+  }
+}
+
+TEST_F(QuorriBatch, NotifyFinishTellsAndDoesNotWaitWithoutATerminal) {
+  WriteWholeFile(dir_ / "s.xml", Settings("log.md", WellFormedUnit(Docs()), "markdown", "",
+                                          "<options notify_finish='true'/>"));
+  const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The batch writing the following log document has finished:\n\n" +
+                       (dir_ / "log.md").string()),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(QuorriBatch, XMLLogOfTwoUnitsReadsBack) {
+  WriteWholeFile(dir_ / "s.xml",
+                 Settings("log.xml", WellFormedUnit(Docs()) + JSONSyntaxUnit(Docs())));
+  const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  xercesc::XMLPlatformUtils::Initialize();
+  {
+    xercesc::XercesDOMParser parser;
+    parser.parse((dir_ / "log.xml").c_str());
+    ASSERT_EQ(parser.getErrorCount(), 0u);
+    const xercesc::DOMElement* root = parser.getDocument()->getDocumentElement();
+    EXPECT_EQ(std::u16string(root->getTagName()), u"log");
+    const xercesc::DOMNodeList* units = root->getElementsByTagName(u"batch_unit");
+    ASSERT_EQ(units->getLength(), 2u);
+    std::vector<std::string> verdicts;
+    for (XMLSize_t u = 0; u < units->getLength(); ++u) {
+      const auto* unit = static_cast<const xercesc::DOMElement*>(units->item(u));
+      const xercesc::DOMNodeList* files = unit->getElementsByTagName(u"file");
+      for (XMLSize_t f = 0; f < files->getLength(); ++f) {
+        const auto* file = static_cast<const xercesc::DOMElement*>(files->item(f));
+        if (!file->hasAttribute(u"path")) continue;  // the closing empty element
+        const std::string path = Utf16ToUtf8(file->getAttribute(u"path"));
+        verdicts.push_back(std::to_string(u) + " " + path.substr(path.rfind('/') + 1) + " " +
+                           Utf16ToUtf8(file->getAttribute(u"well_formed")));
+      }
+    }
+    std::sort(verdicts.begin(), verdicts.end());
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"0 bad.xml false", "0 good.xml true",
+                                                   "1 good.json true"}));
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+}
