@@ -1,10 +1,11 @@
 #include "convert/ConvertJSONToCSV.h"
 
+#include <memory>
+
 #include "convert/ConvertedFileWriter.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextFormat.h"
-#include "json/FileInputStream.h"
-#include "json/JSONParser.h"
+#include "json/JSONParseCall.h"
 
 namespace {
 
@@ -28,19 +29,14 @@ private:
 bool ConvertJSONToCSV(std::u16string_view text, std::u16string_view path,
                       const LJSON2CSVSettings& settings, LMemChunkBuffer& output,
                       LValidateResults& results, LCSVOutputFromJSONCallbackInterface* callbacks) {
-  pANTLR3_INPUT_STREAM input = nullptr;
-  const bool isText = !text.empty();
-  if (isText) {
-    input = CreateJSONTextInputStream(text.data(), text.size());
-  } else {
-    if (path.empty()) return false;
-    const std::u16string file(path);
-    input = antlr3StringStreamFromFile(file.c_str(), "dummy");
-  }
-  if (!input) return false;
-  LCSVOutputFromJSON converter(input, &output, settings);
+  if (text.empty() && path.empty()) return false;
+  // The hand-written engine reads a file block by block, never whole.
+  std::unique_ptr<LJSONParseCall> call =
+      !text.empty() ? std::make_unique<LJSONParseCall>(text)
+                    : std::make_unique<LJSONParseCall>(LJSONParseCall::kFile, path);
+  LCSVOutputFromJSON converter(nullptr, &output, settings);
   converter.SetCallbacks(callbacks);
-  const bool ran = converter.Run(isText);
+  const bool ran = converter.Run(*call);
   LValidateResults& errors = converter.GetResults();
   if (errors.GetCount() > 0) {
     auto message = std::make_unique<LValidateResult>();
@@ -54,7 +50,8 @@ bool ConvertJSONToCSV(std::u16string_view text, std::u16string_view path,
 
 bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSettings& settings,
                               std::u16string_view targetPath, LValidateResults& results,
-                              LCSVOutputFromJSONCallbackInterface* progress) {
+                              LCSVOutputFromJSONCallbackInterface* progress, bool* writeFailed) {
+  if (writeFailed) *writeFailed = false;
   if (!PathExists(inputPath)) {
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultError;
@@ -66,7 +63,10 @@ bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSett
   const TextEncoding encoding =
       settings.encoding == kEncodingNotSet ? kEncodingUtf8 : settings.encoding;
   LConvertedFileWriter writer(encoding, encoding == kEncodingUtf16);
-  if (!writer.Open(targetPath, results)) return false;
+  if (!writer.Open(targetPath, results)) {
+    if (writeFailed) *writeFailed = true;
+    return false;
+  }
   LMemChunkBuffer output;
   FileDrainCallbacks callbacks(writer, progress);
   const std::int32_t errorsBefore = results.GetErrorCount();
@@ -81,5 +81,7 @@ bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSett
     results.AddFinding(std::move(finding));
     return false;
   }
-  return writer.Commit(output, results);
+  if (writer.Commit(output, results)) return true;
+  if (writeFailed) *writeFailed = true;
+  return false;
 }

@@ -29,6 +29,9 @@ bool ConvertJSONToCSV(std::u16string_view text, std::u16string_view path,
 // replaced only when the whole input converted without errors; otherwise it
 // stays as it was and `results` says why. Characters the encoding cannot
 // hold are written as '?' and reported as warnings.
+// `writeFailed`, when given, tells a false result that comes from writing
+// the target apart from one of the input.
 bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSettings& settings,
                               std::u16string_view targetPath, LValidateResults& results,
-                              LCSVOutputFromJSONCallbackInterface* progress = nullptr);
+                              LCSVOutputFromJSONCallbackInterface* progress = nullptr,
+                              bool* writeFailed = nullptr);

@@ -161,6 +161,7 @@ LCSVOutputFromJSON::~LCSVOutputFromJSON() {
 
 bool LCSVOutputFromJSON::Run(bool inputIsText) {
   if (!input_) return false;
+  started_ = true;
   curlyQuotesToPlain_ = EncodingMapsCurlyQuotesToPlain(settings_.encoding);
   separator_ = settings_.SeparatorText();
   fromMemory = inputIsText;
@@ -184,6 +185,20 @@ bool LCSVOutputFromJSON::Run(bool inputIsText) {
   }
   input_->close(input_);
   input_ = nullptr;
+  input = nullptr;
+  return ran;
+}
+
+bool LCSVOutputFromJSON::Run(LJSONParseCall& call) {
+  if (input_ || started_) return false;
+  started_ = true;
+  curlyQuotesToPlain_ = EncodingMapsCurlyQuotesToPlain(settings_.encoding);
+  separator_ = settings_.SeparatorText();
+  fromMemory = call.FromMemory();
+  input = call.TextStream();
+  call.strictNumbers = false;
+  if (settings_.createHeaderRow) WriteHeader();
+  const bool ran = call.Run(this);
   input = nullptr;
   return ran;
 }

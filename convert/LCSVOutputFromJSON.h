@@ -21,6 +21,7 @@
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/LValidateResults.h"
 #include "json/JSONImplBase.h"
+#include "json/JSONParseCall.h"
 #include "json/JSONParseEvents.h"
 
 class LCSVOutputFromJSONCallbackInterface {
@@ -68,8 +69,9 @@ class LCSVOutputFromJSON : public LJSON_ANTLR_Interface,
                            public LJSON_ANTLR_ImplBase,
                            public LCSVOutputBase {
 public:
-  // Takes over `input` (an in-memory text stream or a file stream); `output`
-  // and `settings` are lent and must outlive the converter.
+  // Takes over `input` (an in-memory text stream or a file stream, or null
+  // for a converter run over an LJSONParseCall); `output` and `settings` are
+  // lent and must outlive the converter.
   LCSVOutputFromJSON(pANTLR3_INPUT_STREAM input, LMemChunkBuffer* output,
                      const LJSON2CSVSettings& settings);
   ~LCSVOutputFromJSON() override;
@@ -81,6 +83,9 @@ public:
   // Converts; true when the parser ran, also over input with errors (they are
   // in GetResults). Works once: a second call returns false.
   bool Run(bool inputIsText);
+  // Converts what `call` reads (a converter made without an input stream);
+  // true when the parse ran, also over input with errors.
+  bool Run(LJSONParseCall& call);
 
   // The labels of the values of the lines written, in code-unit order.
   const std::set<std::u16string>& GetColumnLabels() const { return columnLabels_; }
@@ -109,6 +114,7 @@ public:
   void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
 
 private:
+  bool started_ = false;  // Run works once
   enum class Container { BeginObject, EndObject, BeginArray, EndArray };
 
   // Whether the innermost open container lies at or below the target.
