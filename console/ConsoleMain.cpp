@@ -10,8 +10,10 @@
 #include "console/JSONMinifyMode.h"
 #include "console/JSONPatchMode.h"
 #include "console/JSONPrettyPrintMode.h"
+#include "console/JSONToCSVMode.h"
 #include "console/SchemaDocumentationMode.h"
 #include "console/SchemaLintMode.h"
+#include "console/SignatureVerificationMode.h"
 #include "console/StreamingValidationMode.h"
 #include "console/ValidateFilesMode.h"
 #include "foundation/StringConvert.h"
@@ -34,7 +36,9 @@ enum class ConsoleMode {
   SchemaDocumentation,
   StreamingValidation,
   PrettyPrint,
-  Minify
+  Minify,
+  JSONToCSV,
+  SignatureVerification
 };
 
 struct ModeWord {
@@ -53,8 +57,8 @@ constexpr ModeWord kModeWords[] = {
     {u"-jsm", ConsoleMode::Minify},
     {u"-jst", ConsoleMode::Unavailable},
     {u"-jsv", ConsoleMode::StreamingValidation},
-    {u"-j2csv", ConsoleMode::Unavailable},
-    {u"-dsigverify", ConsoleMode::Unavailable},
+    {u"-j2csv", ConsoleMode::JSONToCSV},
+    {u"-dsigverify", ConsoleMode::SignatureVerification},
 };
 
 ConsoleMode FindMode(std::u16string_view word) {
@@ -88,6 +92,10 @@ int OutOfMemoryExitCode(ConsoleMode mode) {
       return 201;
     case ConsoleMode::Minify:
       return 301;
+    case ConsoleMode::JSONToCSV:
+      return kExitCSVNotConverted;
+    case ConsoleMode::SignatureVerification:
+      return kExitSignatureInvalid;
     case ConsoleMode::Unavailable:
     case ConsoleMode::Unknown:
       break;
@@ -114,6 +122,10 @@ int RunMode(ConsoleMode mode, int argc, const char16_t* const* argv, LXMLCatalog
       return RunJSONPrettyPrint(argc, argv);
     case ConsoleMode::Minify:
       return RunJSONMinify(argc, argv);
+    case ConsoleMode::JSONToCSV:
+      return RunJSONToCSV(argc, argv);
+    case ConsoleMode::SignatureVerification:
+      return RunSignatureVerification(argc, argv);
     case ConsoleMode::Unavailable:
     case ConsoleMode::Unknown:
       break;

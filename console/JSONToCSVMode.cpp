@@ -1,0 +1,80 @@
+#include "console/JSONToCSVMode.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/ConsoleOutput.h"
+#include "convert/ConvertJSONToCSV.h"
+#include "convert/LJSON2CSVSettings.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/TextFile.h"
+
+namespace {
+
+// A configuration is a small file; anything larger is no configuration.
+constexpr std::uint32_t kConfigurationLimitBytes = 500000000;
+
+// The findings of the conversion of kind `kind` (or `otherKind`), one line
+// each, in their order.
+void PrintFindings(const LValidateResults& results, std::int32_t kind,
+                   std::int32_t otherKind = -1) {
+  for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+    const LValidateResultRef finding = results.GetAt(i);
+    if (finding && (finding->kind == kind || finding->kind == otherKind))
+      PrintErr(finding->description);
+  }
+}
+
+}  // namespace
+
+int RunJSONToCSV(int argc, const char16_t* const* argv) {
+  if (argc != 7 || std::u16string_view(argv[2]) != u"-config" ||
+      std::u16string_view(argv[4]) != u"-o") {
+    PrintErr(u"Wrong number of arguments for JSON to CSV conversion.");
+    return kExitCSVArguments;
+  }
+  const std::u16string configPath = argv[3];
+  const std::u16string outputPath = argv[5];
+  const std::u16string inputPath = argv[6];
+
+  std::u16string text;
+  std::u16string error;
+  int resultCode = 0;
+  TextEncoding encoding = kEncodingNotSet;
+  bool hadMark = false;
+  bool notLittleEndian = false;
+  if (!LoadTextFile(configPath, text, error, resultCode, kTextKindHintNoDeclaration, encoding,
+                    hadMark, notLittleEndian, kConfigurationLimitBytes)) {
+    PrintErr(u"Configuration file can't be loaded: " + error);
+    return kExitCSVConfigNotLoaded;
+  }
+  // A configuration that is not well-formed is refused whole: half of it
+  // would convert with settings nobody chose.
+  LJSON2CSVSettings settings;
+  if (!settings.ReadConfigurationText(text, error)) {
+    PrintErr(u"Configuration file can't be parsed." + (error.empty() ? u"" : u" " + error));
+    return kExitCSVConfigNotParsed;
+  }
+
+  LValidateResults results;
+  bool writeFailed = false;
+  const bool written =
+      ConvertJSONFileToCSVFile(inputPath, settings, outputPath, results, nullptr, &writeFailed);
+  // Characters the encoding cannot hold were written as '?': worth telling,
+  // not a failure.
+  PrintFindings(results, kValidateResultWarning);
+  if (written) return 0;
+  if (writeFailed) {
+    std::u16string reasons;
+    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+      const LValidateResultRef finding = results.GetAt(i);
+      if (!finding || finding->kind != kValidateResultError) continue;
+      if (!reasons.empty()) reasons += u"\n";
+      reasons += finding->description;
+    }
+    PrintErr(u"Error on saving CSV output:\n" + outputPath + u"\n\n" + reasons);
+    return kExitCSVNotSaved;
+  }
+  PrintFindings(results, kValidateResultMessage, kValidateResultError);
+  return kExitCSVNotConverted;
+}
