@@ -14,6 +14,7 @@
 #include "foundation/StringConvert.h"
 #include "platform/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ using testsupport::ReadWholeFile;
 using testsupport::TempFolder;
 using testsupport::WriteWholeFile;
 
-const std::filesystem::path kGoldenFolder = std::filesystem::path(TESLOOM_TEST_DATA_DIR) / "console";
+std::filesystem::path GoldenFolder() {
+  return std::filesystem::path(testsupport::TestDataDir()) / "console";
+}
 
 // Texts a document can bring: markup, quotes, table bars, Windows and bare
 // line ends, and characters XML does not allow.
@@ -86,7 +89,7 @@ void FillReport(LLogReportOutput& output) {
 // Compares with the golden file; TESLOOM_WRITE_GOLDEN=1 writes it instead.
 void ExpectGolden(const std::u16string& text, const std::string& name) {
   const std::string bytes = Utf16ToUtf8(text);
-  const std::filesystem::path path = kGoldenFolder / name;
+  const std::filesystem::path path = GoldenFolder() / name;
   if (std::getenv("TESLOOM_WRITE_GOLDEN")) {
     WriteWholeFile(path, bytes);
     return;
