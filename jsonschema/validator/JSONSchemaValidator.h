@@ -48,6 +48,14 @@ enum : uint32_t {
 // which a run ends with one finding instead of exhausting the stack.
 inline constexpr int32_t kMaxEvaluationDepth = 4000;
 
+// Node evaluations one run may make: kMaxEvaluationsBase and
+// kMaxEvaluationsPerValue for each value of the instance. References that
+// fan out (each level an allOf of two references to the level below) make
+// the work exponential in the size of the schema; past the bound the run
+// ends with one finding and the instance is not valid.
+inline constexpr uint64_t kMaxEvaluationsBase = 1000000;
+inline constexpr uint64_t kMaxEvaluationsPerValue = 10000;
+
 // Told of the progress of a run, on the validating thread.
 class LJSONSchemaValidatorHistoryNotify {
 public:
@@ -94,6 +102,9 @@ struct LJSONSchemaValidationRun {
   std::vector<std::pair<const LJSONNode*, const LJSONSchemaNode*>> activeReferences;
   int32_t depth = 0;
   bool depthReported = false;
+  // Node evaluations the run may reach (the validator's bound: a base and
+  // more for each instance value); stepCounter counts them.
+  uint64_t evaluationLimit = kMaxEvaluationsBase;
   // Dynamic anchors of the registry, the pool and the loaded documents.
   LJSONSchemaDynamicAnchorIndex dynamicAnchors;
   size_t indexedDocuments = static_cast<size_t>(-1);
@@ -128,6 +139,15 @@ public:
   void SetSchemaPool(const LJSONSchemaPoolLookupInterface* pool) { schemaPool = pool; }
   void SetNotifySink(LJSONSchemaValidatorHistoryNotify* sink) { notifySink = sink; }
   void SetOptionFlags(uint32_t flags) { optionFlags = flags; }
+  // The bound on node evaluations of the following runs: `base` and
+  // `perValue` for each value of the instance (kMaxEvaluationsBase and
+  // kMaxEvaluationsPerValue unless set).
+  void SetEvaluationBound(uint64_t base, uint64_t perValue) {
+    evaluationBase = base;
+    evaluationsPerValue = perValue;
+  }
+  uint64_t GetEvaluationsPerValue() const { return evaluationsPerValue; }
+  uint64_t GetEvaluationBase() const { return evaluationBase; }
   // The generator of sample values and enum choices for the following runs
   // (lent; null: each run seeds its own from the clock).
   void SetRandomSource(LSampleRandom* random) { randomSource = random; }
@@ -157,6 +177,12 @@ public:
   // Safe from any thread and from inside a notification.
   void RequestStop() { stopFlag.store(true); }
   bool IsStopRequested() const { return stopFlag.load(std::memory_order_relaxed); }
+  // Whether the last run ended at the bound of node evaluations; its finding
+  // is among the extra results.
+  bool PassedEvaluationBound() const { return evaluationBoundPassed; }
+  // Counts one node evaluation of `run`; false, once the finding is in the
+  // extra results and a stop is requested, when the bound is passed.
+  bool CountEvaluation(LJSONSchemaValidationRun& run, const LJSONSchemaNode* schema);
 
   // Accessors.
   const LJSONSchemaSubSchemaResultList& GetExtraResults() const { return extraResults; }
@@ -323,6 +349,13 @@ private:
   LSampleRandom* randomSource = nullptr;                    // lent
   std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
   std::atomic<bool> stopFlag{false};
+  bool evaluationBoundPassed = false;
+  // Results and text the run's findings copied from the branches below them:
+  // counted with the node evaluations, as composing the findings of a
+  // fanned-out schema costs as much as evaluating it.
+  uint64_t findingWork = 0;
+  uint64_t evaluationBase = kMaxEvaluationsBase;
+  uint64_t evaluationsPerValue = kMaxEvaluationsPerValue;
   // The state of streaming runs, made by the first one.
   std::shared_ptr<LJSONSchemaStreamingValidation> streaming;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/MarkupEscape.h"
@@ -71,6 +72,29 @@ private:
   int32_t draft;
 };
 
+// Characters of a finding's text that count as much as one node evaluation.
+constexpr size_t kTextPerFindingWork = 64;
+
+// Results in `list` and below them.
+uint64_t CountResults(const LJSONSchemaSubSchemaResultList& list) {
+  uint64_t count = list.size();
+  for (const LJSONSchemaSubSchemaResult& result : list) count += CountResults(result.nested);
+  return count;
+}
+
+// Values in the tree below `document` (members and items at every level).
+uint64_t CountInstanceValues(const LJSONNode* document) {
+  uint64_t count = 0;
+  std::vector<const LJSONNode*> open{document};
+  while (!open.empty()) {
+    const LJSONNode* node = open.back();
+    open.pop_back();
+    ++count;
+    for (size_t i = 0; i < node->GetChildCount(); ++i) open.push_back(node->GetChild(i));
+  }
+  return count;
+}
+
 }  // namespace
 
 LJSONSchemaValidationRun::LJSONSchemaValidationRun()
@@ -125,8 +149,11 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   // an earlier one that happen to live at the same addresses.
   evaluatedMap.clear();
   stopFlag.store(false);
+  evaluationBoundPassed = false;
+  findingWork = 0;
 
   LJSONSchemaValidationRun run;
+  run.evaluationLimit = evaluationBase + evaluationsPerValue * CountInstanceValues(document);
   DraftAdoptingLoader adopting(loader, draft);
   run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
@@ -172,14 +199,33 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
     RequestStop();
     return;
   }
+  if (!CountEvaluation(run, schema)) return;
   ++run.depth;
-  ++run.stepCounter;
 
   const LJSONSchemaWalkContext* context = nullptr;
   EnterNode(schema, instance, run, context);
   EvaluateKeywords(instance, parent, schema, *context, run, output, fixGeneration);
   LeaveNode(schema);
   --run.depth;
+}
+
+bool LJSONSchemaValidatorDraft4::CountEvaluation(LJSONSchemaValidationRun& run,
+                                                 const LJSONSchemaNode* schema) {
+  if (run.stepCounter + findingWork >= run.evaluationLimit) {
+    if (!evaluationBoundPassed) {
+      evaluationBoundPassed = true;
+      ReportFinding(false, kSubSchemaMessageError,
+                    FormatText(u"Validation stopped: the schema was applied %d times, the bound for "
+                               u"this instance (its references fan out, so the work grows "
+                               u"exponentially); the instance is not valid.",
+                               static_cast<long long>(run.evaluationLimit)),
+                    nullptr, schema, nullptr, extraResults);
+    }
+    RequestStop();
+    return false;
+  }
+  ++run.stepCounter;
+  return true;
 }
 
 void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance,
@@ -317,7 +363,11 @@ void LJSONSchemaValidatorDraft4::ReportFinding(bool valid, int32_t kind, const s
                                                const std::u16string& pathText) {
   LJSONSchemaSubSchemaResult result =
       MakeSubSchemaResult(valid, kind, text, instance, schema, keyword, pathText);
-  if (nested) result.nested = *nested;
+  if (nested) {
+    findingWork += CountResults(*nested);
+    result.nested = *nested;
+  }
+  findingWork += text.size() / kTextPerFindingWork;
   AddSubSchemaResult(result, output);
 }
 

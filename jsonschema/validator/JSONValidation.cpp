@@ -322,10 +322,14 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   LValidationFixList noFixes;
   validator.Validate(tree.get(), setup.loader, list, setup.generateFixes,
                      setup.fixes ? *setup.fixes : noFixes);
-  if (validator.IsStopRequested()) return results;
+  // A stop of the validator's own bound is a verdict; any other stop leaves
+  // the run undone.
+  const bool bounded = validator.PassedEvaluationBound();
+  if (validator.IsStopRequested() && !bounded) return results;
   AddResultList(list, *results, hasError);
   bool extraError = false;
   AddResultList(validator.GetExtraResults(), *results, extraError);
+  hasError = hasError || bounded;
 
   results->done = true;
   results->wellFormed = wellFormed;
@@ -391,8 +395,9 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
     AddResultList(outcome.results, *results, hasError);
     AddResultList(outcome.extraResults, *results, extraError);
   }
-  results->done = !outcome.stopped;
+  const bool bounded = validator.PassedEvaluationBound();
+  results->done = !outcome.stopped || bounded;
   results->wellFormed = outcome.wellFormed;
-  results->valid = results->done && outcome.wellFormed && !hasError;
+  results->valid = results->done && outcome.wellFormed && !hasError && !bounded;
   return results;
 }

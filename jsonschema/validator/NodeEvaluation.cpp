@@ -304,6 +304,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     LJSONSchemaSubSchemaResultList local;
     bool failed = false;
     runAside(oneOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
+      if (IsStopRequested()) return false;
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
       if (validator_messages::OneOfHolds(valid.size())) return false;
@@ -318,6 +319,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     LJSONSchemaSubSchemaResultList local;
     bool failed = false;
     runAside(anyOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
+      if (IsStopRequested()) return false;
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
       if (validator_messages::AnyOfHolds(valid.size())) return false;
@@ -331,6 +333,8 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
   if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
     LJSONSchemaSubSchemaResultList local;
     ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
+    // A stopped run composes no findings from the branches it left unfinished.
+    if (IsStopRequested()) return;
     LJSONSchemaSubSchemaResultList valid, invalid;
     SplitSubSchemaResults(local, valid, invalid);
     if (!validator_messages::AllOfHolds(valid.size(), local.size())) {

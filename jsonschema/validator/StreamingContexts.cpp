@@ -97,6 +97,9 @@ bool IsBranchGroup(int32_t group) {
   return group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf || group == kSchemaGroupAllOf;
 }
 
+// Node evaluations one streamed container context counts for.
+constexpr uint64_t kStreamedContainerWeight = 16;
+
 }  // namespace
 
 LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, Stream& rootStream,
@@ -104,10 +107,13 @@ LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, St
     : validator(owner), root(rootStream), rootSchema(schema) {
   run.loader = loader;
   run.loadedDocuments = &loadedDocuments;
+  run.evaluationLimit = owner.GetEvaluationBase();
 }
 
 void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const std::u16string& pointer,
                                                         const LJSONInstanceValueInfo& info) {
+  // Each value of the instance widens the bound on node evaluations.
+  run.evaluationLimit += validator.GetEvaluationsPerValue();
   Value value;
   value.pointer = pointer;
   value.kind = info.kind;
@@ -207,6 +213,11 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     ValidateScalar(stream, schema, value);
     return;
   }
+  // Containers are evaluated here, scalars by the tree walk, which counts
+  // them itself. A container's context lives until its value ends, so it
+  // counts for more than one evaluation of the tree walk.
+  run.stepCounter += kStreamedContainerWeight - 1;
+  if (!validator.CountEvaluation(run, schema)) return;
   const int32_t draft = validator.draft;
   auto context = std::make_unique<Context>();
   Context& x = *context;
@@ -496,6 +507,12 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
   Context& x = *owned;
   LJSONSchemaNode* schema = x.schema;
   if (!schema) return;
+  // A run that passed its bound on node evaluations composes nothing more
+  // from the streams it left: the bound's finding is its verdict.
+  if (validator.PassedEvaluationBound()) {
+    for (auto& sub : x.subStreams) CloseAll(*sub);
+    return;
+  }
   const int32_t draft = validator.draft;
 
   // Sub-stream results, routed by their role.

@@ -63,6 +63,8 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   validator.extraResults.clear();
   validator.validationPath.clear();
   validator.stopFlag.store(false);
+  validator.evaluationBoundPassed = false;
+  validator.findingWork = 0;
   LJSONSchemaNode* root = validator.rootSchema;
   if (!root) return result;
   if (root->GetKeywordGroup() == kSchemaGroupNone && root->GetParent() == nullptr &&

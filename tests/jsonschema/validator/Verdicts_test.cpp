@@ -149,3 +149,49 @@ TEST(SchemaFromLocation, MetaSchemasNeedNoLoader) {
 }
 
 }  // namespace
+
+// Each level an allOf of two references to the level below: 2^40 node
+// evaluations without the bound. A small bound shows where a run ends; the
+// same schema one level deep stays far below it.
+TEST(VerdictsBounds, ReferenceFanOutEndsAtTheEvaluationBound) {
+  auto fanOut = [](int levels) {
+    std::string definitions = R"("l0": {"type": "integer"})";
+    for (int i = 1; i <= levels; ++i)
+      definitions += ", \"l" + std::to_string(i) + R"(": {"allOf": [{"$ref": "#/definitions/l)" +
+                     std::to_string(i - 1) + R"("}, {"$ref": "#/definitions/l)" + std::to_string(i - 1) +
+                     "\"}]}";
+    return "{\"definitions\": {" + definitions + "}, \"$ref\": \"#/definitions/l" + std::to_string(levels) +
+           "\"}";
+  };
+  struct Case {
+    int levels;
+    const char* instance;
+    bool valid;
+    bool bounded;
+  } cases[] = {
+      {40, "1", false, true},
+      {40, R"({"a": [1, {"b": 2}]})", false, true},
+      {3, "1", true, false},
+      {3, R"("x")", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels, " + c.instance);
+    LJSONValidationSetup setup;
+    std::u16string error;
+    setup.schema = LoadJSONSchemaFromText(U(fanOut(c.levels)), u"", setup.sets, error);
+    ASSERT_TRUE(setup.schema) << A(error);
+    LJSONSchemaValidatorDraft4 treeValidator, streamValidator;
+    treeValidator.SetEvaluationBound(2000, 100);
+    streamValidator.SetEvaluationBound(2000, 100);
+    const auto tree = ValidateJSONTree(treeValidator, U(c.instance), setup);
+    const auto stream = ValidateJSONStream(streamValidator, U(c.instance), false, setup);
+    for (const LJSONValidatorResults* results : {tree.get(), stream.get()}) {
+      const char* mode = results == tree.get() ? "tree" : "stream";
+      const std::string texts = Descriptions(*results);
+      EXPECT_TRUE(results->done) << mode;
+      EXPECT_EQ(results->valid, c.valid) << mode << "\n" << texts;
+      EXPECT_EQ(texts.find("Validation stopped: the schema was applied") != std::string::npos, c.bounded)
+          << mode << "\n" << texts;
+    }
+  }
+}
