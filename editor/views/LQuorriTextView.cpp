@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "commands/EditCommandDispatch.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
@@ -504,28 +505,7 @@ void LQuorriTextView::OnIdle() {
 
 bool LQuorriTextView::ExecuteEditCommand(int id) {
   if (!HasFocus()) return false;
-  switch (id) {
-    case kCmdEditCopy:
-      Copy();
-      return true;
-    case kCmdEditCut:
-      Cut();
-      return true;
-    case kCmdEditPaste:
-      Paste();
-      return true;
-    case kCmdEditSelectAll:
-      SelectAll();
-      return true;
-    case kCmdEditUndo:
-      Undo();
-      return true;
-    case kCmdEditRedo:
-      Redo();
-      return true;
-    default:
-      return false;
-  }
+  return RunEditCommand(*this, id);
 }
 
 bool LQuorriTextView::UpdateEditCommandUI(wxUpdateUIEvent& item) {

@@ -107,7 +107,7 @@ bool GetGridXPath(const LGridBox* box, std::u16string& path) {
   std::vector<std::u16string> steps;
   const LGridBox* b = box;
   LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
-  if (box->kind == kGridBoxValue && data && data->GetValueSubtype() == 2) {
+  if (box->kind == kGridBoxValue && data && data->GetValueSubtype() == kXMLTypeAttribute) {
     steps.push_back(u"@" + data->GetName());
     b = box->parent;
   }
@@ -116,9 +116,9 @@ bool GetGridXPath(const LGridBox* box, std::u16string& path) {
     LJSON_XMLGridBoxDataAccessorInterface* node = b->Data();
     const int type = node ? node->GetValueSubtype() : 0;
     // Nodes without a name are stepped to by their kind.
-    std::u16string step = type == 3 || type == 4 ? u"text()"
-                          : type == 8           ? u"comment()"
-                                                : b->GetPointerToken();
+    std::u16string step = type == kXMLTypeText || type == kXMLTypeCDATA ? u"text()"
+                          : type == kXMLTypeComment                     ? u"comment()"
+                                                                        : b->GetPointerToken();
     int n = 1;
     for (const LGridBox* sibling : b->parent->children) {
       if (sibling == b) break;
@@ -148,7 +148,7 @@ LGridBox* FindGridBoxByPointer(std::u16string_view pointer, LGridBox* root) {
     PopJSONPointerSegmentUnescaped(remaining, segment, index, exhausted);
     if (box->kind == kGridBoxArray) {
       box = index >= 0 && index < static_cast<int>(box->children.size()) ? box->children[index]
-                                                                          : nullptr;
+                                                                         : nullptr;
     } else {
       box = FindNamedChild(box, segment, 0, json);
     }
@@ -164,9 +164,8 @@ void SplitXPathStep(std::u16string& path, std::u16string& step, int& position) {
   const size_t bracket = step.find(u'[', 1);
   if (bracket == std::u16string::npos || step.empty()) return;
   const size_t close = step.find(u']', bracket);
-  const std::u16string number =
-      step.substr(bracket + 1, close == std::u16string::npos ? std::u16string::npos
-                                                             : close - bracket - 1);
+  const std::u16string number = step.substr(
+      bracket + 1, close == std::u16string::npos ? std::u16string::npos : close - bracket - 1);
   step.erase(bracket);
   if (number.empty() || number.size() > 9) return;
   int value = 0;
@@ -189,7 +188,8 @@ LGridBox* FindGridBoxByXPath(std::u16string_view path, LGridBox* root) {
       LGridBox* attribute = nullptr;
       for (LGridBox* child : box->children) {
         LJSON_XMLGridBoxDataAccessorInterface* data = child->Data();
-        if (data && data->GetValueSubtype() == 2 && data->GetName() == step.substr(1)) {
+        if (data && data->GetValueSubtype() == kXMLTypeAttribute &&
+            data->GetName() == step.substr(1)) {
           attribute = child;
           break;
         }

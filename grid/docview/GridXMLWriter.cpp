@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr int kElement = 1;
-constexpr int kAttribute = 2;
-constexpr int kText = 3;
-constexpr int kCDATA = 4;
-constexpr int kInstruction = 7;
-constexpr int kComment = 8;
-constexpr int kDocumentType = 10;
-constexpr int kNotation = 12;
-
 int TypeOf(const LGridBox* box) {
   LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
   return data ? data->GetKind() : kXMLTypeNotSet;
@@ -49,7 +40,7 @@ std::u16string TrimmedSpace(const std::u16string& text) {
 }
 
 bool Written(const LGridBox* child) {
-  return child->Data() && TypeOf(child) != kAttribute;
+  return child->Data() && TypeOf(child) != kXMLTypeAttribute;
 }
 
 template <class Flush>
@@ -83,22 +74,22 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
     if (box->kind == kGridBoxValue) {
       const std::u16string value = ValueOf(box);
       switch (type) {
-        case kText:
+        case kXMLTypeText:
           out += Escaped(value);
           break;
-        case kInstruction:
+        case kXMLTypeInstruction:
           out += prefix + u"<?" + NameOf(box) + u" " + value + u"?>";
           break;
-        case kComment:
+        case kXMLTypeComment:
           out += prefix + u"<!-- " + TrimmedSpace(value) + u" -->";
           break;
-        case kCDATA:
+        case kXMLTypeCDATA:
           out += u"<![CDATA[" + SplitCDATAContent(value) + u"]]>";
           break;
-        case kDocumentType:
+        case kXMLTypeDocumentType:
           out += u"<!DOCTYPE " + NameOf(box) + (value.empty() ? u"" : u" " + value) + u">";
           break;
-        case kNotation:
+        case kXMLTypeNotation:
           out += u"<!NOTATION " + NameOf(box) + (value.empty() ? u"" : u" " + value) + u">";
           break;
         default:
@@ -115,7 +106,7 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
       stack.pop_back();
       continue;
     }
-    if (box->kind != kGridBoxObject || type != kElement) {
+    if (box->kind != kGridBoxObject || type != kXMLTypeElement) {
       stack.pop_back();
       continue;
     }
@@ -141,11 +132,12 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
     if (frame.next < box->children.size()) {
       LGridBox* child = box->children[frame.next++];
       const int childType = TypeOf(child);
-      const bool ownLine = childType == kElement || childType == kComment || childType == kInstruction;
+      const bool ownLine = childType == kXMLTypeElement || childType == kXMLTypeComment ||
+                           childType == kXMLTypeInstruction;
       if (!frame.wroteChild) out += u'>';
       if (frame.wroteChild || ownLine) out += u'\n';
       frame.wroteChild = true;
-      frame.lastWasElement = childType == kElement;
+      frame.lastWasElement = childType == kXMLTypeElement;
       const int depth = frame.depth + 1;
       stack.push_back({child, depth, kGridBoxObject, 0, false, false, false});
       continue;
@@ -187,7 +179,7 @@ bool IsValidXMLInstructionData(const std::u16string& text) {
 void WriteXMLAttributes(LGridBox* box, std::u16string& out) {
   if (!box) return;
   for (LGridBox* child : box->children) {
-    if (!child->Data() || TypeOf(child) != kAttribute) continue;
+    if (!child->Data() || TypeOf(child) != kXMLTypeAttribute) continue;
     out += u" " + NameOf(child) + u"=\"" + Escaped(ValueOf(child)) + u"\"";
   }
 }

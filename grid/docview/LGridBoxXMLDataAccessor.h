@@ -8,6 +8,15 @@
 
 #include "json/GridBoxDataAccessor.h"
 
+// The W3C DOM node types the grid shows.
+inline constexpr int kXMLTypeElement = 1;
+inline constexpr int kXMLTypeAttribute = 2;
+inline constexpr int kXMLTypeText = 3;
+inline constexpr int kXMLTypeCDATA = 4;
+inline constexpr int kXMLTypeInstruction = 7;
+inline constexpr int kXMLTypeComment = 8;
+inline constexpr int kXMLTypeDocumentType = 10;
+inline constexpr int kXMLTypeNotation = 12;
 // XML type codes beyond the DOM's.
 inline constexpr int kXMLTypeNotSet = -1;
 inline constexpr int kXMLTypeDeclaration = 100;

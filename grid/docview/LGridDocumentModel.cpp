@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr int kXMLElement = 1;
-constexpr int kXMLAttribute = 2;
-constexpr int kXMLText = 3;
-constexpr int kXMLCDATA = 4;
-constexpr int kXMLInstruction = 7;
-constexpr int kXMLComment = 8;
-
 int TypeOf(LGridBox* box) {
   if (!box || !box->GetAccessor()) return -1;
   LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
@@ -42,6 +35,45 @@ std::u16string Decoded(std::u16string text) {
 std::u16string Escaped(std::u16string text) {
   EscapeJSONStringValue(text);
   return text;
+}
+
+// The insert and copy commands of a JSON grid.
+struct LJSONInsertCommand {
+  int id;
+  int kind;
+  bool append;
+};
+constexpr LJSONInsertCommand kJSONInsertCommands[] = {
+    {33049, kGridBoxObject, false}, {33050, kGridBoxObject, true}, {33051, kGridBoxArray, false},
+    {33054, kGridBoxArray, true},   {33055, kGridBoxValue, false}, {33057, kGridBoxValue, true},
+};
+
+struct LJSONCopyCommand {
+  int id;
+  bool minimized;
+  bool unescaped;
+  bool valuesOnly;
+};
+constexpr LJSONCopyCommand kJSONCopyCommands[] = {
+    {33058, true, false, false},
+    {33079, false, true, false},
+    {33080, false, true, true},
+};
+
+template <class Command, size_t N>
+const Command* FindCommand(const Command (&table)[N], int id) {
+  for (const Command& command : table)
+    if (command.id == id) return &command;
+  return nullptr;
+}
+
+// JSON through the boxes' own writer, XML through the XML writer.
+template <class Out>
+void WriteGridText(LGridBox* root, int format, Out& out, const std::u16string& indentUnit) {
+  if (format == kGridFormatJSON)
+    root->WriteJSON(out, 0, kGridBoxUnset, false, indentUnit);
+  else
+    WriteGridAsXML(root, out, 0, kGridBoxUnset);
 }
 
 }  // namespace
@@ -102,19 +134,13 @@ void LGridDocumentModel::GetText(std::u16string& text, const std::u16string& ind
   if (!grid_ || !grid_->GetRoot()) return;
   grid_->EndInPlaceEdit(true);
   std::u16string out;
-  if (format_ == kGridFormatJSON)
-    grid_->GetRoot()->WriteJSON(out, 0, kGridBoxUnset, false, indentUnit);
-  else
-    WriteGridAsXML(grid_->GetRoot(), out, 0, kGridBoxUnset);
+  WriteGridText(grid_->GetRoot(), format_, out, indentUnit);
   text = std::move(out);
 }
 
 void LGridDocumentModel::GetTextBuffer(LMemChunkBuffer& buffer, const std::u16string& indentUnit) {
   if (!grid_ || !grid_->GetRoot()) return;
-  if (format_ == kGridFormatJSON)
-    grid_->GetRoot()->WriteJSON(buffer, 0, kGridBoxUnset, false, indentUnit);
-  else
-    WriteGridAsXML(grid_->GetRoot(), buffer, 0, kGridBoxUnset);
+  WriteGridText(grid_->GetRoot(), format_, buffer, indentUnit);
 }
 
 LGridBox* LGridDocumentModel::GetCaretBox() const {
@@ -140,19 +166,15 @@ bool LGridDocumentModel::GetXPathAtCaret(std::u16string& path) const {
 
 bool LGridDocumentModel::SelectBoxByPath(std::u16string_view pointer) {
   if (!grid_ || format_ != kGridFormatJSON) return false;
-  LGridBox* box = FindGridBoxByPointer(pointer, grid_->GetRoot());
-  if (!box) return false;
-  grid_->ClearSelection();
-  if (grid_->SelectBox(box)) {
-    grid_->ScrollToBox(box, false, true);
-    grid_->Redraw();
-  }
-  return true;
+  return SelectFoundBox(FindGridBoxByPointer(pointer, grid_->GetRoot()));
 }
 
 bool LGridDocumentModel::SelectByXPath(std::u16string_view path) {
   if (!grid_ || format_ != kGridFormatXML) return false;
-  LGridBox* box = FindGridBoxByXPath(path, grid_->GetRoot());
+  return SelectFoundBox(FindGridBoxByXPath(path, grid_->GetRoot()));
+}
+
+bool LGridDocumentModel::SelectFoundBox(LGridBox* box) {
   if (!box) return false;
   grid_->ClearSelection();
   if (grid_->SelectBox(box)) {
@@ -193,23 +215,22 @@ bool LGridDocumentModel::Find(std::u16string_view text, bool matchCase, bool who
 }
 
 std::u16string LGridDocumentModel::CopyText(bool minimized, bool unescaped, bool valuesOnly) {
-  std::u16string text;
-  if (!grid_) return text;
-  if (format_ == kGridFormatJSON)
-    grid_->CopySelection(text, false, minimized, valuesOnly);
-  else
-    text = CopySelectionAsXML(false);
+  std::u16string text = SelectionText(false, minimized, valuesOnly);
   if (unescaped) text = Decoded(std::move(text));
   return text;
 }
 
 std::u16string LGridDocumentModel::CutText() {
+  return SelectionText(true, false, false);
+}
+
+std::u16string LGridDocumentModel::SelectionText(bool cut, bool minimized, bool valuesOnly) {
   std::u16string text;
   if (!grid_) return text;
   if (format_ == kGridFormatJSON)
-    grid_->CopySelection(text, true, false, false);
+    grid_->CopySelection(text, cut, minimized, valuesOnly);
   else
-    text = CopySelectionAsXML(true);
+    text = CopySelectionAsXML(cut);
   return text;
 }
 
@@ -220,7 +241,7 @@ std::u16string LGridDocumentModel::CopySelectionAsXML(bool cut) {
   grid_->GetSelection(run);
   if (!run.empty() && run.front()->parent) {
     LGridBox* holder =
-        AddXMLAccessorBox(*grid_, nullptr, kGridBoxObject, kXMLElement, u"clipboard", u"");
+        AddXMLAccessorBox(*grid_, nullptr, kGridBoxObject, kXMLTypeElement, u"clipboard", u"");
     if (holder) {
       holder->children = run;
       WriteGridAsXML(holder, text, 0, kGridBoxRoot);
@@ -314,7 +335,7 @@ void LGridDocumentModel::MoveValueToTextChild(LGridBox* box) {
   if (!grid_->CreateNewBox(box, nullptr, kGridBoxValue, false, false, &child) || !child) return;
   grid_->ApplyEditedText(box, u"", kGridPartValue);
   if (LJSON_XMLGridBoxDataAccessorInterface* text = child->Data()) {
-    text->AssignValueSubtype(kXMLText);
+    text->AssignValueSubtype(kXMLTypeText);
     text->SetValueText(value.c_str());
   }
 }
@@ -341,7 +362,7 @@ bool LGridDocumentModel::InsertXMLBox(int id) {
     }
     case 33063:
     case 33065: {
-      if (first->kind != kGridBoxObject || TypeOf(first) != kXMLElement) return false;
+      if (first->kind != kGridBoxObject || TypeOf(first) != kXMLTypeElement) return false;
       grid_->UndoList().BeginGroup();
       MoveValueToTextChild(first);
       LGridBox* position = first->children.empty() ? nullptr : first->children.front();
@@ -359,37 +380,13 @@ bool LGridDocumentModel::InsertXMLBox(int id) {
 bool LGridDocumentModel::ExecuteViewCommand(int id) {
   if (id < 33049 || id > 33100 || !grid_) return false;
   if (format_ == kGridFormatJSON) {
-    LGridBox* created = nullptr;
-    switch (id) {
-      case 33049:
-        grid_->InsertNewBoxAtSelection(kGridBoxObject, false, &created);
-        break;
-      case 33050:
-        grid_->InsertNewBoxAtSelection(kGridBoxObject, true, &created);
-        break;
-      case 33051:
-        grid_->InsertNewBoxAtSelection(kGridBoxArray, false, &created);
-        break;
-      case 33054:
-        grid_->InsertNewBoxAtSelection(kGridBoxArray, true, &created);
-        break;
-      case 33055:
-        grid_->InsertNewBoxAtSelection(kGridBoxValue, false, &created);
-        break;
-      case 33057:
-        grid_->InsertNewBoxAtSelection(kGridBoxValue, true, &created);
-        break;
-      case 33058:
-        if (events_) events_->OnGridClipboardText(CopyText(true, false, false));
-        break;
-      case 33079:
-        if (events_) events_->OnGridClipboardText(CopyText(false, true, false));
-        break;
-      case 33080:
-        if (events_) events_->OnGridClipboardText(CopyText(false, true, true));
-        break;
-      default:
-        break;
+    // Every id of the range counts as handled in a JSON grid.
+    if (const LJSONInsertCommand* insert = FindCommand(kJSONInsertCommands, id)) {
+      LGridBox* created = nullptr;
+      grid_->InsertNewBoxAtSelection(insert->kind, insert->append, &created);
+    } else if (const LJSONCopyCommand* copy = FindCommand(kJSONCopyCommands, id)) {
+      if (events_)
+        events_->OnGridClipboardText(CopyText(copy->minimized, copy->unescaped, copy->valuesOnly));
     }
     return true;
   }
@@ -406,10 +403,8 @@ bool LGridDocumentModel::ExecuteViewCommand(int id) {
 
 bool LGridDocumentModel::UpdateViewCommandUI(int id, bool& enabled) const {
   if (id < 33049 || id > 33100) return false;
-  static constexpr int kJSONCommands[] = {33049, 33050, 33051, 33054, 33055,
-                                          33057, 33058, 33079, 33080};
-  const bool jsonCommand = std::find(std::begin(kJSONCommands), std::end(kJSONCommands), id) !=
-                           std::end(kJSONCommands);
+  const bool jsonCommand =
+      FindCommand(kJSONInsertCommands, id) || FindCommand(kJSONCopyCommands, id);
   if (format_ == kGridFormatJSON) {
     enabled = jsonCommand;
     return true;
@@ -418,7 +413,8 @@ bool LGridDocumentModel::UpdateViewCommandUI(int id, bool& enabled) const {
     enabled = false;
   } else if (id == 33059) {
     LGridBox* root = grid_ ? grid_->GetRoot() : nullptr;
-    enabled = !(root && root->HasChildren() && TypeOf(root->children.front()) == kXMLTypeDeclaration);
+    enabled =
+        !(root && root->HasChildren() && TypeOf(root->children.front()) == kXMLTypeDeclaration);
   } else if (id == 33063 || id == 33065) {
     LGridBox* first = GetCaretBox();
     enabled = first && first->kind == kGridBoxObject;
@@ -442,7 +438,7 @@ LGridBoxDataAccessorInterface* LGridDocumentModel::CreateAccessor(int kind) {
     }
   }
   auto* accessor = new LGridBoxXMLDataAccessor;
-  accessor->AssignValueSubtype(kind == kGridBoxValue ? kXMLText : kXMLElement);
+  accessor->AssignValueSubtype(kind == kGridBoxValue ? kXMLTypeText : kXMLTypeElement);
   return accessor;
 }
 
@@ -499,7 +495,7 @@ bool LGridDocumentModel::CanEdit(LGridBox* box, int part) {
     return false;
   }
   if (part == kGridPartName)
-    return type != kXMLText && type != kXMLCDATA && type != kXMLComment &&
+    return type != kXMLTypeText && type != kXMLTypeCDATA && type != kXMLTypeComment &&
            type != kXMLTypeDeclaration;
   if (part == kGridPartValue) return !(container && box->HasChildren());
   if (part == kGridPartType) return !container;
@@ -508,10 +504,14 @@ bool LGridDocumentModel::CanEdit(LGridBox* box, int part) {
 
 bool LGridDocumentModel::GetTypeColor(int type, std::uint32_t& color) {
   if (format_ == kGridFormatXML) {
-    if (type == kXMLAttribute) color = GridRGB(0, 0, 150);
-    else if (type == kXMLInstruction) color = GridRGB(0, 100, 100);
-    else if (type == kXMLComment) color = GridRGB(0, 130, 0);
-    else return false;
+    if (type == kXMLTypeAttribute)
+      color = GridRGB(0, 0, 150);
+    else if (type == kXMLTypeInstruction)
+      color = GridRGB(0, 100, 100);
+    else if (type == kXMLTypeComment)
+      color = GridRGB(0, 130, 0);
+    else
+      return false;
     return true;
   }
   if (type == kJSONValueBoolean || type == kJSONValueNull) {
@@ -522,7 +522,8 @@ bool LGridDocumentModel::GetTypeColor(int type, std::uint32_t& color) {
 }
 
 bool LGridDocumentModel::TypeHasName(int type) {
-  if (format_ == kGridFormatXML) return type != kXMLText && type != kXMLCDATA && type != kXMLComment;
+  if (format_ == kGridFormatXML)
+    return type != kXMLTypeText && type != kXMLTypeCDATA && type != kXMLTypeComment;
   return true;
 }
 
@@ -554,11 +555,11 @@ bool LGridDocumentModel::PrepareEditedText(LGridBox* box, int part, std::u16stri
   text = WithoutCR(std::move(text));
   if (format_ == kGridFormatXML) {
     if (part != kGridPartValue) return true;
-    if (type == kXMLComment && !IsValidXMLCommentText(text)) {
+    if (type == kXMLTypeComment && !IsValidXMLCommentText(text)) {
       ReportEditProblem(u"A comment cannot hold \"--\"; the comment was left as it was.");
       return false;
     }
-    if (type == kXMLInstruction && !IsValidXMLInstructionData(text)) {
+    if (type == kXMLTypeInstruction && !IsValidXMLInstructionData(text)) {
       ReportEditProblem(
           u"A processing instruction cannot hold \"?>\"; the instruction was left as it was.");
       return false;
@@ -575,8 +576,8 @@ bool LGridDocumentModel::PrepareEditedText(LGridBox* box, int part, std::u16stri
   const bool number = type == kJSONValueInteger || type == kJSONValueDouble;
   if (number) {
     if (IsJSONNumber(text)) {
-      type = text.find_first_of(u".eE") == std::u16string::npos ? kJSONValueInteger
-                                                                  : kJSONValueDouble;
+      type =
+          text.find_first_of(u".eE") == std::u16string::npos ? kJSONValueInteger : kJSONValueDouble;
       return true;
     }
     ReportEditProblem(u"The text is not a number; the value is kept as a string.");
@@ -596,18 +597,17 @@ bool LGridDocumentModel::AcceptTypeChange(LGridBox* box, int type) {
   std::u16string value;
   data->GetValueText(value);
   if (format_ == kGridFormatXML) {
-    if (type == kXMLComment && !IsValidXMLCommentText(value)) {
+    if (type == kXMLTypeComment && !IsValidXMLCommentText(value)) {
       ReportEditProblem(u"A comment cannot hold \"--\".");
       return false;
     }
-    if (type == kXMLInstruction && !IsValidXMLInstructionData(value)) {
+    if (type == kXMLTypeInstruction && !IsValidXMLInstructionData(value)) {
       ReportEditProblem(u"A processing instruction cannot hold \"?>\".");
       return false;
     }
     return true;
   }
-  const std::u16string shown =
-      data->GetValueSubtype() == kJSONValueString ? Decoded(value) : value;
+  const std::u16string shown = data->GetValueSubtype() == kJSONValueString ? Decoded(value) : value;
   if ((type == kJSONValueInteger || type == kJSONValueDouble) && !IsJSONNumber(shown)) {
     ReportEditProblem(u"The value is not a number; its type was left as it was.");
     return false;

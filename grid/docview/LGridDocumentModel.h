@@ -118,6 +118,9 @@ public:
 
 private:
   bool InsertXMLBox(int id);
+  // Selects a box found by a path and scrolls to it; false for none.
+  bool SelectFoundBox(LGridBox* box);
+  std::u16string SelectionText(bool cut, bool minimized, bool valuesOnly);
 
   LGridViewBase* grid_ = nullptr;
   LGridDocumentEvents* events_ = nullptr;

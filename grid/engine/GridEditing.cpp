@@ -150,7 +150,8 @@ void LGridViewBase::EndInPlaceEdit(bool redraw) {
     if (data && index >= 0) {
       const int type = data->TypeChoiceToSubtype(index);
       if (type != data->GetValueSubtype() && (!manager_ || manager_->AcceptTypeChange(box, type))) {
-        auto step = std::make_unique<LGridViewUndoStepValueType>(this, box, data->GetValueSubtype());
+        auto step =
+            std::make_unique<LGridViewUndoStepValueType>(this, box, data->GetValueSubtype());
         data->SetSubtypeFromChoice(index);
         box->OnDataChanged();
         AddUndoStep(std::move(step));
@@ -279,6 +280,15 @@ void LGridViewBase::OnTabKey() {
     return;
   }
   SelectNextBox(root_, true);
+}
+
+int LGridViewBase::EditorPageLine(int currentLine, int lineCount, int editorHeight,
+                                  int clientHeight, bool down) {
+  if (lineCount <= 0 || editorHeight <= clientHeight) return -1;
+  const int lineHeight = std::max(1, editorHeight / lineCount);
+  const int linesPerPage = std::max(1, clientHeight / lineHeight);
+  return down ? std::min(currentLine + linesPerPage, lineCount - 1)
+              : std::max(currentLine - linesPerPage, 0);
 }
 
 void LGridViewBase::RemoveWhitespace(LGridBox* top) {

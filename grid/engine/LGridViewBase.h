@@ -105,7 +105,9 @@ public:
   bool ExtendSelectionTo(LGridBox* box);
   bool ClearSelection();
   bool IsInsideSelection(const LGridBox* box) const;
-  bool IsSelected(const LGridBox* box) const { return selection_.count(const_cast<LGridBox*>(box)); }
+  bool IsSelected(const LGridBox* box) const {
+    return selection_.count(const_cast<LGridBox*>(box));
+  }
   bool HasSelection() const { return !selection_.empty(); }
   size_t SelectionSize() const { return selection_.size(); }
   // The run of selected siblings (see GetSelectionBounds), or the one box.
@@ -136,8 +138,7 @@ public:
   // Navigation.
   bool FindNextVisibleBox(LGridBox* box, LGridBox*& next, bool skipChildren,
                           bool intoCollapsed) const;
-  bool FindPreviousVisibleBox(LGridBox* box, LGridBox*& previous, bool descend,
-                              bool takeBox) const;
+  bool FindPreviousVisibleBox(LGridBox* box, LGridBox*& previous, bool descend, bool takeBox) const;
   bool SelectNextBox(LGridBox* box, bool scroll);
   bool SelectPreviousBox(LGridBox* box);
   void MoveSelectionVertically(bool down);
@@ -159,6 +160,11 @@ public:
   void OnEditChange();
   void OnEnterKey();
   void OnTabKey();
+  // The line that Page Up (Page Down with `down`) moves the caret of a text
+  // editor taller than the client area to: one client height of lines away,
+  // kept inside the text; -1 when the editor fits and the keys stay its own.
+  static int EditorPageLine(int currentLine, int lineCount, int editorHeight, int clientHeight,
+                            bool down);
   void RemoveWhitespace(LGridBox* box);
   // The live text of the open text editor ("" when none).
   std::u16string EditorText() const;

@@ -61,15 +61,14 @@ LGridPoolRefills::~LGridPoolRefills() {
 }
 
 LGridEdit::LGridEdit(LGridView* grid, wxWindow* parent)
-    : wxTextCtrl(parent, LGridView::kEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                 wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_NONE |
-                     wxTE_NO_VSCROLL),
+    : wxTextCtrl(
+          parent, LGridView::kEditId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+          wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_NONE | wxTE_NO_VSCROLL),
       grid_(grid) {
   Bind(wxEVT_KEY_DOWN, &LGridEdit::OnKeyDown, this);
   Bind(wxEVT_TEXT, [this](wxCommandEvent&) { grid_->OnEditorTextChanged(); });
-  Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
-    grid_->GetEventHandler()->ProcessEvent(event);
-  });
+  Bind(wxEVT_MOUSEWHEEL,
+       [this](wxMouseEvent& event) { grid_->GetEventHandler()->ProcessEvent(event); });
 }
 
 void LGridEdit::OnKeyDown(wxKeyEvent& event) {
@@ -82,6 +81,11 @@ void LGridEdit::OnKeyDown(wxKeyEvent& event) {
       key == WXK_UP || key == WXK_DOWN) {
     if (grid_->EditorKey(GridKey(key), event.ControlDown())) return;
   }
+  // The editor is as tall as its text and has no scroll bar of its own, so
+  // its own page keys would jump to the text's ends: a tall editor pages by
+  // the grid's height instead.
+  if ((key == WXK_PAGEUP || key == WXK_PAGEDOWN) && grid_->PageInEditor(key == WXK_PAGEDOWN))
+    return;
   // Typing offers suggestions once the key has changed the text.
   if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && !grid_->Suggestions()->IsShown())
     CallAfter([grid = grid_] { grid->ShowSuggestions(); });
@@ -211,7 +215,8 @@ void LGridView::SetRoot(LGridBox* box) {
     types_->Clear();
     LJSON_XMLGridBoxDataAccessorInterface* data = box ? box->Data() : nullptr;
     if (data)
-      for (int i = 0; i < data->GetTypeChoiceCount(); ++i) types_->Append(Wx(data->GetTypeChoiceLetter(i)));
+      for (int i = 0; i < data->GetTypeChoiceCount(); ++i)
+        types_->Append(Wx(data->GetTypeChoiceLetter(i)));
   }
   Refresh(false);
 }
@@ -484,6 +489,28 @@ bool LGridView::IsEditorModified() const {
 void LGridView::HideTextEditor() {
   edit_->Hide();
   edit_->ChangeValue(wxEmptyString);
+}
+
+bool LGridView::PageInEditor(bool down) {
+  if (!IsTextEditorShown()) return false;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  GetClientSize(clientWidth, clientHeight);
+  long from = 0;
+  long to = 0;
+  edit_->GetSelection(&from, &to);
+  long column = 0;
+  long line = 0;
+  if (!edit_->PositionToXY(from, &column, &line)) return false;
+  const int target = EditorPageLine(static_cast<int>(line), edit_->GetNumberOfLines(),
+                                    edit_->GetSize().y, clientHeight, down);
+  if (target < 0) return false;
+  const long position = edit_->XYToPosition(0, target);
+  if (position < 0) return false;
+  edit_->SetInsertionPoint(position);
+  edit_->ShowPosition(position);
+  if (EditBox()) ScrollToBox(EditBox(), false, false);
+  return true;
 }
 
 bool LGridView::GetEditorCaretY(int& y) const {

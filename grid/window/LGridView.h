@@ -100,6 +100,10 @@ public:
   LGridComboBox* TypeSelector() const { return types_; }
   // Keys of the editors; true when the key was used.
   bool EditorKey(int key, bool control);
+  // Page Up and Page Down inside a value editor taller than the grid: the
+  // caret moves a page of lines and the grid scrolls to it; false (the key
+  // left to the editor) when the editor fits.
+  bool PageInEditor(bool down);
 
 private:
   // LGridInPlaceEditors

@@ -5,16 +5,17 @@
 #include <wx/utils.h>
 
 #include "commands/CommandIds.h"
+#include "commands/EditCommandDispatch.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
+#include "editor/views/TextViewXMLChecks.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LColorScheme.h"
+#include "foundation/LValidateResult.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "grid/engine/GridColors.h"
 #include "grid/window/LGridView.h"
-#include "editor/views/TextViewXMLChecks.h"
-#include "foundation/LValidateResult.h"
 #include "xml/parsers/DOMPositions.h"
 
 namespace {
@@ -66,10 +67,14 @@ const std::vector<std::vector<LGridMenuItem>> kContextMenu = {
 void LoadGridColorsFromSettings(const LColorScheme& colors) {
   LGridColorTable& table = GridColors();
   const std::pair<const char16_t*, std::uint32_t*> keys[] = {
-      {u"color_grid_object", &table.object},       {u"color_grid_objectframe", &table.objectFrame},
-      {u"color_grid_array", &table.array},         {u"color_grid_arrayframe", &table.arrayFrame},
-      {u"color_grid_valuelight", &table.valueLight}, {u"color_grid_valuedark", &table.valueDark},
-      {u"color_grid_nametext", &table.nameText},   {u"color_grid_valuetext", &table.valueText},
+      {u"color_grid_object", &table.object},
+      {u"color_grid_objectframe", &table.objectFrame},
+      {u"color_grid_array", &table.array},
+      {u"color_grid_arrayframe", &table.arrayFrame},
+      {u"color_grid_valuelight", &table.valueLight},
+      {u"color_grid_valuedark", &table.valueDark},
+      {u"color_grid_nametext", &table.nameText},
+      {u"color_grid_valuetext", &table.valueText},
       {u"color_grid_selection", &table.selection}};
   for (const auto& [key, color] : keys) {
     for (const LColorEntry& entry : colors.Entries) {
@@ -266,53 +271,9 @@ bool LQuorriGridView::HasGridFocus() const {
 bool LQuorriGridView::ExecuteEditCommand(int id) {
   if (!HasGridFocus()) return false;
   // Inside the open text editor the commands act on its text.
-  if (wxWindow::FindFocus() == grid_->EditControl()) {
-    wxTextCtrl* edit = grid_->EditControl();
-    switch (id) {
-      case kCmdEditCopy:
-        edit->Copy();
-        return true;
-      case kCmdEditCut:
-        edit->Cut();
-        return true;
-      case kCmdEditPaste:
-        edit->Paste();
-        return true;
-      case kCmdEditSelectAll:
-        edit->SelectAll();
-        return true;
-      case kCmdEditUndo:
-        edit->Undo();
-        return true;
-      case kCmdEditRedo:
-        edit->Redo();
-        return true;
-      default:
-        return false;
-    }
-  }
-  switch (id) {
-    case kCmdEditCopy:
-      Copy();
-      return true;
-    case kCmdEditCut:
-      Cut();
-      return true;
-    case kCmdEditPaste:
-      Paste();
-      return true;
-    case kCmdEditSelectAll:
-      SelectAll();
-      return true;
-    case kCmdEditUndo:
-      Undo();
-      return true;
-    case kCmdEditRedo:
-      Redo();
-      return true;
-    default:
-      return false;
-  }
+  if (wxWindow::FindFocus() == grid_->EditControl())
+    return RunEditCommand(*grid_->EditControl(), id);
+  return RunEditCommand(*this, id);
 }
 
 bool LQuorriGridView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
@@ -405,10 +366,10 @@ void AttachXPathsToResults(LValidateResults& results, const xercesc::DOMDocument
   if (!document) return;
   for (std::unique_ptr<LValidateResult>& finding : results.findings) {
     if (!finding || finding->line == 0) continue;
-    const xercesc::DOMNode* node = FindDOMNodeAtPosition(
-        const_cast<xercesc::DOMDocument*>(document), text, -1,
-        static_cast<std::int32_t>(finding->line), static_cast<std::int32_t>(finding->column),
-        &positions);
+    const xercesc::DOMNode* node =
+        FindDOMNodeAtPosition(const_cast<xercesc::DOMDocument*>(document), text, -1,
+                              static_cast<std::int32_t>(finding->line),
+                              static_cast<std::int32_t>(finding->column), &positions);
     std::u16string xpath;
     if (node && BuildXPathForDOMNode(document, node, u"", xpath, false)) finding->xpath = xpath;
   }

@@ -1,10 +1,10 @@
 // The document grid: JSON and XML builds, the XML writer, paths, find,
 // in-place edits with the JSON literal rules, and what XML input may not do.
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "GridTestSupport.h"
 #include "grid/docview/GridXMLWriter.h"
@@ -97,7 +97,8 @@ TEST(GridDocument, TheXMLWriterShapesTheText) {
       {u"<a><![CDATA[& <]]></a>", u"<a><![CDATA[& <]]></a>"},
       {u"<a><!--\n  note  \n--></a>", u"<a>\n\t<!-- note --></a>"},
       {u"<!DOCTYPE a SYSTEM \"a.dtd\"><a/>", u"<!DOCTYPE a SYSTEM \"a.dtd\">\n<a/>"},
-      {u"<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a/>", u"<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]>\n<a/>"},
+      {u"<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a/>",
+       u"<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]>\n<a/>"},
       {u"<?pi data?><a/>", u"<?pi data?>\n<a/>"},
   };
   for (const Case& c : cases) {
@@ -109,8 +110,8 @@ TEST(GridDocument, TheXMLWriterShapesTheText) {
 
 TEST(GridDocument, DoctypeKeepsExternalIdAndInternalSubset) {
   TestDocument doc;
-  ASSERT_TRUE(doc.model.SetText(
-      u"<!DOCTYPE a PUBLIC \"-//x\" \"a.dtd\" [<!ENTITY e \"v\">]><a>&e;</a>"));
+  ASSERT_TRUE(
+      doc.model.SetText(u"<!DOCTYPE a PUBLIC \"-//x\" \"a.dtd\" [<!ENTITY e \"v\">]><a>&e;</a>"));
   const std::u16string text = doc.Text();
   EXPECT_EQ(text.substr(0, text.find(u'\n')),
             u"<!DOCTYPE a PUBLIC \"-//x\" \"a.dtd\" [<!ENTITY e \"v\">]>");
@@ -156,7 +157,7 @@ TEST(GridDocument, PathsAddressBoxes) {
     const char16_t* pointer;
     const char16_t* name;  // null: nothing found
   };
-  const Case cases[] = {{u"/a/0", u""}, {u"#/a/0", u""}, {u"/a/x", nullptr},
+  const Case cases[] = {{u"/a/0", u""}, {u"#/a/0", u""},     {u"/a/x", nullptr},
                         {u"/0", u"0"},  {u"/b~0~1", u"b~/"}, {u"/a/7", nullptr}};
   for (const Case& c : cases) {
     json.grid.ClearSelection();
@@ -173,10 +174,11 @@ TEST(GridDocument, PathsAddressBoxes) {
   EXPECT_EQ(path, u".a[1]");
 
   TestDocument xml;
-  ASSERT_TRUE(xml.model.SetText(
-      u"<doc><list><item id=\"1\">a</item><item id=\"2\">b</item></list></doc>"));
-  for (auto [xpath, value] : {std::pair{u"doc/list/item[2]", u"b"}, std::pair{u"doc/list/item[0]", u"a"},
-                              std::pair{u"doc/list/item", u"a"}}) {
+  ASSERT_TRUE(
+      xml.model.SetText(u"<doc><list><item id=\"1\">a</item><item id=\"2\">b</item></list></doc>"));
+  for (auto [xpath, value] :
+       {std::pair{u"doc/list/item[2]", u"b"}, std::pair{u"doc/list/item[0]", u"a"},
+        std::pair{u"doc/list/item", u"a"}}) {
     ASSERT_TRUE(xml.model.SelectByXPath(xpath));
     LGridBox* item = xml.model.GetCaretBox();
     EXPECT_EQ(ValueOf(item->children.back()), value);
@@ -216,9 +218,9 @@ TEST(GridDocument, EditsFollowTheJSONLiteralRules) {
     const char16_t* written;
   };
   const Case cases[] = {
-      {u"/n", u"2.5e3", u"2.5e3"},          // a number stays a number
-      {u"/n", u"hello", u"\"hello\""},      // not a number: kept as a string
-      {u"/b", u"maybe", u"\"maybe\""},      // not a boolean: kept as a string
+      {u"/n", u"2.5e3", u"2.5e3"},                       // a number stays a number
+      {u"/n", u"hello", u"\"hello\""},                   // not a number: kept as a string
+      {u"/b", u"maybe", u"\"maybe\""},                   // not a boolean: kept as a string
       {u"/s", u"a\"b\\c\r\nd", u"\"a\\\"b\\\\c\\nd\""},  // typed text is escaped
   };
   for (const Case& c : cases) {
@@ -277,6 +279,29 @@ TEST(GridDocument, EnterAfterAValueOpensTheNextMembersName) {
   ASSERT_TRUE(doc.grid.BeginInPlaceEdit(doc.At(u"/l/0"), kGridPartValue));
   doc.grid.OnEnterKey();
   EXPECT_EQ(doc.grid.EditPart(), kGridPartValue);
+}
+
+TEST(GridDocument, PageKeysInATallEditorMoveAClientHeightOfLines) {
+  // 100 lines of 16 pixels in an editor of 1600, a client 400 high: 25 lines a page.
+  struct Case {
+    int line;
+    bool down;
+    int editorHeight;
+    int expected;
+  };
+  const Case cases[] = {
+      {10, true, 1600, 35},  {90, true, 1600, 99},  // at most the last line
+      {40, false, 1600, 15}, {20, false, 1600, 0},  // at least the first
+      {99, true, 1600, 99},                         // already at the end
+      {10, true, 400, -1},   {10, false, 300, -1},  // an editor that fits pages itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LGridViewBase::EditorPageLine(c.line, 100, c.editorHeight, 400, c.down), c.expected)
+        << "line " << c.line << (c.down ? " down" : " up") << " in " << c.editorHeight;
+  }
+  EXPECT_EQ(LGridViewBase::EditorPageLine(0, 0, 1600, 400, true), -1);
+  // More lines than pixels still moves at least one line.
+  EXPECT_EQ(LGridViewBase::EditorPageLine(0, 5000, 2000, 1, true), 1);
 }
 
 TEST(GridDocument, XMLRulesForNamesAndValues) {

@@ -17,9 +17,9 @@
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
 #include "editor/document/LQuorriDocument.h"
-#include "foundation/LValidateResults.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/LFileExtensionTable.h"
+#include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "grid/docview/GridPaths.h"
@@ -71,6 +71,15 @@ protected:
     testsupport::WriteWholeFile(path, text);
     return path;
   }
+  // Opens a JSON file, which shows in the grid, and focuses the grid.
+  LGridView* OpenInGrid(const std::string& path, LQuorriDocument*& document) {
+    document = app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+    if (!document) return nullptr;
+    Pump();
+    LGridView* grid = GridOf(document);
+    if (grid) Focus(grid);
+    return grid;
+  }
   LGridView* GridOf(LQuorriDocument* document) {
     auto* view = dynamic_cast<LQuorriGridView*>(document ? document->GetActiveView() : nullptr);
     return view ? view->Grid() : nullptr;
@@ -121,18 +130,22 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
   LGridBox* name = FindGridBoxByPointer(u"/name", grid->GetRoot());
   ASSERT_NE(name, nullptr);
   Click(PointOf(grid, name, true));
-  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  ASSERT_TRUE(
+      PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
   grid->EditControl()->SelectAll();
   sim_.Text("new");
   ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "new"; }, 5));
   // Enter commits and opens the name of a new member right after it.
   sim_.Char(WXK_RETURN);
   ASSERT_TRUE(PumpUntil(
-      [&] { return grid->IsEditing() && grid->EditPart() == kGridPartName && grid->EditBox() != name; },
+      [&] {
+        return grid->IsEditing() && grid->EditPart() == kGridPartName && grid->EditBox() != name;
+      },
       5));
   sim_.Text("added");
   sim_.Char(WXK_TAB);
-  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  ASSERT_TRUE(
+      PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
   sim_.Text("yes");
   ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "yes"; }, 5));
   sim_.Char(WXK_TAB);
@@ -166,10 +179,13 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
   // Ctrl+Z takes the drag back.
   Focus(grid);
   sim_.Char('z', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] {
-    document->GetText(text);
-    return text.find(u"[\n\t\t1,\n\t\t2\n\t]") != std::u16string::npos;
-  }, 5)) << Utf16ToUtf8(text);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        document->GetText(text);
+        return text.find(u"[\n\t\t1,\n\t\t2\n\t]") != std::u16string::npos;
+      },
+      5))
+      << Utf16ToUtf8(text);
 
   // Ctrl+S writes what the boxes hold.
   sim_.Char('s', wxMOD_CONTROL);
@@ -179,8 +195,9 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
 }
 
 TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
-  const std::string path = Write(
-      "doc.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"1\">a</item>\n</doc>");
+  const std::string path =
+      Write("doc.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"1\">a</item>\n</doc>");
   LQuorriDocument* document =
       app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   ASSERT_NE(document, nullptr);
@@ -205,19 +222,16 @@ TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
   Screenshot("grid-view-xml");
   sim_.Char('s', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
-  EXPECT_EQ(ReadFile(path),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"a&amp;b\">a</item>\n</doc>");
+  EXPECT_EQ(
+      ReadFile(path),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"a&amp;b\">a</item>\n</doc>");
 }
 
 TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
   const std::string path = Write("names.json", "{\"alpha\": 1, \"beta\": 2}");
-  LQuorriDocument* document =
-      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
-  ASSERT_NE(document, nullptr);
-  Pump();
-  LGridView* grid = GridOf(document);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
   ASSERT_NE(grid, nullptr);
-  Focus(grid);
   LGridBox* beta = FindGridBoxByPointer(u"/beta", grid->GetRoot());
   Click(PointOf(grid, beta, false));
   ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(beta); }, 5));
@@ -241,16 +255,72 @@ TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
   Pump();
 }
 
+TEST_F(GridWindow, ATallValueEditorPagesAndControlEnterBreaksItsLine) {
+  std::string value;
+  for (int line = 0; line < 80; ++line)
+    value += (line ? "\\n" : "") + ("line" + std::to_string(line));
+  const std::string path = Write("tall.json", "{\"text\": \"" + value + "\"}");
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  LGridBox* text = FindGridBoxByPointer(u"/text", grid->GetRoot());
+  ASSERT_NE(text, nullptr);
+  Click(PointOf(grid, text, true));
+  ASSERT_TRUE(
+      PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  LGridEdit* edit = grid->EditControl();
+  ASSERT_EQ(edit->GetNumberOfLines(), 80);
+  int width = 0;
+  int height = 0;
+  grid->GetClientSize(width, height);
+  ASSERT_GT(edit->GetSize().y, height) << "the editor must be taller than the grid";
+  const int page = LGridViewBase::EditorPageLine(0, 80, edit->GetSize().y, height, true);
+  ASSERT_GT(page, 0);
+  auto caretLine = [&] {
+    long column = 0;
+    long line = 0;
+    edit->PositionToXY(edit->GetInsertionPoint(), &column, &line);
+    return static_cast<int>(line);
+  };
+  edit->SetInsertionPoint(0);
+  Pump(3);
+
+  // Page Down moves the caret a grid's height of lines and the grid follows it.
+  sim_.Char(WXK_PAGEDOWN);
+  ASSERT_TRUE(PumpUntil([&] { return caretLine() == page; }, 5)) << caretLine();
+  EXPECT_GT(grid->ScrollY(), 0);
+  EXPECT_TRUE(grid->IsEditing());
+  Screenshot("grid-tall-editor");
+  sim_.Char(WXK_PAGEUP);
+  ASSERT_TRUE(PumpUntil([&] { return caretLine() == 0; }, 5)) << caretLine();
+
+  // Control+Enter breaks the line inside the editor; Enter alone commits.
+  edit->SetInsertionPointEnd();
+  Pump(3);
+  sim_.Text("x");
+  sim_.Char(WXK_RETURN, wxMOD_CONTROL);
+  sim_.Text("y");
+  ASSERT_TRUE(PumpUntil([&] { return edit->GetValue().EndsWith("line79x\ny"); }, 5));
+  EXPECT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->EditBox(), text);
+  sim_.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing() || grid->EditBox() != text; }, 5));
+  grid->EndInPlaceEdit(true);
+  std::u16string saved;
+  document->GetText(saved);
+  EXPECT_NE(saved.find(u"line79x\\ny\""), std::u16string::npos) << Utf16ToUtf8(saved);
+}
+
 TEST_F(GridWindow, F11InAnXMLGridGivesFindingsWithTheirXPath) {
   Write("s.xsd",
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
         "<xs:element name=\"doc\"><xs:complexType><xs:sequence>"
         "<xs:element name=\"item\" maxOccurs=\"unbounded\" type=\"xs:string\"/>"
         "</xs:sequence></xs:complexType></xs:element></xs:schema>");
-  const std::string path = Write(
-      "checked.xml",
-      "<doc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-      "xsi:noNamespaceSchemaLocation=\"s.xsd\"><item>a</item><wrong/></doc>");
+  const std::string path =
+      Write("checked.xml",
+            "<doc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:noNamespaceSchemaLocation=\"s.xsd\"><item>a</item><wrong/></doc>");
   LQuorriDocument* document =
       app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   ASSERT_NE(document, nullptr);
@@ -287,13 +357,9 @@ TEST_F(GridWindow, TextThatIsNotWellFormedStaysInTheTextView) {
 
 TEST_F(GridWindow, TheGridTakesTheLooksColours) {
   const std::string path = Write("look.json", "{\"a\": [true, null, \"text\"], \"b\": {\"c\": 1}}");
-  LQuorriDocument* document =
-      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
-  ASSERT_NE(document, nullptr);
-  Pump();
-  LGridView* grid = GridOf(document);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
   ASSERT_NE(grid, nullptr);
-  Focus(grid);
   grid->SelectBox(FindGridBoxByPointer(u"/a/1", grid->GetRoot()));
   grid->Redraw();
   Screenshot("grid-look");
