@@ -173,3 +173,45 @@ TEST_F(QuorriBatch, XMLLogOfTwoUnitsReadsBack) {
   }
   xercesc::XMLPlatformUtils::Terminate();
 }
+
+// A transformation task starts the Java virtual machine, which runs only in a
+// Quorri built without the sanitizers.
+TEST_F(QuorriBatch, XSLTaskRunsInTheJavaMachine) {
+  WriteWholeFile(dir_ / "in.xml", "<items><item/><item/><item/></items>");
+  WriteWholeFile(dir_ / "count.xsl",
+                 "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                 "<xsl:output method='text'/><xsl:template match='/'>items: "
+                 "<xsl:value-of select='count(//item)'/></xsl:template></xsl:stylesheet>");
+  WriteWholeFile(dir_ / "broken.xsl",
+                 "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                 "<xsl:template match='/'><xsl:value-of select='count(('/></xsl:template>"
+                 "</xsl:stylesheet>");
+  const struct {
+    std::string stylesheet;
+    int status;
+    std::string output;  // the transformation's output file, empty: none
+    std::string err;     // standard error holds it
+  } cases[] = {
+      {"count.xsl", 0, "items: 3", ""},
+      // The stylesheet's error ends the run; the log is still written.
+      {"broken.xsl", 8, "", "Error: The batch run returned a general error:\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "out.txt");
+    fs::remove(dir_ / "log.xml");
+    // Relative paths of the task resolve against the settings file's folder.
+    const std::string task = "<task type='transformxsl'><parameters input='in.xml' stylesheet='" +
+                             c.stylesheet + "' output='out.txt'/></task>";
+    WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(Docs()), "xml", task));
+    const QuorriResult r = RunQuorriProgram(testsupport::QuorriPlainProgram(), {"s.xml"},
+                                            dir_.path());
+    EXPECT_EQ(r.status, c.status) << c.stylesheet << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.stylesheet << "\n" << r.err;
+    if (c.output.empty()) {
+      EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.stylesheet;
+    } else {
+      EXPECT_EQ(ReadWholeFile(dir_ / "out.txt"), c.output);
+    }
+    EXPECT_NE(ReadWholeFile(dir_ / "log.xml").find("good.xml"), std::string::npos) << c.stylesheet;
+  }
+}

@@ -37,14 +37,16 @@ using testsupport::ReadWholeFile;
 using testsupport::TempFolder;
 using testsupport::WriteWholeFile;
 
-// Runs Quorri with `args` (without argv[0]) in `workDir`. `whileRunning`,
-// when given, is called with the process id once the program has started.
-// `launcher`, when given, is a program (full path) and its arguments that
-// start Quorri in turn, such as prlimit with a memory limit.
-inline QuorriResult RunQuorri(const std::vector<std::string>& args,
-                              const std::filesystem::path& workDir,
-                              const std::function<void(pid_t)>& whileRunning = nullptr,
-                              const std::vector<std::string>& launcher = {}) {
+// Runs `program` (a build of Quorri) with `args` (without argv[0]) in
+// `workDir`. `whileRunning`, when given, is called with the process id once
+// the program has started. `launcher`, when given, is a program (full path)
+// and its arguments that start Quorri in turn, such as prlimit with a memory
+// limit.
+inline QuorriResult RunQuorriProgram(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::filesystem::path& workDir,
+                                     const std::function<void(pid_t)>& whileRunning = nullptr,
+                                     const std::vector<std::string>& launcher = {}) {
   QuorriResult result;
   const std::filesystem::path outPath = workDir / ".quorri-stdout";
   const std::filesystem::path errPath = workDir / ".quorri-stderr";
@@ -52,7 +54,7 @@ inline QuorriResult RunQuorri(const std::vector<std::string>& args,
   std::filesystem::create_directories(configDir);
 
   std::vector<std::string> argStore(launcher);
-  argStore.push_back(testsupport::QuorriProgram());
+  argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
@@ -104,4 +106,12 @@ inline QuorriResult RunQuorri(const std::vector<std::string>& args,
   std::filesystem::remove(errPath);
   std::filesystem::remove_all(configDir);
   return result;
+}
+
+// Runs the build's Quorri (see RunQuorriProgram).
+inline QuorriResult RunQuorri(const std::vector<std::string>& args,
+                              const std::filesystem::path& workDir,
+                              const std::function<void(pid_t)>& whileRunning = nullptr,
+                              const std::vector<std::string>& launcher = {}) {
+  return RunQuorriProgram(testsupport::QuorriProgram(), args, workDir, whileRunning, launcher);
 }

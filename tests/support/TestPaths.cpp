@@ -17,6 +17,9 @@ std::string ValidatorTestDir() { return TESLOOM_VALIDATOR_TEST_DIR; }
 #ifdef QUORRI_PROGRAM
 std::string QuorriProgram() { return QUORRI_PROGRAM; }
 #endif
+#ifdef QUORRI_PLAIN_PROGRAM
+std::string QuorriPlainProgram() { return QUORRI_PLAIN_PROGRAM; }
+#endif
 #ifdef TESLOOM_APP_PROGRAM
 std::string AppProgram() { return TESLOOM_APP_PROGRAM; }
 #endif

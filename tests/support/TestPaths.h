@@ -15,6 +15,7 @@ std::string SchemasDir();     // the meta-schemas laid out by the build
 std::string TestSuitesDir();  // the public test suites beside the checkout
 std::string ValidatorTestDir();
 std::string QuorriProgram();
+std::string QuorriPlainProgram();  // Quorri without the sanitizers (Java runs in it)
 std::string AppProgram();
 
 }  // namespace testsupport
