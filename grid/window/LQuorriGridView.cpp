@@ -2,7 +2,10 @@
 
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include <vector>
 
 #include "commands/CommandIds.h"
 #include "commands/EditCommandDispatch.h"
@@ -82,6 +85,14 @@ void LoadGridColorsFromSettings(const LColorScheme& colors) {
       *color = entry.Color;
       break;
     }
+  }
+  // The colours are the process's: every grid on the screen shows them now.
+  std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  while (!windows.empty()) {
+    wxWindow* window = windows.back();
+    windows.pop_back();
+    if (auto* grid = dynamic_cast<LGridView*>(window)) grid->Refresh(false);
+    for (wxWindow* child : window->GetChildren()) windows.push_back(child);
   }
 }
 

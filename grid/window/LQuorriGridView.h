@@ -97,5 +97,7 @@ private:
   wxWeakRef<LGridView> grid_;
 };
 
-// Copies the grid colours of the colour settings into the grid colour table.
+// Copies the grid colours of the colour settings into the grid colour table
+// and repaints the grids that are open. Called when the main frame is made
+// and whenever the colour settings change.
 void LoadGridColorsFromSettings(const LColorScheme& colors);

@@ -4,10 +4,9 @@
 // for an XML document.
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "commands/CommandIds.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/LColorScheme.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
@@ -26,6 +26,10 @@
 #include "grid/window/LGridView.h"
 #include "grid/window/LQuorriGridView.h"
 #include "tests/support/TempFolder.h"
+
+// Last: Xlib defines short macro names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -96,10 +100,33 @@ protected:
     Pump(3);
   }
   void Screenshot(const std::string& name) {
+    const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
     app_->MainFrame()->Refresh();
     app_->MainFrame()->Update();
-    Pump(10);
-    windowtest::SaveScreenshot(name + (windowtest::DarkRun() ? "-dark" : "-light"));
+    Pump(20);
+    ImageOf(app_->MainFrame())
+        .SaveFile(std::string(folder) + "/" + name + (windowtest::DarkRun() ? "-dark" : "-light") +
+                      ".png",
+                  wxBITMAP_TYPE_PNG);
+  }
+  // What the grid shows on the screen now, read from the X server: the
+  // toolkit's screen device context keeps showing its first capture.
+  wxImage ImageOf(wxWindow* window) {
+    const wxRect area = window->GetScreenRect();
+    Display* display = wxGetX11Display();
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width,
+                             area.height, AllPlanes, ZPixmap);
+    wxImage image(area.width, area.height);
+    if (!shot) return image;
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        const unsigned long pixel = XGetPixel(shot, x, y);
+        image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+      }
+    }
+    XDestroyImage(shot);
+    return image;
   }
   void Focus(LGridView* grid) {
     app_->MainFrame()->Raise();
@@ -366,19 +393,43 @@ TEST_F(GridWindow, TheGridTakesTheLooksColours) {
   // Below the boxes the grid shows the window colour of the look.
   Pump(10);
   const wxRect area = grid->GetScreenRect();
-  wxBitmap picture(area.width, area.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(picture);
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
-  const wxImage image = picture.ConvertToImage();
+  const wxImage image = ImageOf(grid);
   const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
   const int x = area.width / 2;
   const int y = area.height - 5;
   EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetRGB(),
             window.GetRGB());
   EXPECT_EQ(windowtest::DarkRun(), window.Red() < 128);
+}
+
+TEST_F(GridWindow, ChangedColourSettingsRepaintTheOpenGrid) {
+  const std::string path = Write("colours.json", "{\"a\": 1, \"b\": 2, \"c\": 3}");
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  auto pure = [](const wxImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0)
+          ++count;
+    return count;
+  };
+  Pump(10);
+  ASSERT_EQ(pure(ImageOf(grid)), 0);
+
+  // The value rows take the new colours without any other event.
+  LColorScheme& colors = app_->Colors();
+  const LColorScheme saved = colors;
+  colors.SetColor(u"color_grid_valuelight", 0x0000FF);  // COLORREF: pure red
+  colors.SetColor(u"color_grid_valuedark", 0x0000FF);
+  LoadGridColorsFromSettings(colors);
+  EXPECT_TRUE(PumpUntil([&] { return pure(ImageOf(grid)) > 1000; }, 5));
+  Screenshot("grid-colours-changed");
+
+  colors = saved;
+  LoadGridColorsFromSettings(colors);
+  EXPECT_TRUE(PumpUntil([&] { return pure(ImageOf(grid)) == 0; }, 5));
 }
 
 }  // namespace
