@@ -44,6 +44,8 @@ enum LCommandId : int {
   kCmdExplorerCopyPath = 32814,
   kCmdExplorerSelectAll = 32815,
   kCmdExplorerInvertSelection = 32816,
+  kCmdExplorerDelete = 32817,
+  kCmdExplorerCopy = 32818,
   kCmdExplorerNewFolder = 32819,
   kCmdExplorerProperties = 32820,
   kCmdOptions = 32901,

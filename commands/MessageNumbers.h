@@ -26,6 +26,9 @@ enum LFrameMessage : int {
   kMsgCopyData = 0x004A,  // a path handed over by a second instance
 };
 
+// The File Explorer list's listing worker reports to the list itself.
+inline constexpr int kMsgExplorerListingDone = 32809;
+
 // The numbers of the table; no two messages share one.
 inline constexpr std::array kFrameMessages = {
     kMsgParseFinished,          kMsgDocumentTextRequest,

@@ -1,5 +1,6 @@
 #include "foundation/FileRecordStore.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -94,6 +95,19 @@ void AppendChildren(const WSFileStorage& storage, DOMDocument* document, DOMElem
 }
 
 }  // namespace
+
+std::int64_t ModificationTimeNs(std::filesystem::file_time_type written) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::file_clock::to_sys(written).time_since_epoch())
+      .count();
+}
+
+std::int64_t FloorSeconds(std::int64_t nanoseconds) {
+  constexpr std::int64_t kPerSecond = 1000000000;
+  std::int64_t seconds = nanoseconds / kPerSecond;
+  if (nanoseconds % kPerSecond < 0) --seconds;
+  return seconds;
+}
 
 WSFileRecord::WSFileRecord() : children_(std::make_unique<WSFileStorage>()) {}
 
@@ -236,6 +250,9 @@ bool ReadShellItemInfo(WSFileRecord& record, const WSFileFindData* findData) {
   record.isFolder = false;
   if (findData) {
     record.modificationTime_ = findData->modificationTime;
+    record.modificationTimeNs_ = findData->modificationTimeNs != 0
+                                     ? findData->modificationTimeNs
+                                     : findData->modificationTime * 1000000000;
     record.attributes_ = findData->attributes;
     record.isFolder = (findData->attributes & kFileAttributeDirectory) != 0;
     record.size = findData->size;
@@ -252,9 +269,8 @@ bool ReadShellItemInfo(WSFileRecord& record, const WSFileFindData* findData) {
   const auto written = fs::last_write_time(path, error);
   if (error) return false;
   record.size = size;
-  record.modificationTime_ = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::file_clock::to_sys(written).time_since_epoch())
-                                 .count();
+  record.modificationTimeNs_ = ModificationTimeNs(written);
+  record.modificationTime_ = FloorSeconds(record.modificationTimeNs_);
   return true;
 }
 
@@ -282,9 +298,9 @@ int CompareFileRecords(const WSFileRecord& a, const WSFileRecord& b, int mode) {
     case kSortTimeStampDescending:
       return NeverEqual(Sign(b.GetTimeStamp() - a.GetTimeStamp()));
     case kSortModificationAscending:
-      return NeverEqual(Sign(a.GetModificationTime() - b.GetModificationTime()));
+      return NeverEqual(Sign(a.GetModificationTimeNs() - b.GetModificationTimeNs()));
     case kSortModificationDescending:
-      return NeverEqual(Sign(b.GetModificationTime() - a.GetModificationTime()));
+      return NeverEqual(Sign(b.GetModificationTimeNs() - a.GetModificationTimeNs()));
     case kSortSizeAscending:
       return NeverEqual(a.size < b.size ? -1 : (a.size > b.size ? 1 : 0));
     case kSortSizeDescending:

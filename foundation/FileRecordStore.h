@@ -8,6 +8,7 @@
 // Icons are the windowed program's business and are kept there.
 
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ struct WSFileFindData {
   std::uint64_t size = 0;
   std::int64_t modificationTime = 0;  // seconds since 1970
   std::uint32_t attributes = 0;       // foundation/FileAttributes.h
+  // Nanoseconds since 1970; 0: only the seconds are known.
+  std::int64_t modificationTimeNs = 0;
 };
 
 // Sort modes of CompareFileRecords.
@@ -58,7 +61,11 @@ public:
   const std::u16string& GetDisplayName() const { return displayName_; }
   void SetTimeStamp(std::int64_t time) { timeStamp_ = time; }
   std::int64_t GetTimeStamp() const { return timeStamp_; }
+  // Seconds since 1970, for display.
   std::int64_t GetModificationTime() const { return modificationTime_; }
+  // Nanoseconds since 1970: what tells a change within the second after a
+  // read or a save.
+  std::int64_t GetModificationTimeNs() const { return modificationTimeNs_; }
   std::uint32_t GetAttributes() const { return attributes_; }
 
   // Deletes the set held before and keeps the new one (null: none).
@@ -93,6 +100,7 @@ public:
   std::u16string secondText;
   std::int64_t reserved = 0;
   std::int64_t modificationTime_ = 0;
+  std::int64_t modificationTimeNs_ = 0;
   std::uint32_t attributes_ = 0;
   bool mark = false;
 
@@ -147,6 +155,11 @@ private:
 bool ReadShellItemInfo(WSFileRecord& record, const WSFileFindData* findData);
 // Reads the file information of the record's path afresh.
 bool UpdateFileRecordFromShell(WSFileRecord& record);
+
+// A file time as nanoseconds since 1970, and those as whole seconds (rounded
+// down, also before 1970).
+std::int64_t ModificationTimeNs(std::filesystem::file_time_type written);
+std::int64_t FloorSeconds(std::int64_t nanoseconds);
 
 // Negative, 0 or positive as `a` sorts before, with or after `b` in `mode`.
 int CompareFileRecords(const WSFileRecord& a, const WSFileRecord& b, int mode);

@@ -13,7 +13,8 @@ bool CheckDocumentChangedOnDisk(const LQuorriDocument* document,
   WSFileRecord current;
   current.SetPath(document->Path().c_str());
   if (!UpdateFileRecordFromShell(current)) return false;
-  if (document->FileRecord().GetModificationTime() >= current.GetModificationTime()) return false;
+  if (document->FileRecord().GetModificationTimeNs() >= current.GetModificationTimeNs())
+    return false;
   std::u16string path = document->Path();
   NormalizeFolderPath(path, true);
   if (std::find(queue.begin(), queue.end(), path) != queue.end()) return false;

@@ -54,6 +54,21 @@ TEST(ChangedOnDisk, QueuedOnceAndOnlyWhenNewer) {
   EXPECT_FALSE(CheckDocumentChangedOnDisk(fixture.document.get(), queue));
 }
 
+// A write 0.3 s after the read, within the same second, is a change too.
+TEST(ChangedOnDisk, AChangeWithinTheSecondOfTheReadCounts) {
+  TempFolder folder;
+  OpenFile fixture(folder, "B.json", "[1]");
+  const auto second =
+      std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(fixture.path));
+  std::filesystem::last_write_time(fixture.path, second + std::chrono::milliseconds(100));
+  fixture.document->SetPath(Utf8ToUtf16(fixture.path.string()), true);  // read again
+  std::vector<std::u16string> queue;
+  EXPECT_FALSE(CheckDocumentChangedOnDisk(fixture.document.get(), queue));
+  WriteWholeFile(fixture.path, "[2]");
+  std::filesystem::last_write_time(fixture.path, second + std::chrono::milliseconds(400));
+  EXPECT_TRUE(CheckDocumentChangedOnDisk(fixture.document.get(), queue));
+}
+
 TEST(ChangedOnDisk, ReloadAsksPerDocumentAndAgainBeforeDroppingChanges) {
   TempFolder folder;
   OpenFile first(folder, "a.json", "[1]");
