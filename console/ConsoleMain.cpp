@@ -13,6 +13,7 @@
 #include "console/JSONToCSVMode.h"
 #include "console/SchemaDocumentationMode.h"
 #include "console/SchemaLintMode.h"
+#include "console/SchemaTestMode.h"
 #include "console/SignatureVerificationMode.h"
 #include "console/StreamingValidationMode.h"
 #include "console/ValidateFilesMode.h"
@@ -28,12 +29,12 @@ constexpr int kExitUsage = 2;
 
 enum class ConsoleMode {
   Unknown,
-  Unavailable,
   Validate,
   WellFormed,
   Patch,
   SchemaLint,
   SchemaDocumentation,
+  SchemaTest,
   StreamingValidation,
   PrettyPrint,
   Minify,
@@ -55,7 +56,7 @@ constexpr ModeWord kModeWords[] = {
     {u"-jsdoc", ConsoleMode::SchemaDocumentation},
     {u"-jspp", ConsoleMode::PrettyPrint},
     {u"-jsm", ConsoleMode::Minify},
-    {u"-jst", ConsoleMode::Unavailable},
+    {u"-jst", ConsoleMode::SchemaTest},
     {u"-jsv", ConsoleMode::StreamingValidation},
     {u"-j2csv", ConsoleMode::JSONToCSV},
     {u"-dsigverify", ConsoleMode::SignatureVerification},
@@ -86,6 +87,8 @@ int OutOfMemoryExitCode(ConsoleMode mode) {
       return 101;
     case ConsoleMode::SchemaDocumentation:
       return 702;
+    case ConsoleMode::SchemaTest:
+      return kExitSchemaTestNotRun;
     case ConsoleMode::StreamingValidation:
       return kExitConsoleLogNotWritten;
     case ConsoleMode::PrettyPrint:
@@ -96,7 +99,6 @@ int OutOfMemoryExitCode(ConsoleMode mode) {
       return kExitCSVNotConverted;
     case ConsoleMode::SignatureVerification:
       return kExitSignatureInvalid;
-    case ConsoleMode::Unavailable:
     case ConsoleMode::Unknown:
       break;
   }
@@ -116,6 +118,8 @@ int RunMode(ConsoleMode mode, int argc, const char16_t* const* argv, LXMLCatalog
       return RunSchemaLint(argc, argv, options);
     case ConsoleMode::SchemaDocumentation:
       return RunSchemaDocumentation(argc, argv);
+    case ConsoleMode::SchemaTest:
+      return RunSchemaTest(argc, argv);
     case ConsoleMode::StreamingValidation:
       return RunStreamingValidation(argc, argv);
     case ConsoleMode::PrettyPrint:
@@ -126,11 +130,10 @@ int RunMode(ConsoleMode mode, int argc, const char16_t* const* argv, LXMLCatalog
       return RunJSONToCSV(argc, argv);
     case ConsoleMode::SignatureVerification:
       return RunSignatureVerification(argc, argv);
-    case ConsoleMode::Unavailable:
     case ConsoleMode::Unknown:
       break;
   }
-  return RunUnavailableMode();
+  return kExitUsage;
 }
 
 int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
@@ -178,11 +181,6 @@ LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv) {
 
 std::u16string OutOfMemoryMessage() {
   return u"Not enough memory to finish this run; no output was written.";
-}
-
-int RunUnavailableMode() {
-  PrintErr(u"This mode is not available in this build.");
-  return kExitUsage;
 }
 
 int ConsoleMain(int argc, const char16_t* const* argv) {

@@ -22,9 +22,6 @@ struct LConsoleOptions {
 // argc is below 3).
 LConsoleOptions ScanConsoleOptions(int argc, const char16_t* const* argv);
 
-// The message and exit code of a mode whose engine this build does not have.
-int RunUnavailableMode();
-
 // The message of a run that ran out of memory (printed to standard error by
 // the dispatch, or by a mode that notices a shortage an engine turned into a
 // failure).

@@ -12,7 +12,6 @@ constexpr const char* kBanner =
     "Start tool with no arguments to get a list of available options.\n\n"
     "XML catalog has no entries.\n\n";
 constexpr const char* kClosing = "\nFinished processing\n\n";
-constexpr const char* kUnavailable = "This mode is not available in this build.\n";
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -62,14 +61,6 @@ TEST(QuorriArguments, UnknownOrUpperCaseModeWordsAreInvalid) {
     EXPECT_TRUE(StartsWith(r.err, "Usage: ")) << args[0];
     EXPECT_EQ(r.out, std::string(kBanner) + "Invalid arguments.\n" + kClosing) << args[0];
   }
-}
-
-TEST(QuorriArguments, ModesWithoutTheirEngineSayWhyAndFail) {
-  TempFolder dir;
-  const QuorriResult r = RunQuorri({"-jst", "test name"}, dir.path());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, kUnavailable);
-  EXPECT_EQ(r.out, std::string(kBanner) + kClosing);
 }
 
 TEST(QuorriArguments, OneArgumentIsAlwaysASettingsFile) {

@@ -41,16 +41,19 @@ using testsupport::WriteWholeFile;
 // `workDir`. `whileRunning`, when given, is called with the process id once
 // the program has started. `launcher`, when given, is a program (full path)
 // and its arguments that start Quorri in turn, such as prlimit with a memory
-// limit.
+// limit. `configHome`, when given, is the settings folder (XDG_CONFIG_HOME)
+// the program sees, kept after the run; else a fresh one is made and removed.
 inline QuorriResult RunQuorriProgram(const std::string& program,
                                      const std::vector<std::string>& args,
                                      const std::filesystem::path& workDir,
                                      const std::function<void(pid_t)>& whileRunning = nullptr,
-                                     const std::vector<std::string>& launcher = {}) {
+                                     const std::vector<std::string>& launcher = {},
+                                     const std::filesystem::path& configHome = {}) {
   QuorriResult result;
   const std::filesystem::path outPath = workDir / ".quorri-stdout";
   const std::filesystem::path errPath = workDir / ".quorri-stderr";
-  const std::filesystem::path configDir = workDir / ".quorri-config";
+  const std::filesystem::path configDir =
+      configHome.empty() ? workDir / ".quorri-config" : configHome;
   std::filesystem::create_directories(configDir);
 
   std::vector<std::string> argStore(launcher);
@@ -104,7 +107,7 @@ inline QuorriResult RunQuorriProgram(const std::string& program,
   result.err = ReadWholeFile(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
-  std::filesystem::remove_all(configDir);
+  if (configHome.empty()) std::filesystem::remove_all(configDir);
   return result;
 }
 
