@@ -9,7 +9,7 @@ size="${1:-1000}"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target Quorri >/dev/null
+cmake --build "$build" -j "${TESLOOM_JOBS:-3}" --target Quorri >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-j2csv-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
