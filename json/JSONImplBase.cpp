@@ -37,7 +37,7 @@ std::unique_ptr<LJSONNodeDoc> LJSON_ANTLR_ImplBase::TakeRootDocument() {
   return std::move(rootDocument);
 }
 
-LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(std::u16string name, std::u16string text,
+LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(LJSONNodeName name, std::u16string text,
                                                    int subtype) {
   if (!currentNode) return nullptr;
   auto* node = nodeBlocks.Make<LJSONNodeValue>();
@@ -55,9 +55,33 @@ std::u16string LJSON_ANTLR_ImplBase::TakeCurrentMemberName() {
     hasPendingName = false;
     return std::move(pendingName);
   }
-  if (buildsTree) return currentNode ? currentNode->name : std::u16string();
+  if (buildsTree) return currentNode ? currentNode->name.str() : std::u16string();
   if (!levels.empty()) return levels.back().name;
   return {};
+}
+
+LJSONNodeName LJSON_ANTLR_ImplBase::TakeTreeMemberName() {
+  if (hasPendingName) return TakePendingTreeName();
+  return currentNode ? currentNode->name : LJSONNodeName();
+}
+
+LJSONNodeName LJSON_ANTLR_ImplBase::TakePendingTreeName() {
+  if (!hasPendingName) {
+    pendingName.clear();
+    return {};
+  }
+  hasPendingName = false;
+  if (pendingName.empty()) return {};
+  const auto found = sharedNames_.find(std::u16string_view(pendingName));
+  if (found != sharedNames_.end()) {
+    pendingName.clear();
+    return found->second;
+  }
+  LJSONNodeName name(std::move(pendingName));
+  pendingName.clear();
+  // The key views the shared text itself, which lives as long as the entry.
+  if (sharedNames_.size() < kMaxSharedNames) sharedNames_.emplace(std::u16string_view(name), name);
+  return name;
 }
 
 LJSONParseLevel& LJSON_ANTLR_ImplBase::PushObjectLevel() {

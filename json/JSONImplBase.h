@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LMemChunkBuffer.h"
@@ -44,11 +45,17 @@ public:
   // When there is a current node: a new value node under it (parent linked),
   // with that name, subtype (not range-checked) and text. Null otherwise.
   // The texts are taken over.
-  LJSONNodeValue* AddValueNode(std::u16string name, std::u16string text, int subtype);
+  LJSONNodeValue* AddValueNode(LJSONNodeName name, std::u16string text, int subtype);
   // The name for the next scalar: the pending name (taken); otherwise in tree
   // mode the current node's name; otherwise the innermost level's name;
   // otherwise empty.
   std::u16string TakeCurrentMemberName();
+  // The same for a node of the tree: the pending name (taken, as the text
+  // already handed out for an equal name of this document), else the
+  // current node's name, shared.
+  LJSONNodeName TakeTreeMemberName();
+  // The pending name (taken) as a node's name; empty when there is none.
+  LJSONNodeName TakePendingTreeName();
 
   // Opens an object level. Inside an array it takes the array's name (marked
   // as named); otherwise the pending name. The pending name is cleared.
@@ -88,4 +95,13 @@ public:
   // itself comes from the heap, so sinks that build no tree take no block.
   LJSONNodeBlocks nodeBlocks;
   std::unique_ptr<LJSONNodeDoc> rootDocument;
+
+private:
+  // Names handed out to the tree, by text, so that a member name repeated
+  // through a document (the same fields in every record) is held once. Full
+  // at kMaxSharedNames distinct names: a document whose names are all
+  // different (an object used as a map) gains nothing from it, and then
+  // later new names are simply not entered.
+  static constexpr size_t kMaxSharedNames = 4096;
+  std::unordered_map<std::u16string_view, LJSONNodeName> sharedNames_;
 };

@@ -38,9 +38,7 @@ void LJSON_ANTLR_InterfaceImpl::SetInstanceDataCallback(
 }
 
 void LJSON_ANTLR_InterfaceImpl::OpenNode(LJSONNode* node) {
-  if (hasPendingName) node->name = std::move(pendingName);
-  pendingName.clear();
-  hasPendingName = false;
+  node->name = TakePendingTreeName();
   node->parent = currentNode;
   currentNode->AddChild(node);
   currentNode = node;
@@ -163,12 +161,12 @@ void LJSON_ANTLR_InterfaceImpl::OnComma(const LJSONParsePosition*) {
 }
 
 void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool isString) {
-  std::u16string name = TakeCurrentMemberName();
   CountContainerItem();
   if (InTreeMode()) {
-    AddValueNode(std::move(name), std::move(text), subtype);
+    AddValueNode(TakeTreeMemberName(), std::move(text), subtype);
     return;
   }
+  std::u16string name = TakeCurrentMemberName();
   if (InInstanceMode()) {
     AddInstanceEntry(BuildCurrentPath(name, false, quotePathNames), subtype, std::move(text));
     return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "json/GridBoxDataAccessor.h"
+#include "json/JSONNodeName.h"
 
 // Node kinds.
 enum : int32_t {
@@ -131,8 +132,9 @@ public:
   bool CompareValue(const LJSONNode* other) const;
 
   // Member name as written between the quotes; empty for documents, root
-  // values and object or array elements of arrays.
-  std::u16string name;
+  // values and object or array elements of arrays. Shared with other nodes
+  // of the same name (LJSONNodeName).
+  LJSONNodeName name;
   const int32_t kind;
   int32_t valueSubtype = kJSONValueNotSet;
   LGridBoxDataAccessorEvents* attachedBox = nullptr;  // not owned

@@ -229,6 +229,54 @@ TEST(JSONParserTest, ParseJSONTextToTree) {
   EXPECT_EQ(root->GetChild(2)->name, u"");
 }
 
+// A name is held once however many nodes carry it: the items of an array
+// carry its name without a copy of their own (a long name over many items
+// would otherwise cost its length per item), and members of one name in
+// different objects share one text; renaming one node leaves the others.
+TEST(JSONParserTest, TreeNodesShareTheirNames) {
+  const std::u16string longName(100000, u'n');
+  std::u16string text = u"{\"" + longName + u"\": [";
+  for (int i = 0; i < 300; ++i) text += i ? u",7" : u"7";
+  text += u"], \"r\": [{\"id\": 1, \"n\\u00e9\": 2}, {\"id\": 3, \"n\\u00e9\": [4]}]}";
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(text, true, wellFormed);
+  ASSERT_TRUE(wellFormed);
+  LJSONNode* array = doc->GetChild(0)->GetChild(0);
+  ASSERT_EQ(array->GetChildCount(), 300u);
+  EXPECT_EQ(array->name, longName);
+  for (size_t i = 0; i < array->GetChildCount(); ++i) {
+    if (!array->GetChild(i)->name.SharesTextWith(array->name)) {
+      ADD_FAILURE() << "item " << i << " holds a name of its own";
+      break;
+    }
+  }
+  LJSONNode* records = doc->GetChild(0)->GetChild(1);
+  ASSERT_EQ(records->GetChildCount(), 2u);
+  LJSONNode* first = records->GetChild(0);
+  LJSONNode* second = records->GetChild(1);
+  EXPECT_EQ(second->GetChild(0)->name, u"id");
+  EXPECT_TRUE(second->GetChild(0)->name.SharesTextWith(first->GetChild(0)->name));
+  EXPECT_EQ(second->GetChild(1)->name, u"n\\u00e9");
+  EXPECT_TRUE(second->GetChild(1)->name.SharesTextWith(first->GetChild(1)->name));
+  EXPECT_TRUE(second->GetChild(1)->GetChild(0)->name.SharesTextWith(first->GetChild(1)->name));
+
+  array->GetChild(5)->SetName(u"other");
+  EXPECT_EQ(array->GetChild(5)->name, u"other");
+  EXPECT_EQ(array->GetChild(4)->name, longName);
+  EXPECT_EQ(array->name, longName);
+  first->GetChild(0)->name.clear();
+  EXPECT_TRUE(first->GetChild(0)->name.empty());
+  EXPECT_EQ(second->GetChild(0)->name, u"id");
+
+  // A deep copy shares the names too, and outlives the tree it came from.
+  std::unique_ptr<LJSONNode> copy = array->DeepCopy();
+  doc.reset();
+  ASSERT_EQ(copy->GetChildCount(), 300u);
+  EXPECT_EQ(copy->name, longName);
+  EXPECT_EQ(copy->GetChild(299)->name, longName);
+  EXPECT_EQ(copy->GetChild(5)->name, u"other");
+}
+
 TEST(JSONParserTest, RawZeroCharacterInAStringIsKept) {
   const std::u16string text(u"{\"k\0x\": \"a\0b\"}", 14);
   bool wellFormed = false;
