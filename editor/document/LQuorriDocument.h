@@ -33,6 +33,7 @@ class LQuorriDocumentHost;
 class LQuorriViewFactory;
 class LXMLInfo;
 class LXMLCatalog;
+struct LXMLCaretContext;
 struct LDocumentXMLGrammar;
 struct LFileExtensionEntry;
 
@@ -254,6 +255,11 @@ public:
   bool GoToFinding(const LValidateResult& finding);
   // The application's validation services; null without an application.
   LDocumentValidationServices* ValidationServices() const;
+  // Fills the schema half of an XML caret context from the grammar of the
+  // document's schema or DTD (XMLElementInfo.cpp): the element at the caret,
+  // the children its content model allows and its attributes. False without
+  // open elements, a validator or a declaration of the element.
+  bool CollectXMLElementInfo(LXMLCaretContext& context);
 
   // The JSON Pointers the caret visited (DocumentNavigation.cpp): backward
   // and forward through them, the caret to a pointer, and the debugger's

@@ -461,6 +461,10 @@ void LGridDocumentModel::OnGridFocus() {
   if (events_) events_->OnGridFocus();
 }
 
+bool LGridDocumentModel::PrepareSuggestions() {
+  return events_ ? events_->OnGridPrepareSuggestions() : true;
+}
+
 void LGridDocumentModel::OnSelectionChanged() {
   std::u16string path;
   if (format_ == kGridFormatXML)

@@ -37,6 +37,8 @@ public:
   virtual void OnGridFocus() {}
   // Puts a text of the copy commands on the clipboard.
   virtual void OnGridClipboardText(const std::u16string& /*text*/) {}
+  // Fills the suggestions for the open editor; false shows none.
+  virtual bool OnGridPrepareSuggestions() { return true; }
 };
 
 class LGridDocumentModel : public LGridViewNodeFactory, public LGridViewManager {
@@ -105,6 +107,7 @@ public:
   int GetEditPart() override;
   int GetRowStyle() override { return format_ == kGridFormatJSON ? 1 : 0; }
   bool IsBoxSelected(LGridBox* box) override;
+  bool PrepareSuggestions() override;
   void GetDisplayText(LGridBox* box, int part, std::u16string& text) override;
   bool PrepareEditedText(LGridBox* box, int part, std::u16string& text, int& type) override;
   bool AcceptTypeChange(LGridBox* box, int type) override;

@@ -5,10 +5,14 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <set>
 #include <vector>
 
 #include "commands/CommandIds.h"
 #include "commands/EditCommandDispatch.h"
+#include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/TextViewXMLChecks.h"
@@ -17,6 +21,7 @@
 #include "foundation/LValidateResult.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
+#include "grid/docview/LGridBoxXMLDataAccessor.h"
 #include "grid/engine/GridColors.h"
 #include "grid/window/LGridView.h"
 #include "xml/parsers/DOMPositions.h"
@@ -142,6 +147,7 @@ void LQuorriGridView::Hide() {
 
 void LQuorriGridView::Reset() {
   if (grid_) grid_->SetRoot(nullptr);
+  contextBox_ = nullptr;
 }
 
 void LQuorriGridView::CommitPendingEdit() {
@@ -161,6 +167,7 @@ void LQuorriGridView::ApplyFont(const LFontSetting& font) {
 bool LQuorriGridView::SetText(std::u16string_view text, bool /*emptyUndo*/, bool setSavePoint,
                               bool /*updateAssociation*/) {
   if (!grid_ || !model_.SetText(text)) return false;
+  contextBox_ = nullptr;
   if (setSavePoint) SetSavePoint();
   Document().OnContentChanged();
   return true;
@@ -455,6 +462,7 @@ void LQuorriGridView::OnGridSelectionChanged(const std::u16string& path) {
   }
   if (!path.empty() && editorWindow_ && editorWindow_->Events())
     editorWindow_->Events()->ShowCaretStatus(path);
+  UpdateContextPanes();
 }
 
 void LQuorriGridView::OnGridContextMenu(int screenX, int screenY) {
@@ -499,6 +507,87 @@ void LQuorriGridView::OnGridFocus() {
   if (editorWindow_ && editorWindow_->IsDocumentOpen(&Document()) &&
       editorWindow_->GetActiveDocument() != &Document())
     editorWindow_->ActivateDocument(&Document(), false);
+  UpdateContextPanes();
+}
+
+void LQuorriGridView::UpdateContextPanes() {
+  contextBox_ = model_.GetCaretBox();
+  contextVersion_ = Document().ContentVersion();
+  if (model_.Format() != kGridFormatXML) return;
+  xmlContext_.Clear();
+  CollectAncestorElements(xmlContext_, true);
+  if (!xmlContext_.openElements.empty())
+    xmlContext_.elementInfoValid = Document().CollectXMLElementInfo(xmlContext_);
+}
+
+void LQuorriGridView::CollectAncestorElements(LXMLCaretContext& context, bool fromParent) const {
+  context.openElements.clear();
+  const LGridBox* box = model_.GetCaretBox();
+  if (box && fromParent) box = box->parent;
+  std::int32_t sequence = 1;
+  // Up to the root box, which is left out.
+  for (; box && box->parent; box = box->parent) {
+    LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
+    if (!data) continue;
+    LCaretPathEntry entry;
+    entry.sequence = sequence++;
+    entry.tagName.text = data->GetName();
+    for (const LGridBox* child : box->children) {
+      LJSON_XMLGridBoxDataAccessorInterface* attribute = child->Data();
+      if (!attribute || attribute->GetValueSubtype() != kXMLTypeAttribute) continue;
+      std::u16string value;
+      attribute->GetValueText(value);
+      entry.attributeNames.push_back({{}, attribute->GetName()});
+      entry.attributeValues.push_back({{}, value});
+    }
+    context.openElements.push_back(std::move(entry));
+  }
+}
+
+bool LQuorriGridView::OnGridPrepareSuggestions() {
+  if (model_.Format() != kGridFormatXML || !grid_ || !grid_->IsEditing()) return true;
+  LGridBox* box = grid_->EditBox();
+  if (!box) return true;
+  // The context follows the caret box; an editor opened without a selection
+  // change, or after an edit of the tree, finds it collected for another.
+  if (contextBox_ != model_.GetCaretBox() || contextVersion_ != Document().ContentVersion())
+    UpdateContextPanes();
+  // Ordered, and one of each whatever the letter case.
+  auto lessIgnoringCase = [](const std::u16string& a, const std::u16string& b) {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char16_t x, char16_t y) { return std::towlower(x) < std::towlower(y); });
+  };
+  std::set<std::u16string, decltype(lessIgnoringCase)> names(lessIgnoringCase);
+  std::vector<LSuggestionEntry> items;
+  auto add = [&items](const std::u16string& text, int value) {
+    LSuggestionEntry entry;
+    entry.text = text;
+    entry.iconIndex = value;
+    items.push_back(std::move(entry));
+  };
+  LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
+  const bool attribute = data && data->GetValueSubtype() == kXMLTypeAttribute;
+  if (grid_->EditPart() == kGridPartName && box->kind == kGridBoxObject) {
+    for (const LXMLElementInfo& child : xmlContext_.childElements) names.insert(child.name);
+    for (const std::u16string& name : names) add(name, 0);
+  } else if (grid_->EditPart() == kGridPartName && box->kind == kGridBoxValue) {
+    for (const LXMLAttributeInfo& entry : xmlContext_.attributes) names.insert(entry.name);
+    for (const std::u16string& name : names) add(name, 1);
+  } else if (grid_->EditPart() == kGridPartValue && attribute) {
+    // An attribute is offered the values its declaration in the parent
+    // element enumerates.
+    for (const LXMLAttributeInfo& entry : xmlContext_.attributes)
+      if (entry.name == data->GetName())
+        for (const std::u16string& value : entry.enumerationValues) add(value, 2);
+  } else if (grid_->EditPart() == kGridPartValue) {
+    LXMLCaretContext own;
+    CollectAncestorElements(own, false);
+    if (Document().CollectXMLElementInfo(own))
+      for (const std::u16string& value : own.element.enumeration) add(value, 2);
+  }
+  grid_->Suggestions()->List().SetItems(items);
+  return true;
 }
 
 void LQuorriGridView::OnGridClipboardText(const std::u16string& text) {

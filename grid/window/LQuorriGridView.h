@@ -7,9 +7,11 @@
 
 #include <wx/weakref.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "editor/document/LQuorriNeutralView.h"
+#include "editor/document/XMLCaretContext.h"
 #include "grid/docview/LGridDocumentModel.h"
 #include "grid/window/LGridView.h"
 
@@ -64,13 +66,13 @@ public:
                        std::unique_ptr<LValidateResults>& parseResults) override;
   bool GetJSONPointerAtCaret(std::u16string& pointer,
                              std::unique_ptr<LValidateResults>& errors) override;
-  bool GetJSONPathAtCaret(std::u16string& path,
-                          std::unique_ptr<LValidateResults>& errors) override;
+  bool GetJSONPathAtCaret(std::u16string& path, std::unique_ptr<LValidateResults>& errors) override;
   std::unique_ptr<LValidateResults> CheckWellFormed() override;
   std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
                                                        std::u16string_view schemaPath) override;
   std::unique_ptr<LViewLocation> SaveCaretLocation() override;
   void RestoreCaretLocation(const LViewLocation* location) override;
+  void MarkContextDirty() override { UpdateContextPanes(); }
 
   bool SelectBoxByPath(std::u16string_view pointer) { return model_.SelectBoxByPath(pointer); }
   LGridDocumentModel& Model() { return model_; }
@@ -80,6 +82,14 @@ public:
   // The grid's commands, also from the context menu: view commands and the
   // collapse and expand commands of the selection.
   bool ExecuteGridCommand(int id);
+  // Refreshes what depends on the caret box: in an XML grid the caret
+  // context of its parent element with what the schema allows there.
+  void UpdateContextPanes();
+  // The open elements of an XML caret context from the box tree: from the
+  // caret box (or its parent) up to the top, innermost first, each with the
+  // attributes its attribute boxes hold.
+  void CollectAncestorElements(LXMLCaretContext& context, bool fromParent) const;
+  const LXMLCaretContext& CaretContext() const { return xmlContext_; }
 
 private:
   void OnGridModifiedChanged(bool backToClean, bool modified) override;
@@ -88,11 +98,17 @@ private:
   void OnGridEditProblem(const std::u16string& text) override;
   void OnGridFocus() override;
   void OnGridClipboardText(const std::u16string& text) override;
+  bool OnGridPrepareSuggestions() override;
   bool HasGridFocus() const;
 
   LQuorriEditorParentWnd* editorWindow_ = nullptr;
   LAppOptions* settings_ = nullptr;
   LGridDocumentModel model_;
+  // The schema information of the caret box's parent element (XML grids),
+  // and the box it was collected for.
+  LXMLCaretContext xmlContext_;
+  const LGridBox* contextBox_ = nullptr;
+  std::uint64_t contextVersion_ = 0;
   // The window belongs to the views parent and may go first.
   wxWeakRef<LGridView> grid_;
 };

@@ -365,6 +365,70 @@ TEST_F(GridWindow, F11InAnXMLGridGivesFindingsWithTheirXPath) {
   EXPECT_GT(document->lastCheckResults->GetErrorCount(), 0);
 }
 
+TEST_F(GridWindow, XMLNamesAndValuesAreSuggestedFromTheSchema) {
+  Write("order.xsd",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"order\"><xs:complexType><xs:sequence>"
+        "<xs:element name=\"note\" type=\"xs:string\" minOccurs=\"0\"/>"
+        "<xs:element name=\"item\" maxOccurs=\"unbounded\"><xs:complexType>"
+        "<xs:attribute name=\"size\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+        "<xs:enumeration value=\"small\"/><xs:enumeration value=\"large\"/>"
+        "</xs:restriction></xs:simpleType></xs:attribute>"
+        "</xs:complexType></xs:element>"
+        "</xs:sequence></xs:complexType></xs:element></xs:schema>");
+  const std::string path =
+      Write("order.xml",
+            "<order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:noNamespaceSchemaLocation=\"order.xsd\"><item size=\"small\"/></order>");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(document->SwitchView(kViewGrid, true, nullptr, document->Format()));
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  auto entries = [&] {
+    std::vector<std::u16string> texts;
+    for (const LSuggestionEntry& entry : grid->Suggestions()->List().Entries())
+      texts.push_back(entry.text);
+    return texts;
+  };
+
+  // A new element inside "order" is offered what the schema allows there.
+  LGridBox* order = grid->GetRoot()->children[0];
+  Click(PointOf(grid, order, false));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(order); }, 5));
+  auto* view = dynamic_cast<LQuorriGridView*>(document->GetActiveView());
+  ASSERT_TRUE(view->ExecuteViewCommand(33063));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartName; }, 5));
+  EXPECT_EQ(grid->EditBox()->parent, order);
+  sim_.Text("i");
+  ASSERT_TRUE(PumpUntil([&] { return grid->Suggestions()->IsShown(); }, 5));
+  EXPECT_EQ(entries(), (std::vector<std::u16string>{u"item", u"note"}));
+  EXPECT_EQ(grid->Suggestions()->List().VisibleItems().front()->text, u"item");
+  Screenshot("grid-xml-suggestions");
+  sim_.Char(WXK_DOWN);
+  sim_.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->Suggestions()->IsShown(); }, 5));
+  EXPECT_EQ(order->children[0]->Data()->GetName(), u"item");
+  sim_.Char(WXK_ESCAPE);
+  Pump();
+
+  // The value of an attribute is offered its enumeration.
+  LGridBox* item = order->children.back();
+  ASSERT_EQ(item->children.size(), 1u);
+  LGridBox* size = item->children[0];
+  Click(PointOf(grid, size, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == size; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("la");
+  ASSERT_TRUE(PumpUntil([&] { return grid->Suggestions()->IsShown(); }, 5));
+  EXPECT_EQ(entries(), (std::vector<std::u16string>{u"small", u"large"}));
+  EXPECT_EQ(grid->Suggestions()->List().VisibleItems().front()->text, u"large");
+  sim_.Char(WXK_ESCAPE);
+  Pump();
+}
+
 TEST_F(GridWindow, TextThatIsNotWellFormedStaysInTheTextView) {
   const std::string path = Write("broken.xml", "<a><b></a>");
   LQuorriDocument* document =
