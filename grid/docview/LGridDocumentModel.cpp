@@ -467,11 +467,12 @@ bool LGridDocumentModel::PrepareSuggestions() {
 
 void LGridDocumentModel::OnSelectionChanged() {
   std::u16string path;
+  bool havePath = false;
   if (format_ == kGridFormatXML)
-    GetXPathAtCaret(path);
-  else
-    GetJSONPointerAtCaret(path);
-  if (events_) events_->OnGridSelectionChanged(path);
+    havePath = GetXPathAtCaret(path);
+  else if (!grid_ || !grid_->IsNamingNewBox())
+    havePath = GetJSONPointerAtCaret(path);
+  if (events_) events_->OnGridSelectionChanged(path, havePath);
 }
 
 void LGridDocumentModel::ConfirmEdit(LGridBox* box, int part, bool& allow) {

@@ -29,8 +29,9 @@ public:
   virtual ~LGridDocumentEvents() = default;
   // The undo position went back to the saved one, or away from it.
   virtual void OnGridModifiedChanged(bool backToClean, bool modified) = 0;
-  // The selection or the edited box changed; `path` names the caret box.
-  virtual void OnGridSelectionChanged(const std::u16string& /*path*/) {}
+  // The selection or the edited box changed; `path` names the caret box
+  // when `havePath` (no JSON Pointer while a new box is being named).
+  virtual void OnGridSelectionChanged(const std::u16string& /*path*/, bool /*havePath*/) {}
   virtual void OnGridContextMenu(int /*screenX*/, int /*screenY*/) {}
   // An edit was refused or changed; the text says why.
   virtual void OnGridEditProblem(const std::u16string& /*text*/) {}

@@ -118,6 +118,7 @@ void LGridViewBase::ApplyEditedText(LGridBox* box, const std::u16string& text, i
 void LGridViewBase::EndInPlaceEdit(bool redraw) {
   if (!editing_) return;
   editing_ = false;
+  namingNewBox_ = false;
   const int part = editPart_;
   editPart_ = 0;
   LGridBox* box = editBox_;
@@ -178,6 +179,7 @@ void LGridViewBase::CancelInPlaceEdit() {
       editors_->HideTypeSelector();
   }
   editing_ = false;
+  namingNewBox_ = false;
   editPart_ = 0;
   if (editBox_) SelectBox(editBox_);
   Relayout();

@@ -39,8 +39,8 @@ void LGridViewBase::RemoveBoxes(LGridBox* parent, int index, int count,
   selection_.clear();
   const int available = static_cast<int>(parent->children.size()) - index;
   const int taken = count == -1 ? available : std::min(count, available);
-  CutSiblingRange(parent->children, parent->children[index],
-                  parent->children[index + taken - 1], out);
+  CutSiblingRange(parent->children, parent->children[index], parent->children[index + taken - 1],
+                  out);
   Relayout();
   Invalidate();
 }
@@ -74,8 +74,7 @@ void LGridViewBase::DeleteSelection(bool selectNext) {
   Invalidate();
 }
 
-void LGridViewBase::CopySelection(std::u16string& out, bool cut, bool fragments,
-                                  bool valuesOnly) {
+void LGridViewBase::CopySelection(std::u16string& out, bool cut, bool fragments, bool valuesOnly) {
   if (selection_.empty()) return;
   out.clear();
   std::vector<LGridBox*> list;
@@ -101,8 +100,8 @@ void LGridViewBase::CopySelection(std::u16string& out, bool cut, bool fragments,
         LGridBox* container = CreateBox(false);
         const bool array = parent->kind == kGridBoxArray;
         container->kind = array ? kGridBoxArray : kGridBoxObject;
-        container->SetAccessor(CreateJSONNode(array ? kJSONNodeKindArray : kJSONNodeKindObject)
-                                   .release());
+        container->SetAccessor(
+            CreateJSONNode(array ? kJSONNodeKindArray : kJSONNodeKindObject).release());
         container->ownsNode = true;
         container->children = list;
         container->WriteJSON(out, 0, kGridBoxRoot, false, unit);
@@ -231,7 +230,12 @@ bool LGridViewBase::InsertCreatedBox(LGridBox* parent, LGridBox* position, LGrid
   step->index = index;
   step->boxes.push_back(box);
   AddUndoStep(std::move(step));
-  if (beginEdit) BeginInPlaceEdit(box, parent->kind == kGridBoxArray ? kGridPartValue : kGridPartName);
+  if (beginEdit) {
+    const int part = parent->kind == kGridBoxArray ? kGridPartValue : kGridPartName;
+    // Set before the editor opens: the host is told of the edit at once.
+    namingNewBox_ = part == kGridPartName;
+    if (!BeginInPlaceEdit(box, part)) namingNewBox_ = false;
+  }
   return true;
 }
 
@@ -273,7 +277,8 @@ void LGridViewBase::DropSelection() {
     int index = 0;
     if (newParent != target) {
       const auto at = std::find(newParent->children.begin(), newParent->children.end(), target);
-      index = at == newParent->children.end() ? -1 : static_cast<int>(at - newParent->children.begin());
+      index =
+          at == newParent->children.end() ? -1 : static_cast<int>(at - newParent->children.begin());
       if (index >= 0 && dropMode_ == 1) ++index;
     }
     if (index < 0) index = static_cast<int>(newParent->children.size());

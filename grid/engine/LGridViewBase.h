@@ -151,6 +151,8 @@ public:
   bool IsEditing() const { return editing_; }
   int EditPart() const { return editPart_; }
   LGridBox* EditBox() const { return editBox_; }
+  // The open edit is the naming of a box that was just inserted.
+  bool IsNamingNewBox() const { return editing_ && namingNewBox_; }
   bool BeginInPlaceEdit(LGridBox* box, int part);
   virtual void EndInPlaceEdit(bool redraw);
   void CancelInPlaceEdit();
@@ -243,6 +245,7 @@ protected:
   LGridBox* editBox_ = nullptr;
   bool editing_ = false;
   int editPart_ = 0;
+  bool namingNewBox_ = false;
   bool dragArmed_ = false;
   LGridBox* dropTarget_ = nullptr;
   int dropMode_ = 2;

@@ -451,8 +451,8 @@ void LQuorriGridView::OnGridModifiedChanged(bool backToClean, bool modified) {
   editorWindow_->UpdateTabTitle(&Document());
 }
 
-void LQuorriGridView::OnGridSelectionChanged(const std::u16string& path) {
-  if (model_.Format() == kGridFormatJSON) {
+void LQuorriGridView::OnGridSelectionChanged(const std::u16string& path, bool havePath) {
+  if (model_.Format() == kGridFormatJSON && havePath) {
     LJSONPointerLocation location;
     location.pointer = path;
     location.line = 0;
@@ -463,6 +463,12 @@ void LQuorriGridView::OnGridSelectionChanged(const std::u16string& path) {
   if (!path.empty() && editorWindow_ && editorWindow_->Events())
     editorWindow_->Events()->ShowCaretStatus(path);
   UpdateContextPanes();
+  // The jobs that follow the caret.
+  if (Document().Format() == kFormatJSON) {
+    if (Document().Jobs().enabledMask & kJobPointerAtCaret)
+      Document().RequestJob(kJobPointerAtCaret);
+    if (Document().IsJSONSchema()) Document().RequestJob(kJobSampleHighlight);
+  }
 }
 
 void LQuorriGridView::OnGridContextMenu(int screenX, int screenY) {

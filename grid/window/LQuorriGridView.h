@@ -93,7 +93,7 @@ public:
 
 private:
   void OnGridModifiedChanged(bool backToClean, bool modified) override;
-  void OnGridSelectionChanged(const std::u16string& path) override;
+  void OnGridSelectionChanged(const std::u16string& path, bool havePath) override;
   void OnGridContextMenu(int screenX, int screenY) override;
   void OnGridEditProblem(const std::u16string& text) override;
   void OnGridFocus() override;

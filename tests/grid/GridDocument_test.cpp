@@ -281,6 +281,27 @@ TEST(GridDocument, EnterAfterAValueOpensTheNextMembersName) {
   EXPECT_EQ(doc.grid.EditPart(), kGridPartValue);
 }
 
+TEST(GridDocument, NamingANewMemberRecordsNoPointerUntilItHasItsName) {
+  TestDocument doc;
+  ASSERT_TRUE(doc.model.SetText(u"{\"a\": 1}"));
+  doc.At(u"/a");
+  doc.selections.clear();
+  ASSERT_TRUE(doc.model.ExecuteViewCommand(33057));  // Append value
+  ASSERT_TRUE(doc.grid.IsNamingNewBox());
+  ASSERT_FALSE(doc.selections.empty());
+  EXPECT_EQ(doc.selections.back(), u"<none>");
+  doc.editors.Type(u"b");
+  doc.grid.OnTabKey();  // the name is committed, the value editor opens
+  EXPECT_FALSE(doc.grid.IsNamingNewBox());
+  EXPECT_EQ(doc.grid.EditPart(), kGridPartValue);
+  EXPECT_EQ(doc.selections.back(), u"/b");
+  // An editor opened on an existing name is no naming of a new box.
+  doc.grid.CancelInPlaceEdit();
+  ASSERT_TRUE(doc.grid.BeginInPlaceEdit(doc.At(u"/a"), kGridPartName));
+  EXPECT_FALSE(doc.grid.IsNamingNewBox());
+  EXPECT_EQ(doc.selections.back(), u"/a");
+}
+
 TEST(GridDocument, PageKeysInATallEditorMoveAClientHeightOfLines) {
   // 100 lines of 16 pixels in an editor of 1600, a client 400 high: 25 lines a page.
   struct Case {

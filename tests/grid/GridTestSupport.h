@@ -93,6 +93,9 @@ public:
   }
   void OnGridEditProblem(const std::u16string& text) override { problems.push_back(text); }
   void OnGridClipboardText(const std::u16string& text) override { clipboard = text; }
+  void OnGridSelectionChanged(const std::u16string& path, bool havePath) override {
+    selections.push_back(havePath ? path : u"<none>");
+  }
 
   std::u16string Text(const std::u16string& unit = u"\t") {
     std::u16string text;
@@ -118,6 +121,8 @@ public:
   std::vector<Notification> notifications;
   std::vector<std::u16string> problems;
   std::u16string clipboard;
+  // The caret paths the model reported; "<none>" when it gave none.
+  std::vector<std::u16string> selections;
 };
 
 }  // namespace gridtest

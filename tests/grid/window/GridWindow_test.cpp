@@ -75,11 +75,14 @@ protected:
     testsupport::WriteWholeFile(path, text);
     return path;
   }
-  // Opens a JSON file, which shows in the grid, and focuses the grid.
+  // Opens a file, shows it in the grid and focuses the grid.
   LGridView* OpenInGrid(const std::string& path, LQuorriDocument*& document) {
     document = app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
     if (!document) return nullptr;
     Pump();
+    if (document->ViewKind() != kViewGrid &&
+        !document->SwitchView(kViewGrid, true, nullptr, document->Format()))
+      return nullptr;
     LGridView* grid = GridOf(document);
     if (grid) Focus(grid);
     return grid;
@@ -348,13 +351,9 @@ TEST_F(GridWindow, F11InAnXMLGridGivesFindingsWithTheirXPath) {
       Write("checked.xml",
             "<doc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xsi:noNamespaceSchemaLocation=\"s.xsd\"><item>a</item><wrong/></doc>");
-  LQuorriDocument* document =
-      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
-  ASSERT_NE(document, nullptr);
-  ASSERT_TRUE(document->SwitchView(kViewGrid, true, nullptr, document->Format()));
-  LGridView* grid = GridOf(document);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
   ASSERT_NE(grid, nullptr);
-  Focus(grid);
   document->lastCheckResults.reset();
   sim_.Char(WXK_F11);
   ASSERT_TRUE(PumpUntil([&] { return document->lastCheckResults != nullptr; }, 10));
@@ -380,13 +379,9 @@ TEST_F(GridWindow, XMLNamesAndValuesAreSuggestedFromTheSchema) {
       Write("order.xml",
             "<order xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xsi:noNamespaceSchemaLocation=\"order.xsd\"><item size=\"small\"/></order>");
-  LQuorriDocument* document =
-      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
-  ASSERT_NE(document, nullptr);
-  ASSERT_TRUE(document->SwitchView(kViewGrid, true, nullptr, document->Format()));
-  LGridView* grid = GridOf(document);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
   ASSERT_NE(grid, nullptr);
-  Focus(grid);
   auto entries = [&] {
     std::vector<std::u16string> texts;
     for (const LSuggestionEntry& entry : grid->Suggestions()->List().Entries())
