@@ -1,5 +1,7 @@
 #include "app/AppDocumentLoader.h"
 
+#include <wx/thread.h>
+
 #include <chrono>
 
 #include "app/QuorriAppApp.h"
@@ -29,10 +31,15 @@ LAppDocumentLoader::LAppDocumentLoader(std::shared_ptr<LMessageTarget> frame,
                                        const std::atomic<bool>* stop)
     : frame_(std::move(frame)), stop_(stop) {}
 
+LAppDocumentLoader::LAppDocumentLoader(QuorriAppApp& app, std::shared_ptr<LMessageTarget> frame,
+                                       const std::atomic<bool>* stop)
+    : app_(&app), frame_(std::move(frame)), stop_(stop) {}
+
 bool LAppDocumentLoader::LoadDocument(std::u16string_view location, std::u16string& text,
                                       std::u16string& error, bool openDocumentsOnly,
                                       int sizeLimitMB) {
-  if (app_ != nullptr) {
+  // The editor's documents are touched on the user-interface thread only.
+  if (app_ != nullptr && wxThread::IsMain()) {
     if (OpenDocumentText(*app_, location, text)) return true;
   } else if (frame_ != nullptr) {
     auto request = std::make_unique<LDocumentTextRequest>();

@@ -3,6 +3,7 @@
 #include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
 #include "xml/catalog/LXMLCatalog.h"
+#include "xml/parsers/LXMLInfo.h"
 #include "xml/validators/LXercesValidator.h"
 
 LAppValidationServices::LAppValidationServices() = default;
@@ -34,11 +35,42 @@ bool LAppValidationServices::Start(const LAppOptions& options, std::u16string_vi
   return true;
 }
 
+LXercesValidator* LAppValidationServices::SchemaValidator() {
+  if (schemaValidator_ && !builtInSchemasLoaded_) {
+    builtInSchemasLoaded_ = true;
+    LoadBuiltInSchemas();
+  }
+  return schemaValidator_.get();
+}
+
+void LAppValidationServices::LoadBuiltInSchemas() {
+  if (!schemaValidator_ || !options_) return;
+  const struct {
+    const std::u16string& path;
+    const char16_t* status;
+  } schemas[] = {
+      {options_->SchemaForW3CSchema, u"Loading schema for W3C schema..."},
+      {options_->SchemaForXSLT20, u"Loading schema for XSLT..."},
+      {options_->SchemaForISOSchematron, u"Loading schema for ISO Schematron..."},
+  };
+  for (const auto& schema : schemas) {
+    if (schema.path.empty()) continue;
+    if (panes_) panes_->ShowStatusText(schema.status);
+    LValidateRequest request;
+    request.path = schema.path;
+    LXMLInfo info;
+    LXercesValidateResults results;
+    schemaValidator_->LoadGrammar(request, &info, &results, true);
+  }
+  if (panes_) panes_->ShowIdleStatusText();
+}
+
 void LAppValidationServices::Stop() {
   if (!xml_.IsStarted()) return;
   // Everything made with the XML library goes before the library ends.
   documentValidator_.reset();
   schemaValidator_.reset();
+  builtInSchemasLoaded_ = false;
   xml_.Terminate();
 }
 

@@ -31,6 +31,8 @@ public:
   virtual void RefreshResultsPane(bool goToFirst) = 0;
   virtual void SetResultsPaneCaption(std::u16string_view caption) = 0;
   virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
+  virtual void ShowStatusText(std::u16string_view text) = 0;
+  virtual void ShowIdleStatusText() = 0;
 };
 
 class LAppValidationServices : public LDocumentValidationServices {
@@ -66,7 +68,8 @@ public:
   // What documents' validation asks for.
   LSchemaResolutionServices SchemaResolution() override;
   LXMLCatalog* XMLCatalog() override { return xml_.Catalog(); }
-  LXercesValidator* SchemaValidator() override { return schemaValidator_.get(); }
+  // The schema validator; the first call loads the built-in schemas first.
+  LXercesValidator* SchemaValidator() override;
   void AddToReportsPane(const LValidateResults& results) override;
   void RefreshResultsPane(bool goToFirst) override;
   void SetResultsPaneCaption(std::u16string_view caption) override;
@@ -79,6 +82,11 @@ public:
   LSchemaResolutionServices ResolutionServices(const LAppOptions& options,
                                                const LFileExtensionTable& extensions) const;
 
+  // Loads the schemas the options name for XML Schema, XSLT 2.0 and ISO
+  // Schematron into the schema validator's grammar pool, saying so in the
+  // status bar; their findings are not shown.
+  void LoadBuiltInSchemas();
+
 private:
   LFileDocumentLoader files_;
   const LAppOptions* options_ = nullptr;
@@ -88,6 +96,7 @@ private:
   LXMLLibraryScope xml_;
   std::unique_ptr<LXercesValidator> documentValidator_;
   std::unique_ptr<LXercesValidator> schemaValidator_;
+  bool builtInSchemasLoaded_ = false;
   LJSONSchemaPoolsContainer pools_;
   LJSONSchemaCatalog catalog_;
   LJSONSchemaPool vocabularies201909_;

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "app/LAppDocumentHost.h"
+#include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/DocumentChangedOnDisk.h"
@@ -115,6 +116,10 @@ LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
   if (path.empty() || editor == nullptr) return nullptr;
   LQuorriDocument* document = editor->FindDocumentByPath(path);
   if (document == nullptr) {
+    std::uint64_t fileSize = 0;
+    if (options_.ShowLargeFileInfoDlg && GetFileSizeByPath(path, fileSize) &&
+        fileSize >= kLargeFileNoticeBytes)
+      options_.ShowLargeFileInfoDlg = !documentHost_->Dialogs().ShowLargeFileNotice();
     wxBusyCursor wait;
     document = editor->LoadDocument(path, u"", nullptr, formatHint, results, kViewNone);
     if (document == nullptr) return nullptr;

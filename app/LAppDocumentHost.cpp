@@ -106,6 +106,8 @@ bool LAppDocumentHost::IsDocumentOpen(const LQuorriDocument* document) const {
 }
 
 LDocumentLoader* LAppDocumentHost::DocumentLoader() {
+  // Before start-up made the application's loader, files and URLs only.
+  if (LDocumentLoader* loader = app_.DocumentLoader()) return loader;
   return &app_.Validation().Loader();
 }
 

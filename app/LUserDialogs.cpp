@@ -4,6 +4,9 @@
 #include <wx/msgdlg.h>
 
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
+#include "app/QuorriValidateSelectSchemaDlg.h"
+#include "dialogs/LLargeFileViewInfoDlg.h"
+#include "dialogs/LSampleFilesDlg.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 
@@ -96,6 +99,21 @@ bool LToolkitDialogs::AskOpenPath(std::u16string& path, std::u16string_view titl
   return true;
 }
 
+bool LToolkitDialogs::AskSaveFilePath(std::u16string& path, std::u16string_view title,
+                                      const std::vector<LFileFilter>& filters) {
+  std::u16string folder;
+  std::u16string name = path;
+  if (const std::size_t slash = path.find_last_of(u'/'); slash != std::u16string::npos) {
+    folder = path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, Wx(title), Wx(folder), Wx(name),
+                      Wx(FileDialogWildcard(filters)), wxFD_SAVE);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = FromWx(dialog.GetPath());
+  return true;
+}
+
 bool LToolkitDialogs::ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
                                           LDocumentLoader* loader) {
   QuorriCreateXMLFromSchemaDlg dialog(parent_ ? parent_() : nullptr, catalog, loader, *this,
@@ -103,4 +121,26 @@ bool LToolkitDialogs::ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog*
   if (dialog.ShowModal() != wxID_OK) return false;
   choice = dialog.Choice();
   return true;
+}
+
+bool LToolkitDialogs::ChooseValidationSchema(std::u16string& path,
+                                             std::vector<std::u16string>& recent) {
+  QuorriValidateSelectSchemaDlg dialog(parent_ ? parent_() : nullptr, *this, recent);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.SchemaPath();
+  recent = dialog.RecentSchemas();
+  return true;
+}
+
+bool LToolkitDialogs::ChooseSampleFiles(LSampleFilesChoice& choice) {
+  LSampleFilesDlg dialog(parent_ ? parent_() : nullptr, choice);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  choice = dialog.Values();
+  return true;
+}
+
+bool LToolkitDialogs::ShowLargeFileNotice() {
+  LLargeFileViewInfoDlg dialog(parent_ ? parent_() : nullptr);
+  dialog.ShowModal();
+  return dialog.DontShowAgain();
 }

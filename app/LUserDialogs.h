@@ -7,34 +7,34 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/LFileChooser.h"
 #include "editor/document/LQuorriDocumentHost.h"
 
 class LDocumentLoader;
 class LXMLCatalog;
 class wxWindow;
 struct LCreateXMLChoice;
+struct LSampleFilesChoice;
 
-// One entry of a file dialog's type list: its text and its patterns
-// ("*.xsl;*.xslt"; "*.*" means every file).
-struct LFileFilter {
-  std::u16string text;
-  std::u16string patterns;
-};
-
-class LUserDialogs {
+class LUserDialogs : public LFileChooser {
 public:
-  virtual ~LUserDialogs() = default;
   virtual LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) = 0;
   // The save dialog; `path` in: the proposed name. False when cancelled.
   virtual bool AskSavePath(std::u16string& path, std::u16string_view folder,
                            std::u16string_view defaultExtension) = 0;
-  // The open dialog of an existing file, offering `filters` in order (none:
-  // every file). False when cancelled.
-  virtual bool AskOpenPath(std::u16string& path, std::u16string_view title,
-                           const std::vector<LFileFilter>& filters) = 0;
   // "Create XML from Schema" over `choice.recentSchemas`; false when cancelled.
   virtual bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
                                    LDocumentLoader* loader) = 0;
+  // "Validate against W3C (XSD) or RelaxNG schema" over `recent`, which
+  // becomes the list as the user left it; false when cancelled.
+  virtual bool ChooseValidationSchema(std::u16string& path,
+                                      std::vector<std::u16string>& recent) = 0;
+  // "Example files" starting from `choice`, which takes the check boxes
+  // after OK; false when cancelled.
+  virtual bool ChooseSampleFiles(LSampleFilesChoice& choice) = 0;
+  // The notice "Working with large files"; whether "Don't show this dialog
+  // again" was ticked.
+  virtual bool ShowLargeFileNotice() = 0;
 };
 
 // The toolkit's message box and file dialogs, owned by `parent` (may be null).
@@ -46,8 +46,13 @@ public:
                    std::u16string_view defaultExtension) override;
   bool AskOpenPath(std::u16string& path, std::u16string_view title,
                    const std::vector<LFileFilter>& filters) override;
+  bool AskSaveFilePath(std::u16string& path, std::u16string_view title,
+                       const std::vector<LFileFilter>& filters) override;
   bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog* catalog,
                            LDocumentLoader* loader) override;
+  bool ChooseValidationSchema(std::u16string& path, std::vector<std::u16string>& recent) override;
+  bool ChooseSampleFiles(LSampleFilesChoice& choice) override;
+  bool ShowLargeFileNotice() override;
 
 private:
   wxWindow* (*parent_)();

@@ -47,6 +47,7 @@ QuorriAppApp::QuorriAppApp()
 }
 
 QuorriAppApp::~QuorriAppApp() {
+  loaderStop_ = true;
   messageTarget_->Detach();
   // The catalog worker fills a list of the validation services.
   StopSchemaLoaders();
@@ -145,6 +146,7 @@ bool QuorriAppApp::InitInstance() {
   if (commandLine_.OpensFile()) QueuePathToOpen(AbsolutePath(commandLine_.FileName));
   if (commands_.Has(kCmdNewJSONDocument) && OpenQueue().empty())
     commands_.Execute(kCmdNewJSONDocument);
+  OfferSampleFiles();
   return true;
 }
 
@@ -181,6 +183,7 @@ int QuorriAppApp::ExitInstance() {
   SetShuttingDown();
   StopExplorerInfoThread();
   instanceChannel_.reset();
+  loaderStop_ = true;
   messageTarget_->Detach();
   mainFrame_ = nullptr;
   StopSchemaLoaders();

@@ -17,9 +17,11 @@
 #include "app/LCommandMap.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
+#include "foundation/AppInterface.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
 #include "frame/LMainFrameHost.h"
+#include "frame/panes/LQuorriMirrowaxReportDlgInterface.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 
 class CMainFrame;
@@ -46,7 +48,11 @@ enum class LStartupOutcome {
   Failed,         // the main frame could not be created
 };
 
-class QuorriAppApp : public wxApp, public LMainFrameHost, public LQuorriQuickAssocPaneEvents {
+class QuorriAppApp : public wxApp,
+                     public LMainFrameHost,
+                     public LQuorriQuickAssocPaneEvents,
+                     public LAppInterface,
+                     public LQuorriMirrowaxReportDlgInterface {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -120,6 +126,25 @@ public:
   // new, modified JSON Schema document "json-schema-generated.json".
   void OpenGeneratedSchemaDocument(LJSONSchemaNode& root);
 
+  // Services for engines, panes and dialogs (AppServices.cpp) ---------------
+  // The File Explorer's selection: nothing is selected while the explorer
+  // shows no list.
+  std::u16string GetExplorerSelectionFileName(int index) override;
+  std::u16string GetExplorerSelectionFolder(int index) override;
+  std::u16string GetExplorerSelectionPath(int index) override;
+  bool GetExplorerSelectionPaths(std::vector<std::u16string>& paths) override;
+  std::u16string NewDocumentReturningName(const std::u16string& text,
+                                          const std::u16string& name) override;
+  // The report dialog's host: "View file" opens a result set's file here.
+  std::u16string GetReportOpenButtonText(LReportCtrlValidatorWnd& window) override;
+  LQuorriDocument* OpenReportSelection(LReportCtrlValidatorWnd& window) override;
+  void CanOpenReportSelection(LReportCtrlValidatorWnd& window, bool& canOpen) override;
+
+  // "Example files" at start-up (SampleFiles.cpp): while the setting asks
+  // for it and the samples folder exists, the chosen samples open.
+  void OfferSampleFiles();
+  void OfferSampleFilesFrom(const std::u16string& samplesFolder);
+
   // The Quick Associations pane (QuickAssocCommands.cpp) ---------------------
   // The main frame's pane; null without a main frame.
   LQuorriQuickAssocPane* QuickAssocPane() const;
@@ -176,6 +201,9 @@ public:
 
   // Validators, catalogs and schema pools.
   LAppValidationServices& Validation() { return *validation_; }
+  // The application's document loader (open documents first); null before
+  // start-up.
+  LDocumentLoader* DocumentLoader() const { return documentLoader_.get(); }
   // The schema stores' loaders (SchemaLoaders.cpp) ----------------------------
   // The pools file: the setting, else the per-user settings folder's file.
   std::u16string SchemaPoolsPath() const;
@@ -196,6 +224,9 @@ public:
   std::unique_ptr<LValidateResults> ValidateXMLFile(const LValidateRequest& request);
   // The check of the active document by F10 (well-formed) or F11 (validate).
   void ValidateJSONCommand(bool validate);
+  // "Validate file(s) with schema": the schema dialog over the recent list,
+  // then the active XML document validated against the chosen schema.
+  void OnValidateWithSchema();
   // Shows the active document's results in the Results pane; with
   // `goToFirst` the caret moves to the first finding.
   void UpdateResultsPane(bool goToFirst);
@@ -258,7 +289,10 @@ private:
   std::unique_ptr<platform::InstanceChannel> instanceChannel_;
   std::unique_ptr<LAppValidationServices> validation_;
   // Open documents first, then files: what the services load on this thread.
+  // Open documents first, else files; what documents and their workers read with.
   std::unique_ptr<LDocumentLoader> documentLoader_;
+  // Set at shut-down: releases workers that wait for the loader's answer.
+  std::atomic<bool> loaderStop_{false};
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;

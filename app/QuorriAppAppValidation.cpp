@@ -8,7 +8,9 @@
 #include "app/AppDocumentLoader.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
+#include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
+#include "app/SchemaFileLists.h"
 #include "app/ValidationCommands.h"
 #include "app/ValidationFixApply.h"
 #include "app/XMLFileValidation.h"
@@ -54,6 +56,12 @@ public:
   // The root schema's file dialog of the Quick Associations, for the active
   // document (the one the check runs on).
   void SelectJSONSchema(LQuorriDocument&) override { app_.OnSelectJSONSchema(); }
+  void ShowStatusText(std::u16string_view text) override {
+    if (CMainFrame* frame = app_.MainFrame()) frame->SetStatusText16(std::u16string(text));
+  }
+  void ShowIdleStatusText() override {
+    if (CMainFrame* frame = app_.MainFrame()) frame->ShowIdleStatusText();
+  }
 
 private:
   QuorriAppApp& app_;
@@ -98,7 +106,7 @@ void QuorriAppApp::StartValidationServices() {
   validation_->SetApplicationStores(&options_, &fileExtensions_);
   validation_->SetPanes(std::make_unique<LAppValidationPanes>(*this));
   resultsReceiver_ = std::make_unique<LEditorResultsReceiver>(*this);
-  documentLoader_ = std::make_unique<LAppDocumentLoader>(*this);
+  documentLoader_ = std::make_unique<LAppDocumentLoader>(*this, messageTarget_, &loaderStop_);
   validation_->Start(options_, settingsFolder_, documentLoader_.get());
 }
 
@@ -142,6 +150,20 @@ void QuorriAppApp::ValidateJSONCommand(bool validate) {
   UpdateResultsPane(document != nullptr);
 }
 
+void QuorriAppApp::OnValidateWithSchema() {
+  LQuorriDocument* document = ActiveEditorDocument();
+  if (!IsValidateWithSchemaEnabled(document)) return;
+  std::u16string schemaPath;
+  std::vector<std::u16string> history = options_.ValidateWithSchemaHistory;
+  if (!documentHost_->Dialogs().ChooseValidationSchema(schemaPath, history)) return;
+  KeepValidationSchemaInHistory(schemaPath, history);
+  options_.ValidateWithSchemaHistory = history;
+  options_.SaveJSON();
+  const std::u16string schemaURL = schemaPath.empty() ? schemaPath : FileURLOfPath(schemaPath);
+  document->ValidateXMLDocumentWithSchema(validation_->XMLCatalog(), &schemaURL);
+  UpdateResultsPane(true);
+}
+
 void QuorriAppApp::ApplyValidationFix(const LValidationFixOperation& fix, std::int64_t runNumber,
                                       std::uint64_t documentSerial) {
   LQuorriDocument* document = ActiveEditorDocument();
@@ -181,6 +203,11 @@ void QuorriAppApp::AddValidationCommands() {
   commands_.Add(
       kCmdValidateJSON, [this] { ValidateJSONCommand(true); },
       [this](LCommandState& state) { state.Enabled = IsValidateEnabled(ActiveEditorDocument()); });
+  commands_.Add(
+      kCmdValidateWithSchema, [this] { OnValidateWithSchema(); },
+      [this](LCommandState& state) {
+        state.Enabled = IsValidateWithSchemaEnabled(ActiveEditorDocument());
+      });
   commands_.Add(
       kCmdReloadEntryHelpers,
       [this] {

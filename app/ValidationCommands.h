@@ -3,6 +3,10 @@
 // windows: when "Check if JSON well-formed" (F10) and "Validate JSON" (F11)
 // are enabled, and which check of the document each one runs.
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 class LQuorriDocument;
 class LXMLCatalog;
 
@@ -10,6 +14,16 @@ class LXMLCatalog;
 bool IsCheckWellFormedEnabled(const LQuorriDocument* active);
 // F11: for an active JSON or XML document whose view is not the large-file view.
 bool IsValidateEnabled(const LQuorriDocument* active);
+// "Validate file(s) with schema": for an active XML document whose view is
+// not the large-file view.
+bool IsValidateWithSchemaEnabled(const LQuorriDocument* active);
+
+// The recent schema list after a validation with `schemaPath`: the path
+// goes to the front when it reads as XML and no entry names it yet; the
+// list keeps its first kValidationSchemaHistoryLength entries.
+inline constexpr std::size_t kValidationSchemaHistoryLength = 20;
+void KeepValidationSchemaInHistory(const std::u16string& schemaPath,
+                                   std::vector<std::u16string>& history);
 
 // Runs the check of the command on the document: for JSON the well-formed
 // check or the validation against its schema, for XML the well-formed check

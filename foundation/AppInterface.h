@@ -1,7 +1,8 @@
 #pragma once
-// What the engines ask of the windowed program's application object: the
-// File Explorer's current selection. The application object implements it;
-// each call reads the selection under the explorer store's lock.
+// What the engines and panes ask of the windowed program's application
+// object: the File Explorer's current selection and a new editor document.
+// The application object implements it; each selection call reads the
+// selection under the explorer store's lock.
 
 #include <string>
 #include <vector>
@@ -21,4 +22,8 @@ public:
   // With at least one selected item, `paths` becomes every selected path in
   // selection order and the answer is true; otherwise `paths` is untouched.
   virtual bool GetExplorerSelectionPaths(std::vector<std::u16string>& paths) = 0;
+  // Opens `text` as a new editor document named `name`; the new document's
+  // display name, or an empty text when none could be made.
+  virtual std::u16string NewDocumentReturningName(const std::u16string& text,
+                                                  const std::u16string& name) = 0;
 };

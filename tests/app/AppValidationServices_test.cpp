@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
+#include "app/SchemaFileLists.h"
 #include "foundation/StringConvert.h"
+#include "xml/validators/LXercesValidator.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
 
@@ -48,6 +54,56 @@ TEST(AppValidationServices, PoolsAndMetaSchemasReachSchemaResolution) {
   services.Stop();
   EXPECT_EQ(services.DocumentValidator(), nullptr);
   EXPECT_FALSE(services.IsXMLStarted());
+}
+
+// What the services say in the status bar.
+class LStatusPanes : public LValidationPanes {
+public:
+  void AddToReportsPane(const LValidateResults&) override {}
+  void RefreshResultsPane(bool) override {}
+  void SetResultsPaneCaption(std::u16string_view) override {}
+  void SelectJSONSchema(LQuorriDocument&) override {}
+  void ShowStatusText(std::u16string_view text) override { texts->emplace_back(text); }
+  void ShowIdleStatusText() override { texts->emplace_back(u"idle"); }
+  std::vector<std::u16string>* texts = nullptr;
+};
+
+TEST(AppValidationServices, TheSchemaValidatorLoadsTheBuiltInSchemasOnFirstUse) {
+  testsupport::TempFolder folder("builtin-schemas");
+  testsupport::WriteWholeFile(folder.path() / "xslt.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:builtin-xslt">
+  <xs:element name="stylesheet" type="xs:string"/>
+</xs:schema>
+)");
+  testsupport::WriteWholeFile(folder.path() / "broken.xsd", "<xs:schema");
+  LAppOptions options;
+  options.StdXMLCatalog = Utf8ToUtf16((folder.path() / "none.xml").string());
+  options.UseWinInetNetAccessor = false;
+  options.SchemaForW3CSchema = Utf8ToUtf16((folder.path() / "broken.xsd").string());
+  options.SchemaForXSLT20 = Utf8ToUtf16((folder.path() / "xslt.xsd").string());
+  options.SchemaForISOSchematron.clear();
+  LFileExtensionTable extensions;
+  std::vector<std::u16string> texts;
+  auto panes = std::make_unique<LStatusPanes>();
+  panes->texts = &texts;
+
+  LAppValidationServices services;
+  services.SetApplicationStores(&options, &extensions);
+  services.SetPanes(std::move(panes));
+  ASSERT_TRUE(services.Start(options, Utf8ToUtf16(folder.path().string()), nullptr));
+  EXPECT_TRUE(texts.empty());  // nothing before the first use
+
+  LXercesValidator* validator = services.SchemaValidator();
+  ASSERT_NE(validator, nullptr);
+  // A schema that does not load is passed over silently; an empty setting is skipped.
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Loading schema for W3C schema...",
+                                                u"Loading schema for XSLT...", u"idle"}));
+  const std::vector<std::u16string> spaces = SchemaNamespaces(validator->GetXSModel());
+  EXPECT_NE(std::find(spaces.begin(), spaces.end(), u"urn:builtin-xslt"), spaces.end());
+
+  // Later uses find them loaded.
+  EXPECT_EQ(services.SchemaValidator(), validator);
+  EXPECT_EQ(texts.size(), 3u);
 }
 
 }  // namespace

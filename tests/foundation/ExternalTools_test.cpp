@@ -35,6 +35,9 @@ public:
     paths = paths_;
     return true;
   }
+  std::u16string NewDocumentReturningName(const std::u16string&, const std::u16string&) override {
+    return u"";
+  }
 
 private:
   std::vector<std::u16string> paths_;

@@ -16,6 +16,7 @@
 #include "app/LUserDialogs.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriAppApp.h"
+#include "dialogs/LSampleFilesDlg.h"
 #include "foundation/StringConvert.h"
 
 namespace windowtest {
@@ -70,6 +71,11 @@ public:
     openFilters.push_back(filters);
     return Take(openPaths, path);
   }
+  bool AskSaveFilePath(std::u16string& path, std::u16string_view title,
+                       const std::vector<LFileFilter>&) override {
+    saveTitles.emplace_back(title);
+    return Take(savePaths, path);
+  }
 
   // The recent list the dialog was given; the answer replaces the choice.
   bool ChooseXMLSchemaRoot(LCreateXMLChoice& choice, LXMLCatalog*, LDocumentLoader*) override {
@@ -80,10 +86,39 @@ public:
     return true;
   }
 
+  // The recent list the dialog was given; the next queued choice answers.
+  bool ChooseValidationSchema(std::u16string& path, std::vector<std::u16string>& recent) override {
+    offeredSchemas = recent;
+    if (validationChoices.empty()) return false;
+    path = validationChoices.front().schemaPath;
+    recent = validationChoices.front().recentSchemas;
+    validationChoices.pop_front();
+    return true;
+  }
+
+  // The next queued choice answers; none queued: cancelled.
+  bool ChooseSampleFiles(LSampleFilesChoice& choice) override {
+    ++sampleDialogs;
+    if (sampleChoices.empty()) return false;
+    choice = sampleChoices.front();
+    sampleChoices.pop_front();
+    return true;
+  }
+  bool ShowLargeFileNotice() override {
+    ++largeFileNotices;
+    return largeFileDontShowAgain;
+  }
+
   std::vector<std::u16string> questions;
   std::vector<std::u16string> offeredSchemas;
+  int sampleDialogs = 0;
+  std::deque<LSampleFilesChoice> sampleChoices;
+  int largeFileNotices = 0;
+  bool largeFileDontShowAgain = false;
+  std::deque<LCreateXMLChoice> validationChoices;  // path and recent list
   std::deque<LCreateXMLChoice> xmlChoices;
   std::vector<std::u16string> openTitles;
+  std::vector<std::u16string> saveTitles;
   std::vector<std::vector<LFileFilter>> openFilters;
   std::deque<LAnswer> answers;
   std::deque<std::u16string> savePaths;
