@@ -1,7 +1,9 @@
 // The JSON-Schema-Test-Suite through the console program: each test group's
 // schema and data are written to files and validated with `Quorri -v -s`, and
 // every verdict must be the one the validator gives in process for the same
-// files. The suite's remote schemas are served by the loopback server, the
+// files. The program is the build without the sanitizers (the validator runs
+// under them in this process): a thousand sanitized starts cost minutes of
+// processor time for what the in-process run already checks. The suite's remote schemas are served by the loopback server, the
 // meta-schemas come from the build: no test needs the network.
 #include <gtest/gtest.h>
 
@@ -157,7 +159,7 @@ void RunGroup(Group& group, const fs::path& folder) {
     WriteWholeFile(folder / name, group.data[i]);
     args.push_back(name);
   }
-  const QuorriResult run = RunQuorri(args, folder);
+  const QuorriResult run = RunQuorriProgram(testsupport::QuorriPlainProgram(), args, folder);
   LJSONValidatorBuiltIn validator;
   validator.Initialize(nullptr, nullptr, false);
   for (size_t i = 0; i < group.data.size(); ++i) {
