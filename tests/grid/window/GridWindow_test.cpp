@@ -341,6 +341,31 @@ TEST_F(GridWindow, ATallValueEditorPagesAndControlEnterBreaksItsLine) {
   EXPECT_NE(saved.find(u"line79x\\ny\""), std::u16string::npos) << Utf16ToUtf8(saved);
 }
 
+TEST_F(GridWindow, DraggingTheNameColumnBorderResizesIt) {
+  const std::string path = Write("columns.json", "{\"alpha\": 1, \"beta\": 2}");
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  LGridBox* alpha = FindGridBoxByPointer(u"/alpha", grid->GetRoot());
+  ASSERT_NE(alpha, nullptr);
+  const int before = grid->NameColumnWidth();
+  const int y = alpha->y - grid->ScrollY() + grid->RowHeight() / 2;
+  sim_.MouseMove(grid->ClientToScreen(wxPoint(before + 2, y)));
+  Pump(3);
+  sim_.MouseDown();
+  Pump(3);
+  for (int step = 1; step <= 5; ++step) {
+    sim_.MouseMove(grid->ClientToScreen(wxPoint(before + 2 - 20 * step, y)));
+    Pump(2);
+  }
+  sim_.MouseUp();
+  Pump(5);
+  EXPECT_NEAR(grid->NameColumnWidth(), before - 98, 2);
+  // The release that ends the resize is no click: nothing is edited.
+  EXPECT_FALSE(grid->IsEditing());
+  Screenshot("grid-name-column");
+}
+
 TEST_F(GridWindow, F11InAnXMLGridGivesFindingsWithTheirXPath) {
   Write("s.xsd",
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
