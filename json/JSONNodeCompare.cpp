@@ -99,41 +99,44 @@ bool LJSONNode::IsEqualTo(const LJSONNode* other) const {
 }
 
 bool FindFirstEqualItems(const LJSONNode* array, size_t& first, size_t& second) {
-  // Items are put into buckets by the hash of their canonical text and
-  // compared only within a bucket. Each bucket keeps one item per class of
-  // equal items, the first of its class; the smallest item with a later
-  // equal one is always the first of its class, and the first later item of
-  // a class that meets it is its smallest partner. A bucket is a chain
-  // through `nextInBucket`, so buckets cost no allocation of their own.
+  // Items are sorted by the hash of their canonical text (and by position
+  // within one hash) and compared only within a run of one hash. A run keeps
+  // one item per class of equal items, the first of its class; the smallest
+  // item with a later equal one is always the first of its class, and the
+  // first later item of a class that meets it is its smallest partner. One
+  // flat array of (hash, position) pairs, sorted once, costs no allocation
+  // per item (a hash map did, which dominated arrays of a million items).
   const std::vector<LJSONNode*>& items = array->children;
-  constexpr size_t kNone = static_cast<size_t>(-1);
-  std::unordered_map<size_t, size_t> bucketHead;  // hash -> first class of the bucket
-  bucketHead.reserve(items.size());
-  std::vector<size_t> nextInBucket(items.size(), kNone);
-  std::vector<size_t> partner(items.size(), 0);  // 0: no later equal item yet
+  std::vector<std::pair<size_t, size_t>> byHash;  // (hash, position)
+  byHash.reserve(items.size());
   const std::hash<std::u16string> hash;
-  for (size_t j = 0; j < items.size(); ++j) {
-    if (!items[j]) continue;
-    const auto [slot, isNew] = bucketHead.try_emplace(hash(MakeCanonicalJSONNodeText(items[j])), j);
-    if (isNew) continue;
-    size_t head = slot->second;
-    while (true) {
-      if (items[head]->IsEqualTo(items[j])) {
-        if (partner[head] == 0) partner[head] = j;
+  for (size_t j = 0; j < items.size(); ++j)
+    if (items[j]) byHash.emplace_back(hash(MakeCanonicalJSONNodeText(items[j])), j);
+  std::sort(byHash.begin(), byHash.end());
+
+  bool found = false;
+  std::vector<size_t> classes;  // first item of each class in the current run
+  for (size_t runStart = 0; runStart < byHash.size();) {
+    size_t runEnd = runStart + 1;
+    while (runEnd < byHash.size() && byHash[runEnd].first == byHash[runStart].first) ++runEnd;
+    classes.clear();
+    for (size_t k = runStart; k < runEnd; ++k) {
+      const size_t j = byHash[k].second;
+      bool matched = false;
+      for (size_t head : classes) {
+        if (!items[head]->IsEqualTo(items[j])) continue;
+        // `head` is the first of its class and `j` its first later member.
+        if (!found || head < first) {
+          found = true;
+          first = head;
+          second = j;
+        }
+        matched = true;
         break;
       }
-      if (nextInBucket[head] == kNone) {
-        nextInBucket[head] = j;  // a new class in this bucket
-        break;
-      }
-      head = nextInBucket[head];
+      if (!matched) classes.push_back(j);
     }
+    runStart = runEnd;
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (partner[i] != 0) {
-      first = i;
-      second = partner[i];
-      return true;
-    }
-  return false;
+  return found;
 }
