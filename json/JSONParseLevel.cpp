@@ -103,15 +103,19 @@ bool ParseJSONPointerArrayIndex(std::u16string_view token, uint64_t& index) {
 }
 
 void AppendEscapedJSONPointerToken(std::u16string& out, std::u16string_view text) {
+  // Runs without '~' or '/' are appended whole: paths of long names are
+  // escaped once per value in streaming modes.
   out.reserve(out.size() + text.size());
-  for (char16_t c : text) {
-    if (c == u'~') {
-      out += u"~0";
-    } else if (c == u'/') {
-      out += u"~1";
-    } else {
-      out.push_back(c);
+  while (!text.empty()) {
+    size_t special = 0;
+    while (special < text.size() && text[special] != u'~' && text[special] != u'/') ++special;
+    if (special == text.size()) {
+      out += text;
+      return;
     }
+    out += text.substr(0, special);
+    out += text[special] == u'~' ? u"~0" : u"~1";
+    text.remove_prefix(special + 1);
   }
 }
 

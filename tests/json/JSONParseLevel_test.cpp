@@ -91,6 +91,12 @@ TEST(JSONPathTest, LevelsTakeTheirNames) {
 TEST(JSONPointerTextTest, EscapeAndQuote) {
   EXPECT_EQ(EscapeJSONPointerToken(u"a/b~c"), u"a~1b~0c");
   EXPECT_EQ(EscapeJSONPointerToken(u"~1"), u"~01");
+  EXPECT_EQ(EscapeJSONPointerToken(u""), u"");
+  EXPECT_EQ(EscapeJSONPointerToken(u"//~"), u"~1~1~0");
+  EXPECT_EQ(EscapeJSONPointerToken(u"plain name"), u"plain name");
+  std::u16string appended = u"/x/";
+  AppendEscapedJSONPointerToken(appended, u"a~/");
+  EXPECT_EQ(appended, u"/x/a~0~1");
   EXPECT_EQ(QuoteJSONPathMemberName(u"plain"), u"plain");
   for (const char16_t* name : {u"a.b", u"a[0", u"@x", u"a:b", u"a,b", u"a b"})
     EXPECT_EQ(QuoteJSONPathMemberName(name), u"['" + std::u16string(name) + u"']");
