@@ -385,3 +385,29 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
   }
   EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
 }
+
+// The items of an array carry its name; a long name over many items is held
+// once, so validating and patching such a file fits in far less memory than
+// the name times the items (1 MB of name over 1,500 numbers, 3 GB if copied).
+MEMORY_TEST(ALongNameOverManyItemsIsHeldOnce) {
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--as=400000000", "--"};
+  TempFolder dir;
+  std::string data = "{\"" + std::string(1 << 20, 'n') + "\":[";
+  for (int i = 0; i < 1500; ++i) data += std::to_string(i) + ",";
+  data.back() = ']';
+  data += "}";
+  WriteWholeFile(dir / "data.json", data);
+  WriteWholeFile(dir / "schema.json", "{\"additionalProperties\":{\"items\":{\"type\":\"integer\"}}}");
+  WriteWholeFile(dir / "patch.json", "[{\"op\":\"add\",\"path\":\"/x\",\"value\":1}]");
+
+  const QuorriResult v = RunQuorri({"-v", "-s", "schema.json", "data.json"}, dir.path(), nullptr,
+                                   limited);
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_TRUE(Contains(v.out, "data.json; valid")) << v.out;
+  const QuorriResult p =
+      RunQuorri({"-patch", "patch.json", "data.json"}, dir.path(), nullptr, limited);
+  EXPECT_EQ(p.status, 0) << p.err;
+  const std::string patched = ReadWholeFile(dir / "data-patched.json");
+  EXPECT_NE(patched.find("\"x\""), std::string::npos);
+  EXPECT_NE(patched.find("1498,"), std::string::npos);
+}
