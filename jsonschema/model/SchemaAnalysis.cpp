@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,16 @@ struct BranchDeclarations {
   uint32_t typeSet = 0;
   bool enumSeen = false;
   bool patternSeen = false;
+  // Branch contexts are shared: a schema reached through many references
+  // lends the same contexts to every path, so the branches form a graph whose
+  // paths grow exponentially with chains of references. Collecting a branch
+  // a second time can only find its property names declared already (the
+  // findings of a duplicate declaration); a third time finds nothing new, as
+  // the declarations only grow and each finding is recorded once. These sets
+  // say how often a branch (with all below it) was collected, per kind of
+  // walk (all branches, or the oneOf branches left out).
+  std::set<const LJSONSchemaWalkContext*> collectedOnce[2];
+  std::set<const LJSONSchemaWalkContext*> collectedTwice[2];
 };
 
 // The walk of one analysis: the reference checks call back into it.
@@ -327,10 +338,16 @@ void AnalysisWalk::CollectBranchDeclarations(const LJSONSchemaWalkContext& conte
                                              BranchDeclarations& declarations, bool allBranches) {
   // Branches nest as deep as the schema does: walk them with a stack, in the
   // order a recursive walk would take.
+  std::set<const LJSONSchemaWalkContext*>& once = declarations.collectedOnce[allBranches];
+  std::set<const LJSONSchemaWalkContext*>& twice = declarations.collectedTwice[allBranches];
   std::vector<const LJSONSchemaWalkContext*> pending{&context};
   while (!pending.empty()) {
     const LJSONSchemaWalkContext& branch = *pending.back();
     pending.pop_back();
+    // A depth-first walk finishes all below a branch before it can meet the
+    // branch again, so marking it here is marking the whole of it.
+    if (twice.count(&branch)) continue;
+    if (!once.insert(&branch).second) twice.insert(&branch);
     std::u16string pointer = PointerOf(branch.schemaNode);
     if (pointer.empty()) pointer = u"/";
     for (const std::u16string& name : branch.propertyNames) {

@@ -140,6 +140,39 @@ TEST(SchemaAnalysis, ReferenceCyclesEndAndAreReported) {
     EXPECT_EQ(issue.code, kSchemaIssueRecursiveReference) << Printable(issue);
 }
 
+// 40 levels of "allOf" of two references to the level below: 2^40 paths
+// through the branches, each schema reached by many of them. The analysis
+// visits each branch a bounded number of times (a walk along every path would
+// not end) and finds what it finds for 3 levels: the property of the bottom
+// level declared twice by the branches that share it, and the required name
+// that nothing declares.
+TEST(SchemaAnalysis, ReferenceFanOutIsAnalysedOncePerBranch) {
+  for (const int levels : {3, 40}) {
+    SCOPED_TRACE(levels);
+    std::u16string schema = uR"({"$schema": "http://json-schema.org/draft-07/schema#",
+        "$ref": "#/definitions/l)" + IntToText(levels) + uR"(", "definitions": {
+        "l0": {"type": "object", "properties": {"x": {}}, "required": ["y"]})";
+    for (int i = 1; i <= levels; ++i) {
+      const std::u16string below = u"{\"$ref\": \"#/definitions/l" + IntToText(i - 1) + u"\"}";
+      schema += u", \"l" + IntToText(i) + u"\": {\"allOf\": [" + below + u", " + below + u"]}";
+    }
+    schema += u"}}";
+    Analysis analysis;
+    analysis.root = LoadTestSchema(schema, analysis.records.referenceSets);
+    Analyze(analysis);
+    std::vector<std::string> actual;
+    for (const LJSONSchemaIssue& issue : analysis.issues) actual.push_back(Printable(issue));
+    const std::string duplicate =
+        "Multiple definitions of property in schema branch: \"x\"\nAlready defined at: "
+        "/definitions/l1/allOf/0";
+    EXPECT_EQ(actual, (std::vector<std::string>{
+                          "16 /definitions/l1/allOf/1 " + duplicate,
+                          "16 /definitions/l1/allOf/0 " + duplicate,
+                          "8 / Required key(s) \"y\" not found in named properties.",
+                      }));
+  }
+}
+
 }  // namespace
 
 namespace {
