@@ -73,18 +73,26 @@ int LJSONNode::SetSubtypeFromChoice(int choice) {
 }
 
 LJSONNode::~LJSONNode() {
-  // Children are deleted from a work list instead of recursively: each child
-  // hands its own children to the list before it goes, so its destructor finds
-  // nothing to recurse into and any depth is safe.
-  ChildList pending = std::move(children);
-  children.clear();
-  while (!pending.empty()) {
-    LJSONNode* node = pending.back();
-    pending.pop_back();
-    if (!node) continue;
-    pending.insert(pending.end(), node->children.begin(), node->children.end());
-    node->children.clear();
+  // Children are deleted without recursion, so any depth is safe, and without
+  // allocating, so a tree can be freed while a lack of memory unwinds the
+  // work that built it. The walk goes down through the last child, taken from
+  // its parent's list, and back up through the parent link set on the way
+  // down; each node is deleted once its list is empty, so its own destructor
+  // finds nothing to do.
+  LJSONNode* node = this;
+  while (true) {
+    if (!node->children.empty()) {
+      LJSONNode* child = node->children.back();
+      node->children.pop_back();
+      if (!child) continue;
+      child->parent = node;
+      node = child;
+      continue;
+    }
+    if (node == this) break;
+    LJSONNode* above = node->parent;
     delete node;
+    node = above;
   }
 }
 

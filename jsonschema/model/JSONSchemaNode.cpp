@@ -6,17 +6,26 @@ LJSONSchemaNode::LJSONSchemaNode(int32_t group, uint32_t flags, int32_t groupMin
     : keywordGroup(group), typeFlags(flags), minDraft(groupMinDraft) {}
 
 LJSONSchemaNode::~LJSONSchemaNode() {
-  // Subtrees are taken apart with an explicit list so that a deeply nested
-  // schema does not exhaust the stack while it is freed.
-  std::vector<LJSONSchemaNode*> pending;
-  pending.swap(children);
-  while (!pending.empty()) {
-    LJSONSchemaNode* node = pending.back();
-    pending.pop_back();
-    if (!node) continue;
-    pending.insert(pending.end(), node->children.begin(), node->children.end());
-    node->children.clear();
+  // Subtrees are taken apart without recursion, so that a deeply nested
+  // schema does not exhaust the stack, and without allocating: a tree is
+  // also freed while a lack of memory unwinds its loading. The walk goes
+  // down through the last child, taken from its parent's list, and back up
+  // through the parent link set on the way down, deleting each node once
+  // its list is empty.
+  LJSONSchemaNode* node = this;
+  while (true) {
+    if (!node->children.empty()) {
+      LJSONSchemaNode* child = node->children.back();
+      node->children.pop_back();
+      if (!child) continue;
+      child->parent = node;
+      node = child;
+      continue;
+    }
+    if (node == this) break;
+    LJSONSchemaNode* above = node->parent;
     delete node;
+    node = above;
   }
 }
 
