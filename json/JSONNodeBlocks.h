@@ -30,12 +30,13 @@ public:
   LJSONNodeBlocks(const LJSONNodeBlocks&) = delete;
   LJSONNodeBlocks& operator=(const LJSONNodeBlocks&) = delete;
 
-  // A new node of type T in a block, marked as living there; null when
-  // memory runs out.
+  // A new node of type T in a block, marked as living there. Throws
+  // std::bad_alloc when memory runs out, like any other allocation of the
+  // tree: a node left out would give a tree that lacks part of its text.
   template <class T>
   T* Make() {
     void* room = Allocate(sizeof(T));
-    if (!room) return nullptr;
+    if (!room) throw std::bad_alloc();
     T* node = new (room) T;
     node->MarkInBlock();
     return node;
