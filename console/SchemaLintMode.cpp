@@ -1,6 +1,8 @@
 #include "console/SchemaLintMode.h"
 
+#include <cstdint>
 #include <ctime>
+#include <new>
 #include <set>
 
 #include "console/ConsoleDocumentLoader.h"
@@ -8,6 +10,7 @@
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
+#include "foundation/MemoryShortage.h"
 #include "json/JSONParser.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
@@ -43,9 +46,14 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   std::u16string text;
   std::u16string error;
   if (!LoadConsoleDocumentText(schemaPath, text, error)) return NotLoadable(error);
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
-  if (!document || !wellFormed) return NotLoadable(u"The text is not well-formed JSON.");
+  {
+    // The check's tree goes before the schema's is built from the text.
+    const std::uint64_t shortages = MemoryShortageCount();
+    bool wellFormed = false;
+    std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+    if (!document && MemoryShortageCount() != shortages) throw std::bad_alloc();
+    if (!document || !wellFormed) return NotLoadable(u"The text is not well-formed JSON.");
+  }
   // JSON that is no schema ([1], "x", 1, null) is refused like a text that
   // cannot be read: there is nothing to lint.
   LJSONSchemaReferenceSets referenceSets;

@@ -1,7 +1,10 @@
 #include "jsonschema/model/JSONSchemaLoader.h"
 
+#include <cstdint>
+#include <new>
 #include <vector>
 
+#include "foundation/MemoryShortage.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "jsonschema/model/SchemaURI.h"
@@ -145,7 +148,11 @@ std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text
   const std::u16string named =
       location.empty() ? std::u16string(u"The schema") : std::u16string(location);
   bool wellFormed = false;
+  const std::uint64_t shortages = MemoryShortageCount();
   std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+  // A parse that ran out of memory says nothing about the text: the lack
+  // goes on to the caller as what it is.
+  if (!document && MemoryShortageCount() != shortages) throw std::bad_alloc();
   if (!document || !wellFormed) {
     error = named + u" is not well-formed JSON";
     return nullptr;

@@ -1,6 +1,10 @@
 #include "jsonschema/validator/JSONValidation.h"
 
+#include <cstdint>
+#include <new>
+
 #include "foundation/MarkupEscape.h"
+#include "foundation/MemoryShortage.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONNumberValue.h"
@@ -298,6 +302,7 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
 
   // The syntax check runs first: it reports every syntax error once, and
   // raw control characters inside strings, which the tree builder accepts.
+  const std::uint64_t shortages = MemoryShortageCount();
   std::unique_ptr<LJSONValidatorResults> syntax =
       CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
   const bool syntaxClean = syntax && syntax->wellFormed;
@@ -306,6 +311,8 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
 
   bool parsedWellFormed = false;
   std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, true, parsedWellFormed);
+  // A parse cut short by a lack of memory says nothing about the instance.
+  if (MemoryShortageCount() != shortages) throw std::bad_alloc();
   if (!tree) {
     results->general = u"Error on parsing JSON instance.";
     return results;
