@@ -1,11 +1,13 @@
 #include "batch/ResultLogXML.h"
 
 #include <memory>
+#include <new>
 #include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMText.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 #include "foundation/FormatTime.h"
 #include "foundation/LValidateResults.h"
@@ -126,17 +128,23 @@ bool WriteResultLogText(std::span<const LValidateResults* const> sets,
   if (!implementation) return false;
   std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
       nullptr, [](DOMDocument* d) { d->release(); });
+  // The library reports a lack of memory with its own exception; callers
+  // know the standard one, which tells their user that memory ran out.
   try {
-    document.reset(implementation->createDocument());
-    DOMElement* log = document->createElement(u"log");
-    document->appendChild(log);
-    for (const LValidateResults* results : sets)
-      if (DOMElement* file = BuildResultLogFileElement(document.get(), *results, style))
-        log->appendChild(file);
-  } catch (const DOMException&) {
-    return false;
+    try {
+      document.reset(implementation->createDocument());
+      DOMElement* log = document->createElement(u"log");
+      document->appendChild(log);
+      for (const LValidateResults* results : sets)
+        if (DOMElement* file = BuildResultLogFileElement(document.get(), *results, style))
+          log->appendChild(file);
+    } catch (const DOMException&) {
+      return false;
+    }
+    if (SerializeDOMNodeToUTF8(document.get(), text)) return true;
+  } catch (const OutOfMemoryException&) {
+    throw std::bad_alloc();
   }
-  if (SerializeDOMNodeToUTF8(document.get(), text)) return true;
   text.clear();
   return false;
 }
