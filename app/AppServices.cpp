@@ -7,6 +7,7 @@
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/PathUtils.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
 
 namespace {
@@ -24,20 +25,31 @@ std::vector<int> SelectedFileRows(LReportCtrlValidatorWnd& window) {
 
 }  // namespace
 
-std::u16string QuorriAppApp::GetExplorerSelectionFileName(int /*index*/) {
-  return {};
+std::u16string QuorriAppApp::GetExplorerSelectionFileName(int index) {
+  std::u16string folder;
+  return SplitPathFileAndFolder(GetExplorerSelectionPath(index), folder);
 }
 
-std::u16string QuorriAppApp::GetExplorerSelectionFolder(int /*index*/) {
-  return {};
+std::u16string QuorriAppApp::GetExplorerSelectionFolder(int index) {
+  std::u16string path = GetExplorerSelectionPath(index);
+  for (char16_t& c : path)
+    if (c == u'\\') c = u'/';
+  const std::size_t slash = path.rfind(u'/');
+  return slash == std::u16string::npos ? path : path.substr(0, slash);
 }
 
-std::u16string QuorriAppApp::GetExplorerSelectionPath(int /*index*/) {
-  return {};
+std::u16string QuorriAppApp::GetExplorerSelectionPath(int index) {
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(false);
+  if (paths.empty()) return {};
+  if (index < 0) return paths.front();
+  return static_cast<std::size_t>(index) < paths.size() ? paths[index] : std::u16string();
 }
 
-bool QuorriAppApp::GetExplorerSelectionPaths(std::vector<std::u16string>& /*paths*/) {
-  return false;
+bool QuorriAppApp::GetExplorerSelectionPaths(std::vector<std::u16string>& paths) {
+  std::vector<std::u16string> selected = ExplorerSelectedPaths(false);
+  if (selected.empty()) return false;
+  paths = std::move(selected);
+  return true;
 }
 
 std::u16string QuorriAppApp::NewDocumentReturningName(const std::u16string& text,

@@ -37,6 +37,9 @@ public:
     frame->ShowIdleStatusText();
     app_.UpdateResultsPane(false);
     app_.UpdateQuickAssocPane();
+    // The watch follows the active document's folder too.
+    app_.StopFolderWatch();
+    app_.StartFolderWatch(&document, {});
     // A file changed by another program is offered for reloading once the
     // activation is over.
     if (CheckDocumentChangedOnDisk(&document, app_.ChangedOnDiskQueue())) {

@@ -12,6 +12,8 @@ struct LCommandState {
   bool Enabled = true;
   std::optional<bool> Checked;  // nothing: not a check item, or left as it is
   std::optional<bool> Shown;
+  // The shown state stays as it is (the rule cannot decide just now).
+  bool Keep = false;
 };
 
 class LCommandMap {

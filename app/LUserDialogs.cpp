@@ -1,5 +1,6 @@
 #include "app/LUserDialogs.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -111,6 +112,14 @@ bool LToolkitDialogs::AskSaveFilePath(std::u16string& path, std::u16string_view 
                       Wx(FileDialogWildcard(filters)), wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = FromWx(dialog.GetPath());
+  return true;
+}
+
+bool LToolkitDialogs::AskFolder(std::u16string& folder) {
+  wxDirDialog dialog(parent_ ? parent_() : nullptr, "Choose a folder", Wx(folder),
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  folder = FromWx(dialog.GetPath());
   return true;
 }
 

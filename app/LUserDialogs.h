@@ -35,6 +35,8 @@ public:
   // The notice "Working with large files"; whether "Don't show this dialog
   // again" was ticked.
   virtual bool ShowLargeFileNotice() = 0;
+  // The folder picker, starting at `folder`; false when cancelled.
+  virtual bool AskFolder(std::u16string& /*folder*/) { return false; }
 };
 
 // The toolkit's message box and file dialogs, owned by `parent` (may be null).
@@ -53,6 +55,7 @@ public:
   bool ChooseValidationSchema(std::u16string& path, std::vector<std::u16string>& recent) override;
   bool ChooseSampleFiles(LSampleFilesChoice& choice) override;
   bool ShowLargeFileNotice() override;
+  bool AskFolder(std::u16string& folder) override;
 
 private:
   wxWindow* (*parent_)();

@@ -9,6 +9,7 @@
 
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
+#include "app/FolderUpdate.h"
 #include "app/LAppDocumentHost.h"
 #include "app/WindowLayoutReset.h"
 #include "commands/FrameCommands.h"
@@ -52,6 +53,7 @@ QuorriAppApp::~QuorriAppApp() {
   // The catalog worker fills a list of the validation services.
   StopSchemaLoaders();
   // Whatever still runs at process exit stops before the members go.
+  folderWatchJob_.Stop();
   folderUpdateJob_.Stop();
   SetShuttingDown();
   explorerInfoJob_.Stop();
@@ -66,8 +68,10 @@ std::u16string QuorriAppApp::LayoutRegistryKey() const {
 }
 
 void QuorriAppApp::StopFrameWorkers() {
+  SaveExplorerColumns();
   // The pools worker may wait for the frame's answer: its cancel flag frees it.
   StopSchemaLoaders();
+  folderWatchJob_.Stop();
   folderUpdateJob_.Cancel();
   StopFolderUpdateThread();
   SetShuttingDown();
@@ -115,8 +119,7 @@ bool QuorriAppApp::InitInstance() {
   if (!commandLine_.FilesToValidate.empty()) {
     validationRun_ = true;
     outcome_ = LStartupOutcome::ValidationRun;
-    std::fputs("XML validation is not available in this build.\n", stderr);
-    exitCode_ = 2;
+    exitCode_ = RunStartupValidation(commandLine_.FilesToValidate);
     return false;
   }
   if (commandLine_.OpensFile() && HandOverToRunningInstance(AbsolutePath(commandLine_.FileName))) {
@@ -158,6 +161,8 @@ bool QuorriAppApp::OpenMainFrame() {
   }
   mainFrame_ = frame;
   AddSchemaLoaderMessages(*frame);
+  AddExplorerMessages(*frame);
+  RestoreExplorer();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
   FillPoolLists();
   SetTopWindow(frame);
@@ -238,6 +243,7 @@ void QuorriAppApp::AddCommands() {
   AddNewDocumentCommands();
   AddSchemaLoaderCommands();
   AddQuickAssocCommands();
+  AddExplorerCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {
@@ -255,11 +261,15 @@ std::u16string QuorriAppApp::GetIndentString() const {
 }
 
 bool QuorriAppApp::ExecuteCommand(int id) {
+  if (ExplorerCommandRoute(id)) return true;
   return commands_.Execute(id);
 }
 
 void QuorriAppApp::UpdateCommandUI(wxUpdateUIEvent& event) const {
-  const LCommandState state = commands_.QueryState(FromToolkitId(event.GetId()));
+  const int id = FromToolkitId(event.GetId());
+  const std::optional<LCommandState> context = ContextCommandState(id);
+  const LCommandState state = context ? *context : commands_.QueryState(id);
+  if (state.Keep) return;
   event.Enable(state.Enabled);
   if (state.Checked) event.Check(*state.Checked);
   if (state.Shown) event.Show(*state.Shown);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "foundation/AppInterface.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
+#include "foundation/FileRecordStore.h"
 #include "frame/LMainFrameHost.h"
 #include "frame/panes/LQuorriMirrowaxReportDlgInterface.h"
+#include "frame/panes/LFileExplorerHost.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 
 class CMainFrame;
@@ -34,7 +37,12 @@ struct LSchemaTestCollectionRequest;
 class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
+class LQuorriFileExplorerParentWnd;
+class LQuorriReportsParentWnd;
+class LQuorriResultsPane;
 class LValidateResults;
+struct LExplorerSelectionSummary;
+struct LFolderUpdate;
 struct LValidationFixOperation;
 namespace platform {
 class InstanceChannel;
@@ -52,6 +60,7 @@ class QuorriAppApp : public wxApp,
                      public LMainFrameHost,
                      public LQuorriQuickAssocPaneEvents,
                      public LAppInterface,
+                     public LFileExplorerHost,
                      public LQuorriMirrowaxReportDlgInterface {
 public:
   QuorriAppApp();
@@ -183,8 +192,57 @@ public:
   // The explorer's folder-update worker and its file-information worker.
   LWorkerJob& FolderUpdateJob() { return folderUpdateJob_; }
   LWorkerJob& ExplorerInfoJob() { return explorerInfoJob_; }
-  void StopFolderUpdateThread() { folderUpdateJob_.Stop(); }
-  void StopExplorerInfoThread() { explorerInfoJob_.Stop(); }
+  LWorkerJob& FolderWatchJob() { return folderWatchJob_; }
+  void StopFolderUpdateThread();
+  void StopExplorerInfoThread() override;
+
+  // The File Explorer and the Reports pane (ExplorerCommands.cpp) ------------
+  LFileExplorerHost* FileExplorerHost() override { return this; }
+  void OpenTextDocument(const std::u16string& name, const std::u16string& text) override;
+  LQuorriFileExplorerParentWnd* FileExplorer() const;
+  LQuorriReportsParentWnd* ReportsWindow() const;
+  // Where the keyboard focus is: inside the explorer window, the Reports window.
+  bool ExplorerHasFocus() const;
+  bool ReportsHaveFocus() const;
+  WSFileStorageThreadSafeAccess& ExplorerRecords() override { return explorerRecords_; }
+  void OnExplorerFolderChanged() override;
+  void StopFolderWatch() override;
+  void StartExplorerInfoThread() override;
+  bool OpenFileRecord(const std::u16string& path) override;
+  bool ExecuteExplorerCommand(int id) override { return ExecuteCommand(id); }
+  std::u16string ActiveDocumentFolder() override;
+  std::vector<std::u16string> VisitedFolders() override;
+  void RecordFolderVisit(const std::u16string& folder) override;
+  void StoreLastFolder(const std::u16string& folder) override;
+  bool ConfirmReplace(const std::u16string& question) override;
+  bool ChooseFolder(std::u16string& folder) override;
+  void ShowFileError(const std::u16string& message) override;
+  // Watches the explorer's folder and, for the active document, its folder
+  // and `folders`; nothing while a watch runs.
+  void StartFolderWatch(const LQuorriDocument* document, std::vector<std::u16string> folders);
+  // Command 32902: a watched folder changed.
+  void OnFolderChangeNotification();
+  // Stores one explorer file's results in its record (found again by path:
+  // a folder update may have replaced it) and a copy in the Reports pane.
+  void StoreExplorerResults(std::unique_ptr<LValidateResults> results, const std::u16string& path);
+  // A copy of the results for the Reports pane.
+  void AddToReportsPane(const LValidateResults& results);
+  // F10 with the focus in the explorer: each selected file's well-formed check.
+  void CheckExplorerFilesWellFormed();
+  // The Results pane from the explorer's selection: the results of the one
+  // selected file, else nothing.
+  void ShowExplorerSelectionResults(LQuorriResultsPane& pane);
+  // The selection of the explorer: its summary, and its paths in row order.
+  LExplorerSelectionSummary ExplorerSelection() const;
+  std::vector<std::u16string> ExplorerSelectedPaths(bool filesOnly) const;
+  // F10 and "Open" on the explorer's selection while it has the focus;
+  // false for the commands of the document.
+  bool ExplorerCommandRoute(int id);
+  // The state of a shared command in the Reports window and the explorer;
+  // nothing where the command's own rule decides.
+  std::optional<LCommandState> ContextCommandState(int id) const;
+  // The start-up validation run of the switch "v": one report dialog, no frame.
+  int RunStartupValidation(const std::vector<std::u16string>& files);
   void SetShuttingDown() { shuttingDown_.exchange(1); }
   bool IsShuttingDown() const { return shuttingDown_.load() != 0; }
 
@@ -255,6 +313,21 @@ private:
   void AddNewDocumentCommands();
   void AddSchemaLoaderCommands();
   void AddQuickAssocCommands();
+  void AddExplorerCommands();
+  void AddExplorerMessages(CMainFrame& frame);
+  void OnFolderUpdateDone();
+  // The column order and widths and the last folder of the explorer.
+  void RestoreExplorer();
+  void SaveExplorerColumns();
+  void MergeFolderUpdate(LFolderUpdate& update);
+  void ExplorerDelete();
+  void ExplorerCopy();
+  void ExplorerNewFolder();
+  void ExplorerCopyPath();
+  void ExplorerProperties();
+  void ExplorerSelectAll(bool invert);
+  void OpenCurrentFolder();
+  void ShowJSONCheckProgress(std::int64_t line, std::int64_t position);
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -278,8 +351,14 @@ private:
   bool displaySettingsLoaded_ = false;
   std::vector<std::u16string> openQueue_;
   std::vector<std::u16string> changedOnDisk_;
+  WSFileStorageThreadSafeAccess explorerRecords_;
+  LWorkerJob folderWatchJob_;
   LWorkerJob folderUpdateJob_;
+  std::unique_ptr<LFolderUpdate> folderUpdate_;
   LWorkerJob explorerInfoJob_;
+  int explorerInfoSequence_ = 0;
+  // Paths whose XML information the explorer list holds already.
+  std::vector<std::u16string> fileInfoCache_;
   LWorkerJob poolsJob_;
   LWorkerJob catalogJob_;
   LSharedFonts fonts_;
@@ -294,6 +373,7 @@ private:
   // Set at shut-down: releases workers that wait for the loader's answer.
   std::atomic<bool> loaderStop_{false};
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
+  std::unique_ptr<LReportCtrlValidatorWndParentInterface> explorerResultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;
   std::unique_ptr<LEditorWindowEvents> editorEvents_;

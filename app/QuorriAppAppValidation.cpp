@@ -18,6 +18,7 @@
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/LQuorriReportsParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LReportCtrlValidatorOutput.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
@@ -37,7 +38,10 @@ public:
   void ShowIdleStatusText() override {
     if (frame_) frame_->ShowIdleStatusText();
   }
-  void AddReport(std::unique_ptr<LValidateResults>) override {}
+  void AddReport(std::unique_ptr<LValidateResults> results) override {
+    if (results && frame_)
+      if (LQuorriReportsParentWnd* reports = frame_->Reports()) reports->AddReport(std::move(results));
+  }
 
 private:
   CMainFrame* frame_;
@@ -46,7 +50,9 @@ private:
 class LAppValidationPanes : public LValidationPanes {
 public:
   explicit LAppValidationPanes(QuorriAppApp& app) : app_(app) {}
-  void AddToReportsPane(const LValidateResults&) override {}
+  void AddToReportsPane(const LValidateResults& results) override {
+    app_.AddToReportsPane(results);
+  }
   void RefreshResultsPane(bool goToFirst) override { app_.UpdateResultsPane(goToFirst); }
   void SetResultsPaneCaption(std::u16string_view caption) override {
     if (CMainFrame* frame = app_.MainFrame())
@@ -131,6 +137,14 @@ void QuorriAppApp::UpdateResultsPane(bool goToFirst) {
   LQuorriResultsPane* pane = mainFrame_ ? mainFrame_->ResultsPane() : nullptr;
   if (!pane) return;
   pane->SetCaption(u"Results");
+  if (ReportsHaveFocus()) {
+    pane->ClearResults();
+    return;
+  }
+  if (ExplorerHasFocus()) {
+    ShowExplorerSelectionResults(*pane);
+    return;
+  }
   if (!mainFrame_->IsEditorTabActive()) return;
   LQuorriDocument* document = ActiveEditorDocument();
   if (!document) {

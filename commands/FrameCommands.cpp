@@ -136,6 +136,24 @@ constexpr LMenuItemSpec kExplorerItems[] = {
     {kCmdExplorerProperties, u"P&roperties"},
 };
 
+constexpr LMenuItemSpec kExplorerContextItems[] = {
+    {kCmdOpenSelected, u"Open in Editor\tCtrl+O"},
+    {0, nullptr},
+    {kCmdCheckJSONWellFormed, u"Check if JSON well-formed"},
+    {kCmdRunStreamingValidator, u"Run JSON Schema streaming validator..."},
+    {kCmdGenerateSchemaFromLargeInput, u"Generate JSON Schema from (multiple) large input"},
+    {0, nullptr},
+    {kCmdExplorerCopyPath, u"Copy path to Clipboard"},
+    {kCmdExplorerSelectAll, u"Select all\tCtrl+A"},
+    {kCmdExplorerInvertSelection, u"Invert selection"},
+    {0, nullptr},
+    {kCmdExplorerDelete, u"Delete\tDel"},
+    {kCmdExplorerCopy, u"Copy"},
+    {kCmdExplorerNewFolder, u"New folder"},
+    {0, nullptr},
+    {kCmdExplorerProperties, u"P&roperties"},
+};
+
 constexpr LMenuItemSpec kPerformanceItems[] = {
     {kCmdToggleInstantValidation, u"Instant JSON data validation", u"", nullptr, true},
     {kCmdToggleSampleData, u"Generate JSON sample data from schema", u"", nullptr, true},
@@ -292,4 +310,8 @@ std::optional<bool> EditCommandEnabled(int id, LEditFocus focus, bool hasSelecti
       break;
   }
   return std::nullopt;
+}
+
+std::span<const LMenuItemSpec> ExplorerContextMenuTable() {
+  return kExplorerContextItems;
 }

@@ -43,6 +43,9 @@ struct LToolSpec {
 std::span<const LToolSpec> MainToolbarTable();
 std::span<const LToolSpec> DebuggerToolbarTable();
 
+// The File Explorer list's context menu ("ExplorerContext").
+std::span<const LMenuItemSpec> ExplorerContextMenuTable();
+
 // The items of the profiling drop-down menu of the main toolbar.
 std::span<const LMenuItemSpec> ProfilerDataMenuTable();
 

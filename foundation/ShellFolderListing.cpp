@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Stopped(const LShellListingRequest& request) {
-  if (request.running && !request.running->load()) return true;
+  if (request.stop && request.stop->load()) return true;
   return request.cancel && request.cancel->load() != 0;
 }
 

@@ -20,9 +20,9 @@ struct LShellListingRequest {
   // With recursion: the records of sub-folders go into the same store rather
   // than into their folder record's own children.
   bool flat = false;
-  // The walk ends after the entry it is on once `running` is false or
-  // `cancel` is not 0 (either may be null).
-  const std::atomic<bool>* running = nullptr;
+  // The walk ends after the entry it is on once `stop` is true or `cancel`
+  // is not 0 (either may be null).
+  const std::atomic<bool>* stop = nullptr;
   const std::atomic<std::int32_t>* cancel = nullptr;
   // Called after every record added (progress); may be empty.
   std::function<void()> onRecordAdded;

@@ -27,7 +27,10 @@
 #include "frame/ToolIcons.h"
 #include "frame/UIRoutines.h"
 #include "frame/VisualManagers.h"
+#include "frame/panes/LFileExplorerHost.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
+#include "frame/panes/LQuorriReportsParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
 namespace {
@@ -247,10 +250,28 @@ void CMainFrame::CreatePanes() {
     parent->SetSizer(sizer);
     return inner;
   };
-  fileExplorerWindow_ = fill(panes_.at(kPaneFileExplorer), kFileExplorerWindowId);
-  panes_.at(kPaneFileExplorer)
-      ->SetWindowStyleFlag(panes_.at(kPaneFileExplorer)->GetWindowStyleFlag() | wxBORDER_SUNKEN);
-  reportsWindow_ = fill(panes_.at(kPaneReports), kReportsWindowId);
+  auto place = [](wxWindow* parent, wxWindow* inner) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(inner, 1, wxEXPAND);
+    parent->SetSizer(sizer);
+    return inner;
+  };
+  LQuorriDockPane* explorerPane = panes_.at(kPaneFileExplorer);
+  if (LFileExplorerHost* explorerHost = host_->FileExplorerHost())
+    fileExplorerWindow_ = place(explorerPane, new LQuorriFileExplorerParentWnd(
+                                                  explorerPane, kFileExplorerWindowId,
+                                                  *explorerHost));
+  else
+    fileExplorerWindow_ = fill(explorerPane, kFileExplorerWindowId);
+  explorerPane->SetWindowStyleFlag(explorerPane->GetWindowStyleFlag() | wxBORDER_SUNKEN);
+  LQuorriDockPane* reportsPane = panes_.at(kPaneReports);
+  LMainFrameHost* host = host_;
+  reportsWindow_ = place(reportsPane, new LQuorriReportsParentWnd(
+                                          reportsPane, kReportsWindowId,
+                                          [host](const std::u16string& name,
+                                                 const std::u16string& text) {
+                                            host->OpenTextDocument(name, text);
+                                          }));
 }
 
 void CMainFrame::CreateStatusBarFields() {
@@ -403,6 +424,14 @@ void CMainFrame::OnGroupPageChanged(wxAuiNotebookEvent& event) {
     dockManager_.Update();
   }
   event.Skip();
+}
+
+LQuorriFileExplorerParentWnd* CMainFrame::FileExplorer() const {
+  return dynamic_cast<LQuorriFileExplorerParentWnd*>(fileExplorerWindow_);
+}
+
+LQuorriReportsParentWnd* CMainFrame::Reports() const {
+  return dynamic_cast<LQuorriReportsParentWnd*>(reportsWindow_);
 }
 
 bool CMainFrame::IsEditorTabActive() const {

@@ -14,6 +14,8 @@
 #include "frame/messages/FrameMessages.h"
 
 class LMainFrameHost;
+class LQuorriFileExplorerParentWnd;
+class LQuorriReportsParentWnd;
 class LQuorriDockPane;
 class LQuorriQuickAssocPane;
 class LQuorriResultsPane;
@@ -55,6 +57,9 @@ public:
   wxWindow* EditorWindow() const { return editorWindow_; }
   wxWindow* FileExplorerWindow() const { return fileExplorerWindow_; }
   wxWindow* ReportsWindow() const { return reportsWindow_; }
+  // The File Explorer's window (null when the host gave no explorer) and the Reports window.
+  LQuorriFileExplorerParentWnd* FileExplorer() const;
+  LQuorriReportsParentWnd* Reports() const;
   // True while the editor tab control shows its first tab, "Editor".
   bool IsEditorTabActive() const;
 

@@ -13,6 +13,7 @@ class CMainFrame;
 class LAppOptions;
 class LColorScheme;
 class LEditorWindowEvents;
+class LFileExplorerHost;
 class LFontSetting;
 class LQuorriDocumentHost;
 class wxUpdateUIEvent;
@@ -56,6 +57,11 @@ public:
   // An edit command for the active document's view; false while no view took it.
   virtual bool ExecuteDocumentEditCommand(int id) = 0;
   virtual bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event) = 0;
+
+  // What the File Explorer pane asks of the application; null leaves it empty.
+  virtual LFileExplorerHost* FileExplorerHost() { return nullptr; }
+  // A new document showing `text` under `name` (the Reports pane's "Open report").
+  virtual void OpenTextDocument(const std::u16string& /*name*/, const std::u16string& /*text*/) {}
 
   // Stops the workers that report to windows of the frame; called once as
   // the frame closes.

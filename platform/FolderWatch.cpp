@@ -81,4 +81,39 @@ bool WaitForFolderChangeEvent(const std::string& folder, bool subtree, int timeo
   }
 }
 
+FolderWatcher::FolderWatcher() : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
+
+FolderWatcher::~FolderWatcher() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FolderWatcher::Add(const std::string& folder) {
+  if (fd_ < 0 || folder.empty()) return false;
+  if (inotify_add_watch(fd_, folder.c_str(), kChangeMask | IN_ATTRIB | IN_ONLYDIR) < 0)
+    return false;
+  ++watched_;
+  return true;
+}
+
+FolderWatcher::Outcome FolderWatcher::Wait(int timeoutMs) {
+  if (fd_ < 0 || watched_ == 0) return Outcome::Failed;
+  pollfd pfd{fd_, POLLIN, 0};
+  int ready = poll(&pfd, 1, timeoutMs);
+  if (ready < 0 && errno == EINTR) return Outcome::TimedOut;
+  if (ready < 0) return Outcome::Failed;
+  if (ready == 0) return Outcome::TimedOut;
+  bool changed = false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      changed = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  return changed ? Outcome::Change : Outcome::TimedOut;
+}
+
 }  // namespace platform

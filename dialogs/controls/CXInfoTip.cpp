@@ -27,7 +27,7 @@ std::u16string WithMarkupBreaks(const std::u16string& text) {
 }  // namespace
 
 CXInfoTip::CXInfoTip(wxWindow* parent)
-    : wxPopupWindow(parent, wxBORDER_NONE),
+    : wxPopupWindow(parent, wxBORDER_NONE | wxFRAME_SHAPED),
       font_(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
       showTimer_(this),
       checkTimer_(this) {

@@ -38,6 +38,8 @@ public:
   virtual void StoreLastFolder(const std::u16string& folder) = 0;
   // Asks whether an existing file may be replaced; true for yes.
   virtual bool ConfirmReplace(const std::u16string& question) = 0;
+  // The folder picker; false when cancelled.
+  virtual bool ChooseFolder(std::u16string& folder) = 0;
   // Reports a failed file operation.
   virtual void ShowFileError(const std::u16string& message) = 0;
 };

@@ -105,6 +105,22 @@ LQuorriFileExplorerList::~LQuorriFileExplorerList() {
   ClearFileInfo();
 }
 
+long LQuorriFileExplorerList::RowAt(const wxPoint& point) const {
+  int flags = 0;
+  return HitTest(point, flags);
+}
+
+long LQuorriFileExplorerList::ColumnAt(long row, const wxPoint& point) const {
+  if (row < 0) return -1;
+  // Cell rectangles are in the list's coordinates, the point in the rows window's.
+  const wxPoint at = point + RowsWindow()->GetPosition();
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    wxRect cell;
+    if (GetSubItemRect(row, column, cell) && cell.Contains(at)) return column;
+  }
+  return -1;
+}
+
 void LQuorriFileExplorerList::AddStateImages() {
   images_.RemoveAll();
   imageByExtension_.clear();
@@ -357,8 +373,7 @@ void LQuorriFileExplorerList::OnKeyUp(wxKeyEvent& event) {
 }
 
 void LQuorriFileExplorerList::OnRightDown(wxMouseEvent& event) {
-  int flags = 0;
-  const long row = HitTest(event.GetPosition(), flags);
+  const long row = RowAt(event.GetPosition());
   if (row >= 0) {
     if (!IsRowSelected(row)) {
       for (long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); selected >= 0;
@@ -374,8 +389,7 @@ void LQuorriFileExplorerList::OnRightDown(wxMouseEvent& event) {
 
 void LQuorriFileExplorerList::OnLeftUp(wxMouseEvent& event) {
   event.Skip();
-  int flags = 0;
-  const long row = HitTest(event.GetPosition(), flags);
+  const long row = RowAt(event.GetPosition());
   if (callbacks_ && row >= 0) callbacks_->OnItemClick(row);
 }
 

@@ -95,6 +95,9 @@ public:
   void GetSelectedItems(std::vector<LItem>& out) const;
   void GetAllItems(std::vector<LItem>& out) const;
   WSFileRecord* RecordOfRow(long row) const;
+  // The row and the column under a point of the rows window; -1 for none.
+  long RowAt(const wxPoint& point) const;
+  long ColumnAt(long row, const wxPoint& point) const;
   // The inner window that shows the rows and takes their keys and clicks.
   wxWindow* RowsWindow() const;
 

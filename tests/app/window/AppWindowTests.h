@@ -86,6 +86,8 @@ public:
     return true;
   }
 
+  bool AskFolder(std::u16string& folder) override { return Take(folders, folder); }
+
   // The recent list the dialog was given; the next queued choice answers.
   bool ChooseValidationSchema(std::u16string& path, std::vector<std::u16string>& recent) override {
     offeredSchemas = recent;
@@ -116,6 +118,7 @@ public:
   int largeFileNotices = 0;
   bool largeFileDontShowAgain = false;
   std::deque<LCreateXMLChoice> validationChoices;  // path and recent list
+  std::deque<std::u16string> folders;
   std::deque<LCreateXMLChoice> xmlChoices;
   std::vector<std::u16string> openTitles;
   std::vector<std::u16string> saveTitles;

@@ -1,0 +1,802 @@
+// The application object's side of the File Explorer and the Reports pane:
+// the folder watch, the folder update and the file-information workers, the
+// commands on the explorer's selection, F10 on explorer files with the
+// report dialog, and the start-up validation run.
+#include <wx/clipbrd.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppValidationServices.h"
+#include "app/ExplorerCommandStates.h"
+#include "app/ExplorerFileRules.h"
+#include "app/FolderUpdate.h"
+#include "app/LAppDocumentHost.h"
+#include "app/QuorriAppApp.h"
+#include "batch/LQuorriDB.h"
+#include "commands/FrameCommands.h"
+#include "editor/document/DocumentChangedOnDisk.h"
+#include "editor/document/LQuorriDocument.h"
+#include "dialogs/controls/LSuggestionsBox.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/ExternalPrograms.h"
+#include "foundation/FileAttributes.h"
+#include "foundation/PathUtils.h"
+#include "foundation/ShellFolderListing.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
+#include "frame/CMainFrame.h"
+#include "frame/QuorriMirrowaxReportDlg.h"
+#include "frame/SharedRoutines.h"
+#include "frame/UIRoutines.h"
+#include "frame/panes/ExplorerListLock.h"
+#include "frame/panes/LQuorriFileExplorerList.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "frame/panes/LQuorriReportsParentWnd.h"
+#include "frame/panes/LQuorriResultsPane.h"
+#include "frame/panes/LReportCtrlValidatorWnd.h"
+#include "json/JSONParseProgress.h"
+#include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "platform/FolderWatch.h"
+#include "platform/Trash.h"
+#include "xml/parsers/LXMLInfo.h"
+#include "xml/validators/LXercesValidator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kExplorerWorkerStack = 32000;
+constexpr std::uint64_t kLargeFileBytes = 10485760;
+constexpr std::uint64_t kNoRevalidationBytes = 104857600;
+constexpr int kWatchWaitMs = 100;
+constexpr std::int64_t kProgressEvents = 200000;
+
+bool EndsWithParentMarker(const std::u16string& path) {
+  return path.size() >= 2 && path.compare(path.size() - 2, 2, u"..") == 0;
+}
+
+bool IsInside(const wxWindow* window, const wxWindow* container) {
+  for (; window && container; window = window->GetParent())
+    if (window == container) return true;
+  return false;
+}
+
+std::u16string ComparableFolder(std::u16string folder) {
+  NormalizeFolderPath(folder, true);
+  return folder;
+}
+
+bool IsXMLFileName(const std::u16string& path) {
+  for (const char16_t* extension : {u"xml", u"xsd", u"xsl", u"xslt", u"svg", u"sch", u"wsdl"})
+    if (HasFileExtension(path, extension)) return true;
+  return false;
+}
+
+// One result of the information worker.
+struct LExplorerFileInfoRecord : LWorkerRecord {
+  int sequence = 0;
+  std::u16string path;
+  LXMLInfo info;
+};
+
+struct LSequenceRecord : LWorkerRecord {
+  int sequence = 0;
+};
+
+// Progress of a long well-formed check: the status line every 200000 events.
+class CheckJSONWellFormedCallbacks : public LJSON_ANTLR_ImplBaseCallbacks {
+public:
+  explicit CheckJSONWellFormedCallbacks(std::function<void(std::int64_t, std::int64_t)> show)
+      : show_(std::move(show)) {}
+  void OnProgress(const LJSONParseProgress& progress) override {
+    const std::int64_t before = events_;
+    events_ += std::max<std::int64_t>(progress.events, 1);
+    if (events_ / kProgressEvents != before / kProgressEvents)
+      show_(progress.line, progress.column);
+  }
+
+private:
+  std::function<void(std::int64_t, std::int64_t)> show_;
+  std::int64_t events_ = 0;
+};
+
+// What a double click on a finding of an explorer file does: the file opens
+// in the editor at that finding.
+class LExplorerResultsReceiver : public LReportCtrlValidatorWndParentInterface {
+public:
+  explicit LExplorerResultsReceiver(QuorriAppApp& app) : app_(app) {}
+  void OnFilesSelectionChanged() override {}
+  void GoToSelectedResult(LReportCtrlValidatorWnd&, bool&, const structNOTIFYITEM&) override {}
+  void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
+  void ApplyValidationFix(int, int, const LValidateResult*, bool& notHandled) override {
+    // Fixes change documents, not files of the explorer.
+    notHandled = true;
+  }
+  void OpenResultLocation(LReportCtrlValidatorWnd& window, int item) override {
+    const std::vector<std::u16string> paths = app_.ExplorerSelectedPaths(true);
+    if (paths.size() != 1 || !window.GetCurrentResults()) return;
+    const LValidateResultRef finding = window.FindingOfRow(item);
+    int index = -1;
+    const LValidateResults& results = *window.GetCurrentResults();
+    for (std::uint32_t i = 0; finding && i < results.GetCount(); ++i)
+      if (results.findings[i].get() == finding.get()) index = static_cast<int>(i);
+    app_.OpenDocument(paths.front(), &results, index, 3);
+  }
+  void OnResultsCleared() override {}
+  void OnResultsCommand(int) override {}
+
+private:
+  QuorriAppApp& app_;
+};
+
+}  // namespace
+
+LQuorriFileExplorerParentWnd* QuorriAppApp::FileExplorer() const {
+  return mainFrame_ ? mainFrame_->FileExplorer() : nullptr;
+}
+
+LQuorriReportsParentWnd* QuorriAppApp::ReportsWindow() const {
+  return mainFrame_ ? mainFrame_->Reports() : nullptr;
+}
+
+bool QuorriAppApp::ExplorerHasFocus() const {
+  return mainFrame_ && IsInside(wxWindow::FindFocus(), mainFrame_->FileExplorerWindow());
+}
+
+bool QuorriAppApp::ReportsHaveFocus() const {
+  return mainFrame_ && IsInside(wxWindow::FindFocus(), mainFrame_->ReportsWindow());
+}
+
+void QuorriAppApp::OpenTextDocument(const std::u16string& name, const std::u16string& text) {
+  NewDocumentReturningName(text, name);
+}
+
+void QuorriAppApp::RestoreExplorer() {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  LQuorriFileExplorerList* list = explorer->List();
+  const auto& order = options_.ExplorerColumnArray;
+  if (static_cast<int>(order.size()) == list->GetColumnCount()) {
+    wxArrayInt columns;
+    for (std::int32_t column : order) columns.Add(column);
+    list->SetColumnsOrder(columns);
+  }
+  // Only the widths that are listed are applied.
+  const auto& widths = options_.ExplorerColumnWidths;
+  for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < list->GetColumnCount(); ++i)
+    if (widths[i] > 0) list->SetColumnWidth(static_cast<int>(i), widths[i]);
+  for (const std::u16string& folder : VisitedFolders())
+    explorer->Suggestions()->List().AddPathItem(folder, false, false);
+  if (!options_.ExplorerLastFolder.empty()) {
+    const std::u16string folder = options_.ExplorerLastFolder;
+    explorer->ShowFolder(&folder, true);
+  }
+}
+
+void QuorriAppApp::SaveExplorerColumns() {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  LQuorriFileExplorerList* list = explorer->List();
+  options_.ExplorerColumnArray.clear();
+  options_.ExplorerColumnWidths.clear();
+  const wxArrayInt order = list->GetColumnsOrder();
+  for (int column : order) options_.ExplorerColumnArray.push_back(column);
+  for (int i = 0; i < list->GetColumnCount(); ++i)
+    options_.ExplorerColumnWidths.push_back(list->GetColumnWidth(i));
+}
+
+// Explorer host ---------------------------------------------------------------
+
+void QuorriAppApp::OnExplorerFolderChanged() {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  {
+    WSFileStorageLock lock(explorerRecords_);
+    explorer->OnFolderListed(lock.GetStorage());
+  }
+  StopFolderWatch();
+  StartFolderWatch(ActiveEditorDocument(), {});
+  fileInfoCache_.clear();
+  StartExplorerInfoThread();
+}
+
+void QuorriAppApp::StopFolderWatch() {
+  folderWatchJob_.Stop();
+}
+
+void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
+                                    std::vector<std::u16string> folders) {
+  if (IsShuttingDown() || !mainFrame_ || folderWatchJob_.HasThread()) return;
+  if (document && document == ActiveEditorDocument() && !document->Path().empty() &&
+      !PathIsURL(document->Path())) {
+    std::u16string folder;
+    SplitPathFileAndFolder(document->Path(), folder);
+    if (!folder.empty()) folders.push_back(folder);
+  }
+  std::vector<std::string> watched;
+  {
+    WSFileStorageLock lock(explorerRecords_);
+    if (!lock.GetStorage().folder.empty()) watched.push_back(Utf16ToUtf8(lock.GetStorage().folder));
+  }
+  for (std::u16string folder : folders) {
+    NormalizeFolderPath(folder, false);
+    const std::string text = Utf16ToUtf8(folder);
+    if (!folder.empty() && std::find(watched.begin(), watched.end(), text) == watched.end())
+      watched.push_back(text);
+  }
+  if (watched.empty()) return;
+  std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+  folderWatchJob_.Start(
+      [watched, target](const std::atomic<bool>& cancel) {
+        platform::FolderWatcher watcher;
+        for (const std::string& folder : watched) watcher.Add(folder);
+        if (!watcher.HasFolders()) return;
+        while (!cancel.load()) {
+          const platform::FolderWatcher::Outcome outcome = watcher.Wait(kWatchWaitMs);
+          if (outcome == platform::FolderWatcher::Outcome::Failed) break;
+          if (outcome == platform::FolderWatcher::Outcome::Change && !cancel.load())
+            target->PostCommand(kCmdFolderChangeNotification);
+        }
+      },
+      kExplorerWorkerStack);
+}
+
+void QuorriAppApp::OnFolderChangeNotification() {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  bool busy = folderUpdate_ != nullptr;
+  if (explorer) {
+    TExplorerListLock lock(explorer->ListAccess());
+    busy = busy || explorer->List()->IsListing();
+  }
+  if (!busy && explorer && !IsShuttingDown()) {
+    StopFolderWatch();
+    mainFrame_->SetStatusText16(u"Busy processing folder update...");
+    StopExplorerInfoThread();
+    auto update = std::make_unique<LFolderUpdate>();
+    {
+      WSFileStorageLock lock(explorerRecords_);
+      update->folder = lock.GetStorage().folder;
+    }
+    LFolderUpdate* job = update.get();
+    folderUpdate_ = std::move(update);
+    std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+    const bool started = folderUpdateJob_.Start(
+        [job, target](const std::atomic<bool>& cancel) {
+          LShellListingRequest request;
+          request.folder = job->folder;
+          request.flat = true;
+          request.stop = &cancel;
+          job->succeeded = ListShellFolder(request, job->storage) && !cancel.load();
+          auto record = std::make_unique<LSequenceRecord>();
+          target->Post(kMsgFolderUpdateDone, std::move(record), job->succeeded ? 1 : 0);
+        },
+        kExplorerWorkerStack);
+    if (!started) {
+      folderUpdate_.reset();
+      StartFolderWatch(ActiveEditorDocument(), {});
+      mainFrame_->ShowIdleStatusText();
+    }
+  }
+  // A change in the active document's folder may be the document itself.
+  if (mainFrame_ && mainFrame_->IsEditorTabActive())
+    if (LQuorriDocument* document = ActiveEditorDocument())
+      if (CheckDocumentChangedOnDisk(document, changedOnDisk_)) ExecuteCommand(kCmdReloadChangedDocuments);
+}
+
+void QuorriAppApp::StopFolderUpdateThread() {
+  folderUpdateJob_.Stop();
+  folderUpdate_.reset();
+}
+
+void QuorriAppApp::OnFolderUpdateDone() {
+  if (!folderUpdate_) return;
+  // The worker has posted its last word; the join only waits for it to return.
+  folderUpdateJob_.Stop();
+  std::unique_ptr<LFolderUpdate> update = std::move(folderUpdate_);
+  std::u16string folder;
+  {
+    WSFileStorageLock lock(explorerRecords_);
+    folder = lock.GetStorage().folder;
+  }
+  if (update->succeeded && ComparableFolder(folder) == ComparableFolder(update->folder))
+    MergeFolderUpdate(*update);
+  StartExplorerInfoThread();
+  StartFolderWatch(ActiveEditorDocument(), {});
+  if (mainFrame_) mainFrame_->ShowIdleStatusText();
+}
+
+void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  TExplorerListLock listLock(explorer->ListAccess());
+  LQuorriFileExplorerList* list = explorer->List();
+  WSFileStorageLock lock(explorerRecords_);
+  WSFileStorage& records = lock.GetStorage();
+  for (WSFileRecord* record : records) record->mark = false;
+  std::vector<WSFileRecord*> added;
+  for (auto it = update.storage.begin(); it != update.storage.end();) {
+    WSFileRecord* fresh = *it;
+    WSFileStorage::iterator at;
+    WSFileRecord* old = records.FindRecordByPath(fresh->GetPath(), at);
+    if (old) {
+      old->mark = true;
+      if (old->IsNormalEntry() && old->GetModificationTimeNs() != fresh->GetModificationTimeNs()) {
+        const std::u16string path = old->GetPath();
+        fileInfoCache_.erase(std::remove(fileInfoCache_.begin(), fileInfoCache_.end(), path),
+                             fileInfoCache_.end());
+        records.RefreshRecord(*old);
+        if (old->GetValidationResults()) {
+          // Results of the old content are stale: an XML file is validated
+          // again (unless it is very large), others wait for the next check.
+          std::unique_ptr<LValidateResults> again;
+          if (IsXMLFileName(path) && old->size < kNoRevalidationBytes) {
+            LValidateRequest request;
+            request.path = path;
+            request.maximumFindings = static_cast<std::int32_t>(options_.MaxCountParserResults);
+            again = ValidateXMLFile(request);
+          }
+          old->SetValidationResults(std::move(again));
+        }
+        list->SetFileColumns(list->FindRecordRow(old), old);
+      }
+      ++it;
+    } else {
+      fresh->mark = true;
+      records.push_back(fresh);
+      added.push_back(fresh);
+      it = update.storage.erase(it);
+    }
+  }
+  for (auto it = records.begin(); it != records.end();) {
+    WSFileRecord* record = *it;
+    if (record->mark) {
+      ++it;
+      continue;
+    }
+    fileInfoCache_.erase(
+        std::remove(fileInfoCache_.begin(), fileInfoCache_.end(), record->GetPath()),
+        fileInfoCache_.end());
+    list->RemoveRecordRow(record);
+    it = records.erase(it);
+    delete record;
+  }
+  if (!added.empty()) {
+    wxBusyCursor wait;
+    long row = list->GetItemCount();
+    for (WSFileRecord* record : added) {
+      if (record->GetPath() == u".") continue;
+      list->InsertFileItem(record, ExplorerItemDisplayName(*record, records.folder, list->FlatList()),
+                           row);
+    }
+    list->Refresh();
+  }
+  update.storage.RemoveAll(true);
+}
+
+void QuorriAppApp::StopExplorerInfoThread() {
+  explorerInfoJob_.Stop();
+}
+
+void QuorriAppApp::StartExplorerInfoThread() {
+  if (IsShuttingDown() || !mainFrame_) return;
+  StopExplorerInfoThread();
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  struct LItem {
+    std::u16string path;
+    bool large;
+  };
+  std::vector<LItem> items;
+  {
+    TExplorerListLock lock(explorer->ListAccess());
+    std::vector<LQuorriFileExplorerList::LItem> rows;
+    explorer->List()->GetAllItems(rows);
+    for (const auto& row : rows) {
+      const WSFileRecord* record = row.second;
+      if (!record || !record->IsNormalEntry() || record->IsOnlineOnlyFile()) continue;
+      if (std::find(fileInfoCache_.begin(), fileInfoCache_.end(), record->GetPath()) !=
+          fileInfoCache_.end())
+        continue;
+      items.push_back({record->GetPath(), record->size > kLargeFileBytes});
+    }
+  }
+  if (items.empty()) return;
+  const int sequence = ++explorerInfoSequence_;
+  std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+  explorerInfoJob_.Start(
+      [items, sequence, target](const std::atomic<bool>& cancel) {
+        for (const LItem& item : items) {
+          if (cancel.load()) break;
+          auto record = std::make_unique<LExplorerFileInfoRecord>();
+          record->sequence = sequence;
+          record->path = item.path;
+          // Only the root's start tag is read, whatever the size.
+          if (!ReadXMLInfo(nullptr, item.path, record->info, nullptr, true)) continue;
+          if (cancel.load() || !target->Post(kMsgExplorerFileInfo, std::move(record))) break;
+        }
+        auto done = std::make_unique<LSequenceRecord>();
+        done->sequence = sequence;
+        target->Post(kMsgExplorerInfoDone, std::move(done));
+      },
+      kExplorerWorkerStack);
+}
+
+void QuorriAppApp::AddExplorerMessages(CMainFrame& frame) {
+  frame.SetMessageHandler(kMsgFolderUpdateDone, [this](LWorkerMessageEvent&) {
+    OnFolderUpdateDone();
+    return nullptr;
+  });
+  frame.SetMessageHandler(kMsgExplorerFileInfo, [this](LWorkerMessageEvent& event) {
+    const auto* info = dynamic_cast<const LExplorerFileInfoRecord*>(event.Record());
+    LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+    if (!info || IsShuttingDown() || !explorer || !explorerInfoJob_.HasThread() ||
+        info->sequence != explorerInfoSequence_)
+      return nullptr;
+    mainFrame_->SetStatusText16(
+        FormatText(u"Reading additional information from file: %s", info->path));
+    TExplorerListLock lock(explorer->ListAccess());
+    WSFileStorageLock records(explorerRecords_);
+    WSFileStorage::iterator at;
+    WSFileRecord* record = records.GetStorage().FindRecordByPath(info->path, at);
+    std::unique_ptr<LValidateResults> noResults;
+    if (explorer->List()->SetFileInfo(record, info->info, noResults))
+      fileInfoCache_.push_back(info->path);
+    return nullptr;
+  });
+  frame.SetMessageHandler(kMsgExplorerInfoDone, [this](LWorkerMessageEvent& event) {
+    const auto* done = dynamic_cast<const LSequenceRecord*>(event.Record());
+    if (!done || done->sequence != explorerInfoSequence_) return nullptr;
+    explorerInfoJob_.Stop();
+    if (!IsShuttingDown() && mainFrame_) mainFrame_->ShowIdleStatusText();
+    return nullptr;
+  });
+}
+
+bool QuorriAppApp::OpenFileRecord(const std::u16string& path) {
+  std::unique_ptr<LValidateResults> results;
+  {
+    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorage::iterator at;
+    const WSFileRecord* record = lock.GetStorage().FindRecordByPath(path, at);
+    if (!record || !record->IsNormalEntry()) return false;
+    if (record->GetValidationResults()) results = record->GetValidationResults()->Clone(-1);
+  }
+  return OpenDocument(path, results.get(), -1, 3) != nullptr;
+}
+
+std::u16string QuorriAppApp::ActiveDocumentFolder() {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  LQuorriDocument* document = editor ? editor->GetActiveDocument() : nullptr;
+  if (!document || document->Path().empty() || PathIsURL(document->Path())) return {};
+  std::u16string folder;
+  SplitPathFileAndFolder(document->Path(), folder);
+  NormalizeFolderPath(folder, false);
+  return folder;
+}
+
+std::vector<std::u16string> QuorriAppApp::VisitedFolders() {
+  std::vector<std::u16string> folders;
+  std::vector<LFolderPathEntry> entries;
+  if (LQuorriDB* database = documentHost_->HistoryDatabase(); database && database->GetFolderPaths(entries))
+    for (const LFolderPathEntry& entry : entries) folders.push_back(entry.path);
+  return folders;
+}
+
+void QuorriAppApp::RecordFolderVisit(const std::u16string& folder) {
+  if (LQuorriDB* database = documentHost_->HistoryDatabase()) database->UpdateFolderPath(folder);
+}
+
+void QuorriAppApp::StoreLastFolder(const std::u16string& folder) {
+  options_.ExplorerLastFolder = folder;
+}
+
+bool QuorriAppApp::ConfirmReplace(const std::u16string& question) {
+  return documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) == LAnswer::Yes;
+}
+
+bool QuorriAppApp::ChooseFolder(std::u16string& folder) {
+  return documentHost_->Dialogs().AskFolder(folder);
+}
+
+void QuorriAppApp::ShowFileError(const std::u16string& message) {
+  documentHost_->Ask(message, LQuestion::Ok, LMessageIcon::Error);
+}
+
+// Selection ---------------------------------------------------------------------
+
+LExplorerSelectionSummary QuorriAppApp::ExplorerSelection() const {
+  LExplorerSelectionSummary summary;
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return summary;
+  std::vector<LQuorriFileExplorerList::LItem> rows;
+  {
+    TExplorerListLock lock(explorer->ListAccess());
+    explorer->List()->GetSelectedItems(rows);
+  }
+  summary.count = static_cast<int>(rows.size());
+  for (const auto& row : rows) {
+    if (!row.second) continue;
+    summary.file = summary.file || row.second->IsNormalEntry();
+    summary.folder = summary.folder || row.second->isFolder;
+    summary.drive = summary.drive || row.second->isDrive;
+  }
+  return summary;
+}
+
+std::vector<std::u16string> QuorriAppApp::ExplorerSelectedPaths(bool filesOnly) const {
+  std::vector<std::u16string> paths;
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return paths;
+  TExplorerListLock lock(explorer->ListAccess());
+  std::vector<LQuorriFileExplorerList::LItem> rows;
+  explorer->List()->GetSelectedItems(rows);
+  for (const auto& row : rows) {
+    if (!row.second || (filesOnly && !row.second->IsNormalEntry())) continue;
+    paths.push_back(row.second->GetPath());
+  }
+  return paths;
+}
+
+// Results -------------------------------------------------------------------------
+
+void QuorriAppApp::AddToReportsPane(const LValidateResults& results) {
+  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(results.Clone(-1));
+}
+
+void QuorriAppApp::StoreExplorerResults(std::unique_ptr<LValidateResults> results,
+                                        const std::u16string& path) {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!results || !explorer) return;
+  results->time = static_cast<std::int64_t>(std::time(nullptr));
+  std::unique_ptr<LValidateResults> copy = results->Clone(-1);
+  {
+    TExplorerListLock lock(explorer->ListAccess());
+    WSFileStorageLock records(explorerRecords_);
+    WSFileStorage::iterator at;
+    // Looked up again: the record the command started with may be gone.
+    WSFileRecord* record = records.GetStorage().FindRecordByPath(path, at);
+    if (!record) return;
+    record->SetValidationResults(std::move(results));
+    LQuorriFileExplorerList* list = explorer->List();
+    const long row = list->FindRecordRow(record);
+    list->SetValidityIcon(row, record->GetValidationResults());
+    if (row >= 0) list->RefreshItem(row);
+  }
+  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(copy));
+}
+
+void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
+  pane.ClearResults();
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  if (!explorerResultsReceiver_) explorerResultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this);
+  std::unique_ptr<LValidateResults> results;
+  {
+    TExplorerListLock lock(explorer->ListAccess());
+    std::vector<LQuorriFileExplorerList::LItem> rows;
+    explorer->List()->GetSelectedItems(rows);
+    if (rows.size() != 1 || !rows.front().second || !rows.front().second->GetValidationResults())
+      return;
+    results = rows.front().second->GetValidationResults()->Clone(-1);
+  }
+  pane.ShowResults(results.get(), nullptr, static_cast<int>(options_.MaxCountDisplayResults),
+                   explorerResultsReceiver_.get());
+}
+
+void QuorriAppApp::ShowJSONCheckProgress(std::int64_t line, std::int64_t position) {
+  if (!mainFrame_) return;
+  mainFrame_->SetStatusText16(u"Processing JSON input at position: Line " +
+                              FormatNumberGrouped(FormatText(u"%d", line)) + u"; Pos " +
+                              FormatNumberGrouped(FormatText(u"%d", position)));
+  PumpWaitingMessages(mainFrame_, false);
+}
+
+void QuorriAppApp::CheckExplorerFilesWellFormed() {
+  wxBusyCursor wait;
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  const int selected = ExplorerSelection().count;
+  // Paths, not records: the progress pumps messages, and a folder update
+  // may delete records meanwhile.
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
+  std::vector<std::unique_ptr<LValidateResults>> collected;
+  for (const std::u16string& path : paths) {
+    LValidateRequest request;
+    request.path = path;
+    LJSONValidator validator;
+    validator.Initialize(nullptr, documentLoader_.get(), false);
+    CheckJSONWellFormedCallbacks callbacks(
+        [this](std::int64_t line, std::int64_t position) { ShowJSONCheckProgress(line, position); });
+    std::unique_ptr<LValidateResults> results =
+        CheckJSONWellFormed(&validator, request, true, &callbacks);
+    if (!results) continue;
+    results->time = static_cast<std::int64_t>(std::time(nullptr));
+    collected.push_back(results->Clone(-1));
+    StoreExplorerResults(std::move(results), path);
+  }
+  if (selected > 1 && !collected.empty()) {
+    std::vector<const LValidateResults*> sets;
+    for (const auto& set : collected) sets.push_back(set.get());
+    QuorriMirrowaxReportDlg dialog(sets, mainFrame_, u"JSON well-formed results", this);
+    dialog.ShowModal();
+  }
+  if (FileExplorer()) FileExplorer()->List()->SetFocus();
+  UpdateResultsPane(false);
+  if (mainFrame_) mainFrame_->ShowIdleStatusText();
+}
+
+// File commands --------------------------------------------------------------------
+
+void QuorriAppApp::ExplorerDelete() {
+  std::vector<std::u16string> paths;
+  for (const std::u16string& path : ExplorerSelectedPaths(false))
+    if (!path.empty() && !EndsWithParentMarker(path)) paths.push_back(path);
+  if (paths.empty()) return;
+  const std::u16string question =
+      paths.size() == 1
+          ? FormatText(u"Do you want to move \"%s\" to the trash?", paths.front())
+          : FormatText(u"Do you want to move these %d items to the trash?",
+                       static_cast<int>(paths.size()));
+  if (documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) != LAnswer::Yes)
+    return;
+  for (const std::u16string& path : paths) {
+    std::string error;
+    if (!platform::MoveToTrash(Utf16ToUtf8(path), error))
+      ShowFileError(FormatText(u"Unable to move \"%s\" to the trash:\n%s", path,
+                               Utf8ToUtf16(error)));
+  }
+}
+
+void QuorriAppApp::ExplorerCopy() {
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(false);
+  if (paths.size() != 1 || EndsWithParentMarker(paths.front())) return;
+  const std::u16string target = ExplorerCopyTarget(paths.front(), [](const std::u16string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(Utf16ToUtf8(path), ignored));
+  });
+  std::error_code error;
+  fs::copy(Utf16ToUtf8(paths.front()), Utf16ToUtf8(target),
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  if (error)
+    ShowFileError(FormatText(u"Unable to copy \"%s\":\n%s", paths.front(),
+                             Utf8ToUtf16(error.message())));
+}
+
+void QuorriAppApp::ExplorerNewFolder() {
+  std::u16string folder;
+  {
+    WSFileStorageLock lock(explorerRecords_);
+    folder = lock.GetStorage().folder;
+  }
+  if (folder.empty()) return;
+  std::error_code error;
+  // An existing "New folder" is left as it is, and nothing is reported.
+  fs::create_directory(Utf16ToUtf8(AppendPathComponent(folder, u"New folder")), error);
+}
+
+void QuorriAppApp::ExplorerCopyPath() {
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(false);
+  if (paths.size() == 1) SetClipboardText(paths.front());
+}
+
+void QuorriAppApp::ExplorerProperties() {
+  for (const std::u16string& path : ExplorerSelectedPaths(false)) {
+    if (EndsWithParentMarker(path)) continue;
+    WSFileRecord record;
+    record.SetPath(path.c_str());
+    UpdateFileRecordFromShell(record);
+    documentHost_->Ask(ExplorerPropertiesText(record, PermissionsText(path)), LQuestion::Ok,
+                       LMessageIcon::Information);
+  }
+}
+
+void QuorriAppApp::ExplorerSelectAll(bool invert) {
+  LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+  if (!explorer) return;
+  TExplorerListLock lock(explorer->ListAccess());
+  LQuorriFileExplorerList* list = explorer->List();
+  for (long row = 0; row < list->GetItemCount(); ++row)
+    list->SelectRow(row, invert ? !list->IsRowSelected(row) : true);
+}
+
+void QuorriAppApp::OpenCurrentFolder() {
+  std::u16string path;
+  if (ExplorerHasFocus()) {
+    LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+    TExplorerListLock lock(explorer->ListAccess());
+    std::vector<LQuorriFileExplorerList::LItem> rows;
+    explorer->List()->GetSelectedItems(rows);
+    if (!rows.empty() && rows.front().second && !rows.front().second->IsNormalEntry()) {
+      path = ExplorerActivationTarget(rows.front().second->GetPath());
+    } else {
+      WSFileStorageLock records(explorerRecords_);
+      path = records.GetStorage().folder;
+    }
+  } else {
+    path = ActiveDocumentFolder();
+  }
+  if (!path.empty()) OpenWithAssociatedProgram(path);
+}
+
+void QuorriAppApp::AddExplorerCommands() {
+  commands_.Add(kCmdFolderChangeNotification, [this] { OnFolderChangeNotification(); });
+  commands_.Add(kCmdFolderWatchIdle, [] {});
+  commands_.Add(kCmdExplorerDelete, [this] { ExplorerDelete(); });
+  commands_.Add(kCmdExplorerCopy, [this] { ExplorerCopy(); });
+  commands_.Add(kCmdExplorerNewFolder, [this] { ExplorerNewFolder(); });
+  commands_.Add(kCmdExplorerCopyPath, [this] { ExplorerCopyPath(); });
+  commands_.Add(kCmdExplorerProperties, [this] { ExplorerProperties(); });
+  commands_.Add(kCmdExplorerSelectAll, [this] { ExplorerSelectAll(false); });
+  commands_.Add(kCmdExplorerInvertSelection, [this] { ExplorerSelectAll(true); });
+  commands_.Add(kCmdOpenCurrentFolder, [this] { OpenCurrentFolder(); },
+                [this](LCommandState& state) { state.Enabled = ActiveEditorDocument() != nullptr; });
+}
+
+bool QuorriAppApp::ExplorerCommandRoute(int id) {
+  if (id == kCmdOpenSelected && ExplorerHasFocus()) {
+    for (const std::u16string& path : ExplorerSelectedPaths(true)) OpenFileRecord(path);
+    return true;
+  }
+  if (id == kCmdCheckJSONWellFormed && ExplorerHasFocus()) {
+    if (ExplorerSelection().file) CheckExplorerFilesWellFormed();
+    return true;
+  }
+  return false;
+}
+
+std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
+  if (!mainFrame_ || !IsSharedStateCommand(id)) return std::nullopt;
+  if (ReportsHaveFocus()) return ReportsCommandState(id);
+  if (ExplorerHasFocus()) {
+    LQuorriFileExplorerParentWnd* explorer = FileExplorer();
+    if (!explorer) return std::nullopt;
+    // Another holder of the list: the state stays as it is.
+    TExplorerListLock lock(explorer->ListAccess(), kTryExplorerLockOnly);
+    if (!lock.Owns()) {
+      LCommandState keep;
+      keep.Keep = true;
+      return keep;
+    }
+    return ExplorerCommandState(id, ExplorerSelection(), false);
+  }
+  if (IsExplorerOnlyCommand(id)) {
+    LCommandState state;
+    state.Enabled = false;
+    return state;
+  }
+  return std::nullopt;
+}
+
+// The start-up run of the switch "v" -------------------------------------------------
+
+int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files) {
+  StartValidationServices();
+  std::vector<std::unique_ptr<LValidateResults>> results;
+  if (validation_->IsXMLStarted()) {
+    for (const std::u16string& file : files) {
+      LValidateRequest request;
+      if (!GetFullPath(file, request.path)) request.path = file;
+      LXercesValidator validator;
+      validator.SetSAXMode(true);
+      validator.Initialize(validation_->XMLCatalog(), documentLoader_.get(), false);
+      std::unique_ptr<LValidateResults> set = validator.Validate(request);
+      if (!set) continue;
+      set->time = static_cast<std::int64_t>(std::time(nullptr));
+      results.push_back(std::move(set));
+    }
+  }
+  if (!results.empty()) {
+    std::vector<const LValidateResults*> sets;
+    for (const auto& set : results) sets.push_back(set.get());
+    QuorriMirrowaxReportDlg dialog(sets, nullptr, u"Validation results", nullptr);
+    dialog.SetMultiFileMode(true);
+    dialog.ShowModal();
+  }
+  StopValidationServices();
+  return 0;
+}

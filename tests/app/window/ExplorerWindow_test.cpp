@@ -1,0 +1,280 @@
+// The File Explorer, the Reports pane and the report dialog in the real
+// program, used with real keys and clicks: a listed folder follows renames on
+// disk, F10 on two selected files shows the report dialog and fills the
+// Reports tab, "Open report" opens "reports.xml", Delete moves a file to the
+// trash, the "Valid" cell shows its findings in an info tip, and the
+// start-up validation run shows one dialog grouped per file.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "commands/CommandIds.h"
+#include "dialogs/controls/CReportCtrl.h"
+#include "dialogs/controls/CXInfoTip.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/FileRecordStore.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/QuorriMirrowaxReportDlg.h"
+#include "frame/panes/ExplorerListLock.h"
+#include "frame/panes/LQuorriFileExplorerList.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "frame/panes/LQuorriReportsParentWnd.h"
+#include "frame/panes/LReportCtrlValidatorWnd.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+// A picture of a window as the screen shows it, when pictures are asked for.
+void SaveWindowPicture(wxWindow* window, const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  if (!folder || !*folder || !window) return;
+  window->Raise();
+  window->Update();
+  Pump(20);
+  const wxRect r = window->GetScreenRect();
+  wxBitmap bitmap(r.width, r.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  const std::string suffix = windowtest::DarkRun() ? "-dark" : "";
+  bitmap.SaveFile(std::string(folder) + "/" + name + suffix + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// Watches for a modal report dialog while a command runs, and hands it to
+// `act` once it is up (the command's own modal loop keeps the timer going).
+class DialogWatcher : public wxTimer {
+public:
+  explicit DialogWatcher(std::function<void(QuorriMirrowaxReportDlg&)> act) : act_(std::move(act)) {
+    Start(100);
+  }
+  void Notify() override {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<QuorriMirrowaxReportDlg*>(window);
+      if (!dialog || !dialog->IsShown() || !dialog->IsModal()) continue;
+      Stop();
+      seen = true;
+      act_(*dialog);
+      return;
+    }
+  }
+  bool seen = false;
+
+private:
+  std::function<void(QuorriMirrowaxReportDlg&)> act_;
+};
+
+class ExplorerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    explorer_ = frame_->FileExplorer();
+    ASSERT_NE(explorer_, nullptr);
+    frame_->ShowPane(kPaneFileExplorer);
+    testsupport::WriteWholeFile(folder_ / "a.json", R"({"a": 1})");
+    testsupport::WriteWholeFile(folder_ / "b.json", R"({"b": [1, 2,]})");
+    testsupport::WriteWholeFile(folder_ / "c.xml", "<c/>");
+    fs::create_directory(folder_ / "sub");
+    Show(folder_.path());
+    // The pane is narrow at the first start: the "Valid" column in view.
+    List()->SetColumnWidth(0, 140);
+  }
+  void TearDown() override {
+    Dialogs().answers.clear();
+    if (app_ && app_->MainFrame())
+      while (!app_->EditorWindow()->Documents().empty())
+        app_->CloseDocument(app_->EditorWindow()->Documents().front().get(), true);
+    Pump();
+  }
+
+  void Show(const fs::path& folder) {
+    const std::u16string path = Utf8ToUtf16(folder.string());
+    explorer_->ShowFolder(&path, true);
+    ASSERT_TRUE(PumpUntil([&] { return !List()->IsListing() && List()->GetItemCount() > 1; }));
+  }
+  LQuorriFileExplorerList* List() const { return explorer_->List(); }
+  long RowOf(const std::string& name) const {
+    return List()->FindItem(-1, wxString::FromUTF8(name));
+  }
+  std::vector<std::string> RowNames() const {
+    std::vector<std::string> names;
+    for (long row = 0; row < List()->GetItemCount(); ++row)
+      names.push_back(List()->GetItemText(row).utf8_string());
+    return names;
+  }
+  void ClickRow(const std::string& name, bool withControl = false) {
+    const long row = RowOf(name);
+    ASSERT_GE(row, 0) << name;
+    frame_->Raise();
+    List()->SetFocus();
+    Pump();
+    wxRect rect;
+    List()->GetItemRect(row, rect);
+    const wxPoint point = List()->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(point);
+    Pump();
+    if (withControl) mouse.KeyDown(WXK_CONTROL);
+    mouse.MouseClick();
+    if (withControl) mouse.KeyUp(WXK_CONTROL);
+    Pump(10);
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  LQuorriFileExplorerParentWnd* explorer_ = nullptr;
+  testsupport::TempFolder folder_{"explorer-window"};
+};
+
+TEST_F(ExplorerWindow, ListsTheFolderAndFollowsARenameOnDisk) {
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"..", "sub", "a.json", "b.json", "c.xml"}));
+  EXPECT_EQ(explorer_->AddressBox()->GetValue().utf8_string(), folder_.path().string());
+  fs::rename(folder_ / "a.json", folder_ / "renamed.json");
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("renamed.json") >= 0 && RowOf("a.json") < 0; }))
+      << "the folder watch brings the new name";
+  EXPECT_GE(RowOf("b.json"), 0);
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "explorer-dark" : "explorer");
+}
+
+TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
+  LQuorriReportsParentWnd* reports = frame_->Reports();
+  ASSERT_NE(reports, nullptr);
+  reports->ClearAllReports();
+  ClickRow("a.json");
+  ClickRow("b.json", true);
+  ASSERT_EQ(List()->GetSelectedItemCount(), 2);
+  std::string title;
+  std::size_t shown = 0;
+  DialogWatcher watcher([&](QuorriMirrowaxReportDlg& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    shown = dialog.Results().size();
+    SaveWindowPicture(&dialog, "report-dialog");
+    dialog.Raise();
+    dialog.SetFocus();
+    Pump();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+  });
+  wxUIActionSimulator keys;
+  keys.Char(WXK_F10);
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen && reports->Reports().size() == 2; }, 20));
+  Pump(10);
+  EXPECT_EQ(title, "JSON well-formed results");
+  EXPECT_EQ(shown, 2u);
+  // The rows show their outcome: well-formed, and not.
+  EXPECT_EQ(reports->Reports().size(), 2u);
+  {
+    TExplorerListLock lock(explorer_->ListAccess());
+    ASSERT_NE(List()->RecordOfRow(RowOf("b.json"))->GetValidationResults(), nullptr);
+    EXPECT_FALSE(List()->RecordOfRow(RowOf("b.json"))->GetValidationResults()->wellFormed);
+  }
+
+  // The info tip of the "Valid" cell of the file with findings.
+  const std::u16string tip = explorer_->InfoTipTextAt(RowOf("b.json"), 1);
+  EXPECT_FALSE(tip.empty());
+  frame_->Raise();
+  wxRect cell;
+  List()->GetSubItemRect(RowOf("b.json"), 1, cell);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(List()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return explorer_->ValidationTip()->IsShown(); }, 5));
+  EXPECT_EQ(explorer_->ValidationTip()->Text(), tip);
+  frame_->Refresh();
+  frame_->Update();
+  Pump(20);
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "explorer-info-tip-dark" : "explorer-info-tip");
+
+  // "Open report" with both reports selected.
+  frame_->ShowPane(kPaneReports);
+  Pump(10);
+  CReportCtrl* files = reports->ValidatorWindow()->GetFilesReportCtrl();
+  for (int item = 0; item < files->GetItemCount(); ++item)
+    if (files->GetItemData(item) != 0) files->SelectItem(item, true);
+  reports->OnFilesSelectionChanged();
+  ASSERT_TRUE(reports->OpenReportButton()->IsEnabled());
+  wxButton* open = reports->OpenReportButton();
+  mouse.MouseMove(open->GetScreenRect().GetPosition() + wxPoint(8, open->GetSize().y / 2));
+  Pump();
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] {
+    LQuorriDocument* document = app_->EditorWindow()->GetActiveDocument();
+    return document && document->DisplayName() == u"reports.xml";
+  }));
+  std::u16string text;
+  app_->EditorWindow()->GetActiveDocument()->GetText(text);
+  const std::string xml = Utf16ToUtf8(text);
+  std::size_t count = 0;
+  for (std::size_t at = xml.find("<file"); at != std::string::npos; at = xml.find("<file", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << xml;
+  EXPECT_NE(xml.find("<log"), std::string::npos);
+}
+
+TEST_F(ExplorerWindow, DeleteMovesTheFileToTheTrash) {
+  testsupport::TempFolder data("explorer-trash");
+  const testsupport::ScopedEnv trash("XDG_DATA_HOME", data.path().string());
+  ClickRow("c.xml");
+  Dialogs().answers.push_back(LAnswer::Yes);
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return !fs::exists(folder_ / "c.xml"); }));
+  EXPECT_TRUE(fs::exists(data.path() / "Trash" / "files" / "c.xml"));
+  const std::string info =
+      testsupport::ReadWholeFile(data.path() / "Trash" / "info" / "c.xml.trashinfo");
+  EXPECT_NE(info.find("Path=" + (folder_ / "c.xml").string()), std::string::npos) << info;
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_NE(Utf16ToUtf8(Dialogs().questions.back()).find("trash"), std::string::npos);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("c.xml") < 0; })) << "the row goes with the file";
+}
+
+TEST_F(ExplorerWindow, StartupValidationShowsOneDialogGroupedPerFile) {
+  testsupport::WriteWholeFile(folder_ / "one.xml", "<one/>");
+  testsupport::WriteWholeFile(folder_ / "two.xml", "<two><open></two>");
+  std::size_t files = 0;
+  bool filesShown = false;
+  std::string title;
+  DialogWatcher watcher([&](QuorriMirrowaxReportDlg& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    files = dialog.Results().size();
+    filesShown = dialog.ResultsWindow()->IsFilesListShown();
+    SaveWindowPicture(&dialog, "startup-validation-dialog");
+    dialog.Raise();
+    dialog.SetFocus();
+    Pump();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+  });
+  const int code = app_->RunStartupValidation(
+      {Utf8ToUtf16((folder_ / "one.xml").string()), Utf8ToUtf16((folder_ / "two.xml").string())});
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(watcher.seen) << "the dialog closed by a real Escape";
+  EXPECT_EQ(title, "Validation results");
+  EXPECT_EQ(files, 2u);
+  EXPECT_TRUE(filesShown);
+}
+
+}  // namespace
