@@ -80,6 +80,12 @@ int QuorriMirrowaxReportDlg::ShowModal() {
   open_->Enable(!window_->IsFilesListShown());
   copy_->Enable(!window_->IsFilesListShown());
   CentreOnParent();
+  // Shown without a parent (the start-up run), the dialog must come to the
+  // front and take the keys itself.
+  CallAfter([this] {
+    Raise();
+    close_->SetFocus();
+  });
   return wxDialog::ShowModal();
 }
 

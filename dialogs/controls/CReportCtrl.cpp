@@ -328,6 +328,11 @@ void CReportCtrl::OnMouseEvent(wxMouseEvent& event) {
     return;
   }
 
+  if (pressedHeader_ >= 0) {
+    HandleHeaderPress(type, point);
+    return;
+  }
+
   int position = -1;
   if (HeaderHitAt(point.x, point.y, position)) {
     const int divider = DividerAt(*this, point.x);
@@ -345,7 +350,15 @@ void CReportCtrl::OnMouseEvent(wxMouseEvent& event) {
       click.column = GetColumnAtPosition(divider);
       if (!SendNotify(click)) FitColumnWidth(click.column);
     } else if (type == wxEVT_LEFT_DOWN && position >= 0) {
-      OnHeaderClick(position);
+      // A click sorts when the button comes up where it went down; moving
+      // first drags the column.
+      pressedHeader_ = position;
+      pressX_ = point.x;
+      pressY_ = point.y;
+      headerDragging_ = false;
+      dropDivider_ = -1;
+      CaptureMouse();
+      Refresh();
     } else if (type == wxEVT_RIGHT_DOWN) {
       structNOTIFYCOLUMN click;
       click.code = RCN_HEADERRCLICK;
@@ -372,6 +385,51 @@ void CReportCtrl::OnMouseEvent(wxMouseEvent& event) {
       ShowTip(wxString());
   }
   event.Skip();
+}
+
+void CReportCtrl::HandleHeaderPress(wxEventType type, const LReportPoint& point) {
+  if (type == wxEVT_MOTION) {
+    if (!headerDragging_ &&
+        (std::abs(point.x - pressX_) >= std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_X), 3) ||
+         std::abs(point.y - pressY_) >= std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y), 3)))
+      headerDragging_ = true;
+    if (!headerDragging_) return;
+    const bool overHeader = GetHeaderRect().Contains(point.x, point.y);
+    dropDivider_ = HeaderDropDivider(pressedHeader_, point.x, overHeader, dropOutcome_);
+    SetCursor(dropOutcome_ == kHeaderDropReorder ? wxNullCursor : wxCursor(wxCURSOR_NO_ENTRY));
+    Refresh();
+    return;
+  }
+  if (type != wxEVT_LEFT_UP && type != wxEVT_MOUSE_CAPTURE_LOST) return;
+  if (HasCapture()) ReleaseMouse();
+  const int position = pressedHeader_;
+  const bool dragged = headerDragging_;
+  pressedHeader_ = -1;
+  headerDragging_ = false;
+  SetCursor(wxNullCursor);
+  if (type == wxEVT_MOUSE_CAPTURE_LOST) {
+    dropDivider_ = -1;
+    Refresh();
+    return;
+  }
+  const int column = GetColumnAtPosition(position);
+  bool changed = false;
+  if (!dragged) {
+    OnHeaderClick(position);
+  } else if (dropOutcome_ == kHeaderDropRemove && (GetStyle() & RCS_COLUMNREMOVAL)) {
+    changed = DeactivateColumn(column) != 0;
+  } else if (dropOutcome_ == kHeaderDropReorder && dropDivider_ >= 0) {
+    changed = MoveColumnToDivider(position, dropDivider_);
+  }
+  dropDivider_ = -1;
+  Refresh();
+  if (changed) {
+    structNOTIFYITEM notice;
+    notice.code = RCN_HEADERCHANGED;
+    notice.item = -2;
+    notice.column = column;
+    SendNotify(notice);
+  }
 }
 
 void CReportCtrl::UpdateCellTip(std::uint32_t keys) {
@@ -432,6 +490,7 @@ void CReportCtrl::FitColumnWidth(int column) {
 
 void CReportCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
   resizing_ = -1;
+  if (pressedHeader_ >= 0) HandleHeaderPress(wxEVT_MOUSE_CAPTURE_LOST, LReportPoint{0, 0});
 }
 
 void CReportCtrl::OnMouseLeaveEvent(wxMouseEvent& event) {

@@ -111,6 +111,7 @@ public:
   virtual int DrawTreeButton(wxDC& dc, const LReportRect& rect, bool expanded);
   virtual bool DrawBackground(wxDC& dc, const LReportRect& rect, LColorRef color);
   virtual void DrawHeader(wxDC& dc);
+  void DrawDropMarker(wxDC& dc);
 
   // The lines per wheel notch when the toolkit does not say (3).
   virtual int GetWheelScrollLines();
@@ -152,6 +153,15 @@ private:
   wxImageList* images_ = nullptr;
   wxImageList* stateImages_ = nullptr;
   int resizing_ = -1;  // the position whose divider is being dragged
+  // A press on a header item: its position, where it started, whether it has
+  // become a drag, and where the column would land (-1 nowhere).
+  int pressedHeader_ = -1;
+  int pressX_ = 0;
+  int pressY_ = 0;
+  bool headerDragging_ = false;
+  int dropDivider_ = -1;
+  int dropOutcome_ = 0;
+  void HandleHeaderPress(wxEventType type, const LReportPoint& point);
   bool destroyed_ = false;
   bool ready_ = false;
 };

@@ -128,12 +128,33 @@ void CReportCtrl::DrawHeader(wxDC& dc) {
     wxHeaderSortIconType sort = wxHDR_SORT_ICON_NONE;
     if (GetSortColumn() == column)
       sort = IsSortAscending() ? wxHDR_SORT_ICON_UP : wxHDR_SORT_ICON_DOWN;
-    renderer.DrawHeaderButton(this, dc, ToRect(item), 0, sort, &params);
+    const int flags = position == pressedHeader_ ? static_cast<int>(wxCONTROL_PRESSED) : 0;
+    renderer.DrawHeaderButton(this, dc, ToRect(item), flags, sort, &params);
   }
   if (right < header.right) {
     renderer.DrawHeaderButton(this, dc, ToRect({right, header.top, header.right, header.bottom}),
                               0);
   }
+  if (headerDragging_ && dropDivider_ >= 0) DrawDropMarker(dc);
+}
+
+void CReportCtrl::DrawDropMarker(wxDC& dc) {
+  // Two red arrows pointing at the divider where the dragged column lands.
+  const LReportRect& header = GetHeaderRect();
+  const int count = GetActiveColumnCount();
+  const int x = dropDivider_ < count ? GetHeaderItemRect(dropDivider_).left
+                                     : GetHeaderItemRect(count - 1).right - 1;
+  dc.SetPen(wxPen(wxColour(255, 0, 0)));
+  dc.SetBrush(wxBrush(wxColour(255, 0, 0)));
+  const int h = header.bottom - header.top;
+  const int arrow = std::max(4, h / 3);
+  const wxPoint down[] = {wxPoint(x - arrow, header.top), wxPoint(x + arrow, header.top),
+                          wxPoint(x, header.top + arrow)};
+  const wxPoint up[] = {wxPoint(x - arrow, header.bottom - 1), wxPoint(x + arrow, header.bottom - 1),
+                        wxPoint(x, header.bottom - 1 - arrow)};
+  dc.DrawPolygon(3, down);
+  dc.DrawPolygon(3, up);
+  dc.DrawLine(x, header.top, x, header.bottom);
 }
 
 void CReportCtrl::DrawEditRow(wxDC& dc) {

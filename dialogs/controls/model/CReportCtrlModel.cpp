@@ -233,6 +233,47 @@ int CReportCtrlModel::DeactivateColumn(int column) {
   return 1;
 }
 
+int CReportCtrlModel::HeaderDropDivider(int draggedPosition, int x, bool overHeader,
+                                        int& outcome) const {
+  const int column = GetColumnAtPosition(draggedPosition);
+  int hit = -1;
+  for (int p = 0; overHeader && p < GetActiveColumnCount(); ++p) {
+    const LReportRect item = GetHeaderItemRect(p);
+    if (x >= item.left && x < item.right) hit = p;
+  }
+  if (hit < 0) {
+    outcome = (GetColumnDefinition(column).flags & RCCF_PERSISTENT) ? kHeaderDropRefused
+                                                                     : kHeaderDropRemove;
+    return -1;
+  }
+  outcome = kHeaderDropReorder;
+  const LReportRect item = GetHeaderItemRect(hit);
+  int divider = hit + ((item.left + item.right) / 2 < x ? 1 : 0);
+  if (divider == draggedPosition || divider == draggedPosition + 1) divider = -1;
+  return divider;
+}
+
+bool CReportCtrlModel::MoveColumnToDivider(int position, int divider) {
+  const int count = GetActiveColumnCount();
+  if (position < 0 || position >= count || divider < 0 || divider > count) return false;
+  if (divider == position || divider == position + 1) return false;
+  const int focusedColumn = GetColumnAtPosition(focusColumn_);
+  const HeaderItem moved = header_[position];
+  header_.erase(header_.begin() + position);
+  // Moving right, the divider counted the item that was taken out.
+  const int target = position < divider ? divider - 1 : divider;
+  header_.insert(header_.begin() + target, moved);
+  if (focusColumn_ >= 0) focusColumn_ = GetColumnPosition(focusedColumn);
+  RepaintItemArea();
+  return true;
+}
+
+std::vector<int> CReportCtrlModel::GetColumnOrder() const {
+  std::vector<int> order;
+  for (const HeaderItem& item : header_) order.push_back(item.column);
+  return order;
+}
+
 int CReportCtrlModel::DeactivateAllColumns() {
   while (!header_.empty())
     if (!DeactivateColumn(header_.back().column)) return 0;

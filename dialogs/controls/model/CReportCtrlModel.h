@@ -129,6 +129,18 @@ public:
   int GetColumnWidth(int column) const;
   bool SetColumnWidth(int column, int width);
   int GetTotalWidth() const { return totalWidth_; }
+  // Dragging a header item: where a column dragged from `draggedPosition`
+  // would land with the pointer at x. On an item the divider is its position,
+  // plus 1 right of its middle; the dragged item's own dividers give -1 (no
+  // move). Off the header (`overHeader` false) the divider is -1 and the
+  // outcome says what the drop does.
+  enum LHeaderDropOutcome : int { kHeaderDropReorder = 0, kHeaderDropRemove = -1, kHeaderDropRefused = 2 };
+  int HeaderDropDivider(int draggedPosition, int x, bool overHeader, int& outcome) const;
+  // Moves the column shown at `position` to the divider (0 to the count of
+  // shown columns); false when nothing moved.
+  bool MoveColumnToDivider(int position, int divider);
+  // The shown columns in display order.
+  std::vector<int> GetColumnOrder() const;
   // The column whose header shows the sort marker (-1 none) and its direction.
   int GetSortColumn() const { return sortColumn_; }
   bool IsSortAscending() const { return sortAscending_; }

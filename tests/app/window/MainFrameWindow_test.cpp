@@ -11,7 +11,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "AppWindowTests.h"
 #include "app/WindowLayoutReset.h"
@@ -288,8 +290,9 @@ TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
   EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
 }
 
-// Runs the program as a second start with the arguments; its exit code, or -1.
-int RunSecondStart(std::vector<std::string> arguments) {
+// Runs the program as a second start with the arguments; its exit code, or
+// -1. `tick` runs about every half second while the program runs.
+int RunSecondStart(std::vector<std::string> arguments, const std::function<void()>& tick = {}) {
   std::string program = testsupport::AppProgram();
   std::vector<char*> args = {program.data()};
   for (auto& a : arguments) args.push_back(a.data());
@@ -298,7 +301,16 @@ int RunSecondStart(std::vector<std::string> arguments) {
   if (posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
   int status = -1;
   // The running instance keeps handling events while the second start talks to it.
-  if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 60)) {
+  auto lastTick = std::chrono::steady_clock::now();
+  if (!PumpUntil(
+          [&] {
+            if (tick && std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(500)) {
+              lastTick = std::chrono::steady_clock::now();
+              tick();
+            }
+            return waitpid(child, &status, WNOHANG) == child;
+          },
+          60)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;
@@ -321,8 +333,14 @@ TEST(MainFrameWindow, ASecondStartWithAPathHandsItOverAndExitsWithZero) {
   EXPECT_NE(app.MainFrame(), nullptr);
   EXPECT_TRUE(app.CloseDocument(editor->FindDocumentByPath(Utf8ToUtf16(file)), true));
 
-  // A validation run opens no window and says why it cannot validate yet.
-  EXPECT_EQ(RunSecondStart({"-v", file}), 2);
+  // A validation run opens no main window: its report dialog, closed by a
+  // real Escape, ends the program.
+  EXPECT_EQ(RunSecondStart({"-v", file},
+                           [] {
+                             wxUIActionSimulator keys;
+                             keys.Char(WXK_ESCAPE);
+                           }),
+            0);
   // Neither start wrote the display tables: only a start with a window does.
   const std::string settings = windowtest::RunFolder() + "/config/Quorrimark/";
   EXPECT_FALSE(std::filesystem::exists(settings + "QuorrimarkColors.json"));

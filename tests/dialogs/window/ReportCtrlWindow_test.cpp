@@ -510,3 +510,46 @@ TEST_F(ReportCtrlWindow, AScrollHelperDrivesTheWindowsBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drags with the left button from one client point to another, in steps.
+void HeaderDrag(CReportCtrl* grid, const wxPoint& from, const wxPoint& to) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(grid->ClientToScreen(from));
+  Pump();
+  sim.MouseDown();
+  Pump();
+  for (int step = 1; step <= 5; ++step) {
+    sim.MouseMove(grid->ClientToScreen(from + (to - from) * step / 5));
+    Pump();
+  }
+  sim.MouseUp();
+  Pump(10);
+}
+
+TEST_F(ReportCtrlWindow, DraggingAHeaderItemMovesItsColumn) {
+  MakeGrid(0, 3);
+  const int y = grid->GetHeaderRect().top + 5;
+  // "Name" onto the right half of "Text": it goes last.
+  HeaderDrag(grid, wxPoint(40, y), wxPoint(360, y));
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(CountOf(RCN_HEADERCHANGED), 1);
+  EXPECT_EQ(CountOf(RCN_COLUMNCLICK), 0) << "a drag is no click";
+  // A click without moving still sorts.
+  Click(wxPoint(40, y));
+  EXPECT_EQ(CountOf(RCN_COLUMNCLICK), 1);
+  // Off the header: without the removal style nothing changes.
+  HeaderDrag(grid, wxPoint(40, y), wxPoint(40, 200));
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(ReportCtrlWindow, DraggingAColumnOffTheHeaderHidesItWithTheRemovalStyle) {
+  MakeGrid(RCS_COLUMNREMOVAL, 3);
+  const int y = grid->GetHeaderRect().top + 5;
+  HeaderDrag(grid, wxPoint(150, y), wxPoint(150, 200));
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(grid->GetColumnCount(), 3) << "the definition stays";
+}
+
+}  // namespace
