@@ -263,8 +263,9 @@ int LReportCtrlValidatorWnd::FileIconIndex(const std::u16string& path) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   const auto it = iconByExtension_.find(extension);
   if (it != iconByExtension_.end()) return it->second;
-  if (fileIcons_.GetImageCount() == 0) files_->SetImageList(&fileIcons_);
+  // The grid takes an image list only once it holds an image.
   const int index = fileIcons_.Add(FileBitmap());
+  if (fileIcons_.GetImageCount() == 1) files_->SetImageList(&fileIcons_);
   iconByExtension_[extension] = index;
   return index;
 }
