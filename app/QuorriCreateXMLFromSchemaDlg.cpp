@@ -10,6 +10,7 @@
 
 #include "app/LUserDialogs.h"
 #include "app/SchemaFileLists.h"
+#include "dialogs/controls/WxText.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "xml/validators/LXercesValidator.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr char16_t kNoNamespaceEntry[] = u"<no namespace>";
 constexpr char16_t kNoNamespaceSet[] = u"no namespace set";
-
-wxString ToWx(std::u16string_view text) {
-  return wxString::FromUTF8(Utf16ToUtf8(text));
-}
-
-std::u16string FromWx(const wxString& text) {
-  return Utf8ToUtf16(text.utf8_string());
-}
 
 }  // namespace
 

@@ -8,19 +8,8 @@
 
 #include "app/LUserDialogs.h"
 #include "app/SchemaFileLists.h"
+#include "dialogs/controls/WxText.h"
 #include "foundation/StringConvert.h"
-
-namespace {
-
-wxString ToWx(std::u16string_view text) {
-  return wxString::FromUTF8(Utf16ToUtf8(text));
-}
-
-std::u16string FromWx(const wxString& text) {
-  return Utf8ToUtf16(text.utf8_string());
-}
-
-}  // namespace
 
 QuorriValidateSelectSchemaDlg::QuorriValidateSelectSchemaDlg(
     wxWindow* parent, LUserDialogs& dialogs, const std::vector<std::u16string>& recent)

@@ -6,19 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/LFileChooser.h"
+#include "dialogs/controls/WxText.h"
 #include "foundation/StringConvert.h"
-
-namespace {
-
-wxString ToWx(std::u16string_view text) {
-  return wxString::FromUTF8(Utf16ToUtf8(text));
-}
-
-std::u16string FromWx(const wxString& text) {
-  return Utf8ToUtf16(text.utf8_string());
-}
-
-}  // namespace
 
 QuorriTransformOutputDlg::QuorriTransformOutputDlg(wxWindow* parent, LFileChooser& files,
                                                    const std::u16string& stylesheetPath,

@@ -6,13 +6,10 @@
 
 #include <array>
 
+#include "dialogs/controls/WxText.h"
 #include "foundation/StringConvert.h"
 
 namespace {
-
-wxString ToWx(std::u16string_view text) {
-  return wxString::FromUTF8(Utf16ToUtf8(std::u16string(text)));
-}
 
 // The fonts of the style variants, made from the starting font on first use
 // and measured on the device context.

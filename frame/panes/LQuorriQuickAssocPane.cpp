@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "commands/CommandIds.h"
+#include "dialogs/controls/WxText.h"
 #include "foundation/StringConvert.h"
 #include "frame/LMainFrameHost.h"
 #include "frame/ToolIcons.h"
@@ -28,14 +29,6 @@ constexpr int kRemovePoolWidth = 20;
 constexpr int kCommandIds[] = {kCmdSelectStylesheet, kCmdOpenStylesheet,   kCmdSelectJSONSchema,
                                kCmdOpenRootSchema,   kCmdRemoveSchemaPool, kCmdOpenSchemaPoolsConfig,
                                kCmdReloadSchemaPools, kCmdToggleDocumentIsJSONSchema};
-
-wxString ToWx(std::u16string_view text) {
-  return wxString::FromUTF8(Utf16ToUtf8(text));
-}
-
-std::u16string FromWx(const wxString& text) {
-  return Utf8ToUtf16(text.utf8_string());
-}
 
 // Lets changes through without telling the events while it lives.
 class LSuspendEvents {
