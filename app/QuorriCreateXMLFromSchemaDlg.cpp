@@ -10,6 +10,7 @@
 
 #include "app/LUserDialogs.h"
 #include "app/SchemaFileLists.h"
+#include "dialogs/controls/PathRow.h"
 #include "dialogs/controls/WxText.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -38,12 +39,9 @@ QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(wxWindow* parent, LXM
     top->Add(new wxStaticText(this, wxID_ANY, text), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   };
   label("Schema:");
-  auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  pathEdit_ = new wxTextCtrl(this, kPathEditId, "", wxDefaultPosition, wxSize(420, -1));
-  pathRow->Add(pathEdit_, 1, wxALIGN_CENTER_VERTICAL);
-  pathRow->Add(new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxDefaultSize,
-                            wxBU_EXACTFIT),
-               0, wxLEFT, 4);
+  LPathRow path = MakePathRow(this, kPathEditId, kBrowseId, "", 420);
+  pathEdit_ = path.edit;
+  wxBoxSizer* pathRow = path.sizer;
   removeButton_ = new wxButton(this, kRemoveId, "Remove");
   pathRow->Add(removeButton_, 0, wxLEFT, 4);
   top->Add(pathRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/LFileChooser.h"
+#include "dialogs/controls/PathRow.h"
 #include "dialogs/controls/WxText.h"
 #include "foundation/StringConvert.h"
 
@@ -18,13 +19,9 @@ QuorriTransformOutputDlg::QuorriTransformOutputDlg(wxWindow* parent, LFileChoose
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto pathRow = [&](const char* label, int editId, int browseId, const std::u16string& value) {
     top->Add(new wxStaticText(this, wxID_ANY, label), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* edit = new wxTextCtrl(this, editId, ToWx(value), wxDefaultPosition, wxSize(400, -1));
-    row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
-    row->Add(new wxButton(this, browseId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
-             0, wxLEFT, 4);
-    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    return edit;
+    LPathRow row = MakePathRow(this, editId, browseId, ToWx(value), 400);
+    top->Add(row.sizer, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    return row.edit;
   };
   stylesheetPath_ =
       pathRow("Path to XSL stylesheet:", kStylesheetPathId, kBrowseStylesheetId, stylesheetPath);
