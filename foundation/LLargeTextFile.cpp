@@ -10,6 +10,7 @@
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
+#include "platform/ReplacementFile.h"
 #include "platform/WorkerThread.h"
 
 namespace fs = std::filesystem;
@@ -30,10 +31,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenFile(std::u16string_view path, const char* mode) {
-  return File(std::fopen(Utf16ToUtf8(path).c_str(), mode));
-}
 
 // A new GUID in its text form without braces, as the name of a working copy.
 std::string NewGuidText() {
@@ -450,6 +447,25 @@ bool LLargeTextFile::CopyFileRange(std::FILE* source, std::FILE* target, std::ui
   return true;
 }
 
+bool LLargeTextFile::CopyWorkingRange(platform::ReplacementFile& target, std::uint64_t offset,
+                                      std::uint64_t count) {
+  std::string piece(kBlockReadBytes, '\0');
+  while (count > 0) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, piece.size()));
+    const long long n = working_.ReadAt(offset, piece.data(), want);
+    if (n < 0) {
+      message_ = Utf8ToUtf16(working_.ErrorText());
+      return false;
+    }
+    if (n == 0) return true;
+    if (!target.Write(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+    offset += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const void* bytes,
                                   std::uint64_t count) {
   if (!EnsureIndex() || last < first || !workingCopy_ || workingPath_.empty()) return false;
@@ -495,29 +511,24 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
     FreeBlockList(perLine);
   }
 
-  const std::u16string tempPath = workingPath_ + u"_tmp";
-  std::error_code ec;
-  fs::remove(ToPath(tempPath), ec);
-  File source = OpenFile(workingPath_, "rb");
-  if (!source) return false;
-  bool ok;
-  {
-    File target = OpenFile(tempPath, "wb");
-    if (!target) return false;
-    ok = CopyFileRange(source.get(), target.get(), 0, cutFrom);
-    if (ok && count > 0) ok = std::fwrite(bytes, 1, count, target.get()) == count;
-    if (ok && keepRest) ok = CopyFileRange(source.get(), target.get(), restFrom, UINT64_MAX);
-    ok = std::fflush(target.get()) == 0 && ok;
-    ok = std::fclose(target.release()) == 0 && ok;
+  // The new content goes to a private temporary file beside the working copy
+  // (created exclusively under a unique name, so a planted file or link is
+  // never opened) that is renamed over it once complete. The kept ranges are
+  // read through the open working copy, not through its path.
+  message_.clear();
+  platform::ReplacementFile target;
+  if (!target.Open(Utf16ToUtf8(workingPath_))) {
+    message_ = Utf8ToUtf16(target.ErrorText());
+    return false;
   }
-  source.reset();
-  if (ok) {
-    fs::permissions(ToPath(tempPath), fs::status(ToPath(workingPath_), ec).permissions(), ec);
-    fs::rename(ToPath(tempPath), ToPath(workingPath_), ec);
-    ok = !ec;
-  }
+  bool ok = CopyWorkingRange(target, 0, cutFrom);
+  if (ok && count > 0)
+    ok = target.Write(std::string_view(static_cast<const char*>(bytes), count));
+  if (ok && keepRest) ok = CopyWorkingRange(target, restFrom, UINT64_MAX);
+  if (ok) ok = target.Commit();
   if (!ok) {
-    fs::remove(ToPath(tempPath), ec);
+    if (message_.empty()) message_ = Utf8ToUtf16(target.ErrorText());
+    target.Discard();
     return false;
   }
   if (!OpenWorking()) return false;

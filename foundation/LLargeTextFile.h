@@ -23,6 +23,10 @@
 #include "foundation/LMemChunkBuffer.h"
 #include "platform/InputFile.h"
 
+namespace platform {
+class ReplacementFile;
+}
+
 // One record of the block list.
 struct LLineBlock {
   std::uint32_t firstLine = 0;   // number (from 0) of the first line that starts in the block
@@ -183,6 +187,9 @@ private:
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);
   bool OpenWorking();
+  // Appends `count` bytes (or up to the end) of the working copy from `offset`.
+  bool CopyWorkingRange(platform::ReplacementFile& target, std::uint64_t offset,
+                        std::uint64_t count);
   void ToText(const unsigned char* bytes, std::size_t count, std::u16string& text) const;
   std::u16string ToText(const unsigned char* bytes, std::size_t count) const {
     std::u16string text;

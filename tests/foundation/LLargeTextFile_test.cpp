@@ -279,6 +279,24 @@ TEST_F(LargeTextFile, ReplaceKeepsEveryLineAfterARangeEndingOnABlockBoundary) {
   }
 }
 
+TEST_F(LargeTextFile, ReplaceFollowsNoFilePlantedBesideTheWorkingCopy) {
+  const std::u16string path = Write("f.txt", "a\nb\nc\n");
+  const std::u16string victim = Write("victim.txt", "precious");
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+  const std::string working = Utf16ToUtf8(file.GetWorkingPath());
+  // Names another user could guess from the working copy's name.
+  fs::create_symlink(Utf16ToUtf8(victim), working + "_tmp");
+  fs::create_symlink(Utf16ToUtf8(victim), working + ".tmp");
+  ASSERT_TRUE(file.ReplaceLines(1, 1, "B\n", 2));
+  EXPECT_EQ(Read(file.GetWorkingPath()), "a\nB\nc\n");
+  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(working + "_tmp")) << "a planted link is neither followed nor removed";
+  EXPECT_FALSE(fs::is_symlink(working)) << "the working copy stays a file of its own";
+  EXPECT_EQ(FilesInDir(), 5u) << "no temporary file is left";
+  file.Close();
+}
+
 TEST_F(LargeTextFile, FailedCommitLeavesTheFileAndTheWorkingCopy) {
   const std::u16string path = Write("f.txt", "a\nb\n");
   LLargeTextFile file;
