@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/EditableText.h"
+#include "foundation/NamedEncoding.h"
 #include "foundation/StringConvert.h"
 
 namespace {
@@ -349,23 +350,11 @@ bool WriteByteOrderMark(std::FILE* file, TextEncoding encoding, bool write) {
   return std::fwrite(mark.data(), 1, mark.size(), file) == mark.size();
 }
 
-bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string& bytes,
-                bool* lossless) {
+bool EncodeTextWithIconv(std::u16string_view text, const char* iconvName, std::string& bytes,
+                         bool* lossless) {
   bytes.clear();
   if (lossless) *lossless = true;
-  const EncodingInfo* info = Find(encoding);
-  if (!info) return false;
-  if (encoding == kEncodingUtf16) {
-    bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-    return true;
-  }
-  if (encoding == kEncodingUtf8) {
-    bool valid = true;
-    bytes = Utf16ToUtf8(text, &valid);
-    if (lossless) *lossless = valid;
-    return true;
-  }
-  IconvHandle cd(info->iconvName, "UTF-16LE");
+  IconvHandle cd(iconvName, "UTF-16LE");
   if (!cd.ok()) return false;
   char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
   std::size_t inLeft = text.size() * sizeof(char16_t);
@@ -404,4 +393,38 @@ bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string& by
     inLeft -= skip;
   }
   return true;
+}
+
+bool EncodeTextByName(std::u16string_view text, std::u16string_view name, std::string& bytes,
+                      bool* lossless) {
+  bytes.clear();
+  if (name.empty()) return false;
+  for (char16_t c : name) {
+    // Encoding names are ASCII letters, digits and a few marks; anything
+    // else is no name iconv knows.
+    const bool allowed = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                         (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.' ||
+                         c == u':';
+    if (!allowed) return false;
+  }
+  return EncodeTextWithIconv(text, Utf16ToUtf8(name).c_str(), bytes, lossless);
+}
+
+bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string& bytes,
+                bool* lossless) {
+  bytes.clear();
+  if (lossless) *lossless = true;
+  const EncodingInfo* info = Find(encoding);
+  if (!info) return false;
+  if (encoding == kEncodingUtf16) {
+    bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    return true;
+  }
+  if (encoding == kEncodingUtf8) {
+    bool valid = true;
+    bytes = Utf16ToUtf8(text, &valid);
+    if (lossless) *lossless = valid;
+    return true;
+  }
+  return EncodeTextWithIconv(text, info->iconvName, bytes, lossless);
 }

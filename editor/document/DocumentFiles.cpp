@@ -3,6 +3,7 @@
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "foundation/LStringInputSource.h"
+#include "foundation/NamedEncoding.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -11,14 +12,13 @@
 
 namespace {
 
-// The encoding the text's XML declaration names, or kEncodingNotSet.
-TextEncoding DeclaredEncoding(std::u16string_view text) {
-  if (text.find(u"<?xml") == std::u16string_view::npos) return kEncodingNotSet;
+// The encoding name the text's XML declaration gives; empty without one.
+std::u16string DeclaredEncodingName(std::u16string_view text) {
+  if (text.find(u"<?xml") == std::u16string_view::npos) return {};
   LStringInputSource source(text);
   LXMLInfo info;
-  if (!ReadXMLInfo(&source, u"", info, nullptr, true) || info.xmlEncoding.empty())
-    return kEncodingNotSet;
-  return EncodingNameToEncoding(info.xmlEncoding);
+  if (!ReadXMLInfo(&source, u"", info, nullptr, true)) return {};
+  return info.xmlEncoding;
 }
 
 }  // namespace
@@ -70,9 +70,35 @@ bool LQuorriDocument::Save(bool saveAs) {
   std::u16string text;
   view->GetText(text);
 
-  TextEncoding encoding = DeclaredEncoding(text);
+  const std::u16string declared = DeclaredEncodingName(text);
+  TextEncoding encoding = declared.empty() ? kEncodingNotSet : EncodingNameToEncoding(declared);
+  // A declared encoding outside the table is written as declared when iconv
+  // knows it; otherwise the user decides whether the bytes may contradict
+  // the declaration.
+  std::string declaredBytes;
+  bool declaredLossless = true;
+  const bool outsideTable = !declared.empty() && encoding == kEncodingNotSet;
+  const bool writeDeclared =
+      outsideTable && EncodeTextByName(text, declared, declaredBytes, &declaredLossless);
   if (encoding == kEncodingNotSet) encoding = encoding_;
   if (encoding == kEncodingNotSet) encoding = kEncodingUtf8;
+  if (outsideTable && !writeDeclared) {
+    if (!host_ ||
+        host_->Ask(FormatText(u"The encoding \"%s\" declared by the document is not supported."
+                              u"\n\nSave the document as %s instead?",
+                              declared, EncodingToName(encoding)),
+                   LQuestion::YesNo, LMessageIcon::Question) != LAnswer::Yes)
+      return false;
+  }
+  if (writeDeclared && !declaredLossless) {
+    if (host_)
+      host_->Ask(FormatText(u"Error on writing file: \n%s\n\n%s", path_,
+                            FormatText(u"The text holds characters that the encoding %s cannot "
+                                       u"represent.",
+                                       declared)),
+                 LQuestion::Ok, LMessageIcon::Error);
+    return false;
+  }
 
   std::u16string path = path_;
   const bool isURL = PathIsURL(path);
@@ -103,15 +129,25 @@ bool LQuorriDocument::Save(bool saveAs) {
   bool byteOrderMark = byteOrderMark_;
   if (encoding == kEncodingUtf8 && encoding_ != kEncodingUtf8) byteOrderMark = false;
   std::u16string errorText;
-  if (!WriteContent(path, text, encoding, byteOrderMark, errorText)) {
+  bool written;
+  if (writeDeclared) {
+    std::string error;
+    written = platform::ReplaceFileContent(Utf16ToUtf8(path), declaredBytes, error);
+    if (!written) errorText = Utf8ToUtf16(error);
+  } else {
+    written = WriteContent(path, text, encoding, byteOrderMark, errorText);
+  }
+  if (!written) {
     if (host_)
       host_->Ask(FormatText(u"Error on writing file: \n%s\n\n%s", path, errorText), LQuestion::Ok,
                  LMessageIcon::Error);
     return false;
   }
   // The file on disk is now in this encoding; a later save starts from it.
-  encoding_ = encoding;
-  byteOrderMark_ = byteOrderMark;
+  if (!writeDeclared) {
+    encoding_ = encoding;
+    byteOrderMark_ = byteOrderMark;
+  }
   SetPath(path, true);
   view->SetSavePoint();
   return true;

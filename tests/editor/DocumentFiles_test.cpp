@@ -86,16 +86,45 @@ TEST(Save, TheXMLDeclarationNamesTheEncoding) {
       // Read as UTF-16 with a mark, now declaring UTF-8: UTF-8 without a mark.
       {"wide.xml", "\xFF\xFE" + Utf16LE(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"), "",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"},
-      // A name outside the table: UTF-8.
-      {"odd.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-X\"?><a/>", "",
-       "<?xml version=\"1.0\" encoding=\"EBCDIC-X\"?><a/>"},
+      // A name outside the table that iconv knows: written in it.
+      {"euro.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xE2\x82\xAC</a>", "",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4</a>"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
     FileDocument fixture(folder, c.name, c.bytes);
     ASSERT_TRUE(fixture.document->Save(false)) << c.name;
     EXPECT_EQ(fixture.OnDisk(), c.saved) << c.name;
+    EXPECT_TRUE(fixture.host.questions.empty()) << c.name;
   }
+}
+
+TEST(Save, AnEncodingNobodyKnowsIsWrittenOtherwiseOnlyWhenTheUserAgrees) {
+  const std::string original = "<?xml version=\"1.0\" encoding=\"EBCDIC-X\"?><a>\xC3\xA9</a>";
+  for (const LAnswer answer : {LAnswer::No, LAnswer::Yes}) {
+    TempFolder folder;
+    FileDocument fixture(folder, "odd.xml", original);
+    fixture.Type("!");
+    fixture.host.answers.push_back(answer);
+    EXPECT_EQ(fixture.document->Save(false), answer == LAnswer::Yes);
+    ASSERT_EQ(fixture.host.questions.size(), 1u);
+    EXPECT_NE(fixture.host.questions[0].find(u"\"EBCDIC-X\""), std::u16string::npos);
+    EXPECT_NE(fixture.host.questions[0].find(u"UTF-8"), std::u16string::npos);
+    EXPECT_EQ(fixture.OnDisk(), answer == LAnswer::Yes ? original + "!" : original);
+    EXPECT_EQ(fixture.document->IsModified(false), answer == LAnswer::No);
+  }
+}
+
+TEST(Save, ADeclaredEncodingThatCannotHoldTheTextKeepsTheFile) {
+  // Read as UTF-8; a snowman has no place in Latin-9.
+  const std::string original =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xE2\x98\x83</a>";
+  TempFolder folder;
+  FileDocument fixture(folder, "narrow.xml", original);
+  EXPECT_FALSE(fixture.document->Save(false));
+  EXPECT_EQ(fixture.OnDisk(), original);
+  ASSERT_EQ(fixture.host.questions.size(), 1u);
+  EXPECT_NE(fixture.host.questions[0].find(u"cannot represent"), std::u16string::npos);
 }
 
 TEST(Save, AFailedWriteLeavesTheFileAndTheDocumentAsTheyWere) {
