@@ -195,6 +195,29 @@ bool LLargeTextFile::OpenWorking() {
   return false;
 }
 
+bool LLargeTextFile::DiscardWorkingCopy() {
+  if (!workingCopy_ || filePath_.empty() || workingPath_.empty()) return false;
+  platform::InputFile original;
+  if (!original.Open(Utf16ToUtf8(filePath_))) {
+    message_ = Utf8ToUtf16(original.ErrorText());
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(ToPath(workingPath_), ec);
+  working_ = std::move(original);
+  workingPath_ = filePath_;
+  workingCopy_ = false;
+  inPlace_ = true;
+  BuildLineIndex(nullptr);
+  return true;
+}
+
+void LLargeTextFile::DetachWorkingCopy() {
+  if (!workingCopy_) return;
+  workingCopy_ = false;
+  inPlace_ = true;
+}
+
 bool LLargeTextFile::CommitWorkingCopy() {
   if (!workingCopy_ || filePath_.empty() || workingPath_.empty()) return false;
   // rename() replaces the target in one step (the working copy lies in the
@@ -511,6 +534,20 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
     FreeBlockList(perLine);
   }
 
+  return ReplaceByteRange(cutFrom, keepRest, restFrom, bytes, count);
+}
+
+bool LLargeTextFile::ReplaceBlock(std::size_t block, const void* bytes, std::uint64_t count) {
+  if (!EnsureIndex() || !workingCopy_ || workingPath_.empty() || block + 1 >= blocks_.size())
+    return false;
+  // The record after the block is the next block or the end record: either
+  // way its offset is where the block's bytes end.
+  const bool keepRest = block + 2 < blocks_.size();
+  return ReplaceByteRange(blocks_[block].offset, keepRest, blocks_[block + 1].offset, bytes, count);
+}
+
+bool LLargeTextFile::ReplaceByteRange(std::uint64_t cutFrom, bool keepRest, std::uint64_t restFrom,
+                                      const void* bytes, std::uint64_t count) {
   // The new content goes to a private temporary file beside the working copy
   // (created exclusively under a unique name, so a planted file or link is
   // never opened) that is renamed over it once complete. The kept ranges are

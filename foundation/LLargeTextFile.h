@@ -122,6 +122,12 @@ public:
   // Renames the working copy over the opened file. On any failure the opened
   // file and the working copy stay as they were.
   bool CommitWorkingCopy();
+  // Deletes the working copy and reads the opened file's path again, which
+  // holds what it held before the edits; false without a working copy.
+  bool DiscardWorkingCopy();
+  // Leaves the working copy on disk: Close no longer deletes it (after a
+  // failed commit it is the only place the edits are kept).
+  void DetachWorkingCopy();
 
   void BuildLineIndex(LLargeTextFileProgress* progress);
   std::uint32_t GetLineCount();
@@ -140,6 +146,9 @@ public:
   // by `count` bytes; every line after `last` is kept.
   bool ReplaceLines(std::uint32_t first, std::uint32_t last, const void* bytes,
                     std::uint64_t count);
+  // Replaces exactly the bytes of one block of the list (up to the next
+  // record's offset) of the working copy by `count` bytes.
+  bool ReplaceBlock(std::size_t block, const void* bytes, std::uint64_t count);
 
   // Searches lines `from` to `to` (for text without line ends: the block that
   // holds byte offset `from`). `index` is the entry of `lines` that matched and
@@ -187,6 +196,10 @@ private:
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);
   bool OpenWorking();
+  // Writes the working copy anew: its bytes before `cutFrom`, the new bytes,
+  // and with `keepRest` its bytes from `restFrom` on; then rebuilds the index.
+  bool ReplaceByteRange(std::uint64_t cutFrom, bool keepRest, std::uint64_t restFrom,
+                        const void* bytes, std::uint64_t count);
   // Appends `count` bytes (or up to the end) of the working copy from `offset`.
   bool CopyWorkingRange(platform::ReplacementFile& target, std::uint64_t offset,
                         std::uint64_t count);

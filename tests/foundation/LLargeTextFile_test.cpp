@@ -297,6 +297,42 @@ TEST_F(LargeTextFile, ReplaceFollowsNoFilePlantedBesideTheWorkingCopy) {
   file.Close();
 }
 
+TEST_F(LargeTextFile, ReplaceBlockReplacesExactlyItsBytes) {
+  const std::string text = NumberedLines(12000);
+  const std::u16string path = Write("f.txt", text);
+  for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE(block);
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, false, false));
+    const LLineBlockList blocks = file.GetBlockList();
+    ASSERT_EQ(blocks.size(), 4u);  // 0, 5000, 10000 and the end record
+    ASSERT_TRUE(file.ReplaceBlock(block, "new\n", 4));
+    const std::size_t from = blocks[block].offset, to = blocks[block + 1].offset;
+    EXPECT_EQ(Read(file.GetWorkingPath()), text.substr(0, from) + "new\n" + text.substr(to));
+    EXPECT_FALSE(file.ReplaceBlock(3, "x", 1)) << "the end record is no block";
+    file.Close();
+  }
+}
+
+TEST_F(LargeTextFile, DiscardWorkingCopyGoesBackToTheFile) {
+  const std::u16string path = Write("f.txt", "a\nb\n");
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, true, false));
+  EXPECT_FALSE(file.DiscardWorkingCopy());
+  ASSERT_TRUE(file.CreateWorkingCopy());
+  ASSERT_TRUE(file.ReplaceLines(0, 0, "z\n", 2));
+  EXPECT_EQ(FilesInDir(), 2u);
+  ASSERT_TRUE(file.DiscardWorkingCopy());
+  EXPECT_EQ(FilesInDir(), 1u);
+  EXPECT_FALSE(file.HasWorkingCopy());
+  EXPECT_EQ(file.GetWorkingPath(), path);
+  EXPECT_EQ(Lines(file, 0, 1), (std::vector<std::u16string>{u"a\n", u"b\n"}));
+  EXPECT_EQ(Read(path), "a\nb\n");
+  ASSERT_TRUE(file.CreateWorkingCopy()) << "a new edit can begin";
+  file.Close();
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
 TEST_F(LargeTextFile, FailedCommitLeavesTheFileAndTheWorkingCopy) {
   const std::u16string path = Write("f.txt", "a\nb\n");
   LLargeTextFile file;

@@ -1,0 +1,389 @@
+#include "editor/largefile/LLargeFileBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/StringConvert.h"
+#include "tests/editor/FakeScintilla.h"
+#include "tests/support/TempFolder.h"
+
+using largefiletest::FakeScintilla;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Events : LLargeFileBufferEvents {
+  void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
+  bool AskYesNo(std::u16string_view text) override {
+    questions.emplace_back(text);
+    return answerYes;
+  }
+  void SelectorChanged() override { ++selectorRedraws; }
+  void ShowProgress(int percent) override {
+    if (percent >= 0) lastProgress = percent;
+  }
+  bool DispatchWaitingMessages() override {
+    ++dispatches;
+    return stopAfter >= 0 && dispatches > stopAfter;
+  }
+  void EditModeChanged(bool editing) override { editModes.push_back(editing); }
+  void LinesLoadedFromFile() override { ++savedLoads; }
+
+  std::vector<std::u16string> messages;
+  std::vector<std::u16string> questions;
+  std::vector<bool> editModes;
+  bool answerYes = true;
+  int selectorRedraws = 0;
+  int lastProgress = -1;
+  int dispatches = 0;
+  int stopAfter = -1;
+  int savedLoads = 0;
+};
+
+// "line 0\n" ... "line <n-1>\n", with `mark` on the lines listed in `marked`.
+std::string NumberedLines(int n, const char* end = "\n", std::vector<int> marked = {},
+                          const std::string& mark = " needle") {
+  std::string text;
+  std::size_t next = 0;
+  for (int i = 0; i < n; ++i) {
+    text += "line " + std::to_string(i);
+    if (next < marked.size() && marked[next] == i) {
+      text += mark;
+      ++next;
+    }
+    text += end;
+  }
+  return text;
+}
+
+class LargeFileBuffer : public ::testing::Test {
+protected:
+  std::u16string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = folder_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return Utf8ToUtf16(path.string());
+  }
+  static std::string Read(const std::u16string& path) {
+    std::ifstream in(Utf16ToUtf8(path), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  std::size_t FilesInFolder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.path()), {}));
+  }
+  // A buffer of `bufferLines` over a new file.
+  LLargeFileBuffer& Open(const std::string& bytes, std::uint32_t bufferLines = 10000,
+                         const std::string& name = "big.json") {
+    path_ = Write(name, bytes);
+    buffer_ = std::make_unique<LLargeFileBuffer>(events_, bufferLines);
+    buffer_->SetComponent(&FakeScintilla::Direct, component_.Pointer());
+    buffer_->SetPageMetrics(10, static_cast<int>(component_.linesOnScreen));
+    EXPECT_TRUE(buffer_->OpenFile(path_));
+    return *buffer_;
+  }
+  std::string SelectedLine() const {
+    const long line = static_cast<long>(
+        FakeScintilla::Direct(const_cast<FakeScintilla&>(component_).Pointer(),
+                              sci::kLineFromPosition, static_cast<std::uintptr_t>(component_.caret), 0));
+    return component_.Line(line);
+  }
+  // Moves the caret behind the match on a buffer line.
+  void CaretAfterLine(long line) {
+    component_.anchor = component_.caret =
+        static_cast<long>(FakeScintilla::Direct(component_.Pointer(), sci::kPositionFromLine,
+                                                static_cast<std::uintptr_t>(line + 1), 0));
+  }
+
+  testsupport::TempFolder folder_{"tesloom-largefile"};
+  FakeScintilla component_;
+  Events events_;
+  std::unique_ptr<LLargeFileBuffer> buffer_;
+  std::u16string path_;
+};
+
+}  // namespace
+
+TEST(FormatThousands, GroupsOfThreeJoinedByDots) {
+  EXPECT_EQ(FormatThousands(0), u"0");
+  EXPECT_EQ(FormatThousands(999), u"999");
+  EXPECT_EQ(FormatThousands(1000), u"1.000");
+  EXPECT_EQ(FormatThousands(1005), u"1.005");
+  EXPECT_EQ(FormatThousands(1234567), u"1.234.567");
+}
+
+TEST_F(LargeFileBuffer, ASmallFileIsOneBufferThatNeverMoves) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(5));
+  EXPECT_EQ(component_.text, NumberedLines(5));
+  EXPECT_TRUE(component_.readOnly);
+  // Like the component, the index counts the empty line after the last line end.
+  EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 6");
+  EXPECT_EQ(buffer.LineEndLabel(), u"Line ending: LF");
+  EXPECT_EQ(buffer.Selector().lineCount, 6u);
+  EXPECT_EQ(events_.savedLoads, 1);
+  const int loads = component_.loads;
+  for (int kind : {kScrollLine, kScrollPage}) {
+    buffer.OnScroll(kind, true, 0);
+    buffer.OnScroll(kind, false, 0);
+  }
+  buffer.OnLineActivated(4);
+  EXPECT_EQ(component_.loads, loads);
+  EXPECT_EQ(buffer.FirstLine(), 0u);
+  EXPECT_EQ(buffer.Selector().firstLine, 1u);
+}
+
+TEST_F(LargeFileBuffer, ScrollingNearTheBufferEndLoadsTheLinesAroundCentred) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(30000), 10000);
+  EXPECT_EQ(component_.LineCount(), 10002) << "10001 lines and the empty one after the last end";
+  EXPECT_EQ(component_.Line(10000), "line 10000\n");
+  EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 30.001");
+  // The thumb dragged within two pages of the buffer's end: the view
+  // scrolls, and when it reports that, the buffer moves, centred on the new
+  // first visible line.
+  buffer.OnScroll(kScrollTrack, true, 9975);
+  EXPECT_EQ(buffer.FirstLine(), 0u);
+  EXPECT_EQ(component_.firstVisible, 9974);
+  buffer.OnViewScrolled();
+  EXPECT_EQ(buffer.FirstLine(), 9974u - 5000u);
+  EXPECT_EQ(component_.Line(0), "line 4974\n");
+  EXPECT_EQ(component_.firstVisible, 5000);
+  EXPECT_EQ(buffer.Selector().firstLine, 9975u);
+  // A jump far into the file.
+  buffer.OnLineActivated(25001);
+  EXPECT_EQ(buffer.FirstLine(), 20000u);
+  EXPECT_EQ(buffer.Selector().firstLine, 25001u);
+  // Back to the start.
+  buffer.OnLineActivated(1);
+  EXPECT_EQ(buffer.FirstLine(), 0u);
+  EXPECT_EQ(component_.firstVisible, 0);
+}
+
+TEST_F(LargeFileBuffer, GoingToALineShowsItAndSelectsFromTheColumn) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(30000));
+  ASSERT_TRUE(buffer.GoToLineColumn(20000, 5, -1));
+  EXPECT_EQ(component_.Selected(), "20000");
+  EXPECT_EQ(buffer.GetStatusText(), u"Ln 20001   Col 11   Ch 11");
+  ASSERT_TRUE(buffer.GoToLineColumn(0, 0, 4));
+  EXPECT_EQ(buffer.FirstLine(), 0u);
+  EXPECT_EQ(component_.Selected(), "line");
+}
+
+TEST_F(LargeFileBuffer, FilesWithoutLineEndsOrWithLongLinesAreShownInSegments) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"none", std::string(5000, 'x')},
+      {"long", [] {
+         std::string text;
+         for (int i = 0; i < 6000; ++i) text += std::string(1100, 'a') + "\n";
+         return text;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LLargeFileBuffer& buffer = Open(c.bytes, 10000, std::string(c.name) + ".txt");
+    EXPECT_TRUE(buffer.IsSegmentMode());
+    EXPECT_EQ(buffer.LineEndLabel(), u"Line ending: None");
+    EXPECT_FALSE(buffer.Selector().showLines);
+    EXPECT_EQ(buffer.Selector().currentSegment, 1);
+    EXPECT_GE(buffer.Selector().segmentCount, 1);
+    component_.anchor = component_.caret = 41;
+    EXPECT_EQ(buffer.GetStatusText(), u"Ch 42");
+  }
+}
+
+TEST_F(LargeFileBuffer, AnAverageOfAThousandBytesOrLessIsNormal) {
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += std::string(999, 'a') + "\n";
+  LLargeFileBuffer& buffer = Open(text);
+  EXPECT_FALSE(buffer.IsSegmentMode());
+  EXPECT_EQ(buffer.LineEndLabel(), u"Line ending: LF");
+}
+
+TEST_F(LargeFileBuffer, SearchWalksTheFileChunkByChunk) {
+  struct Case {
+    const char* name;
+    int matchLine;
+    std::uint32_t firstLine;  // of the buffer that shows the match
+  } cases[] = {
+      {"far", 65000, 60000},
+      {"on the chunk's last line", 60000, 50000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_ = Events();
+    LLargeFileBuffer& buffer = Open(NumberedLines(100000, "\n", {5, c.matchLine}));
+    bool stopped = true;
+    ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
+    EXPECT_EQ(SelectedLine(), "line 5 needle\n");
+    CaretAfterLine(5);
+    ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(buffer.FirstLine(), c.firstLine);
+    EXPECT_EQ(component_.Selected(), "needle");
+    EXPECT_EQ(SelectedLine(), "line " + std::to_string(c.matchLine) + " needle\n");
+    EXPECT_GT(events_.dispatches, 4) << "the window paints between the chunks";
+    EXPECT_TRUE(events_.messages.empty());
+  }
+}
+
+TEST_F(LargeFileBuffer, AWholeWordOnlyInsideLongerWordsReachesTheEnd) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(40000, "\n", {15000, 32000}, " needles"));
+  buffer.OnLineActivated(101);
+  const std::uint32_t first = buffer.FirstLine();
+  const long visible = component_.firstVisible;
+  bool stopped = false;
+  EXPECT_FALSE(buffer.Find(u"needle", true, true, true, false, stopped));
+  ASSERT_EQ(events_.messages.size(), 1u);
+  EXPECT_EQ(events_.messages[0], u"Reached end of file.");
+  // The lines the search started from are shown again.
+  EXPECT_EQ(buffer.FirstLine() + static_cast<std::uint32_t>(component_.firstVisible),
+            first + static_cast<std::uint32_t>(visible));
+}
+
+TEST_F(LargeFileBuffer, ASearchFromTheStartOrAtTheFileEnd) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(30000, "\n", {3}));
+  bool stopped = false;
+  // Not from the caret while the buffer starts at line 0: the buffer from its start.
+  component_.anchor = component_.caret = 500;
+  ASSERT_TRUE(buffer.Find(u"needle", true, false, false, false, stopped));
+  EXPECT_EQ(SelectedLine(), "line 3 needle\n");
+  // With the buffer holding the last line and nothing after the caret, no
+  // chunk is searched.
+  buffer.OnLineActivated(29990);
+  const std::uint32_t first = buffer.FirstLine();
+  ASSERT_GT(first + buffer.BufferLines(), 30000u);
+  const int dispatches = events_.dispatches;
+  EXPECT_FALSE(buffer.Find(u"needle", true, false, true, false, stopped));
+  EXPECT_EQ(events_.dispatches, dispatches);
+  EXPECT_EQ(events_.messages.back(), u"Reached end of file.");
+}
+
+TEST_F(LargeFileBuffer, AStoppedSearchEndsQuietly) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(100000, "\n", {90000}));
+  events_.stopAfter = events_.dispatches + 2;
+  bool stopped = false;
+  EXPECT_FALSE(buffer.Find(u"needle", true, false, true, false, stopped));
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(events_.messages.empty());
+}
+
+TEST_F(LargeFileBuffer, EditModeWritesTheBufferBackThroughAWorkingCopy) {
+  const std::string original = NumberedLines(30000, "\r\n");
+  LLargeFileBuffer& buffer = Open(original, 10000, "crlf.txt");
+  buffer.OnLineActivated(15001);
+  const std::uint32_t first = buffer.FirstLine();
+  ASSERT_GT(first, 0u);
+  ASSERT_TRUE(buffer.StartEditing());
+  EXPECT_TRUE(buffer.IsEditing());
+  EXPECT_FALSE(component_.readOnly);
+  EXPECT_EQ(FilesInFolder(), 2u) << "the working copy lies beside the file";
+  // An edit typed with LF line ends at the buffer's start.
+  component_.anchor = component_.caret = 0;
+  component_.Type("inserted\nsecond\n");
+  ASSERT_TRUE(buffer.SaveChanges());
+  EXPECT_FALSE(buffer.IsEditing());
+  EXPECT_TRUE(component_.readOnly);
+  EXPECT_EQ(FilesInFolder(), 1u);
+  std::string expected = NumberedLines(static_cast<int>(first), "\r\n") + "inserted\r\nsecond\r\n";
+  for (int i = static_cast<int>(first); i < 30000; ++i)
+    expected += "line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(Read(path_), expected) << "the saved range, in the file's own line ends";
+  EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 30.003");
+  EXPECT_EQ(events_.editModes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LargeFileBuffer, CancelLeavesTheBytesAndShowsThemAgain) {
+  const std::string original = NumberedLines(100);
+  LLargeFileBuffer& buffer = Open(original);
+  ASSERT_TRUE(buffer.StartEditing());
+  component_.Type("changed ");
+  events_.answerYes = false;
+  EXPECT_FALSE(buffer.CancelEditing());
+  EXPECT_TRUE(buffer.IsEditing());
+  events_.answerYes = true;
+  EXPECT_TRUE(buffer.CancelEditing());
+  EXPECT_FALSE(buffer.IsEditing());
+  EXPECT_EQ(events_.questions.back(), u"Revert changes and reload file content?");
+  EXPECT_EQ(Read(path_), original);
+  EXPECT_EQ(component_.text, original);
+  EXPECT_EQ(FilesInFolder(), 1u) << "the working copy is gone";
+}
+
+TEST_F(LargeFileBuffer, WhileEditingTheBufferStaysWhereItIs) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(30000));
+  buffer.OnLineActivated(20001);
+  const std::uint32_t first = buffer.FirstLine();
+  ASSERT_TRUE(buffer.StartEditing());
+  EXPECT_FALSE(buffer.GoToLineColumn(10, 5, 0));
+  buffer.OnLineActivated(2);
+  EXPECT_EQ(buffer.FirstLine(), first);
+  ASSERT_FALSE(events_.messages.empty());
+  EXPECT_EQ(events_.messages.back(),
+            u"Can't scroll outside of current edit buffer.\nPlease save changes to browse the "
+            u"whole document.");
+  bool stopped = false;
+  EXPECT_FALSE(buffer.Find(u"line 3\n", true, false, false, false, stopped));
+  EXPECT_EQ(events_.messages.back(),
+            u"No match found in current edit buffer. Please save to search in the whole "
+            u"document.");
+  EXPECT_EQ(buffer.FirstLine(), first);
+}
+
+TEST_F(LargeFileBuffer, ASegmentSaveReplacesOnlyTheLoadedBlock) {
+  std::string original;
+  for (int i = 0; i < 12000; ++i) original += std::to_string(i) + std::string(1100, 'b') + "\n";
+  LLargeFileBuffer& buffer = Open(original, 10000, "long.txt");
+  ASSERT_TRUE(buffer.IsSegmentMode());
+  const LLineBlockList blocks = buffer.File().GetBlockList();
+  ASSERT_GE(blocks.size(), 3u);
+  const std::size_t blockEnd = blocks[1].offset;
+  ASSERT_TRUE(buffer.StartEditing());
+  component_.anchor = component_.caret = 0;
+  component_.Type("edited ");
+  ASSERT_TRUE(buffer.SaveChanges());
+  EXPECT_EQ(Read(path_), "edited " + original) << "every byte after the block is kept";
+  EXPECT_LT(blockEnd, original.size());
+}
+
+TEST_F(LargeFileBuffer, AFailedCommitKeepsEditModeAndTheWorkingCopy) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(50), 10000, "f.txt");
+  ASSERT_TRUE(buffer.StartEditing());
+  const std::u16string working = buffer.File().GetWorkingPath();
+  component_.anchor = component_.caret = 0;
+  component_.Type("kept ");
+  // Something the working copy cannot be renamed over.
+  fs::rename(Utf16ToUtf8(path_), folder_.path() / "aside.txt");
+  fs::create_directory(Utf16ToUtf8(path_));
+  std::ofstream(fs::path(Utf16ToUtf8(path_)) / "inside") << "x";
+  EXPECT_FALSE(buffer.SaveChanges());
+  EXPECT_TRUE(buffer.IsEditing());
+  EXPECT_TRUE(buffer.File().HasWorkingCopy());
+  ASSERT_TRUE(fs::exists(Utf16ToUtf8(working)));
+  EXPECT_EQ(Read(working).substr(0, 5), "kept ");
+  EXPECT_NE(events_.messages.back().find(working), std::u16string::npos);
+  // Once the way is free, saving again succeeds.
+  fs::remove_all(Utf16ToUtf8(path_));
+  ASSERT_TRUE(buffer.SaveChanges());
+  EXPECT_EQ(Read(path_).substr(0, 5), "kept ");
+  EXPECT_FALSE(buffer.IsEditing());
+}
+
+TEST_F(LargeFileBuffer, ClosingAfterAFailedCommitLeavesTheWorkingCopyOnDisk) {
+  LLargeFileBuffer& buffer = Open(NumberedLines(50), 10000, "f.txt");
+  ASSERT_TRUE(buffer.StartEditing());
+  const std::u16string working = buffer.File().GetWorkingPath();
+  component_.anchor = component_.caret = 0;
+  component_.Type("kept ");
+  fs::rename(Utf16ToUtf8(path_), folder_.path() / "aside.txt");
+  fs::create_directory(Utf16ToUtf8(path_));
+  std::ofstream(fs::path(Utf16ToUtf8(path_)) / "inside") << "x";
+  EXPECT_FALSE(buffer.SaveChanges());
+  buffer.CloseFile();
+  ASSERT_TRUE(fs::exists(Utf16ToUtf8(working))) << "the edits are not deleted";
+  EXPECT_EQ(Read(working).substr(0, 5), "kept ");
+}
