@@ -775,6 +775,8 @@ std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
 // The start-up run of the switch "v" -------------------------------------------------
 
 int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files) {
+  // Services that ran already (a test calls this in a running program) stay.
+  const bool servicesRan = validation_->IsXMLStarted();
   StartValidationServices();
   std::vector<std::unique_ptr<LValidateResults>> results;
   if (validation_->IsXMLStarted()) {
@@ -797,6 +799,6 @@ int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files)
     dialog.SetMultiFileMode(true);
     dialog.ShowModal();
   }
-  StopValidationServices();
+  if (!servicesRan) StopValidationServices();
   return 0;
 }

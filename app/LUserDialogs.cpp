@@ -7,7 +7,9 @@
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
+#include "dialogs/LQuorriSimpleTextOutput.h"
 #include "dialogs/LSampleFilesDlg.h"
+#include "foundation/LFontSetting.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 
@@ -152,4 +154,16 @@ bool LToolkitDialogs::ShowLargeFileNotice() {
   LLargeFileViewInfoDlg dialog(parent_ ? parent_() : nullptr);
   dialog.ShowModal();
   return dialog.DontShowAgain();
+}
+
+void ShowTextOutputDialog(wxWindow* parent, const std::u16string& heading,
+                          const std::u16string& text, const LFontSetting& font) {
+  LQuorriSimpleTextOutput dialog(parent, heading, text);
+  dialog.ApplyEditorFont(font.Name, font.Size);
+  dialog.ShowModal();
+}
+
+void LToolkitDialogs::ShowTextOutput(const std::u16string& heading, const std::u16string& text,
+                                     const LFontSetting& font) {
+  ShowTextOutputDialog(parent_ ? parent_() : nullptr, heading, text, font);
 }

@@ -11,6 +11,7 @@
 #include "editor/document/LQuorriDocumentHost.h"
 
 class LDocumentLoader;
+struct LFontSetting;
 class LXMLCatalog;
 class wxWindow;
 struct LCreateXMLChoice;
@@ -37,6 +38,10 @@ public:
   virtual bool ShowLargeFileNotice() = 0;
   // The folder picker, starting at `folder`; false when cancelled.
   virtual bool AskFolder(std::u16string& /*folder*/) { return false; }
+  // The read-only "Output" dialog: the heading, then the text in the editor
+  // font; returns when the user closes it.
+  virtual void ShowTextOutput(const std::u16string& /*heading*/, const std::u16string& /*text*/,
+                              const LFontSetting& /*font*/) {}
 };
 
 // The toolkit's message box and file dialogs, owned by `parent` (may be null).
@@ -56,10 +61,16 @@ public:
   bool ChooseSampleFiles(LSampleFilesChoice& choice) override;
   bool ShowLargeFileNotice() override;
   bool AskFolder(std::u16string& folder) override;
+  void ShowTextOutput(const std::u16string& heading, const std::u16string& text,
+                      const LFontSetting& font) override;
 
 private:
   wxWindow* (*parent_)();
 };
+
+// Shows the "Output" dialog modally over `parent`.
+void ShowTextOutputDialog(wxWindow* parent, const std::u16string& heading,
+                          const std::u16string& text, const LFontSetting& font);
 
 // The toolkit's wildcard text of `filters`; "*.*" becomes "*", which matches
 // names without a dot as well.

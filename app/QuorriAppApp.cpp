@@ -24,6 +24,7 @@
 #include "jsonschema/model/MetaSchemas.h"
 #include "platform/InstanceChannel.h"
 #include "platform/UserFolders.h"
+#include "xml/java/LXSLEngine.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuorriAppApp);
 
@@ -133,6 +134,8 @@ bool QuorriAppApp::InitInstance() {
   displaySettingsLoaded_ = true;
   MakeSharedFonts();
   StartValidationServices();
+  StartJavaAndXSLEngine();
+  LoadToolsAndCertificates();
   ReloadCustomFormats();
 
   if (!OpenMainFrame()) {
@@ -185,6 +188,7 @@ int QuorriAppApp::ExitInstance() {
     fileExtensions_.SaveJSON();
     options_.SaveFontsJSON(kEditorFontTitle, editorFont_);
   }
+  SaveToolsAndCertificates();
   SetShuttingDown();
   StopExplorerInfoThread();
   instanceChannel_.reset();
@@ -193,6 +197,7 @@ int QuorriAppApp::ExitInstance() {
   mainFrame_ = nullptr;
   StopSchemaLoaders();
   StopValidationServices();
+  xslEngine_.reset();
   return exitCode_;
 }
 
@@ -244,6 +249,8 @@ void QuorriAppApp::AddCommands() {
   AddSchemaLoaderCommands();
   AddQuickAssocCommands();
   AddExplorerCommands();
+  AddToolCommands();
+  AddOptionsCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -18,7 +18,9 @@
 #include "app/LCommandMap.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
+#include "dsig/LCertificateID.h"
 #include "foundation/AppInterface.h"
+#include "foundation/ExternalTools.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
 #include "foundation/FileRecordStore.h"
@@ -41,6 +43,8 @@ class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriResultsPane;
 class LValidateResults;
+class LXSLEngine;
+class wxMenu;
 struct LExplorerSelectionSummary;
 struct LFolderUpdate;
 struct LValidationFixOperation;
@@ -257,6 +261,40 @@ public:
   // The About box.
   void OnAppAbout();
 
+  // External tools and certificates (ExternalToolCommands.cpp) ----------------
+  CToolsCollection& GetToolsCollection() { return tools_; }
+  LCertificatesCollection& Certificates() { return certificates_; }
+  // Reads the tools and the certificate list from the registry store; a
+  // missing key leaves its list empty.
+  void LoadToolsAndCertificates();
+  // Writes both lists, when start-up had read them.
+  void SaveToolsAndCertificates();
+  // Replaces the items of a "Run with Tool..." submenu by the tools shown in
+  // the menu.
+  void FillRunWithToolMenu(wxMenu& menu) override;
+  // Runs the tool on a copy of the File Explorer's selection. Programs get
+  // argument vectors, never a shell; with "ShowOutput" the program is waited
+  // for with the windows painted and a running dialog whose "Cancel" ends it,
+  // and the output dialog shows what it wrote.
+  void RunExternalTool(const CTool& tool) override;
+  bool IsToolRunning() const { return toolRunning_; }
+  // The XSLT engine of the process; null when "XSLEngine" is not 1.
+  LXSLEngine* XSLEngine() const { return xslEngine_.get(); }
+
+  // Java and the XSLT engine (XSLEngineSetup.cpp) -----------------------------
+  // A new engine for the current settings: none unless "XSLEngine" is 1; an
+  // engine without a Java machine fails every transformation with its reason.
+  std::unique_ptr<LXSLEngine> CreateXSLEngine() const;
+  // Start-up: the Java runtime ("JavaRuntimePath" first, then the system's),
+  // the machine with Saxon and our archive on its class path, the engine.
+  void StartJavaAndXSLEngine();
+  // Loads the runtime library at `path` (the Options sheet's choice); the
+  // loader's lines go to `log`.
+  bool LoadJavaRuntimeFrom(const std::u16string& path, std::u16string& log);
+  bool JavaRuntimeAvailable() const { return javaRuntimeAvailable_; }
+  // What resolving and loading the runtime and making the machine wrote.
+  const std::u16string& EngineCreationLog() const { return engineCreationLog_; }
+
   // Validators, catalogs and schema pools.
   LAppValidationServices& Validation() { return *validation_; }
   // The application's document loader (open documents first); null before
@@ -314,6 +352,12 @@ private:
   void AddSchemaLoaderCommands();
   void AddQuickAssocCommands();
   void AddExplorerCommands();
+  void AddToolCommands();
+  void AddOptionsCommands();
+  // Runs one program of a tool with "ShowOutput" and waits for it (see
+  // RunExternalTool); false when it could not be started or was stopped.
+  bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
+                             bool& stopped);
   void AddExplorerMessages(CMainFrame& frame);
   void OnFolderUpdateDone();
   // The column order and widths and the last folder of the explorer.
@@ -349,6 +393,13 @@ private:
   LColorScheme colors_;
   LFileExtensionTable fileExtensions_;
   bool displaySettingsLoaded_ = false;
+  CToolsCollection tools_;
+  LCertificatesCollection certificates_;
+  bool toolListsLoaded_ = false;
+  bool toolRunning_ = false;
+  std::unique_ptr<LXSLEngine> xslEngine_;
+  std::u16string engineCreationLog_;
+  bool javaRuntimeAvailable_ = false;
   std::vector<std::u16string> openQueue_;
   std::vector<std::u16string> changedOnDisk_;
   WSFileStorageThreadSafeAccess explorerRecords_;
@@ -387,6 +438,10 @@ wxDECLARE_APP(QuorriAppApp);
 // The indentation unit of the options: one tab, or as many blanks as the tab
 // width says (none for 0).
 std::u16string IndentStringOf(const LAppOptions& options);
+
+// Our own Java archive (the XSLT bridge's error listener) in the resources
+// beside the program.
+std::u16string OwnJavaArchivePath(std::u16string_view programFolder);
 
 // Chooses the toolkit theme for the look of the coming start from the stored
 // options and keeps scrollbars in view; runs before the toolkit starts. What

@@ -6,6 +6,8 @@
 
 enum LCommandId : int {
   kCmdToolbarCustomize = 126,
+  kCmdFirstExplorerToolButton = 163,  // the File Explorer's tool buttons, one per tool
+  kCmdLastExplorerToolButton = 200,
   kCmdOpenSelectedInLargeFileViewer = 238,
   kCmdOpenCurrentFolder = 239,
   kCmdBatchTask = 240,
@@ -48,6 +50,8 @@ enum LCommandId : int {
   kCmdExplorerCopy = 32818,
   kCmdExplorerNewFolder = 32819,
   kCmdExplorerProperties = 32820,
+  kCmdFirstTool = 32821,  // the "Run with Tool..." items: one per tool shown in the menu
+  kCmdLastTool = 32900,
   kCmdOptions = 32901,
   kCmdFolderChangeNotification = 32902,
   kCmdFolderWatchIdle = 32903,

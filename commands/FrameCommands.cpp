@@ -136,12 +136,18 @@ constexpr LMenuItemSpec kExplorerItems[] = {
     {kCmdExplorerProperties, u"P&roperties"},
 };
 
+constexpr LMenuItemSpec kRunWithToolItems[] = {
+    {kCmdRunWithToolPlaceholder, u"dummy"},
+};
+constexpr LMenuSpec kRunWithToolMenu{u"Run with Tool...", kRunWithToolItems};
+
 constexpr LMenuItemSpec kExplorerContextItems[] = {
     {kCmdOpenSelected, u"Open in Editor\tCtrl+O"},
     {0, nullptr},
     {kCmdCheckJSONWellFormed, u"Check if JSON well-formed"},
     {kCmdRunStreamingValidator, u"Run JSON Schema streaming validator..."},
     {kCmdGenerateSchemaFromLargeInput, u"Generate JSON Schema from (multiple) large input"},
+    {0, u"Run with Tool...", u"", &kRunWithToolMenu},
     {0, nullptr},
     {kCmdExplorerCopyPath, u"Copy path to Clipboard"},
     {kCmdExplorerSelectAll, u"Select all\tCtrl+A"},
@@ -163,14 +169,8 @@ constexpr LMenuItemSpec kPerformanceItems[] = {
 };
 constexpr LMenuSpec kPerformanceMenu{u"Performance", kPerformanceItems};
 
-constexpr LMenuItemSpec kRunWithToolItems[] = {
-    {kCmdRunWithToolPlaceholder, u"dummy"},
-};
-constexpr LMenuSpec kRunWithToolMenu{u"Run with Tool...", kRunWithToolItems};
-
 constexpr LMenuItemSpec kToolsItems[] = {
     {kCmdOptions, u"Options..."},
-    {kCmdCustomize, u"Customize..."},
     {0, u"Performance", u"", &kPerformanceMenu},
     {0, nullptr},
     {0, u"Run with Tool...", u"", &kRunWithToolMenu},

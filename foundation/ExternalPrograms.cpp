@@ -49,6 +49,7 @@ bool RunArguments(const std::vector<std::u16string>& arguments, std::u16string_v
       ShowUserMessage(FormatText(u"Unable to execute: %s", shownCommand));
       return false;
     case platform::ChildProcessOutcome::TimedOut:
+    case platform::ChildProcessOutcome::Stopped:
       output = std::make_unique<std::string>("A timeout occured.");
       return false;
     case platform::ChildProcessOutcome::Exited:

@@ -51,16 +51,20 @@ wxString ToWx(const std::u16string& text) {
   return wxString::FromUTF8(Utf16ToUtf8(text));
 }
 
-wxMenu* BuildMenu(const LMenuSpec& spec) {
+// `toolMenus` collects the "Run with Tool..." submenus (those holding the
+// placeholder), which are filled with the external tools as they open.
+wxMenu* BuildMenu(const LMenuSpec& spec, std::vector<wxMenu*>& toolMenus) {
   auto* menu = new wxMenu;
   for (const auto& item : spec.items) {
     if (item.submenu) {
-      menu->AppendSubMenu(BuildMenu(*item.submenu), ToWx(item.text), ToWx(item.prompt));
+      menu->AppendSubMenu(BuildMenu(*item.submenu, toolMenus), ToWx(item.text),
+                          ToWx(item.prompt));
     } else if (item.id == 0) {
       menu->AppendSeparator();
     } else {
       menu->Append(ToToolkitId(item.id), ToWx(item.text), ToWx(item.prompt),
                    item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+      if (item.id == kCmdRunWithToolPlaceholder) toolMenus.push_back(menu);
     }
   }
   return menu;
@@ -163,6 +167,11 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  // The tools may have changed since the menus last opened.
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+    FillRunWithToolMenus();
+    event.Skip();
+  });
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
   // Idle processing runs only after events; the ticks let the documents'
   // quiet times end while the user does nothing.
@@ -174,6 +183,11 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
   return true;
 }
 
+void CMainFrame::FillRunWithToolMenus() {
+  if (!host_) return;
+  for (wxMenu* menu : runWithToolMenus_) host_->FillRunWithToolMenu(*menu);
+}
+
 void CMainFrame::ApplyVisualManager() {
   if (host_->Options().ActiveUIMode == 2)
     dockManager_.SetArtProvider(new CMFCVisualManagerCustomDark);
@@ -183,7 +197,8 @@ void CMainFrame::ApplyVisualManager() {
 
 void CMainFrame::CreateMenuBar() {
   auto* bar = new wxMenuBar;
-  for (const auto& menu : MenuBarTable()) bar->Append(BuildMenu(menu), ToWx(menu.title));
+  for (const auto& menu : MenuBarTable())
+    bar->Append(BuildMenu(menu, runWithToolMenus_), ToWx(menu.title));
   bar->SetId(kMenuBarId);
   SetMenuBar(bar);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "frame/messages/FrameMessages.h"
 
@@ -77,6 +78,11 @@ public:
   // Raises the frame over other windows (restoring it when minimised).
   void BringToFront();
 
+  // The "Run with Tool..." submenus of the menu bar, filled from the tools
+  // each time a menu opens.
+  const std::vector<wxMenu*>& RunWithToolMenus() const { return runWithToolMenus_; }
+  void FillRunWithToolMenus();
+
 private:
   void CreateMenuBar();
   wxAuiToolBar* CreateToolbar(int id, const wxString& name, bool mainBar);
@@ -113,6 +119,7 @@ private:
   wxFont menuBarFont_;
   wxFont toolbarFont_;
   wxStatusBar* statusBar_ = nullptr;
+  std::vector<wxMenu*> runWithToolMenus_;  // owned by the menu bar
   std::map<int, LQuorriDockPane*> panes_;
   std::map<int, wxAuiNotebook*> paneGroups_;  // by pane id
   wxAuiNotebook* editorTabCtrl_ = nullptr;

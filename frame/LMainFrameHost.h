@@ -16,6 +16,7 @@ class LEditorWindowEvents;
 class LFileExplorerHost;
 class LFontSetting;
 class LQuorriDocumentHost;
+class wxMenu;
 class wxUpdateUIEvent;
 
 // The five process-wide fonts made at start-up from the system font's pixel
@@ -62,6 +63,9 @@ public:
   virtual LFileExplorerHost* FileExplorerHost() { return nullptr; }
   // A new document showing `text` under `name` (the Reports pane's "Open report").
   virtual void OpenTextDocument(const std::u16string& /*name*/, const std::u16string& /*text*/) {}
+
+  // Fills a "Run with Tool..." submenu with the external tools as it opens.
+  virtual void FillRunWithToolMenu(wxMenu& /*menu*/) {}
 
   // Stops the workers that report to windows of the frame; called once as
   // the frame closes.

@@ -83,15 +83,23 @@ void RecordStatus(int status, ChildProcessResult& result) {
   }
 }
 
-// Waits for the child until the deadline (none: without limit). True with the
-// status when it ended.
-bool WaitForChild(pid_t pid, const Clock::time_point* deadline, int& status) {
+constexpr int kStopCheckMs = 50;
+
+bool StopAsked(const std::atomic<bool>* stop) {
+  return stop && stop->load();
+}
+
+// Waits for the child until the deadline (none: without limit) or the stop
+// flag. True with the status when it ended.
+bool WaitForChild(pid_t pid, const Clock::time_point* deadline, const std::atomic<bool>* stop,
+                  int& status) {
+  const bool polling = deadline || stop;
   for (;;) {
-    const pid_t done = waitpid(pid, &status, deadline ? WNOHANG : 0);
+    const pid_t done = waitpid(pid, &status, polling ? WNOHANG : 0);
     if (done == pid) return true;
     if (done < 0 && errno != EINTR) return true;  // already reaped elsewhere: nothing to wait for
     if (done == 0) {
-      if (Clock::now() >= *deadline) return false;
+      if ((deadline && Clock::now() >= *deadline) || StopAsked(stop)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -142,10 +150,15 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
   const bool limited = options.timeoutMs >= 1;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
   bool timedOut = false;
+  bool stopped = false;
   if (pipeFds[0] >= 0) {
     char buffer[8192];
     for (;;) {
-      int wait = -1;
+      if (StopAsked(options.stop)) {
+        stopped = true;
+        break;
+      }
+      int wait = options.stop ? kStopCheckMs : -1;
       if (limited) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -153,7 +166,7 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
           timedOut = true;
           break;
         }
-        wait = static_cast<int>(left);
+        if (wait < 0 || left < wait) wait = static_cast<int>(left);
       }
       pollfd pfd{pipeFds[0], POLLIN, 0};
       const int ready = poll(&pfd, 1, wait);
@@ -180,8 +193,14 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
   }
 
   int status = 0;
-  if (!timedOut && WaitForChild(pid, limited ? &deadline : nullptr, status)) {
+  if (!timedOut && !stopped &&
+      WaitForChild(pid, limited ? &deadline : nullptr, options.stop, status)) {
     RecordStatus(status, result);
+    return result;
+  }
+  if (stopped || StopAsked(options.stop)) {
+    EndChildGroup(pid);
+    result.outcome = ChildProcessOutcome::Stopped;
     return result;
   }
   if (options.leaveRunningOnTimeout) {

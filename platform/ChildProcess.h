@@ -7,6 +7,7 @@
 // The child gets /dev/null as standard input and runs in a process group of
 // its own, so that a time-out can end it together with anything it started.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct ChildProcessOptions {
   // On time-out the child is left running (and reaped by a detached thread
   // when it ends) instead of being ended.
   bool leaveRunningOnTimeout = false;
+  // Looked at while waiting (at least every 50 ms): once it is true the child
+  // and its group are ended as on a time-out and the outcome is Stopped.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 enum class ChildProcessOutcome {
@@ -34,6 +38,7 @@ enum class ChildProcessOutcome {
   TimedOut,    // the time ran out; the child and its group were ended and reaped
                // (or left running, when the options say so)
   NotStarted,  // the program could not be started (startErrno)
+  Stopped,     // the stop flag was set; the child and its group were ended and reaped
 };
 
 struct ChildProcessResult {

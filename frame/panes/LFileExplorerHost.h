@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+class CTool;
 class WSFileRecord;
 class WSFileStorageThreadSafeAccess;
+class wxMenu;
 
 class LFileExplorerHost {
 public:
@@ -42,4 +44,8 @@ public:
   virtual bool ChooseFolder(std::u16string& folder) = 0;
   // Reports a failed file operation.
   virtual void ShowFileError(const std::u16string& message) = 0;
+  // Fills the context menu's "Run with Tool..." submenu with the external tools.
+  virtual void FillRunWithToolMenu(wxMenu& /*menu*/) {}
+  // Runs an external tool (one of the pane's tool buttons) on the selection.
+  virtual void RunExternalTool(const CTool& /*tool*/) {}
 };

@@ -380,10 +380,18 @@ void LQuorriFileExplorerParentWnd::OnDoubleClick() {
 void LQuorriFileExplorerParentWnd::OnContextMenu(const wxPoint& point) {
   wxMenu menu;
   for (const LMenuItemSpec& item : ExplorerContextMenuTable()) {
-    if (item.id == 0)
+    if (item.submenu) {
+      // The "Run with Tool..." submenu: the application puts the tools in.
+      auto* submenu = new wxMenu;
+      for (const LMenuItemSpec& inner : item.submenu->items)
+        submenu->Append(ToToolkitId(inner.id), ToWx(inner.text));
+      host_.FillRunWithToolMenu(*submenu);
+      menu.AppendSubMenu(submenu, ToWx(item.text));
+    } else if (item.id == 0) {
       menu.AppendSeparator();
-    else
+    } else {
       menu.Append(ToToolkitId(item.id), ToWx(item.text));
+    }
   }
   list_->PopupMenu(&menu, list_->RowsWindow()->ClientToScreen(point) -
                               list_->GetScreenPosition());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using platform::ChildProcessOptions;
 using platform::ChildProcessOutcome;
@@ -37,6 +39,33 @@ TEST(ChildProcess, TimeOutEndsTheChildAndItsGroup) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(run.outcome, ChildProcessOutcome::TimedOut);
   EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST(ChildProcess, StopFlagEndsTheChildAndItsGroupWithOrWithoutCapture) {
+  for (const bool capture : {true, false}) {
+    SCOPED_TRACE(capture ? "captured" : "not captured");
+    std::atomic<bool> stop{false};
+    ChildProcessOptions options;  // no time-out: only the flag ends the wait
+    options.capture = capture;
+    options.stop = &stop;
+    std::thread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = RunChildProcess({"sh", "-c", "sleep 30 & sleep 30"}, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_EQ(run.outcome, ChildProcessOutcome::Stopped);
+    EXPECT_LT(took, std::chrono::seconds(10));
+  }
+  // A flag that stays clear changes nothing.
+  std::atomic<bool> never{false};
+  ChildProcessOptions options;
+  options.stop = &never;
+  const auto run = RunChildProcess({"sh", "-c", "echo done"}, options);
+  EXPECT_EQ(run.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(run.output, "done\n");
 }
 
 TEST(ChildProcess, ExitCodesSignalsAndStartFailures) {

@@ -106,12 +106,25 @@ public:
     sampleChoices.pop_front();
     return true;
   }
+  // Kept; with `realTextOutput` the program's own dialog is shown as well
+  // (the test closes it).
+  void ShowTextOutput(const std::u16string& heading, const std::u16string& text,
+                      const LFontSetting& font) override {
+    textOutputs.push_back({heading, text});
+    if (realTextOutput) ShowTextOutputDialog(wxTheApp->GetTopWindow(), heading, text, font);
+  }
   bool ShowLargeFileNotice() override {
     ++largeFileNotices;
     return largeFileDontShowAgain;
   }
 
   std::vector<std::u16string> questions;
+  struct TextOutput {
+    std::u16string heading;
+    std::u16string text;
+  };
+  std::vector<TextOutput> textOutputs;
+  bool realTextOutput = false;
   std::vector<std::u16string> offeredSchemas;
   int sampleDialogs = 0;
   std::deque<LSampleFilesChoice> sampleChoices;
