@@ -1,5 +1,6 @@
 #include "console/JSONMinifyMode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -33,15 +34,17 @@ void ReportFailedMinify(int& exitCode) {
 }
 
 // Minifies the input into `buffer`: a local file is read as a stream, so that
-// its text is never held beside the result; a URL is loaded whole. False with
-// the exit code in `exitCode`.
-bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, int& exitCode) {
+// its text is never held beside the result, and its output moves into `spill`
+// as it grows; a URL is loaded whole. False with the exit code in `exitCode`.
+bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, LOutputSpillFile& spill,
+            int& exitCode) {
   std::u16string error;
   platform::InputFile file;
   if (OpenConsoleInputFile(input, file, error)) {
+    LJSONMinifySpillCallbacks host(spill);
     // An empty file would make the minifier read nothing; it is not a JSON document.
     if (file.Size() == 0 ||
-        !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, nullptr)) {
+        !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, &host)) {
       ReportFailedMinify(exitCode);
       return false;
     }
@@ -64,6 +67,15 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, int& exitCode)
 
 }  // namespace
 
+void LJSONMinifySpillCallbacks::OnOutputGrown(std::vector<LJSONParseLevel>& /*levels*/,
+                                              LMemChunkBuffer* output,
+                                              const LJSONParsePosition* /*pos*/) {
+  if (!output || spill_.Failed()) return;
+  largestPending_ = std::max(largestPending_, output->GetTotalSize());
+  // A failed append is remembered by the spill file and ends the run with 302.
+  if (output->GetTotalSize() > spillThreshold_) spill_.Append(*output);
+}
+
 int RunJSONMinify(int argc, const char16_t* const* argv) {
   LConsoleInOut io;
   if (!TakeInOutArguments(argc, argv, io)) {
@@ -76,9 +88,10 @@ int RunJSONMinify(int argc, const char16_t* const* argv) {
   }
   LMemChunkBuffer buffer;
   int exitCode = 0;
-  if (!Minify(io.input, buffer, exitCode)) return exitCode;
-  // The output is written chunk by chunk as UTF-8, each chunk freed once written.
+  // The output is written chunk by chunk as UTF-8, each chunk freed once
+  // written; a spill file that was started is removed when the run fails.
   LOutputSpillFile output(io.output);
+  if (!Minify(io.input, buffer, output, exitCode)) return exitCode;
   if (!output.Commit(buffer)) {
     PrintErr(u"Error on saving JSON minified output: " + io.output + u"\n" + output.ErrorText());
     return kExitOutputNotSaved;

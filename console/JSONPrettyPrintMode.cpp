@@ -39,19 +39,32 @@ void LJSONPrettyPrintImplCallbacks::FlushLevels(std::vector<LJSONParseLevel>& le
   if (output_) pending += output_->GetTotalSize();
   largestPending_ = std::max(largestPending_, pending);
   if (pending <= spillThreshold_) return;
-  // Text already in the output buffer comes before that of the open levels.
+  // Text already in the output buffer comes before that of the open levels,
+  // each level's before that of the levels inside it.
   LMemChunkBuffer local;
   if (output_) local.AppendChunksFrom(*output_, false);
-  for (LJSONParseLevel& level : levels) {
+  // The bytes of each level and of all levels inside it: the least text the
+  // level will hold when it closes.
+  std::vector<std::uint64_t> fromLevel(levels.size() + 1, 0);
+  for (std::size_t i = levels.size(); i > 0; --i)
+    fromLevel[i - 1] = fromLevel[i] + levels[i - 1].buffer.GetTotalSize();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    LJSONParseLevel& level = levels[i];
     if (!level.isArray) {
       local.AppendChunksFrom(level.buffer, false);
       continue;
     }
-    // The printer puts a closing array on one line when its text is short. An
-    // array whose start has moved out must not look short when it closes, or
-    // its rest would be laid out unlike the same array kept in memory: it
-    // keeps its last chunks, and the levels inside it (whose text follows
-    // those chunks) stay too.
+    // The printer puts a closing array on one line when its text is short;
+    // an array whose start has moved out must not look short when it closes.
+    // One that holds a long string, or will hold this much text, can never
+    // be short: it moves out whole and is marked to stay on several lines, as
+    // a long string keeps it. Otherwise it keeps its last chunks, and the
+    // levels inside it (whose text follows those chunks) stay too.
+    if (level.holdsLongString || fromLevel[i] >= kKeptArrayTailBytes) {
+      level.holdsLongString = 1;
+      local.AppendChunksFrom(level.buffer, false);
+      continue;
+    }
     LMemChunkBuffer::ChunkList chunks;
     level.buffer.SwapChunkList(chunks);
     std::size_t split = chunks.size();

@@ -21,7 +21,9 @@ bool StartsValue(LJSONTokenKind kind) {
 }  // namespace
 
 LJSONEventParser::LJSONEventParser(LJSONLexer& lexer, LJSON_ANTLR_Interface* sink)
-    : lexer_(lexer), sink_(sink), byLength_(sink && sink->ReadsTextsByLength()) {}
+    : lexer_(lexer), sink_(sink), byLength_(sink && sink->ReadsTextsByLength()) {
+  if (byLength_) lexer_.SetStringPieces(sink_, sink_->StringPieceUnits());
+}
 
 void LJSONEventParser::Run() {
   Document();
@@ -113,7 +115,7 @@ void LJSONEventParser::Document() {
 }
 
 void LJSONEventParser::Value() {
-  switch (Peek()) {
+  switch (PeekValue()) {
     case LJSONTokenKind::String:
       Consume();
       Send(Event::String);
@@ -195,7 +197,7 @@ void LJSONEventParser::Array() {
   if (!EnterContainer()) return;
   Consume();
   Send(Event::BeginArray);
-  if (StartsValue(Peek())) {
+  if (StartsValue(PeekValue())) {
     Value();
     while (!pending_ && Peek() == LJSONTokenKind::Comma) {
       Consume();
@@ -231,7 +233,7 @@ bool LJSONEventParser::EnterContainer() {
   // The whole container goes, up to its closing token or the end.
   std::uint64_t open = 0;
   for (;;) {
-    const LJSONTokenKind kind = Peek();
+    const LJSONTokenKind kind = PeekSkipped();
     if (kind == LJSONTokenKind::End) break;
     Consume();
     if (kind == LJSONTokenKind::LBrace || kind == LJSONTokenKind::LBracket) {
@@ -246,7 +248,7 @@ bool LJSONEventParser::EnterContainer() {
 void LJSONEventParser::AfterValue() {
   if (!sink_ || !sink_->StopRequested()) return;
   if (sink_->WantsRestOfInput()) SendStop();
-  while (Peek() != LJSONTokenKind::End) Consume();
+  while (PeekSkipped() != LJSONTokenKind::End) Consume();
 }
 
 void LJSONEventParser::SendStop() {

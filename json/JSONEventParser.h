@@ -47,13 +47,17 @@ private:
     Null
   };
 
-  LJSONTokenKind Peek() {
+  LJSONTokenKind Peek(LJSONStringRole role = LJSONStringRole::Whole) {
     if (!haveToken_) {
-      lexer_.Next(token_);
+      lexer_.Next(token_, role);
       haveToken_ = true;
     }
     return token_.kind;
   }
+  // Where the grammar takes a string as a value: a long one may come in parts.
+  LJSONTokenKind PeekValue() { return Peek(LJSONStringRole::Value); }
+  // Tokens read only to be dropped.
+  LJSONTokenKind PeekSkipped() { return Peek(LJSONStringRole::Skipped); }
   void Consume() { haveToken_ = false; }
   // The position of the current token and its text (empty at the end):
   // zero-terminated when `terminated` or when the sink does not read by length.

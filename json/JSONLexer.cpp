@@ -1,5 +1,7 @@
 #include "json/JSONLexer.h"
 
+#include <algorithm>
+
 #include "json/JSONParseEvents.h"
 
 namespace {
@@ -118,11 +120,33 @@ void LJSONLexer::SkipWhiteSpace() {
   }
 }
 
-bool LJSONLexer::ScanString() {
+void LJSONLexer::PassStringPiece(LJSONStringRole role, const LJSONToken& token) {
+  const std::size_t from = keepFrom_ - base_;
+  if (role == LJSONStringRole::Value && pieceSink_) {
+    LJSONParsePosition position;
+    position.line = token.line;
+    position.column = token.column;
+    position.start = data_ + from;
+    position.length = static_cast<std::int32_t>(pos_ - from);
+    pieceSink_->OnStringPiece(data_ + from, &position);
+  }
+  keepFrom_ = base_ + pos_;
+}
+
+bool LJSONLexer::ScanString(LJSONStringRole role, const LJSONToken& token) {
   ++pos_;  // the opening quote
+  // Parts end where a sweep stops: between characters and escapes.
+  std::size_t partUnits = 0;
+  if (source_ && role == LJSONStringRole::Value && pieceSink_) partUnits = pieceUnits_;
+  if (source_ && role == LJSONStringRole::Skipped) partUnits = kJSONSkippedStringPieceUnits;
   for (;;) {
+    std::size_t stop = limit_;
+    if (partUnits > 0) {
+      if (base_ + pos_ - keepFrom_ >= partUnits) PassStringPiece(role, token);
+      stop = std::min(stop, keepFrom_ - base_ + partUnits);
+    }
     const char16_t* p = data_ + pos_;
-    const char16_t* const end = data_ + limit_;
+    const char16_t* const end = data_ + stop;
     while (p < end && !EndsStringRun(*p)) ++p;
     pos_ = static_cast<std::size_t>(p - data_);
     if (!Have(1)) {
@@ -210,7 +234,7 @@ bool LJSONLexer::ScanNumber(LJSONTokenKind& kind) {
   return true;
 }
 
-void LJSONLexer::Next(LJSONToken& token) {
+void LJSONLexer::Next(LJSONToken& token, LJSONStringRole role) {
   for (;;) {
     SkipWhiteSpace();
     token.line = line_;
@@ -263,7 +287,7 @@ void LJSONLexer::Next(LJSONToken& token) {
         kind = LJSONTokenKind::Null;
         break;
       case u'"':
-        if (!ScanString()) continue;
+        if (!ScanString(role, token)) continue;
         kind = LJSONTokenKind::String;
         break;
       case u'-':

@@ -11,7 +11,9 @@
 // The text is either in memory (never copied; token texts point into it) or
 // comes from an LJSONTextSource piece by piece; then the lexer keeps a window
 // holding the current token and what follows, so memory does not grow with the
-// input beyond the longest token.
+// input beyond the longest token; a string value whose sink takes it in parts
+// (and a string the parser skips) is let go part by part, so even a string of
+// any length costs only its part.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,15 @@ enum class LJSONTokenKind : std::uint8_t {
   Double,
 };
 
+// What the parser will make of a string token it asks for: a value may come
+// to its sink in parts (StringPieceUnits in JSONParseEvents.h); a skipped
+// token's text is dropped as it is read; any other string is kept whole.
+enum class LJSONStringRole : std::uint8_t {
+  Whole,
+  Value,
+  Skipped,
+};
+
 struct LJSONToken {
   LJSONTokenKind kind = LJSONTokenKind::End;
   std::size_t offset = 0;  // first code unit in the lexer's window (TextAt)
@@ -65,13 +76,21 @@ public:
   void SetStrictNumbers(bool strict) { strict_ = strict; }
   // Receives OnLexerError; null for none.
   void SetSink(LJSON_ANTLR_Interface* sink) { sink_ = sink; }
+  // Receives the parts of long string values of file input; `units` is the
+  // part length (0: none).
+  void SetStringPieces(LJSON_ANTLR_Interface* sink, std::size_t units) {
+    pieceSink_ = sink;
+    pieceUnits_ = units;
+  }
   // True for in-memory text: token texts and error positions point into it.
   bool IsDirect() const { return source_ == nullptr; }
 
   // The next token the parser sees (white space is skipped); lexical errors
   // on the way go to the sink. At the end of the input: End, positioned at
-  // the end, again on every call.
-  void Next(LJSONToken& token);
+  // the end, again on every call. A string read from a file in the role of a
+  // value or a skipped token leaves only its last part in the window: the
+  // token's offset and length then cover that part.
+  void Next(LJSONToken& token, LJSONStringRole role = LJSONStringRole::Whole);
   // Where a token's text lies; valid until the next call of Next.
   const char16_t* TextAt(std::size_t offset) const { return data_ + offset; }
 
@@ -94,7 +113,10 @@ private:
   // drops it; with `dropNext`, the character after it too.
   void Error(bool dropNext);
   bool MatchRest(const char16_t* literal);
-  bool ScanString();
+  bool ScanString(LJSONStringRole role, const LJSONToken& token);
+  // Hands the string text read since the last part on (or drops it) and
+  // lets the window forget it.
+  void PassStringPiece(LJSONStringRole role, const LJSONToken& token);
   bool ScanNumber(LJSONTokenKind& kind);
   bool ScanDigits(bool required);
   void SkipWhiteSpace();
@@ -112,4 +134,9 @@ private:
   std::u16string window_;
   bool strict_ = true;
   LJSON_ANTLR_Interface* sink_ = nullptr;
+  LJSON_ANTLR_Interface* pieceSink_ = nullptr;
+  std::size_t pieceUnits_ = 0;
 };
+
+// Length of the parts in which a skipped string is dropped.
+inline constexpr std::size_t kJSONSkippedStringPieceUnits = std::size_t{1} << 16;

@@ -19,6 +19,7 @@
 // Errors interleave where they are found; after an error the events need not
 // balance (an unclosed container gets no end event).
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -51,6 +52,7 @@ public:
   virtual void OnEndArray(const LJSONParsePosition* pos) = 0;
   // Each comma between members or elements.
   virtual void OnComma(const LJSONParsePosition* pos) = 0;
+  // A string value; after OnStringPiece parts only its rest (StringPieceUnits).
   virtual void OnString(const char16_t* text, const LJSONParsePosition* pos) = 0;
   // Numbers as written.
   virtual void OnInteger(const char16_t* text, const LJSONParsePosition* pos) = 0;
@@ -78,6 +80,20 @@ public:
   // length in its position. Its texts are then not zero-terminated copies but
   // point into the input (in-memory text) or the reader's window (file input).
   virtual bool ReadsTextsByLength() const { return false; }
+
+  // Asked once before a parse, of sinks that read texts by length: a number
+  // n > 0 asks for string values longer than n code units in parts, so that
+  // a string of any length passes in bounded memory. Only file input is
+  // parted (in-memory text is held whole by its owner anyway), and only
+  // string values: member names and the texts of error events stay whole.
+  virtual std::size_t StringPieceUnits() const { return 0; }
+  // A leading part of a long string value, before the OnString that brings
+  // its rest. The first part starts with the opening quote; every part ends
+  // between two characters, never inside an escape or a surrogate pair, so
+  // each part decodes on its own. `pos` holds the string's line and column
+  // and the part's length. A string whose end is a lexical error gets parts
+  // and no OnString.
+  virtual void OnStringPiece(const char16_t* /*text*/, const LJSONParsePosition* /*pos*/) {}
 
 protected:
   ~LJSON_ANTLR_Interface() = default;

@@ -160,6 +160,20 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
+void LJSON_ANTLR_PrettyPrintImpl::WriteStringPart(std::u16string_view part,
+                                                  const LJSONParsePosition* pos) {
+  if (pos) lastPosition = *pos;
+  LMemChunkBuffer* buffer = CurrentBuffer();
+  const size_t chunksBefore = buffer->GetChunkCount();
+  if (unescapeStrings) {
+    buffer->AppendString(Decoded(part));
+  } else {
+    buffer->AppendString(part);
+  }
+  if (callbacks && buffer->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
+  if (callbacks) callbacks->ReportProgress(pos);
+}
+
 void LJSON_ANTLR_PrettyPrintImpl::OnMemberName(const char16_t* text,
                                                const LJSONParsePosition* pos) {
   if (StopRequested()) return;
@@ -284,9 +298,27 @@ void LJSON_ANTLR_PrettyPrintImpl::OnComma(const LJSONParsePosition* pos) {
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
+void LJSON_ANTLR_PrettyPrintImpl::OnStringPiece(const char16_t* text,
+                                                const LJSONParsePosition* pos) {
+  if (StopRequested()) return;
+  const std::u16string_view part = EventText(text, pos);
+  if (stringInParts) {
+    WriteStringPart(part, pos);
+    return;
+  }
+  stringInParts = 1;
+  if (!levels.empty() && levels.back().isArray) levels.back().holdsLongString = 1;
+  WriteScalar(part, true, pos);
+}
+
 void LJSON_ANTLR_PrettyPrintImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
   if (StopRequested()) return;
   const std::u16string_view token = EventText(text, pos);
+  if (stringInParts) {
+    stringInParts = 0;
+    WriteStringPart(token, pos);
+    return;
+  }
   if (!levels.empty() && levels.back().isArray && pos && pos->length > kLongStringChars)
     levels.back().holdsLongString = 1;
   WriteScalar(token, true, pos);

@@ -14,6 +14,7 @@
 // the end of the last token written, so a document with an error is never cut
 // short.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ protected:
 
 class LJSON_ANTLR_PrettyPrintImpl : public LJSON_ANTLR_Interface, public LJSON_ANTLR_ImplBase {
 public:
+  // A long string of file input is written in parts of this many code units,
+  // each passing the host's flush point, so that its text is never held whole.
+  static constexpr std::size_t kStringPieceUnits = std::size_t{1} << 16;
+
   LJSON_ANTLR_PrettyPrintImpl(LMemChunkBuffer* outputBuffer,
                               LJSON_ANTLR_PrettyPrintImplCallbacks* hostCallbacks);
 
@@ -61,6 +66,7 @@ public:
   uint8_t hasParserError = 0;
   uint8_t hasLexerError = 0;
   uint8_t stopped = 0;
+  uint8_t stringInParts = 0;  // a long string's first parts are written
   LJSONParsePosition lastPosition;
   LJSONParsePosition firstParserError;
   LJSONParsePosition firstLexerError;
@@ -85,6 +91,8 @@ public:
   bool WantsRestOfInput() override { return (hasParserError || hasLexerError) && !stopped; }
   void OnStop(const char16_t* text, const LJSONParsePosition* pos, const char16_t* start) override;
   bool ReadsTextsByLength() const override { return true; }
+  std::size_t StringPieceUnits() const override { return kStringPieceUnits; }
+  void OnStringPiece(const char16_t* text, const LJSONParsePosition* pos) override;
   // Called by the driver after the parse: when an error ended it without
   // OnStop (an error at the very end of the input), does what OnStop does.
   void Finish(const LJSONParsePosition* pos);
@@ -96,6 +104,8 @@ private:
   void WriteMemberPrefix(std::u16string_view name, LMemChunkBuffer* buffer);
   // Indentation, the pending member name inside objects, then the token.
   void WriteScalar(std::u16string_view token, bool decode, const LJSONParsePosition* pos);
+  // A further part of a long string, after what is written of it.
+  void WriteStringPart(std::u16string_view part, const LJSONParsePosition* pos);
   // The one-line form of an array's multi-line text; false when it cannot be
   // made.
   bool CompactArrayText(const std::u16string& text, std::u16string& line);

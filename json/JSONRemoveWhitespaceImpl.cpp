@@ -88,10 +88,27 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnComma(const LJSONParsePosition*) {
   output->AppendString(u",");
 }
 
+void LJSON_ANTLR_RemoveWhitespaceImpl::OnStringPiece(const char16_t* text,
+                                                     const LJSONParsePosition* pos) {
+  const size_t before = output->GetChunkCount();
+  if (stringInParts) {
+    output->AppendString(EventText(text, pos));
+  } else {
+    stringInParts = 1;
+    WriteValue(EventText(text, pos));
+  }
+  ReportGrowth(before, pos);
+}
+
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnString(const char16_t* text,
                                                 const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
-  WriteValue(EventText(text, pos));
+  if (stringInParts) {
+    stringInParts = 0;
+    output->AppendString(EventText(text, pos));
+  } else {
+    WriteValue(EventText(text, pos));
+  }
   ReportGrowth(before, pos);
 }
 

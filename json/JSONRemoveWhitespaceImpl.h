@@ -8,6 +8,7 @@
 // Errors, syntactic and lexical, only set hasError: the parser resumes after
 // them, so the output is then no faithful copy and the driver reports failure.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
                                    LJSONRemoveWhitespaceImplCallbacks* hostCallbacks);
 
   uint8_t hasError = 0;
+  uint8_t stringInParts = 0;  // a long string's first parts are written
   LJSONRemoveWhitespaceImplCallbacks* callbacks;  // lent, may be null
 
   void OnMemberName(const char16_t* text, const LJSONParsePosition* pos) override;
@@ -54,6 +56,10 @@ public:
   bool WantsRestOfInput() override { return false; }
   void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
   bool ReadsTextsByLength() const override { return true; }
+  // A long string of file input comes in parts of this many code units, each
+  // passing the host's growth point, so that its text is never held whole.
+  std::size_t StringPieceUnits() const override { return std::size_t{1} << 16; }
+  void OnStringPiece(const char16_t* text, const LJSONParsePosition* pos) override;
 
 private:
   // The member-name prefix when the innermost level is an object, then the token.

@@ -52,7 +52,8 @@ TEST(JSONPrettyPrintSpill, SpilledOutputEqualsTheInMemoryResultForEveryShape) {
   } shapes[] = {{"nested records", records},
                 {"flat array of numbers", numbers},
                 {"flat object", object},
-                {"flat array of strings", strings}};
+                {"flat array of strings", strings},
+                {"flat arrays inside arrays", "[[" + numbers + ", [1, 2]], " + strings + "]"}};
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);
     TempFolder dir;
@@ -85,4 +86,26 @@ TEST(JSONPrettyPrintSpill, NothingSpillsAtOrBelowTheThreshold) {
   ASSERT_TRUE(PrettyPrintJSON(u"", U16(dir / "in.json"), &buffer, 0, 2, &callbacks));
   EXPECT_FALSE(callbacks.Spill().Started());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.json"});
+}
+
+// A long string passes the printer's flush points in parts, so what is held
+// stays near the threshold however long the string: a member value, an item
+// and a string in a deeper array (4 MB of text each) spill as they are read.
+TEST(JSONPrettyPrintSpill, ALongStringSpillsInParts) {
+  constexpr std::uint64_t kThreshold = 100000;
+  constexpr std::uint64_t kPartBytes = 2 * (LJSON_ANTLR_PrettyPrintImpl::kStringPieceUnits + 6);
+  std::string body;
+  for (int i = 0; body.size() < 2000000; ++i)
+    body += i % 5 ? "abc\\u00e9\\\"" : "\xF0\x9F\x98\x80\\uD83D\\uDE00";
+  const std::string json = "{\"a\": \"" + body + "\", \"b\": [1, \"" + body +
+                           "\", [\"" + body + "\"]], \"c\": true}";
+  TempFolder dir;
+  WriteWholeFile(dir / "in.json", json);
+  LMemChunkBuffer buffer;
+  LJSONPrettyPrintImplCallbacks callbacks(U16(dir / "in.json"), U16(dir / "out.json"), &buffer,
+                                          kThreshold);
+  ASSERT_TRUE(PrettyPrintJSON(u"", U16(dir / "in.json"), &buffer, 0, 2, &callbacks));
+  EXPECT_LT(callbacks.LargestPendingBytes(), kThreshold + 2 * kPartBytes);
+  ASSERT_TRUE(callbacks.Spill().Commit(buffer)) << Utf16ToUtf8(callbacks.Spill().ErrorText());
+  EXPECT_TRUE(ReadWholeFile(dir / "out.json") == PrettyPrintInMemory(json));
 }

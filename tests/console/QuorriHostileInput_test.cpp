@@ -361,8 +361,9 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
   WriteWholeFile(dir / "double.json", doubling);
   WriteWholeFile(dir / "data.json", "[\"" + std::string(1000, 'x') + "\"]");
   WriteWholeFile(dir / "data-patched.json", "old");
-  // A string too long to be held with its copies.
-  WriteWholeFile(dir / "long.json", "[\"" + std::string(150000000, 'y') + "\"]");
+  // A member name too long to be held with its copies (names are read whole;
+  // long string values stream).
+  WriteWholeFile(dir / "long.json", "{\"" + std::string(150000000, 'y') + "\":1}");
   WriteWholeFile(dir / "min.json", "old");
 
   const struct {
@@ -383,6 +384,25 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
     EXPECT_FALSE(Contains(r.err, "not well-formed")) << r.err;
     EXPECT_EQ(ReadWholeFile(dir / c.untouched), "old");
   }
+  EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
+}
+
+// Long string values pass the printers in parts: a 150 MB string is
+// pretty-printed and minified under a limit below twice its size.
+MEMORY_TEST(ALongStringStreamsThroughThePrinters) {
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--as=400000000", "--"};
+  TempFolder dir;
+  const std::string value = "\"" + std::string(150000000, 'y') + "\\u00e9\"";
+  WriteWholeFile(dir / "long.json", "{\"k\": [1, " + value + "]}");
+  const QuorriResult pretty =
+      RunQuorri({"-jspp", "-oj", "pretty.json", "long.json"}, dir.path(), nullptr, limited);
+  EXPECT_EQ(pretty.status, 0) << pretty.err;
+  EXPECT_TRUE(ReadWholeFile(dir / "pretty.json") ==
+              "{\n  \"k\": [\n    1,\n    " + value + "\n  ]\n}");
+  const QuorriResult minified =
+      RunQuorri({"-jsm", "-oj", "min.json", "long.json"}, dir.path(), nullptr, limited);
+  EXPECT_EQ(minified.status, 0) << minified.err;
+  EXPECT_TRUE(ReadWholeFile(dir / "min.json") == "{\"k\":[1," + value + "]}");
   EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
 }
 
