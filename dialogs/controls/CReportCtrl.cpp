@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "dialogs/controls/FlatHeaderWindows.h"
 #include "foundation/StringConvert.h"
 
 wxDEFINE_EVENT(EVT_REPORT_NOTIFY, LReportNotifyEvent);
@@ -51,6 +52,7 @@ CReportCtrl::~CReportCtrl() {
   // that is itself going away hears nothing.
   wxWindow* parent = GetParent();
   if (ready_ && parent && !parent->IsBeingDeleted()) DeleteAllItems();
+  EndHeaderDrag();
   destroyed_ = true;
 }
 
@@ -115,6 +117,10 @@ void CReportCtrl::ResetColors() {
   ShadowColor = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
   HighlightColor = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
   DarkShadowColor = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW));
+  headerHighlight_ = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  headerShadow_ = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+  headerFace_ = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  headerText_ = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
   if (ready_) Refresh(false);
 }
 
@@ -391,13 +397,23 @@ void CReportCtrl::HandleHeaderPress(wxEventType type, const LReportPoint& point)
   if (type == wxEVT_MOTION) {
     if (!headerDragging_ &&
         (std::abs(point.x - pressX_) >= std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_X), 3) ||
-         std::abs(point.y - pressY_) >= std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y), 3)))
+         std::abs(point.y - pressY_) >= std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y), 3))) {
       headerDragging_ = true;
+      // The image of the dragged item, as large as the item on the screen.
+      const LReportRect item = GetHeaderItemRect(pressedHeader_);
+      const wxPoint origin = ClientToScreen(wxPoint(item.left, item.top));
+      dragImage_ = new CFHDragWnd(this, GetColumnAtPosition(pressedHeader_),
+                                  wxRect(origin, wxSize(item.Width(), item.Height())));
+    }
     if (!headerDragging_) return;
+    if (dragImage_) dragImage_->CentreOn(ClientToScreen(wxPoint(point.x, point.y)));
     const bool overHeader = GetHeaderRect().Contains(point.x, point.y);
-    dropDivider_ = HeaderDropDivider(pressedHeader_, point.x, overHeader, dropOutcome_);
+    const int divider = HeaderDropDivider(pressedHeader_, point.x, overHeader, dropOutcome_);
     SetCursor(dropOutcome_ == kHeaderDropReorder ? wxNullCursor : wxCursor(wxCURSOR_NO_ENTRY));
-    Refresh();
+    if (divider != dropDivider_) {
+      dropDivider_ = divider;
+      ShowDropMarker();
+    }
     return;
   }
   if (type != wxEVT_LEFT_UP && type != wxEVT_MOUSE_CAPTURE_LOST) return;
@@ -406,6 +422,7 @@ void CReportCtrl::HandleHeaderPress(wxEventType type, const LReportPoint& point)
   const bool dragged = headerDragging_;
   pressedHeader_ = -1;
   headerDragging_ = false;
+  EndHeaderDrag();
   SetCursor(wxNullCursor);
   if (type == wxEVT_MOUSE_CAPTURE_LOST) {
     dropDivider_ = -1;
@@ -430,6 +447,29 @@ void CReportCtrl::HandleHeaderPress(wxEventType type, const LReportPoint& point)
     notice.column = column;
     SendNotify(notice);
   }
+}
+
+void CReportCtrl::ShowDropMarker() {
+  const int count = GetActiveColumnCount();
+  if (dropDivider_ < 0 || dropDivider_ > count || count == 0) {
+    if (dropMarker_) dropMarker_->Destroy();
+    dropMarker_ = nullptr;
+    return;
+  }
+  const LReportRect& header = GetHeaderRect();
+  if (!dropMarker_) dropMarker_ = new CFHDropWnd(this, header.Height());
+  // The left edge of the item at the divider, or the right edge of the last.
+  const int x = dropDivider_ < count ? GetHeaderItemRect(dropDivider_).left - 1
+                                     : GetHeaderItemRect(count - 1).right;
+  const wxPoint screen = ClientToScreen(wxPoint(x, header.top + header.Height() / 2));
+  dropMarker_->MoveTo(screen.x, screen.y);
+}
+
+void CReportCtrl::EndHeaderDrag() {
+  if (dragImage_) dragImage_->Destroy();
+  dragImage_ = nullptr;
+  if (dropMarker_) dropMarker_->Destroy();
+  dropMarker_ = nullptr;
 }
 
 void CReportCtrl::UpdateCellTip(std::uint32_t keys) {

@@ -31,6 +31,8 @@
 
 #include "dialogs/controls/model/CReportCtrlModel.h"
 
+class CFHDragWnd;
+class CFHDropWnd;
 class wxDC;
 
 // One notification of a grid to its parent. It does not travel further up.
@@ -111,7 +113,15 @@ public:
   virtual int DrawTreeButton(wxDC& dc, const LReportRect& rect, bool expanded);
   virtual bool DrawBackground(wxDC& dc, const LReportRect& rect, LColorRef color);
   virtual void DrawHeader(wxDC& dc);
-  void DrawDropMarker(wxDC& dc);
+  // The image, caption and sort arrow of a column's header item in `rect`
+  // (already narrowed by the spacing); `pressed` draws the pressed look.
+  virtual void DrawHeaderItemContent(wxDC& dc, const LReportRect& rect, int column, bool pressed);
+  // A whole item as the drag image shows it: background, 3-D frame, content.
+  void DrawHeaderItemFrame(wxDC& dc, const LReportRect& rect, int column, bool pressed);
+
+  // The floating windows of a header drag under way (null otherwise).
+  CFHDragWnd* HeaderDragImage() const { return dragImage_; }
+  CFHDropWnd* HeaderDropMarker() const { return dropMarker_; }
 
   // The lines per wheel notch when the toolkit does not say (3).
   virtual int GetWheelScrollLines();
@@ -161,7 +171,17 @@ private:
   bool headerDragging_ = false;
   int dropDivider_ = -1;
   int dropOutcome_ = 0;
+  // The drag's floating windows; they live from the drag's start to its end.
+  CFHDragWnd* dragImage_ = nullptr;
+  CFHDropWnd* dropMarker_ = nullptr;
+  // The header's colours (button highlight, shadow, face and text).
+  wxColour headerHighlight_;
+  wxColour headerShadow_;
+  wxColour headerFace_;
+  wxColour headerText_;
   void HandleHeaderPress(wxEventType type, const LReportPoint& point);
+  void ShowDropMarker();
+  void EndHeaderDrag();
   bool destroyed_ = false;
   bool ready_ = false;
 };

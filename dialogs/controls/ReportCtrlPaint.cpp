@@ -10,6 +10,7 @@
 
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/LMemDC.h"
+#include "dialogs/controls/model/FlatHeaderLayout.h"
 
 namespace {
 
@@ -68,6 +69,37 @@ wxBitmap Blend(const wxBitmap& bitmap, const wxColour& colour, int percent) {
   return wxBitmap(image);
 }
 
+// A line of whole pixels from `from` to `to`, the end excluded, as a Windows
+// pen draws it: no smoothing, whatever the back end does with lines.
+void PixelLine(wxDC& dc, LReportPoint from, LReportPoint to, const wxColour& colour) {
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(colour));
+  const int dx = std::abs(to.x - from.x);
+  const int dy = -std::abs(to.y - from.y);
+  const int sx = from.x < to.x ? 1 : -1;
+  const int sy = from.y < to.y ? 1 : -1;
+  int error = dx + dy;
+  while (from.x != to.x || from.y != to.y) {
+    dc.DrawRectangle(from.x, from.y, 1, 1);
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, from.x += sx;
+    if (twice <= dx) error += dx, from.y += sy;
+  }
+}
+
+wxColour Inverted(const wxColour& colour) {
+  return wxColour(255 - colour.Red(), 255 - colour.Green(), 255 - colour.Blue());
+}
+
+// A 3-D frame: `light` along the top and left, `dark` along the bottom and right.
+void Frame3D(wxDC& dc, const LReportRect& rect, const wxColour& light, const wxColour& dark) {
+  if (rect.IsEmpty()) return;
+  Line(dc, rect.left, rect.top, rect.right, rect.top, light);
+  Line(dc, rect.left, rect.top, rect.left, rect.bottom, light);
+  Line(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom - 1, dark);
+  Line(dc, rect.right - 1, rect.top, rect.right - 1, rect.bottom, dark);
+}
+
 wxString SingleLine(wxString text) {
   for (auto it = text.begin(); it != text.end(); ++it)
     if (*it < 0x20) *it = ' ';
@@ -99,62 +131,94 @@ bool CReportCtrl::DrawBackground(wxDC& dc, const LReportRect& rect, LColorRef co
 void CReportCtrl::DrawHeader(wxDC& dc) {
   const LReportRect& header = GetHeaderRect();
   if ((GetStyle() & RCS_NOHEADER) || header.IsEmpty()) return;
-  wxRendererNative& renderer = wxRendererNative::Get();
-  int right = header.left;
-  for (int position = 0; position < GetActiveColumnCount(); ++position) {
+  wxDCClipper clipHeader(dc, ToRect(header));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(headerFace_));
+  dc.DrawRectangle(ToRect(header));
+  const int count = GetActiveColumnCount();
+  int total = 0;
+  for (int position = 0; position < count; ++position) {
     const LReportRect item = GetHeaderItemRect(position);
-    right = item.right;
-    if (item.right <= header.left || item.left >= header.right || item.IsEmpty()) continue;
-    const int column = GetColumnAtPosition(position);
-    const structSUBITEM& definition = GetColumnDefinition(column);
-    wxHeaderButtonParams params;
-    if (definition.flags & HDF_STRING) params.m_labelText = ToWx(definition.text);
-    params.m_labelFont = font_;
-    params.m_labelColour = ToColour(TextColor);
-    switch (definition.flags & RCCF_ALIGNMASK) {
-      case RCCF_RIGHT:
-        params.m_labelAlignment = wxALIGN_RIGHT;
-        break;
-      case RCCF_CENTER:
-        params.m_labelAlignment = wxALIGN_CENTER;
-        break;
-      default:
-        params.m_labelAlignment = wxALIGN_LEFT;
-        break;
+    total += item.Width();
+    if (item.right <= header.left || item.left >= header.right) continue;
+    const bool pressed = position == pressedHeader_;
+    if (pressed) {
+      // The pressed look: the item's colours inverted.
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(Inverted(headerFace_)));
+      dc.DrawRectangle(ToRect(item));
     }
-    if ((definition.flags & HDF_IMAGE) && images_ && definition.image >= 0 &&
-        definition.image < images_->GetImageCount())
-      params.m_labelBitmap = images_->GetBitmap(definition.image);
-    wxHeaderSortIconType sort = wxHDR_SORT_ICON_NONE;
-    if (GetSortColumn() == column)
-      sort = IsSortAscending() ? wxHDR_SORT_ICON_UP : wxHDR_SORT_ICON_DOWN;
-    const int flags = position == pressedHeader_ ? static_cast<int>(wxCONTROL_PRESSED) : 0;
-    renderer.DrawHeaderButton(this, dc, ToRect(item), flags, sort, &params);
+    DrawHeaderItemContent(dc,
+                          LReportRect{item.left + kFlatHeaderSpacing, item.top,
+                                      item.right - kFlatHeaderSpacing, item.bottom},
+                          GetColumnAtPosition(position), pressed);
+    if (position + 1 < count) {
+      Line(dc, item.right - 1, item.top + 2, item.right - 1, item.bottom - 2, headerShadow_);
+      Line(dc, item.right, item.top + 2, item.right, item.bottom - 2, headerHighlight_);
+    }
   }
-  if (right < header.right) {
-    renderer.DrawHeaderButton(this, dc, ToRect({right, header.top, header.right, header.bottom}),
-                              0);
+  if (total > 0) {
+    const int left = count > 0 ? GetHeaderItemRect(0).left : header.left;
+    Frame3D(dc, LReportRect{left, header.top, left + total, header.bottom}, headerHighlight_,
+            headerShadow_);
   }
-  if (headerDragging_ && dropDivider_ >= 0) DrawDropMarker(dc);
 }
 
-void CReportCtrl::DrawDropMarker(wxDC& dc) {
-  // Two red arrows pointing at the divider where the dragged column lands.
-  const LReportRect& header = GetHeaderRect();
-  const int count = GetActiveColumnCount();
-  const int x = dropDivider_ < count ? GetHeaderItemRect(dropDivider_).left
-                                     : GetHeaderItemRect(count - 1).right - 1;
-  dc.SetPen(wxPen(wxColour(255, 0, 0)));
-  dc.SetBrush(wxBrush(wxColour(255, 0, 0)));
-  const int h = header.bottom - header.top;
-  const int arrow = std::max(4, h / 3);
-  const wxPoint down[] = {wxPoint(x - arrow, header.top), wxPoint(x + arrow, header.top),
-                          wxPoint(x, header.top + arrow)};
-  const wxPoint up[] = {wxPoint(x - arrow, header.bottom - 1), wxPoint(x + arrow, header.bottom - 1),
-                        wxPoint(x, header.bottom - 1 - arrow)};
-  dc.DrawPolygon(3, down);
-  dc.DrawPolygon(3, up);
-  dc.DrawLine(x, header.top, x, header.bottom);
+void CReportCtrl::DrawHeaderItemContent(wxDC& dc, const LReportRect& rect, int column,
+                                        bool pressed) {
+  if (column < 0 || column >= GetColumnCount()) return;
+  const structSUBITEM& definition = GetColumnDefinition(column);
+  const wxString caption = ToWx(definition.text);
+  dc.SetFont(font_);
+  LFlatHeaderItemInput input;
+  input.rect = rect;
+  input.alignment = static_cast<int>(definition.flags & RCCF_ALIGNMASK);
+  input.hasImage = (definition.flags & HDF_IMAGE) && images_ && definition.image >= 0 &&
+                   definition.image < images_->GetImageCount();
+  if (input.hasImage) {
+    images_->GetSize(definition.image, input.imageWidth, input.imageHeight);
+  }
+  input.hasText = (definition.flags & HDF_STRING) && !caption.empty();
+  if (input.hasText) input.textWidth = dc.GetTextExtent(SingleLine(caption)).x;
+  input.sorted = GetSortColumn() == column;
+  const LFlatHeaderItemParts parts = LayoutFlatHeaderItem(input);
+
+  if (!parts.image.IsEmpty()) {
+    wxDCClipper clipImage(dc, ToRect(parts.image));
+    images_->Draw(definition.image, dc, parts.image.left, parts.image.top, wxIMAGELIST_DRAW_NORMAL,
+                  true);
+  }
+  if (!parts.text.IsEmpty()) {
+    dc.SetTextForeground(pressed ? Inverted(headerText_) : headerText_);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString text = wxControl::Ellipsize(SingleLine(caption), dc, wxELLIPSIZE_END,
+                                               parts.text.Width(), wxELLIPSIZE_FLAGS_NONE);
+    const int alignment = input.alignment == RCCF_RIGHT    ? wxALIGN_RIGHT
+                          : input.alignment == RCCF_CENTER ? wxALIGN_CENTER_HORIZONTAL
+                                                           : wxALIGN_LEFT;
+    wxDCClipper clipText(dc, ToRect(parts.text));
+    dc.DrawLabel(text, ToRect(parts.text), alignment | wxALIGN_CENTER_VERTICAL);
+  }
+  if (!parts.arrow.IsEmpty()) {
+    const wxColour highlight = pressed ? Inverted(headerHighlight_) : headerHighlight_;
+    const wxColour shadow = pressed ? Inverted(headerShadow_) : headerShadow_;
+    for (const LHeaderLine& line :
+         FlatHeaderArrowLines(parts.arrow.left, parts.arrow.top, IsSortAscending())) {
+      PixelLine(dc, line.from, line.to, line.highlight ? highlight : shadow);
+    }
+  }
+}
+
+void CReportCtrl::DrawHeaderItemFrame(wxDC& dc, const LReportRect& rect, int column,
+                                      bool pressed) {
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(headerFace_));
+  dc.DrawRectangle(ToRect(rect));
+  Frame3D(dc, rect, headerHighlight_, headerShadow_);
+  DrawHeaderItemContent(dc,
+                        LReportRect{rect.left + kFlatHeaderSpacing, rect.top,
+                                    rect.right - kFlatHeaderSpacing, rect.bottom},
+                        column, pressed);
 }
 
 void CReportCtrl::DrawEditRow(wxDC& dc) {

@@ -9,6 +9,7 @@
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "dialogs/controls/CReportCtrl.h"
+#include "dialogs/controls/FlatHeaderWindows.h"
 #include "dialogs/controls/LMemDC.h"
 #include "dialogs/controls/LWindowScroller.h"
 
@@ -542,6 +544,81 @@ TEST_F(ReportCtrlWindow, DraggingAHeaderItemMovesItsColumn) {
   // Off the header: without the removal style nothing changes.
   HeaderDrag(grid, wxPoint(40, y), wxPoint(40, 200));
   EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(ReportCtrlWindow, ADraggedHeaderItemFloatsUnderTheCursorOverARedMarker) {
+  MakeGrid(0, 3);
+  const LReportRect header = grid->GetHeaderRect();
+  const int y = header.top + 5;
+  wxUIActionSimulator sim;
+  sim.MouseMove(grid->ClientToScreen(wxPoint(40, y)));
+  Pump();
+  sim.MouseDown();
+  Pump();
+  EXPECT_EQ(grid->HeaderDragImage(), nullptr) << "a press alone drags nothing";
+  // Onto the right half of "Line": the column would land between it and "Text".
+  for (int step = 1; step <= 4; ++step) {
+    sim.MouseMove(grid->ClientToScreen(wxPoint(40 + 140 * step / 4, y)));
+    Pump();
+  }
+  CFHDragWnd* image = grid->HeaderDragImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsShown());
+  const wxRect imageRect = image->GetScreenRect();
+  EXPECT_EQ(imageRect.width, grid->GetHeaderItemRect(0).Width()) << "as wide as the item";
+  EXPECT_TRUE(imageRect.Contains(grid->ClientToScreen(wxPoint(180, y))));
+  CFHDropWnd* marker = grid->HeaderDropMarker();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->IsShown());
+  // Centred on the divider before "Text" (x 200), standing out above and below.
+  const wxRect markerRect = marker->GetScreenRect();
+  const wxPoint divider = grid->ClientToScreen(wxPoint(grid->GetHeaderItemRect(2).left - 1, 0));
+  EXPECT_EQ(markerRect.x + markerRect.width / 2, divider.x);
+  EXPECT_EQ(markerRect.height, header.Height() + 20);
+  // The screen as the user sees it mid-drag, when pictures are asked for.
+  if (const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR"); folder && *folder) {
+    Pump(10);
+    const wxRect r = grid->GetScreenRect().Inflate(0, 20);
+    wxBitmap bitmap(r.width, r.height);
+    {
+      wxScreenDC screen;
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    bitmap.SaveFile(std::string(folder) + "/report-header-drag.png", wxBITMAP_TYPE_PNG);
+  }
+  sim.MouseUp();
+  Pump(10);
+  EXPECT_EQ(grid->HeaderDragImage(), nullptr);
+  EXPECT_EQ(grid->HeaderDropMarker(), nullptr);
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{1, 0, 2}));
+}
+
+TEST_F(ReportCtrlWindow, TheHeaderIsFlatWithDividersAndASortArrow) {
+  MakeGrid(0, 3);
+  grid->SortItems(1, true);
+  const wxImage image = Capture();
+  const LReportRect header = grid->GetHeaderRect();
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  const int middle = header.top + header.Height() / 2;
+  // Between the parts: the face colour; at the first divider (x 100) the
+  // shadow line left of the highlight line.
+  EXPECT_EQ(Pixel(image, 90, middle), face);
+  EXPECT_EQ(Pixel(image, 99, middle), shadow);
+  EXPECT_EQ(Pixel(image, 100, middle), highlight);
+  // The sorted column "Line" has an arrow after its caption: some pixels of
+  // the arrow's colours in the item, none in the unsorted "Name".
+  auto arrowPixels = [&](int from, int to) {
+    int found = 0;
+    for (int x = from; x < to; ++x)
+      for (int yy = header.top + 2; yy < header.bottom - 2; ++yy)
+        if (Pixel(image, x, yy) == shadow) ++found;
+    return found;
+  };
+  EXPECT_GT(arrowPixels(106, 194), 0);
+  EXPECT_EQ(arrowPixels(6, 94), 0);
 }
 
 TEST_F(ReportCtrlWindow, DraggingAColumnOffTheHeaderHidesItWithTheRemovalStyle) {
