@@ -1,5 +1,8 @@
 #include "frame/panes/ExplorerListRules.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/FileRecordStore.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/PathUtils.h"
@@ -203,6 +206,20 @@ LRenameCheck ExplorerRenameTarget(std::u16string_view path, std::u16string_view 
     return LRenameCheck::Refused;
   target = std::u16string(path.substr(0, slash + 1)) + std::u16string(newName);
   return target == path ? LRenameCheck::SameName : LRenameCheck::Rename;
+}
+
+LExplorerFocusStop ExplorerTabTarget(LExplorerFocusStop from, bool backwards) {
+  using Stop = LExplorerFocusStop;
+  static constexpr Stop kCycle[] = {Stop::Back,     Stop::Forward,        Stop::Address,
+                                    Stop::Browse,   Stop::FolderUp,       Stop::DocumentFolder,
+                                    Stop::FlatList, Stop::Search,         Stop::Reset,
+                                    Stop::List};
+  if (from == Stop::None) return Stop::None;
+  // The history buttons are only reached backwards from the address box.
+  if (!backwards && from == Stop::List) return Stop::Address;
+  if (backwards && from == Stop::Back) return Stop::List;
+  const auto* at = std::find(std::begin(kCycle), std::end(kCycle), from);
+  return backwards ? *(at - 1) : *(at + 1);
 }
 
 void LExplorerFolderHistory::Add(const std::u16string& folder) {

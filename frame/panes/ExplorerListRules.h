@@ -100,6 +100,24 @@ enum class LRenameCheck { Rename, SameName, Refused };
 LRenameCheck ExplorerRenameTarget(std::u16string_view path, std::u16string_view newName,
                                   std::u16string& target);
 
+// The explorer window's own Tab order. Forwards the list leads back to the
+// address box; backwards the back button leads to the list.
+enum class LExplorerFocusStop {
+  None,  // a control outside the cycle
+  Back,
+  Forward,
+  Address,
+  Browse,
+  FolderUp,
+  DocumentFolder,
+  FlatList,
+  Search,
+  Reset,
+  List,
+};
+// Where Tab (or Shift+Tab with `backwards`) goes from `from`; None from None.
+LExplorerFocusStop ExplorerTabTarget(LExplorerFocusStop from, bool backwards);
+
 // Back and forward through the folders shown.
 class LExplorerFolderHistory {
 public:

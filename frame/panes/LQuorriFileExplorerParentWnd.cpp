@@ -134,6 +134,60 @@ LQuorriFileExplorerParentWnd::LQuorriFileExplorerParentWnd(wxWindow* parent, int
     tipRow_ = tipColumn_ = -1;
   });
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { list_->SetFocus(); });
+  Bind(wxEVT_CHAR_HOOK, &LQuorriFileExplorerParentWnd::OnCharHook, this);
+}
+
+void LQuorriFileExplorerParentWnd::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown()) {
+    event.Skip();
+    return;
+  }
+  const LExplorerFocusStop from = FocusStopOf(wxWindow::FindFocus());
+  if (from == LExplorerFocusStop::None) {
+    event.Skip();
+    return;
+  }
+  // The window's own cycle, whatever the toolkit's order would be; a
+  // disabled stop (the search box while listing) is passed over.
+  LExplorerFocusStop to = from;
+  for (int tries = 0; tries < 12; ++tries) {
+    to = ExplorerTabTarget(to, event.ShiftDown());
+    wxWindow* target = WindowOf(to);
+    if (!target || !target->IsEnabled() || !target->IsShown()) continue;
+    HideSuggestions();
+    target->SetFocus();
+    if (to == LExplorerFocusStop::Address) address_->SelectAll();
+    if (to == LExplorerFocusStop::Search) search_->SelectAll();
+    break;
+  }
+}
+
+LExplorerFocusStop LQuorriFileExplorerParentWnd::FocusStopOf(const wxWindow* window) const {
+  using Stop = LExplorerFocusStop;
+  // The list's rows are a child window of the list.
+  for (; window && window != this; window = window->GetParent()) {
+    for (Stop stop : {Stop::Back, Stop::Forward, Stop::Address, Stop::Browse, Stop::FolderUp,
+                      Stop::DocumentFolder, Stop::FlatList, Stop::Search, Stop::Reset, Stop::List})
+      if (WindowOf(stop) == window) return stop;
+  }
+  return Stop::None;
+}
+
+wxWindow* LQuorriFileExplorerParentWnd::WindowOf(LExplorerFocusStop stop) const {
+  switch (stop) {
+    case LExplorerFocusStop::Back: return back_;
+    case LExplorerFocusStop::Forward: return forward_;
+    case LExplorerFocusStop::Address: return address_;
+    case LExplorerFocusStop::Browse: return browse_;
+    case LExplorerFocusStop::FolderUp: return up_;
+    case LExplorerFocusStop::DocumentFolder: return documentFolder_;
+    case LExplorerFocusStop::FlatList: return flat_;
+    case LExplorerFocusStop::Search: return search_;
+    case LExplorerFocusStop::Reset: return reset_;
+    case LExplorerFocusStop::List: return list_;
+    case LExplorerFocusStop::None: break;
+  }
+  return nullptr;
 }
 
 LQuorriFileExplorerParentWnd::~LQuorriFileExplorerParentWnd() {

@@ -23,6 +23,7 @@ class wxBitmapButton;
 class wxButton;
 class wxCheckBox;
 class wxTextCtrl;
+class wxWindow;
 
 class LQuorriFileExplorerParentWnd : public wxPanel,
                                      public LSuggestionsBoxCallback,
@@ -86,6 +87,9 @@ private:
   void OnListMotion(wxMouseEvent& event);
   void OnSelectionChanged();
   void BrowseFolder();
+  void OnCharHook(wxKeyEvent& event);
+  LExplorerFocusStop FocusStopOf(const wxWindow* window) const;
+  wxWindow* WindowOf(LExplorerFocusStop stop) const;
 
   LFileExplorerHost& host_;
   wxBitmapButton* back_ = nullptr;

@@ -171,6 +171,28 @@ TEST(ExplorerFolders, UpActivationAndHistory) {
   EXPECT_EQ(*history.Forward(), u"/d");
 }
 
+TEST(ExplorerTabTarget, CyclesThroughTheWindowsControls) {
+  using Stop = LExplorerFocusStop;
+  // Tab from each stop, in order; the list leads back to the address box.
+  const Stop forwards[][2] = {
+      {Stop::Back, Stop::Forward},         {Stop::Forward, Stop::Address},
+      {Stop::Address, Stop::Browse},       {Stop::Browse, Stop::FolderUp},
+      {Stop::FolderUp, Stop::DocumentFolder}, {Stop::DocumentFolder, Stop::FlatList},
+      {Stop::FlatList, Stop::Search},      {Stop::Search, Stop::Reset},
+      {Stop::Reset, Stop::List},           {Stop::List, Stop::Address},
+      {Stop::None, Stop::None},
+  };
+  for (const auto& step : forwards) EXPECT_EQ(ExplorerTabTarget(step[0], false), step[1]);
+  // Shift+Tab walks the same way back; from the back button to the list.
+  const Stop backwards[][2] = {
+      {Stop::List, Stop::Reset},     {Stop::Reset, Stop::Search},
+      {Stop::Search, Stop::FlatList}, {Stop::Address, Stop::Forward},
+      {Stop::Forward, Stop::Back},   {Stop::Back, Stop::List},
+      {Stop::None, Stop::None},
+  };
+  for (const auto& step : backwards) EXPECT_EQ(ExplorerTabTarget(step[0], true), step[1]);
+}
+
 TEST(TExplorerListThreadSafeAccess, OnlyTheTakerReleasesTheHold) {
   TExplorerListThreadSafeAccess access;
   {
