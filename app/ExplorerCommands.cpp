@@ -205,6 +205,12 @@ void QuorriAppApp::OnExplorerFolderChanged() {
   StartExplorerInfoThread();
 }
 
+void QuorriAppApp::OnDocumentFileWritten(const LQuorriDocument& document) {
+  if (&document != ActiveEditorDocument()) return;
+  StopFolderWatch();
+  StartFolderWatch(&document, {});
+}
+
 void QuorriAppApp::StopFolderWatch() {
   folderWatchJob_.Stop();
 }

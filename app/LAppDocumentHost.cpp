@@ -175,6 +175,10 @@ void LAppDocumentHost::RefreshPoolsFromEditedSchema(LQuorriDocument& document) {
   app_.RefreshPoolsFromEditedSchema(document);
 }
 
+void LAppDocumentHost::OnDocumentFileWritten(LQuorriDocument& document) {
+  app_.OnDocumentFileWritten(document);
+}
+
 LAnswer LAppDocumentHost::Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) {
   return dialogs_->Ask(text, buttons, icon);
 }

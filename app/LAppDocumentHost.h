@@ -37,6 +37,7 @@ public:
                    std::u16string_view defaultExtension) override;
   LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) override;
   void RefreshPoolsFromEditedSchema(LQuorriDocument& document) override;
+  void OnDocumentFileWritten(LQuorriDocument& document) override;
   std::uint32_t TickCount() const override;
   LDocumentValidationServices* ValidationServices() override;
 

@@ -224,6 +224,9 @@ public:
   // Watches the explorer's folder and, for the active document, its folder
   // and `folders`; nothing while a watch runs.
   void StartFolderWatch(const LQuorriDocument* document, std::vector<std::u16string> folders);
+  // After a save of the active document the watch starts again for its
+  // folder, which a "Save As" may have changed; other documents change nothing.
+  void OnDocumentFileWritten(const LQuorriDocument& document);
   // Command 32902: a watched folder changed.
   void OnFolderChangeNotification();
   // Stores one explorer file's results in its record (found again by path:

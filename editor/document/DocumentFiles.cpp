@@ -150,6 +150,7 @@ bool LQuorriDocument::Save(bool saveAs) {
   }
   SetPath(path, true);
   view->SetSavePoint();
+  if (host_) host_->OnDocumentFileWritten(*this);
   return true;
 }
 

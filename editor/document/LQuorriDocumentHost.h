@@ -68,6 +68,9 @@ public:
 
   // Called after every change of a document's content.
   virtual void RefreshPoolsFromEditedSchema(LQuorriDocument& document) = 0;
+  // Called after the document has written its file (a save may have moved
+  // it to another folder, which the folder watch then follows).
+  virtual void OnDocumentFileWritten(LQuorriDocument& /*document*/) {}
 
   // Milliseconds of a steady clock; wraps like a 32-bit tick count.
   virtual std::uint32_t TickCount() const = 0;

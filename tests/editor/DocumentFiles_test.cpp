@@ -69,6 +69,9 @@ TEST(Save, KeepsTheEncodingAndByteOrderMarkOfTheFile) {
     ASSERT_TRUE(fixture.document->Save(false)) << c.name;
     EXPECT_EQ(fixture.OnDisk(), c.saved) << c.name;
     EXPECT_FALSE(fixture.document->IsModified(false));
+    // The host hears of the written file, by its path.
+    EXPECT_EQ(fixture.host.writtenFiles,
+              std::vector<std::u16string>{Utf8ToUtf16(fixture.path.string())});
     EXPECT_TRUE(fixture.host.questions.empty());
   }
 }
@@ -136,6 +139,7 @@ TEST(Save, AFailedWriteLeavesTheFileAndTheDocumentAsTheyWere) {
   EXPECT_FALSE(fixture.document->Save(false));
   EXPECT_EQ(fixture.OnDisk(), original);
   EXPECT_TRUE(fixture.document->IsModified(false));
+  EXPECT_TRUE(fixture.host.writtenFiles.empty()) << "nothing written, nothing to tell";
   ASSERT_EQ(fixture.host.questions.size(), 1u);
   EXPECT_TRUE(fixture.host.questions[0].starts_with(u"Error on writing file: \n"));
   // A folder in the way of a new name: refused, nothing written.

@@ -215,6 +215,9 @@ public:
     return answer;
   }
   void RefreshPoolsFromEditedSchema(LQuorriDocument&) override {}
+  void OnDocumentFileWritten(LQuorriDocument& document) override {
+    writtenFiles.push_back(document.Path());
+  }
   std::uint32_t TickCount() const override { return now; }
 
   LAppOptions options;
@@ -226,6 +229,7 @@ public:
   std::u16string proposedName, proposedFolder, proposedExtension;
   std::deque<LAnswer> answers;
   std::vector<std::u16string> questions;
+  std::vector<std::u16string> writtenFiles;  // the path of each written file
   std::uint32_t now = 1000;
 };
 

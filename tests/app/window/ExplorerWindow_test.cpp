@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/textctrl.h>
@@ -21,6 +22,7 @@
 #include "commands/CommandIds.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/CXInfoTip.h"
+#include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/FileRecordStore.h"
@@ -232,6 +234,73 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
     ++count;
   EXPECT_EQ(count, 2u) << xml;
   EXPECT_NE(xml.find("<log"), std::string::npos);
+}
+
+TEST_F(ExplorerWindow, TabKeysCycleThroughTheExplorersOwnOrder) {
+  frame_->Raise();
+  List()->SetFocus();
+  Pump(5);
+  // Which control holds the focus, by what the explorer calls it.
+  auto focused = [&]() -> wxWindow* {
+    for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+      if (window == explorer_->AddressBox() || window == explorer_->SearchBox() ||
+          window == explorer_->FlatListBox() || window == List())
+        return window;
+    return wxWindow::FindFocus();
+  };
+  wxUIActionSimulator keys;
+  // From the list forwards to the address box, its text selected.
+  keys.Char(WXK_TAB);
+  Pump(5);
+  ASSERT_EQ(focused(), explorer_->AddressBox());
+  long from = 0, to = 0;
+  explorer_->AddressBox()->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, explorer_->AddressBox()->GetLastPosition()) << "the whole address selected";
+  // Address -> "..." -> folder up -> folder of document -> check box.
+  for (int i = 0; i < 4; ++i) {
+    keys.Char(WXK_TAB);
+    Pump(3);
+  }
+  EXPECT_EQ(focused(), explorer_->FlatListBox());
+  keys.Char(WXK_TAB);
+  Pump(3);
+  EXPECT_EQ(focused(), explorer_->SearchBox());
+  // Back again with Shift+Tab, then from the list backwards to the reset
+  // button and on to the search box.
+  keys.Char(WXK_TAB, wxMOD_SHIFT);
+  Pump(3);
+  EXPECT_EQ(focused(), explorer_->FlatListBox());
+  List()->SetFocus();
+  Pump(3);
+  keys.Char(WXK_TAB, wxMOD_SHIFT);
+  keys.Char(WXK_TAB, wxMOD_SHIFT);
+  Pump(5);
+  EXPECT_EQ(focused(), explorer_->SearchBox());
+  EXPECT_FALSE(explorer_->Suggestions()->IsShown());
+}
+
+TEST_F(ExplorerWindow, AfterSaveAsTheWatchFollowsTheDocumentsNewFolder) {
+  testsupport::WriteWholeFile(folder_ / "moved.json", "{\"a\": 1}\n");
+  LQuorriDocument* document = app_->OpenDocument(Utf8ToUtf16((folder_ / "moved.json").string()),
+                                                 nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump(5);
+  testsupport::TempFolder other("explorer-save-as");
+  const fs::path target = other.path() / "moved.json";
+  Dialogs().savePaths.push_back(Utf8ToUtf16(target.string()));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdSaveAs));
+  ASSERT_TRUE(fs::exists(target));
+  Pump(5);
+  // Another program changes the saved file: the watch of its new folder
+  // notices, and the document offers to reload it.
+  Dialogs().answers.push_back(LAnswer::Yes);
+  testsupport::WriteWholeFile(target, "{\"a\": 2}\n");
+  std::u16string text;
+  ASSERT_TRUE(PumpUntil([&] {
+    document->GetText(text);
+    return text.find(u"2") != std::u16string::npos;
+  }, 10)) << "the change in the new folder was not noticed";
 }
 
 TEST_F(ExplorerWindow, DeleteMovesTheFileToTheTrash) {
