@@ -89,6 +89,7 @@ void ReceiveSchemaAnalysis(LDocumentSchemaAnalysisTask& task, LQuorriDocumentHos
   if (task.draft != kSchemaDraftUnknown && task.draft != document->schemaDraft) {
     document->schemaDraft = task.draft;
     if (document->IsJSONSchema()) {
+      document->UpdateSchemaKeywordList();
       document->ApplySyntaxMode();
       document->UpdateSchemaAssociation();
     }

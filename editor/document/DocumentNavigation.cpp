@@ -22,7 +22,7 @@ constexpr int kBreakpointMarker = 4;
 void LQuorriDocument::SetCurrentJSONPointer(const LJSONPointerLocation& location,
                                             bool withoutHistory) {
   if (withoutHistory) {
-    currentLocation_ = location;
+    SetCurrentLocation(location);
     return;
   }
   if (navigationForward.empty()) {
@@ -35,7 +35,15 @@ void LQuorriDocument::SetCurrentJSONPointer(const LJSONPointerLocation& location
       return;
     navigationForward.push_front(location);
   }
+  SetCurrentLocation(location);
+}
+
+void LQuorriDocument::SetCurrentLocation(const LJSONPointerLocation& location) {
   currentLocation_ = location;
+  // A new location never carries the stamp of the current schema version,
+  // so its schema entries are looked up once.
+  currentLocation_.schemaVersion = schemaVersion + 1;
+  OnCurrentPointerChanged(false);
 }
 
 bool LQuorriDocument::GoToJSONPointer(std::u16string_view pointer) {

@@ -141,6 +141,8 @@ void LQuorriDocument::UpdateSchemaAssociation() {
 
   schemaDocumentTree.reset();
   schemaRoot.reset();
+  currentPointerEntries.clear();
+  evaluationMap.clear();
   if (TextView().EditingComponent())
     for (int indicator : kFindingIndicators) TextView().ClearValidationMarks(indicator);
   if (associations_.isJSONSchema && schemaSource.kind == kSchemaSourceTree) schemaSource.Reset();
@@ -339,6 +341,7 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
              run.schemaSource.kind != kSchemaSourceNone) {
     document->backgroundResults = run.results->Clone(-1);
     document->annotationCursor = 0;
+    TakeSchemaEvaluationMap(run.evaluationMap, document->evaluationMap);
     // The run is the newest check of the text: the Results pane lists the
     // findings the text marks.
     run.results->time = Now();
@@ -352,6 +355,8 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
     services->SetResultsPaneCaption(u"Results");
     services->RefreshResultsPane(run.interactive);
   }
+  // The entries of the caret's pointer come from the new evaluation.
+  if (!run.interactive) document->OnCurrentPointerChanged(true);
 }
 
 // Marks and the way to a finding ------------------------------------------------

@@ -246,6 +246,12 @@ void LQuorriDocument::ApplyFormatRule() {
 
 void LQuorriDocument::SetAssociations(const LDocumentAssociations& associations) {
   associations_ = associations;
+  UpdateSchemaKeywordList();
+  int syntax = kSyntaxXML;
+  if (associations_.isJSONSchema) format_ = kFormatJSON;
+  if (format_ == kFormatJSON) syntax = kSyntaxJSON;
+  if (format_ == kFormatYAML) syntax = kSyntaxYAML;
+  textView_->SetupLexer(syntax, kColourise, kForceLexer);
 }
 
 void LQuorriDocument::SetPath(std::u16string_view path, bool skipAssociationLookup) {

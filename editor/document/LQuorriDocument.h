@@ -19,6 +19,7 @@
 #include "editor/document/LContentSnapshot.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriTextViewBase.h"
+#include "editor/document/SchemaSuggestionLists.h"
 #include "foundation/DocumentRecords.h"
 #include "foundation/FileRecordStore.h"
 #include "foundation/LValidateResults.h"
@@ -261,6 +262,38 @@ public:
   // open elements, a validator or a declaration of the element.
   bool CollectXMLElementInfo(LXMLCaretContext& context);
 
+  // What the schema says at the caret (DocumentSchemaContext.cpp) ------------
+
+  // The keywords the lexer colours: all of them for a JSON Schema, none
+  // otherwise; the text is coloured again.
+  void UpdateSchemaKeywordList();
+  // Rebuilds the entries of the current pointer from the evaluation map (or,
+  // for a schema held in memory, by walking it) and refreshes the panes.
+  // Unless forced, only once per location and schema version.
+  void OnCurrentPointerChanged(bool force);
+  // The Elements and Schema Info panes from the current-pointer entries,
+  // while this is the active document of a shown editor tab.
+  void UpdateElementsPane();
+  void UpdateSchemaInfoPane();
+  // The entries of the current pointer's parent (a member being named).
+  void CollectSchemaSuggestionsForParent(std::vector<LSchemaEvaluationEntry>& entries) const;
+  void CollectElementInfoByName(const std::u16string& pointer,
+                                std::vector<LElementsInfoData>& rows) const;
+  // Whether the context panes follow this document now.
+  bool IsShownInContextPanes() const;
+
+  // JSON editing (DocumentSchemaContext.cpp): each does nothing unless the
+  // text view shows the document and its conditions hold.
+  void UnescapeJSONText();
+  void ConvertSubschemaToRef();
+  void SurroundWithArray();
+  // The indentation unit of rewritten JSON: a tab, or the tab width in blanks.
+  std::u16string IndentUnit() const;
+
+  LCaseInsensitiveTextSet schemaKeywords;
+  LSchemaEvaluationMap evaluationMap;
+  std::vector<LSchemaEvaluationEntry> currentPointerEntries;
+
   // The JSON Pointers the caret visited (DocumentNavigation.cpp): backward
   // and forward through them, the caret to a pointer, and the debugger's
   // breakpoints at pointers.
@@ -302,6 +335,7 @@ public:
   std::shared_ptr<LDocumentXMLGrammar> xmlGrammar;
 
 private:
+  void SetCurrentLocation(const LJSONPointerLocation& location);
   void UnderlineResolvedFindings();
   int DetectFormatFromContent() const;
   const LFileExtensionEntry* FindEntryForName(std::u16string_view name) const;

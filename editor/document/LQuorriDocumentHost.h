@@ -14,6 +14,7 @@
 #include "foundation/TextEncoding.h"
 
 class LAppOptions;
+class LDocumentContextPanes;
 class LDocumentLoader;
 class LDocumentValidationServices;
 class LFileExtensionTable;
@@ -77,4 +78,7 @@ public:
 
   // Validators, schema stores and result panes; null where there are none.
   virtual LDocumentValidationServices* ValidationServices() { return nullptr; }
+  // The panes that show what the schema says at the caret; null without a
+  // main window.
+  virtual LDocumentContextPanes* ContextPanes() { return nullptr; }
 };

@@ -10,6 +10,7 @@
 #include "foundation/LValidateResult.h"
 
 class LEditingComponent;
+class LStyledTextReader;
 
 // The indicators of reference ranges and their text (the references the
 // schema analysis found, and those under the mouse).
@@ -38,6 +39,8 @@ public:
   virtual int DetectSyntax(bool colourise) = 0;
   // Null until the view's window was created.
   virtual LEditingComponent* EditingComponent() = 0;
+  // The component's bytes with their lexer styles; null without a window.
+  virtual const LStyledTextReader* StyledText() { return nullptr; }
 
   // The marks of validation findings: underline, margin mark and annotation
   // by the finding's kind over the bytes [start, end]; the view owns the

@@ -11,6 +11,7 @@
 // line or column of 0 is taken as 1. Text crosses as UTF-16.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -177,6 +178,9 @@ public:
   virtual void RestoreCaretLocation(const LViewLocation* location) = 0;
   virtual void MarkContextDirty() = 0;
   virtual void ShowCompletion() = 0;
+
+  // The value texts of the document's current-pointer entries, added.
+  void CollectSchemaPropertyNames(std::set<std::u16string>& names) const;
 
 private:
   LQuorriDocument& document_;

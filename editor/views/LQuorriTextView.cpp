@@ -165,9 +165,12 @@ void LQuorriTextView::ApplySettings(const LAppOptions& settings) {
 
 void LQuorriTextView::SetupLexer(int syntax, bool colourise, bool force) {
   if (control_ == nullptr) return;
+  // The document's keyword set, when it has one, takes the place of the
+  // built-in keywords of schema mode.
+  const std::string keywords = JoinKeywordSetForLexer(Document().schemaKeywords);
   SetupEditorLexer(component_.Function(), component_.Pointer(), syntax, colourise, force,
                    Document().IsJSONSchema(), Colors(), static_cast<int>(settings_->ActiveUIMode),
-                   nullptr, &control_->WordLists());
+                   keywords.empty() ? nullptr : keywords.c_str(), &control_->WordLists());
 }
 
 int LQuorriTextView::DetectSyntax(bool colourise) {

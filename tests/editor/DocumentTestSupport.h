@@ -219,7 +219,9 @@ public:
     writtenFiles.push_back(document.Path());
   }
   std::uint32_t TickCount() const override { return now; }
+  LDocumentContextPanes* ContextPanes() override { return panes; }
 
+  LDocumentContextPanes* panes = nullptr;
   LAppOptions options;
   LFileExtensionTable extensions;
   std::shared_ptr<FakeMailbox> mailbox = std::make_shared<FakeMailbox>();
