@@ -19,15 +19,6 @@ constexpr std::size_t kMaxSavedBytes = 2147483646;
 
 }  // namespace
 
-std::u16string FormatThousands(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  std::string grouped;
-  const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-  grouped = digits.substr(0, lead);
-  for (std::size_t i = lead; i < digits.size(); i += 3) grouped += "." + digits.substr(i, 3);
-  return Utf8ToUtf16(grouped);
-}
-
 LLargeFileBuffer::LLargeFileBuffer(LLargeFileBufferEvents& events, std::uint32_t bufferLines)
     : events_(events), bufferLines_(bufferLines) {}
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/controls/model/LLineSelectorModel.h"
 #include "editor/views/LQuorriScintillaAccessor.h"
 #include "foundation/LLargeTextFile.h"
 
@@ -57,9 +58,6 @@ inline constexpr int kScrollLine = 0;
 inline constexpr int kScrollPage = 1;
 inline constexpr int kScrollTrack = 2;
 inline constexpr int kScrollJump = 3;
-
-// "1.234.567": groups of three digits joined by ".".
-std::u16string FormatThousands(std::uint64_t number);
 
 class LLargeFileBuffer : public LQuorriScintillaAccessor, private LLargeTextFileProgress {
 public:

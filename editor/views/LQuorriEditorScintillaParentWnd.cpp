@@ -44,6 +44,15 @@ constexpr ContextItem kEditorContextMenu[] = {
 
 }  // namespace
 
+void AppendEditorContextMenu(wxMenu& menu) {
+  for (const ContextItem& item : kEditorContextMenu) {
+    if (item.id == 0)
+      menu.AppendSeparator();
+    else
+      menu.Append(ToToolkitId(item.id), item.text);
+  }
+}
+
 LQuorriEditorScintillaParentWnd::LQuorriEditorScintillaParentWnd(
     LQuorriEditorParentWnd* editorWindow, LQuorriTextView* view)
     : editorWindow_(editorWindow), view_(view) {
@@ -98,12 +107,7 @@ void LQuorriEditorScintillaParentWnd::OnContextMenu(wxContextMenuEvent& event) {
   LEditorWindowEvents* events = editorWindow_ ? editorWindow_->Events() : nullptr;
   if (events == nullptr) return;
   wxMenu menu;
-  for (const ContextItem& item : kEditorContextMenu) {
-    if (item.id == 0)
-      menu.AppendSeparator();
-    else
-      menu.Append(ToToolkitId(item.id), item.text);
-  }
+  AppendEditorContextMenu(menu);
   wxPoint point = event.GetPosition();
   if (point == wxDefaultPosition) point = wxGetMousePosition();
   events->ShowContextMenu(menu, point);

@@ -15,6 +15,11 @@ class LQuorriEditorParentWnd;
 class LQuorriStyledTextCtrl;
 class LQuorriTextView;
 class LQuorriDocument;
+class wxMenu;
+
+// The items of the editor's context menu ("EditorContext"), which the text
+// view and the large-file window share.
+void AppendEditorContextMenu(wxMenu& menu);
 
 class LQuorriEditorScintillaParentWnd : public wxWindow, public LJSONLexerEvents {
 public:

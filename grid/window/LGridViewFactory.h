@@ -1,10 +1,11 @@
 #pragma once
-// The editor window's view factory with the grid view: what the main frame
-// hands the editor window, so that documents can show their grids.
+// The editor window's view factory with the grid view (and the large-file
+// view): what the main frame hands the editor window, so that documents can
+// show their grids.
 
-#include "editor/views/LQuorriEditorParentWnd.h"
+#include "editor/largefile/LLargeFileViewFactory.h"
 
-class LGridViewFactory : public LEditorViewFactory {
+class LGridViewFactory : public LLargeFileViewFactory {
 public:
   std::unique_ptr<LQuorriView> CreateGridView(LQuorriDocument& document,
                                               const LColorScheme& colors) override;

@@ -107,14 +107,6 @@ protected:
 
 }  // namespace
 
-TEST(FormatThousands, GroupsOfThreeJoinedByDots) {
-  EXPECT_EQ(FormatThousands(0), u"0");
-  EXPECT_EQ(FormatThousands(999), u"999");
-  EXPECT_EQ(FormatThousands(1000), u"1.000");
-  EXPECT_EQ(FormatThousands(1005), u"1.005");
-  EXPECT_EQ(FormatThousands(1234567), u"1.234.567");
-}
-
 TEST_F(LargeFileBuffer, ASmallFileIsOneBufferThatNeverMoves) {
   LLargeFileBuffer& buffer = Open(NumberedLines(5));
   EXPECT_EQ(component_.text, NumberedLines(5));

@@ -511,19 +511,20 @@ TEST_F(EditorWindow, KeysTypeIndentUndoAndCycleTabs) {
   EXPECT_EQ(wxWindow::FindFocus(), &ControlOf(*second));
 }
 
-TEST_F(EditorWindow, AFileBeyondTheTextViewLimitIsRefusedWithItsReason) {
-  // The large-file view is not built yet: such a file is refused with the
-  // reason instead of opening as an empty text.
+TEST_F(EditorWindow, AFileBeyondTheTextViewLimitOpensInTheLargeFileView) {
   const std::uint32_t limit = app_->Options().LargeFileViewSize;
   app_->Options().LargeFileViewSize = 1;
   const std::string path = Write("over.json", "[" + std::string(1'200'000, ' ') + "]");
-  EXPECT_EQ(app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined), nullptr);
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   app_->Options().LargeFileViewSize = limit;
-  ASSERT_EQ(Dialogs().questions.size(), 1u);
-  EXPECT_EQ(
-      Dialogs().questions[0].rfind(u"Unable to load document\n" + Utf8ToUtf16(path) + u"\n", 0),
-      0u);
-  EXPECT_TRUE(editor_->Documents().empty());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->ViewKind(), kViewLargeFile);
+  EXPECT_TRUE(Dialogs().questions.empty());
+  ASSERT_NE(document->GetActiveView()->GetWindow(), nullptr);
+  EXPECT_TRUE(document->GetActiveView()->GetWindow()->IsShown());
+  std::u16string status;
+  EXPECT_EQ(document->GetActiveView()->GetStatusText(status), u"Ch 1") << "one long line: segments";
 }
 
 TEST_F(EditorWindow, SideBySideDocumentsTakeTheLooksColours) {

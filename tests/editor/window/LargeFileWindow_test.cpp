@@ -1,0 +1,180 @@
+// A file beyond "LargeFileViewSize" in the running program: the notice, the
+// large-file view with its line selector, the search with F3 and an edit
+// saved through the "Start editing" and "Save changes" buttons, all with
+// real keys and clicks.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "dialogs/controls/LLineSelector.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/largefile/LQuorriLargeFileView.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+constexpr int kNeedleLine = 700000;  // 1-based line of the far match
+
+class LargeFileWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    editor_ = app_->EditorWindow();
+    ASSERT_NE(editor_, nullptr);
+    while (!editor_->Documents().empty())
+      app_->CloseDocument(editor_->Documents().front().get(), true);
+    folder_ = windowtest::RunFolder() + "/large-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder_);
+    Dialogs().answers.clear();
+    Dialogs().questions.clear();
+    Dialogs().largeFileNotices = 0;
+    limit_ = app_->Options().LargeFileViewSize;
+    app_->Options().LargeFileViewSize = 1;
+    notice_ = app_->Options().ShowLargeFileInfoDlg;
+    app_->Options().ShowLargeFileInfoDlg = true;
+  }
+  void TearDown() override {
+    while (!editor_->Documents().empty())
+      app_->CloseDocument(editor_->Documents().front().get(), true);
+    app_->Options().LargeFileViewSize = limit_;
+    app_->Options().ShowLargeFileInfoDlg = notice_;
+    Pump();
+  }
+
+  // A JSON array of `lines` records, one a line, "needle" on line 2 and on
+  // kNeedleLine.
+  std::string WriteRecords(const std::string& name, int lines) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out << "[\n";
+    for (int i = 2; i < lines; ++i) {
+      out << "  {\"id\": " << i << ", \"name\": \"record " << i << "\", \"tags\": [\"a\", \"b\"]";
+      if (i == 2 || i == kNeedleLine) out << ", \"mark\": \"needle\"";
+      out << "},\n";
+    }
+    out << "  {\"id\": 0}\n]\n";
+    return path;
+  }
+  LQuorriLargeFileView& ViewOf(LQuorriDocument& document) {
+    return dynamic_cast<LQuorriLargeFileView&>(document.View(kViewLargeFile));
+  }
+  static wxPoint Centre(wxWindow& window) {
+    const wxRect r = window.GetScreenRect();
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  void Click(wxUIActionSimulator& sim, wxWindow& window) {
+    sim.MouseMove(Centre(window));
+    Pump(3);
+    sim.MouseClick();
+    Pump(5);
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  LQuorriEditorParentWnd* editor_ = nullptr;
+  std::string folder_;
+  std::uint32_t limit_ = 0;
+  bool notice_ = true;
+};
+
+TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
+  const std::string path = WriteRecords("big.json", 800000);
+  ASSERT_GT(std::filesystem::file_size(path), 40'000'000u);
+
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(Dialogs().largeFileNotices, 1) << "the notice comes once, before the file opens";
+  ASSERT_EQ(document->ViewKind(), kViewLargeFile);
+  LQuorriLargeFileView& view = ViewOf(*document);
+  LQuorriLineBasedParentWnd& window = *view.Window();
+  LQuorriStyledTextCtrl& component = *window.Component();
+  LLineSelector& selector = *window.Selector();
+  EXPECT_TRUE(window.IsShownOnScreen());
+  EXPECT_EQ(component.GetLineCount(), 10002) << "the buffer's 10001 lines";
+  EXPECT_EQ(selector.LastLine(), 800002u);
+  EXPECT_FALSE(document->IsModified(false));
+  app_->MainFrame()->Raise();
+  Pump(20);
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "large-file-view-dark"
+                                                   : "large-file-view-light");
+
+  wxUIActionSimulator sim;
+  // Dragging the selector's thumb to the bottom reaches the file's end.
+  const wxRect bar = selector.GetScreenRect();
+  const int barX = bar.GetRight() - 6;
+  sim.MouseMove(barX, bar.y + 6);
+  Pump(3);
+  sim.MouseDown();
+  Pump(3);
+  for (int step = 1; step <= 10; ++step) {
+    sim.MouseMove(barX, bar.y + 6 + (bar.height + 40) * step / 10);
+    Pump(3);
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return window.Buffer().FirstLine() > 700000; }, 10))
+      << "first line " << window.Buffer().FirstLine();
+  EXPECT_GT(selector.FirstLine(), 790000u);
+  EXPECT_NE(component.GetText().Find("{\"id\": 0}"), wxNOT_FOUND);
+
+  // Back at the start, F3 after the first "needle" finds the far one.
+  ASSERT_TRUE(view.GoToPosition(2, 1, 0, 0));
+  Pump();
+  const wxString firstLine = component.GetLine(1);
+  const int at = firstLine.Find("needle");
+  ASSERT_NE(at, wxNOT_FOUND);
+  component.SetSelection(component.PositionFromLine(1) + at,
+                         component.PositionFromLine(1) + at + 6);
+  component.SetFocus();
+  Pump();
+  sim.Char(WXK_F3);
+  ASSERT_TRUE(PumpUntil([&] { return window.Buffer().FirstLine() > 600000; }, 30));
+  EXPECT_EQ(component.GetSelectedText(), "needle");
+  const int selectedLine = component.LineFromPosition(component.GetSelectionStart());
+  EXPECT_EQ(window.Buffer().FirstLine() + static_cast<std::uint32_t>(selectedLine) + 1,
+            static_cast<std::uint32_t>(kNeedleLine));
+  EXPECT_TRUE(Dialogs().questions.empty());
+  const int needle = component.GetSelectionStart();
+
+  // An edit of the buffer, saved through the buttons, lands in the file.
+  auto* start = dynamic_cast<wxButton*>(window.FindWindow(LQuorriLineBasedParentWnd::kStartEditingId));
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(start->IsShownOnScreen());
+  Click(sim, *start);
+  ASSERT_TRUE(PumpUntil([&] { return window.IsEditing(); }, 20));
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_NE(Dialogs().questions.front().find(u"A backup file is created"), std::u16string::npos);
+  EXPECT_EQ(start->GetLabel(), "Save changes");
+  component.SetFocus();
+  component.GotoPos(needle);
+  Pump();
+  sim.Text("hay");
+  ASSERT_TRUE(PumpUntil([&] { return document->IsModified(false); }, 5));
+  Click(sim, *start);
+  ASSERT_TRUE(PumpUntil([&] { return !window.IsEditing(); }, 30));
+  EXPECT_FALSE(document->IsModified(false));
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"mark\": \"hayneedle\""), std::string::npos);
+  EXPECT_EQ(text.find("\"mark\": \"needle\"}", text.size() / 2), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 800001) << "no line was lost";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1)
+      << "the working copy is gone";
+}
+
+}  // namespace
