@@ -132,23 +132,29 @@ TEST_F(SampleFilesWindow, TheLargeFileNoticeComesBeforeLargeFilesUntilTicked) {
   testsupport::WriteWholeFile(small, array(4999999));
   ASSERT_EQ(std::filesystem::file_size(large), 5000000u);
   const int shown = Dialogs().largeFileNotices;
-  // Files over the size limit are refused after the notice, so that no text
-  // view has to take 5 MB for the test.
+  // Files over the size limit open in the large-file view, so that no text
+  // view has to take 5 MB for the test; each is closed again, so that the
+  // next open reads it anew.
   const auto sizeLimit = app_->Options().LargeFileViewSize;
   app_->Options().LargeFileViewSize = 1;
+  auto open = [&](const std::filesystem::path& path) {
+    LQuorriDocument* document =
+        app_->OpenDocument(Utf8ToUtf16(path.string()), nullptr, -1, kFormatUndetermined);
+    if (document) app_->CloseDocument(document, true);
+  };
 
-  app_->OpenDocument(Utf8ToUtf16(small.string()), nullptr, -1, kFormatUndetermined);
+  open(small);
   EXPECT_EQ(Dialogs().largeFileNotices, shown);
 
-  app_->OpenDocument(Utf8ToUtf16(large.string()), nullptr, -1, kFormatUndetermined);
+  open(large);
   EXPECT_EQ(Dialogs().largeFileNotices, shown + 1);
   EXPECT_TRUE(app_->Options().ShowLargeFileInfoDlg);  // not ticked: shown again next time
 
   Dialogs().largeFileDontShowAgain = true;
-  app_->OpenDocument(Utf8ToUtf16(large.string()), nullptr, -1, kFormatUndetermined);
+  open(large);
   EXPECT_EQ(Dialogs().largeFileNotices, shown + 2);
   EXPECT_FALSE(app_->Options().ShowLargeFileInfoDlg);
-  app_->OpenDocument(Utf8ToUtf16(large.string()), nullptr, -1, kFormatUndetermined);
+  open(large);
   EXPECT_EQ(Dialogs().largeFileNotices, shown + 2);
   app_->Options().LargeFileViewSize = sizeLimit;
 }
