@@ -30,8 +30,9 @@ TEST(JSONMinifySpill, SpilledOutputEqualsTheInMemoryResult) {
   std::string records = "[";
   std::string numbers = "[";
   for (int i = 0; i < 30000; ++i) {
-    if (i < 3000) records += std::string(i ? ", " : "") + "{ \"id\": " + std::to_string(i) +
-                             ", \"t\": [\"\xF0\x9F\x98\x80\", null] }";
+    if (i < 3000)
+      records += std::string(i ? ", " : "") + "{ \"id\": " + std::to_string(i) +
+                 ", \"t\": [\"\xF0\x9F\x98\x80\", null] }";
     numbers += (i ? ",\n " : "") + std::to_string(i);
   }
   records += "]";

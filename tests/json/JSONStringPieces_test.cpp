@@ -123,8 +123,8 @@ std::string Repeat(const std::string& piece, int times) {
 
 // A string body with escapes, pairs and line feeds at every offset.
 std::string MixedBody(int length) {
-  const std::string pieces[] = {"a", "\\u00e9", "\\n", "\xF0\x9F\x98\x80", "\\uD83D\\uDE00",
-                                "\\\\", "\\\"", "\n", "\xC3\xA9", "bc"};
+  const std::string pieces[] = {"a",    "\\u00e9", "\\n", "\xF0\x9F\x98\x80", "\\uD83D\\uDE00",
+                                "\\\\", "\\\"",    "\n",  "\xC3\xA9",         "bc"};
   std::string body;
   for (int i = 0; static_cast<int>(body.size()) < length; ++i) body += pieces[(i * 7 + i / 3) % 10];
   return body;
@@ -143,7 +143,8 @@ std::vector<Case> Cases() {
   return {
       {"long root string", "\"" + body + "\"", true},
       {"long strings in arrays and members",
-       "{\"a\": [\"" + body + "\", 1, \"" + plain + "\"],\n \"b\": {\"c\": \"" + body + "\"}}", true},
+       "{\"a\": [\"" + body + "\", 1, \"" + plain + "\"],\n \"b\": {\"c\": \"" + body + "\"}}",
+       true},
       {"long member names stay whole", "{\"" + body + "\": 1, \"" + plain + "\": [\"s\"]}", false},
       {"short strings come whole", "[\"" + exact + "\", \"" + exact + "z\", \"\"]", true},
       {"long string after the document", "1 \"" + body + "\"", false},
