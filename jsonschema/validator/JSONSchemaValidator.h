@@ -117,6 +117,10 @@ struct LJSONSchemaValidationRun {
   LSampleRandom clockRandom;
   LSampleRandom* random = &clockRandom;
   std::u16string scratchText;  // the text of the scalar value being checked
+  // The length in code points of the string value being checked when a
+  // streaming run kept only its length (a long string, whose text is then
+  // empty); -1 otherwise.
+  int64_t longStringCodePoints = -1;
 
   LJSONSchemaValidationRun();
   ~LJSONSchemaValidationRun();

@@ -264,7 +264,9 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   if (context.minLength >= 0 || context.maxLength >= 0) {
     if (isString) {
       decode();
-      const int64_t length = static_cast<int64_t>(CountCodePoints(valueText));
+      const int64_t length = run.longStringCodePoints >= 0
+                                 ? run.longStringCodePoints
+                                 : static_cast<int64_t>(CountCodePoints(valueText));
       if (context.minLength >= 0 && length < context.minLength)
         findings.Failure(
             FormatText(u"Length of %d is less than minLength of %d", length, context.minLength),

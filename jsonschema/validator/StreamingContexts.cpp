@@ -111,13 +111,15 @@ LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, St
 }
 
 void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const std::u16string& pointer,
-                                                        const LJSONInstanceValueInfo& info) {
+                                                        const LJSONInstanceValueInfo& info,
+                                                        int64_t longStringCodePoints) {
   // Each value of the instance widens the bound on node evaluations.
   run.evaluationLimit += validator.GetEvaluationsPerValue();
   Value value;
   value.pointer = pointer;
   value.kind = info.kind;
   value.text = info.text;
+  if (info.kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
   const size_t slash = pointer.rfind(u'/');
   if (slash != std::u16string::npos) {
     value.parent = pointer.substr(0, slash);
@@ -187,7 +189,9 @@ void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONS
   if (!node) return;
   node->valueText = value.text;
   LJSONSchemaSubSchemaResultList local;
+  run.longStringCodePoints = value.longStringCodePoints;
   validator.ValidateNode(node.get(), nullptr, schema, run, local, false);
+  run.longStringCodePoints = -1;
   run.activeReferences.clear();
   for (LJSONSchemaSubSchemaResult& result : local) {
     Rebase(result, value.pointer);

@@ -22,6 +22,9 @@ struct LJSONSchemaStreamingValidation::Value {
   std::u16string token;             // last component, still JSON-Pointer-escaped
   int32_t kind = kJSONValueNotSet;  // kJSONValueString ... kJSONValueArray
   std::u16string text;
+  // A long string kept as its length in code points only (its text is then
+  // empty); -1 for every other value.
+  int64_t longStringCodePoints = -1;
   bool IsContainer() const { return kind == kJSONValueObject || kind == kJSONValueArray; }
 };
 
@@ -76,7 +79,9 @@ struct LJSONSchemaStreamingValidation::Impl {
   Impl(LJSONSchemaValidatorDraft4& validator, LJSONSchemaValidationPathStreamEntry& rootStream,
        LJSONSchemaNode* rootSchema, LDocumentLoader* loader);
 
-  void ProcessEntry(const std::u16string& pointer, const LJSONInstanceValueInfo& info);
+  // `longStringCodePoints` as in Value.
+  void ProcessEntry(const std::u16string& pointer, const LJSONInstanceValueInfo& info,
+                    int64_t longStringCodePoints);
   // Closes every context of a stream, innermost first.
   void CloseAll(LJSONSchemaValidationPathStreamEntry& stream);
 

@@ -365,6 +365,8 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
   // long string values stream).
   WriteWholeFile(dir / "long.json", "{\"" + std::string(150000000, 'y') + "\":1}");
   WriteWholeFile(dir / "min.json", "old");
+  WriteWholeFile(dir / "object.json", "{\"type\": \"object\"}");
+  WriteWholeFile(dir / "log.xml", "old");
 
   const struct {
     std::vector<std::string> args;
@@ -373,6 +375,8 @@ MEMORY_TEST(RunOutOfMemoryEndsWithTheModesCodeAndWritesNothing) {
   } cases[] = {
       {{"-patch", "double.json", "data.json"}, {110}, "data-patched.json"},
       {{"-jsm", "-oj", "min.json", "long.json"}, {Shell(301)}, "min.json"},
+      // A streaming run whose parse ran out gives no verdict.
+      {{"-jsv", "-s", "object.json", "-oj", "log.xml", "long.json"}, {4}, "log.xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -404,6 +408,23 @@ MEMORY_TEST(ALongStringStreamsThroughThePrinters) {
   EXPECT_EQ(minified.status, 0) << minified.err;
   EXPECT_TRUE(ReadWholeFile(dir / "min.json") == "{\"k\":[1," + value + "]}");
   EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
+}
+
+// Long string values pass the streaming validation as their length when no
+// keyword of the schema reads their characters: a 150 MB string is checked
+// under a limit below its size in UTF-16.
+MEMORY_TEST(ALongStringStreamsThroughTheStreamingValidation) {
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--as=400000000", "--"};
+  TempFolder dir;
+  WriteWholeFile(dir / "long.json", "{\"k\": \"" + std::string(150000000, 'y') + "\", \"n\": 1}");
+  WriteWholeFile(dir / "schema.json",
+                 "{\"properties\": {\"k\": {\"maxLength\": 5}, \"n\": {\"type\": \"string\"}}}");
+  const QuorriResult r = RunQuorri({"-jsv", "-s", "schema.json", "-oj", "log.xml", "long.json"},
+                                   dir.path(), nullptr, limited);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadWholeFile(dir / "log.xml");
+  EXPECT_TRUE(Contains(log, "Length of 150000000 is more than maxLength of 5")) << log;
+  EXPECT_TRUE(Contains(log, "<jsonpointerInstance>#/n</jsonpointerInstance>")) << log;
 }
 
 // The items of an array carry its name; a long name over many items is held

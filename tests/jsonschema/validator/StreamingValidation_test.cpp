@@ -9,6 +9,7 @@
 #include <set>
 
 #include "ValidationRun.h"
+#include "foundation/JSONEscape.h"
 #include "tests/support/TempFolder.h"
 
 using namespace validator_test;
@@ -310,6 +311,83 @@ TEST(StreamingRun, ReadsFiles) {
       {"#/3000/id", "The node type \"string\" doesn't match one of the schema type(s): [integer]"}};
   EXPECT_EQ(TopErrors(all), expected);
   EXPECT_FALSE(run.validator.GetStreamParser().parseError);
+}
+
+// Long string values of a file come in parts and, when no keyword of the
+// schema reads their characters, are kept as their length only. The findings
+// are those of the tree walk, whether the string was kept as its length (the
+// length keywords, types, branches) or read whole (pattern, const). The first
+// string puts an escaped surrogate pair across the first part's end, which
+// only a count that carries over between parts gets right.
+TEST(StreamingRun, LongStringsOfAFileGiveTheFindingsOfTheTree) {
+  std::string body = std::string(65529, 'a') + "\\uD83D\\uDE00";
+  while (body.size() < 300000) body += "b\\u00e9\xF0\x9F\x98\x80\\\"\\uD83D\\uDE00\\n";
+  const std::string instance = "{\"s\": \"" + body + "\", \"t\": [\"" + body + "x\", 1]}";
+  // The string's length in code points, from its decoded text.
+  const auto doc = ParseText("\"" + body + "\"");
+  ASSERT_TRUE(doc && doc->GetChild(0));
+  std::u16string decoded = static_cast<LJSONNodeValue*>(doc->GetChild(0))->valueText;
+  int count = 0;
+  UnescapeJSONString(decoded, count);
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < decoded.size(); ++i, ++length)
+    if ((decoded[i] & 0xFC00) == 0xD800) ++i;
+  const std::string n = std::to_string(length);
+  const std::string n1 = std::to_string(length + 1);
+  const std::string below = std::to_string(length - 1);
+
+  const testsupport::TempFolder folder{"streaming"};
+  const std::string path = (folder / "long.json").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << instance;
+  }
+  const struct {
+    const char* name;
+    std::string schema;
+    size_t errors;
+  } cases[] = {
+      {"lengths that fit",
+       "{\"properties\": {\"s\": {\"maxLength\": " + n + ", \"minLength\": " + n +
+           "}, \"t\": {\"items\": [{\"maxLength\": " + n1 + "}]}}}",
+       0},
+      {"lengths one short",
+       "{\"properties\": {\"s\": {\"maxLength\": " + below +
+           "}, \"t\": {\"items\": {\"minLength\": " + std::to_string(length + 2) + "}}}}",
+       2},
+      {"types and branches",
+       "{\"properties\": {\"s\": {\"not\": {\"maxLength\": " + n +
+           "}}}, \"additionalProperties\": {\"items\": {\"anyOf\": [{\"type\": \"integer\"}, "
+           "{\"maxLength\": 3}]}}}",
+       2},
+      {"pattern reads the text", "{\"properties\": {\"s\": {\"pattern\": \"^a+b\"}}}", 1},
+      {"const reads the text", "{\"properties\": {\"s\": {\"const\": \"a\"}}}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SchemaRun run(c.schema);
+    const auto tree = TopErrors(run.Run(instance));
+    run.validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
+    std::vector<Finding> all;
+    for (const auto& result : run.validator.GetStreamEntryState().results) Flatten(result, 0, all);
+    EXPECT_EQ(TopErrors(all), tree);
+    EXPECT_EQ(tree.size(), c.errors);
+    EXPECT_FALSE(run.validator.GetStreamParser().parseError);
+  }
+}
+
+// A raw control character in a long string makes the file not well-formed,
+// wherever in the string it stands.
+TEST(StreamingRun, AControlCharacterInALongStringIsFound) {
+  const testsupport::TempFolder folder{"streaming"};
+  const std::string path = (folder / "long.json").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[\"" << std::string(200000, 'a') << '\x01' << std::string(100, 'a') << "\"]";
+  }
+  SchemaRun run(R"({"items": {"maxLength": 5}})");
+  run.validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
+  EXPECT_TRUE(run.validator.GetStreamParser().parseError);
 }
 
 }  // namespace
