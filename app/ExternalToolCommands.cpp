@@ -183,3 +183,7 @@ void QuorriAppApp::RunExternalTool(const CTool& tool) {
   }
   toolRunning_ = false;
 }
+
+void QuorriAppApp::RebuildExplorerToolButtons() {
+  // The explorer's buttons come with the pane's tool bar (see CreateToolButtons).
+}

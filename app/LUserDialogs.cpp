@@ -4,6 +4,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "app/LCertificateSelectDlg.h"
+#include "app/LQuorriAppSettings.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
@@ -166,4 +168,12 @@ void ShowTextOutputDialog(wxWindow* parent, const std::u16string& heading,
 void LToolkitDialogs::ShowTextOutput(const std::u16string& heading, const std::u16string& text,
                                      const LFontSetting& font) {
   ShowTextOutputDialog(parent_ ? parent_() : nullptr, heading, text, font);
+}
+
+bool LUserDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
+  return sheet.ShowModal() == wxID_OK;
+}
+
+bool LUserDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
+  return dialog.ShowModal() == wxID_OK;
 }

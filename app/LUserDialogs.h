@@ -11,6 +11,8 @@
 #include "editor/document/LQuorriDocumentHost.h"
 
 class LDocumentLoader;
+class LCertificateSelectDlg;
+class LQuorriAppSettings;
 struct LFontSetting;
 class LXMLCatalog;
 class wxWindow;
@@ -38,6 +40,10 @@ public:
   virtual bool ShowLargeFileNotice() = 0;
   // The folder picker, starting at `folder`; false when cancelled.
   virtual bool AskFolder(std::u16string& /*folder*/) { return false; }
+  // Runs the Options sheet; true after OK. Tests drive the sheet themselves.
+  virtual bool RunOptionsSheet(LQuorriAppSettings& sheet);
+  // Runs the certificate chooser; true after OK.
+  virtual bool RunCertificateSelection(LCertificateSelectDlg& dialog);
   // The read-only "Output" dialog: the heading, then the text in the editor
   // font; returns when the user closes it.
   virtual void ShowTextOutput(const std::u16string& /*heading*/, const std::u16string& /*text*/,

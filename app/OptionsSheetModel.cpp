@@ -1,5 +1,7 @@
 #include "app/OptionsSheetModel.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t RGB(unsigned red, unsigned green, unsigned blue) {
@@ -173,6 +175,21 @@ void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options,
   }
   if (pages.editorShown && ApplyDarkModeChoice(pages.darkMode, options))
     host.ShowMessage(kUIModeChangeMessage, true);
+}
+
+void StoreFileExtensionEntries(std::vector<LFileExtensionEntry> entries,
+                               LFileExtensionTable& table) {
+  auto lower = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+  };
+  std::erase_if(entries, [](const LFileExtensionEntry& e) { return e.Extension.empty(); });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const LFileExtensionEntry& a, const LFileExtensionEntry& b) {
+                     return lower(a.Extension) < lower(b.Extension);
+                   });
+  table.Entries = std::move(entries);
 }
 
 std::span<const LTextColorElement> TextColorElements(int format) {

@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dsig/LCertificateID.h"
 #include "foundation/ExternalTools.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LColorScheme.h"
+#include "foundation/LFileExtensionTable.h"
 
 // The nine grid colours of the Editor page, by their colour-table tags.
 inline constexpr std::array<const char16_t*, 9> kGridColorTags = {
@@ -111,6 +113,12 @@ public:
 void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options,
                        CToolsCollection& tools, LCertificatesCollection& certificates,
                        LColorScheme& colors, LOptionsApplyHost& host);
+
+// The File extensions page's OK: the table becomes the entries sorted by
+// extension (without regard to case, as the page's list shows them); entries
+// removed on the page carry an empty extension and are left out.
+void StoreFileExtensionEntries(std::vector<LFileExtensionEntry> entries,
+                               LFileExtensionTable& table);
 
 // The text colours of the Text colors page.
 struct LTextColorElement {

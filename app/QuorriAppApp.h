@@ -295,6 +295,15 @@ public:
   // loader's lines go to `log`.
   bool LoadJavaRuntimeFrom(const std::u16string& path, std::u16string& log);
   bool JavaRuntimeAvailable() const { return javaRuntimeAvailable_; }
+  // A new engine for the settings in place of the old one (Options OK).
+  void ReplaceXSLEngine();
+
+  // "Options..." (OptionsCommands.cpp): the sheet opened on the page of
+  // `pageId` (the first page when no page has it); OK applies every page,
+  // Cancel puts the colours back.
+  void ShowOptionsDialog(int pageId);
+  // The File Explorer's tool buttons from the tools list.
+  void RebuildExplorerToolButtons();
   // What resolving and loading the runtime and making the machine wrote.
   const std::u16string& EngineCreationLog() const { return engineCreationLog_; }
 

@@ -235,3 +235,16 @@ TEST(OptionsSheet, TextColorsFallBackWhileTheTableLacksATag) {
   colors.SetColor(u"color_jsonschema_keyword", 0x123456);
   EXPECT_EQ(TextElementColor(colors, json[7]), 0x123456u);
 }
+
+TEST(OptionsSheet, FileExtensionsAreSavedSortedAndRemovedOnesLeftOut) {
+  LFileExtensionTable table;
+  table.Entries.push_back({u"old", u"", 0, 0, 0});
+  std::vector<LFileExtensionEntry> entries = {
+      {u"yaml", u"YAML", 2, 0, 0}, {u"Json", u"JSON", 1, 1, 0}, {u"", u"removed", 0, 0, 0},
+      {u"xsd", u"W3C Schema", 0, 0, 1}, {u"abc", u"added and labelled", 3, 0, 0}};
+  StoreFileExtensionEntries(entries, table);
+  std::vector<std::u16string> order;
+  for (const LFileExtensionEntry& entry : table.Entries) order.push_back(entry.Extension);
+  EXPECT_EQ(order, (std::vector<std::u16string>{u"abc", u"Json", u"xsd", u"yaml"}));
+  EXPECT_EQ(table.Entries[1].DefaultView, 1);
+}

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/LCertificateSelectDlg.h"
+#include "app/LQuorriAppSettings.h"
 #include "app/LUserDialogs.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriAppApp.h"
@@ -113,6 +115,15 @@ public:
     textOutputs.push_back({heading, text});
     if (realTextOutput) ShowTextOutputDialog(wxTheApp->GetTopWindow(), heading, text, font);
   }
+  // The Options sheet and the certificate chooser are shown without a modal
+  // loop of their own and handed to the test's driver, which works them with
+  // real keys and clicks and answers whether they were confirmed. Without a
+  // driver they count as cancelled.
+  bool RunOptionsSheet(LQuorriAppSettings& sheet) override;
+  bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
+  std::function<bool(LQuorriAppSettings&)> optionsDriver;
+  std::function<bool(LCertificateSelectDlg&)> certificateDriver;
+
   bool ShowLargeFileNotice() override {
     ++largeFileNotices;
     return largeFileDontShowAgain;
@@ -148,6 +159,26 @@ private:
     return true;
   }
 };
+
+inline bool ScriptedDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
+  if (!optionsDriver) return false;
+  sheet.Show();
+  sheet.Raise();
+  Pump(10);
+  const bool confirmed = optionsDriver(sheet);
+  sheet.Hide();
+  return confirmed;
+}
+
+inline bool ScriptedDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
+  if (!certificateDriver) return false;
+  dialog.Show();
+  dialog.Raise();
+  Pump(10);
+  const bool confirmed = certificateDriver(dialog);
+  dialog.Hide();
+  return confirmed;
+}
 
 // The dialogs the application of the test run answers with.
 ScriptedDialogs& Dialogs();
