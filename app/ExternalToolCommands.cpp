@@ -18,6 +18,7 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/UIRoutines.h"
 #include "platform/ChildProcess.h"
 #include "platform/UserRegistry.h"
@@ -185,5 +186,5 @@ void QuorriAppApp::RunExternalTool(const CTool& tool) {
 }
 
 void QuorriAppApp::RebuildExplorerToolButtons() {
-  // The explorer's buttons come with the pane's tool bar (see CreateToolButtons).
+  if (LQuorriFileExplorerParentWnd* explorer = FileExplorer()) explorer->CreateToolButtons(tools_);
 }

@@ -166,6 +166,7 @@ bool QuorriAppApp::OpenMainFrame() {
   AddSchemaLoaderMessages(*frame);
   AddExplorerMessages(*frame);
   RestoreExplorer();
+  RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
   FillPoolLists();
   SetTopWindow(frame);

@@ -11,8 +11,10 @@
 
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/controls/CButtonWithTT.h"
 #include "dialogs/controls/CXInfoTip.h"
 #include "dialogs/controls/LSuggestionsBox.h"
+#include "foundation/ExternalTools.h"
 #include "foundation/FileRecordStore.h"
 #include "foundation/PathUtils.h"
 #include "foundation/ShellFolderListing.h"
@@ -89,7 +91,16 @@ LQuorriFileExplorerParentWnd::LQuorriFileExplorerParentWnd(wxWindow* parent, int
   column->Add(flat_, 0, wxLEFT | wxTOP, 4);
   column->Add(searchRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
   column->Add(list_, 1, wxEXPAND | wxALL, 2);
+  toolRow_ = new wxBoxSizer(wxHORIZONTAL);
+  column->Add(toolRow_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 2);
   SetSizer(column);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+    const int id = event.GetId();
+    if (id >= kCmdFirstExplorerToolButton && id <= kCmdLastExplorerToolButton)
+      host_.ExecuteExplorerCommand(id);
+    else
+      event.Skip();
+  });
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kBackId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Forward(); }, kForwardId);
@@ -449,4 +460,25 @@ void LQuorriFileExplorerParentWnd::OnContextMenu(const wxPoint& point) {
   }
   list_->PopupMenu(&menu, list_->RowsWindow()->ClientToScreen(point) -
                               list_->GetScreenPosition());
+}
+
+void LQuorriFileExplorerParentWnd::DeleteToolButtons() {
+  for (CButtonWithTT* button : toolButtons_) {
+    toolRow_->Detach(button);
+    button->Destroy();
+  }
+  toolButtons_.clear();
+}
+
+void LQuorriFileExplorerParentWnd::CreateToolButtons(const CToolsCollection& tools) {
+  DeleteToolButtons();
+  int id = kCmdFirstExplorerToolButton;
+  for (const CTool& tool : tools) {
+    if (!tool.ShowAsBtn) continue;
+    if (id > kCmdLastExplorerToolButton) break;
+    auto* button = new CButtonWithTT(this, id++, tool.Title, FromDIP(wxSize(80, 24)));
+    toolRow_->Add(button, 0, toolButtons_.empty() ? 0 : wxLEFT, 0);
+    toolButtons_.push_back(button);
+  }
+  Layout();
 }

@@ -9,17 +9,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/controls/model/LSuggestionsList.h"
 #include "frame/panes/ExplorerListLock.h"
 #include "frame/panes/ExplorerListRules.h"
 #include "frame/panes/LQuorriFileExplorerList.h"
 
+class CButtonWithTT;
+class CToolsCollection;
 class CXInfoTip;
 class LFileExplorerHost;
 class LSuggestionsBox;
 class WSFileStorage;
 class wxBitmapButton;
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxTextCtrl;
@@ -57,6 +61,13 @@ public:
   void FolderUp();
   void FolderOfActiveDocument();
   void ToggleFlatList();
+
+  // The row of external-tool buttons below the list: one per tool shown as a
+  // button, in list order, with the ids from 163 up; a click runs the
+  // command of its id. Made anew from the list each time.
+  void CreateToolButtons(const CToolsCollection& tools);
+  void DeleteToolButtons();
+  const std::vector<CButtonWithTT*>& ToolButtons() const { return toolButtons_; }
 
   TExplorerListThreadSafeAccess& ListAccess() { return access_; }
   LQuorriFileExplorerList* List() const { return list_; }
@@ -106,6 +117,8 @@ private:
   LSuggestionsBox* suggestions_ = nullptr;
   CXInfoTip* validationTip_ = nullptr;
   LExplorerFolderHistory history_;
+  wxBoxSizer* toolRow_ = nullptr;
+  std::vector<CButtonWithTT*> toolButtons_;
   long tipRow_ = -1;
   long tipColumn_ = -1;
   bool selectionUpdatePending_ = false;

@@ -21,6 +21,7 @@
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LCancelTaskDlg.h"
+#include "dialogs/controls/CButtonWithTT.h"
 #include "dialogs/LQuorriSimpleTextOutput.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
@@ -272,4 +273,33 @@ TEST_F(ExternalToolsWindow, ToolsAndCertificatesSurviveARestart) {
   EXPECT_EQ(app_->Certificates()[0].IDLen, 3u);
   app_->Certificates() = savedCertificates;
   app_->SaveToolsAndCertificates();
+}
+
+TEST_F(ExternalToolsWindow, AToolButtonOfTheExplorerRunsItsTool) {
+  testsupport::WriteWholeFile(folder_ / "button.json", "{}");
+  CTool hidden;
+  hidden.Title = u"Not a button";
+  hidden.ShowAsBtn = false;
+  CTool tool;
+  tool.Title = u"Name";
+  tool.Command = u"/usr/bin/printf";
+  tool.Arguments = u"%s $(SelectedFileTitle)";
+  tool.ShowOutput = true;
+  app_->GetToolsCollection().clear();
+  app_->GetToolsCollection().push_back(hidden);
+  app_->GetToolsCollection().push_back(tool);
+  app_->RebuildExplorerToolButtons();
+  ASSERT_EQ(explorer_->ToolButtons().size(), 1u);
+  CButtonWithTT* button = explorer_->ToolButtons().front();
+  EXPECT_EQ(button->GetId(), kCmdFirstExplorerToolButton);
+  EXPECT_EQ(button->GetLabel(), "Name");
+  EXPECT_EQ(button->GetToolTipText(), "Name");
+  ShowAndClick("button.json");
+  windowtest::SaveScreenshot("explorer-tool-buttons");
+  ClickCentre(button);
+  ASSERT_TRUE(PumpUntil([&] { return !Dialogs().textOutputs.empty(); }, 10));
+  EXPECT_EQ(Dialogs().textOutputs[0].text, u"button");
+  app_->GetToolsCollection().clear();
+  app_->RebuildExplorerToolButtons();
+  EXPECT_TRUE(explorer_->ToolButtons().empty());
 }
