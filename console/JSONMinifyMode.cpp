@@ -91,7 +91,13 @@ int RunJSONMinify(int argc, const char16_t* const* argv) {
   // The output is written chunk by chunk as UTF-8, each chunk freed once
   // written; a spill file that was started is removed when the run fails.
   LOutputSpillFile output(io.output);
+  const std::uint64_t shortages = MemoryShortageCount();
   if (!Minify(io.input, buffer, output, exitCode)) return exitCode;
+  // Output text that found no memory is missing from the result.
+  if (MemoryShortageCount() != shortages) {
+    PrintErr(OutOfMemoryMessage());
+    return kExitInputNotLoaded;
+  }
   if (!output.Commit(buffer)) {
     PrintErr(u"Error on saving JSON minified output: " + io.output + u"\n" + output.ErrorText());
     return kExitOutputNotSaved;

@@ -103,14 +103,18 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
   }
   LMemChunkBuffer buffer;
   LJSONPrettyPrintImplCallbacks callbacks(io.input, io.output, &buffer);
-  if (!PrettyPrintJSON(u"", Utf8ToUtf16(input.PinnedPath()), &buffer, 0, kIndentBlanks,
-                       &callbacks)) {
-    // The spill file, if one was started, is removed with the callbacks. A
-    // parse that failed for want of memory says nothing about the input.
-    if (MemoryShortageCount() != 0) {
-      PrintErr(OutOfMemoryMessage());
-      return kExitInputNotLoaded;
-    }
+  const std::uint64_t shortages = MemoryShortageCount();
+  const bool printed = PrettyPrintJSON(u"", Utf8ToUtf16(input.PinnedPath()), &buffer, 0,
+                                       kIndentBlanks, &callbacks);
+  // A parse that failed for want of memory says nothing about the input, and
+  // output text that found no memory is missing from the result: nothing is
+  // written then. The spill file, if one was started, is removed with the
+  // callbacks.
+  if (MemoryShortageCount() != shortages) {
+    PrintErr(OutOfMemoryMessage());
+    return kExitInputNotLoaded;
+  }
+  if (!printed) {
     PrintErr(u"Input parsing error on running pretty-print for JSON.");
     return kExitNotWellFormed;
   }

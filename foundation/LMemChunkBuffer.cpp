@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/MemoryShortage.h"
 #include "platform/WorkerThread.h"
 
 namespace {
@@ -84,7 +85,12 @@ bool LMemChunkBuffer::AddChunk(std::uint32_t requested) {
   // Within one growth step of 4 GiB the chunk cannot be counted in 32 bits.
   if (capacity > UINT32_MAX) return false;
   std::unique_ptr<Chunk> chunk = NewChunk(static_cast<std::uint32_t>(capacity));
-  if (!chunk) return false;
+  if (!chunk) {
+    // Writers go on after a refused block: the note lets the program tell
+    // that its output lacks text rather than write it as complete.
+    NoteMemoryShortage();
+    return false;
+  }
   chunks_.push_back(std::move(chunk));
   return true;
 }
