@@ -465,6 +465,24 @@ void CReportCtrl::ShowDropMarker() {
   dropMarker_->MoveTo(screen.x, screen.y);
 }
 
+int CReportCtrl::SetHotDivider(const wxPoint& screenPoint) {
+  const wxPoint point = ScreenToClient(screenPoint);
+  int divider = -1;
+  if (!(GetStyle() & RCS_NOHEADER) && GetHeaderRect().Contains(point.x, point.y))
+    divider = HeaderInsertDivider(point.x);
+  if (divider != dropDivider_ || (divider >= 0 && !dropMarker_)) {
+    dropDivider_ = divider;
+    ShowDropMarker();
+  }
+  return divider;
+}
+
+void CReportCtrl::ClearHotDivider() {
+  if (pressedHeader_ >= 0) return;  // the header's own drag keeps its marker
+  dropDivider_ = -1;
+  ShowDropMarker();
+}
+
 void CReportCtrl::EndHeaderDrag() {
   if (dragImage_) dragImage_->Destroy();
   dragImage_ = nullptr;

@@ -123,6 +123,12 @@ public:
   CFHDragWnd* HeaderDragImage() const { return dragImage_; }
   CFHDropWnd* HeaderDropMarker() const { return dropMarker_; }
 
+  // A column brought over the header from outside (the column chooser):
+  // the red marker at the divider nearest the screen point, which is
+  // returned; off the header no marker and -1.
+  int SetHotDivider(const wxPoint& screenPoint);
+  void ClearHotDivider();
+
   // The lines per wheel notch when the toolkit does not say (3).
   virtual int GetWheelScrollLines();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dialogs/controls/model/CReportSubItemListModel.h"
 #include "dialogs/controls/model/ReportCells.h"
 
 char16_t CReportCtrlModel::separator_ = u'|';
@@ -19,7 +20,9 @@ CReportCtrlModel::CReportCtrlModel()
   root_.level = 0;
 }
 
-CReportCtrlModel::~CReportCtrlModel() = default;
+CReportCtrlModel::~CReportCtrlModel() {
+  AttachColumnChooser(nullptr);
+}
 
 // --- Styles and properties ---------------------------------------------------
 
@@ -183,7 +186,7 @@ void CReportCtrlModel::ResetColors() {
 // --- Columns -------------------------------------------------------------------
 
 int CReportCtrlModel::DefineColumn(int column, const structSUBITEM& definition,
-                                   bool /*refreshChooser*/) {
+                                   bool refreshChooser) {
   if (column < 0 || column > GetColumnCount()) return -1;
   structSUBITEM stored = definition;
   if (stored.width < 0) stored.width = kDefaultColumnWidth;
@@ -200,6 +203,7 @@ int CReportCtrlModel::DefineColumn(int column, const structSUBITEM& definition,
   } else {
     InvalidateCachedRow(-2);
   }
+  if (refreshChooser) RefreshChooser();
   return column;
 }
 
@@ -215,6 +219,7 @@ int CReportCtrlModel::ActivateColumn(int column, int position) {
   totalWidth_ += width;
   ApplyHorizontalRange();
   RepaintItemArea();
+  RefreshChooser();
   return position;
 }
 
@@ -230,6 +235,7 @@ int CReportCtrlModel::DeactivateColumn(int column) {
     --focusColumn_;
   ApplyHorizontalRange();
   RepaintItemArea();
+  RefreshChooser();
   return 1;
 }
 
@@ -265,7 +271,41 @@ bool CReportCtrlModel::MoveColumnToDivider(int position, int divider) {
   header_.insert(header_.begin() + target, moved);
   if (focusColumn_ >= 0) focusColumn_ = GetColumnPosition(focusedColumn);
   RepaintItemArea();
+  RefreshChooser();
   return true;
+}
+
+int CReportCtrlModel::HeaderInsertDivider(int x) const {
+  const int count = GetActiveColumnCount();
+  if (count == 0 || x < GetHeaderItemRect(0).left) return 0;
+  for (int p = 0; p < count; ++p) {
+    const LReportRect item = GetHeaderItemRect(p);
+    if (x >= item.left && x < item.right) return p + ((item.left + item.right) / 2 < x ? 1 : 0);
+  }
+  return count;
+}
+
+void CReportCtrlModel::AttachColumnChooser(CReportSubItemListModel* chooser) {
+  if (chooser_ == chooser) {
+    RefreshChooser();
+    return;
+  }
+  if (chooser_) {
+    CReportSubItemListModel* old = chooser_;
+    chooser_ = nullptr;
+    old->grid_ = nullptr;
+    old->Refresh();
+  }
+  if (chooser) {
+    if (chooser->grid_ && chooser->grid_ != this) chooser->grid_->AttachColumnChooser(nullptr);
+    chooser->grid_ = this;
+    chooser_ = chooser;
+    chooser->Refresh();
+  }
+}
+
+void CReportCtrlModel::RefreshChooser() {
+  if (chooser_) chooser_->Refresh();
 }
 
 std::vector<int> CReportCtrlModel::GetColumnOrder() const {
@@ -299,6 +339,7 @@ int CReportCtrlModel::UndefineColumn(int column) {
       node->spanColumn = -1;
     else if (node->spanColumn > column)
       --node->spanColumn;
+  RefreshChooser();
   return 1;
 }
 

@@ -21,6 +21,8 @@
 
 #include "dialogs/controls/model/ReportCtrlTypes.h"
 
+class CReportSubItemListModel;
+
 // Scroll request codes (the values of the usual scroll-bar codes).
 enum : int {
   RCSB_LINEUP = 0,
@@ -118,6 +120,7 @@ public:
   int ActivateColumn(int column, int position);
   int DeactivateColumn(int column);
   int DeactivateAllColumns();
+  // Also refreshes an attached chooser.
   int UndefineColumn(int column);
   void UndefineAllColumns();
   bool IsColumnActive(int column) const;
@@ -141,6 +144,16 @@ public:
   bool MoveColumnToDivider(int position, int divider);
   // The shown columns in display order.
   std::vector<int> GetColumnOrder() const;
+  // Where a column brought from outside the header lands with the pointer
+  // at x: on an item its position, plus 1 right of its middle; 0 left of the
+  // first item, the count of shown columns right of the last.
+  int HeaderInsertDivider(int x) const;
+
+  // --- Column chooser --------------------------------------------------------
+  // Links the chooser and the grid both ways and refreshes the chooser; null
+  // lets the present chooser go. The grid does not own its chooser.
+  void AttachColumnChooser(CReportSubItemListModel* chooser);
+  CReportSubItemListModel* GetColumnChooser() const { return chooser_; }
   // The column whose header shows the sort marker (-1 none) and its direction.
   int GetSortColumn() const { return sortColumn_; }
   bool IsSortAscending() const { return sortAscending_; }
@@ -318,6 +331,7 @@ protected:
   virtual void SortTreeChildren(int column, structTREENODE* node, bool ascending, bool recursive);
 
   void RepaintRow(int row);
+  void RefreshChooser();
   void RepaintItemArea();
   // Re-applies both scroll ranges with the current positions.
   void ApplyScrollRanges();
@@ -361,6 +375,7 @@ private:
 
   std::uint32_t style_ = 0;
   int controlId_ = 0;
+  CReportSubItemListModel* chooser_ = nullptr;
   NotifyHandler notifyHandler_;
 
   std::vector<structSUBITEM> columns_;

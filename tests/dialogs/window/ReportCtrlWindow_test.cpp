@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dialogs/controls/CReportCtrl.h"
+#include "dialogs/controls/CReportSubItemListCtrl.h"
 #include "dialogs/controls/FlatHeaderWindows.h"
 #include "dialogs/controls/LMemDC.h"
 #include "dialogs/controls/LWindowScroller.h"
@@ -627,6 +628,84 @@ TEST_F(ReportCtrlWindow, DraggingAColumnOffTheHeaderHidesItWithTheRemovalStyle) 
   HeaderDrag(grid, wxPoint(150, y), wxPoint(150, 200));
   EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{0, 2}));
   EXPECT_EQ(grid->GetColumnCount(), 3) << "the definition stays";
+}
+
+// A chooser whose rows can be painted into a bitmap.
+class PaintableChooser : public CReportSubItemListCtrl {
+public:
+  using CReportSubItemListCtrl::CReportSubItemListCtrl;
+  using CReportSubItemListCtrl::OnMeasureItem;
+  wxImage PaintRow(size_t row, bool selected) {
+    const wxSize size(GetClientSize().x, OnMeasureItem(row));
+    wxBitmap bitmap(size.x, size.y);
+    {
+      wxMemoryDC memory(bitmap);
+      if (selected) SetSelection(static_cast<int>(row));
+      OnDrawItem(memory, wxRect(size), row);
+    }
+    return bitmap.ConvertToImage();
+  }
+};
+
+TEST_F(ReportCtrlWindow, AColumnDraggedFromTheChooserLandsWhereTheMarkerPoints) {
+  MakeGrid(0, 3);
+  grid->DeactivateColumn(1);  // "Name" 0-100, "Text" 100-300
+  auto* chooser =
+      new PaintableChooser(panel, wxID_ANY, wxPoint(405, 0), wxSize(110, 200), wxBORDER_STATIC);
+  chooser->Attach(grid);
+  Pump();
+  ASSERT_EQ(chooser->GetItemCount(), 1u);
+  EXPECT_EQ(chooser->GetEntries()[0].caption, u"Line");
+
+  // The row: a frame in the grid's highlight colour around its face colour;
+  // selected, the button shadow inside.
+  const wxImage row = chooser->PaintRow(0, false);
+  EXPECT_EQ(Pixel(row, 0, 0), Colour(grid->HighlightColor));
+  EXPECT_EQ(Pixel(row, row.GetWidth() - 1, row.GetHeight() - 1), Colour(grid->DarkShadowColor));
+  EXPECT_EQ(Pixel(row, row.GetWidth() - 3, 2), Colour(grid->FaceColor));
+  const wxImage selected = chooser->PaintRow(0, true);
+  EXPECT_EQ(Pixel(selected, selected.GetWidth() - 3, 2),
+            wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+
+  const wxPoint start = chooser->ClientToScreen(wxPoint(40, chooser->OnMeasureItem(0) / 2));
+  const int y = grid->GetHeaderRect().top + 5;
+  wxUIActionSimulator sim;
+  auto dragTo = [&](const wxPoint& client) {
+    sim.MouseMove(start);
+    Pump();
+    sim.MouseDown();
+    Pump();
+    const wxPoint end = grid->ClientToScreen(client);
+    for (int step = 1; step <= 5; ++step) {
+      sim.MouseMove(start + (end - start) * step / 5);
+      Pump();
+    }
+  };
+
+  // Below the header the drop does nothing. (Escape is not pressed here:
+  // without a window manager the keys go to the window under the pointer,
+  // which is the drag image.)
+  dragTo(wxPoint(250, 200));
+  ASSERT_NE(chooser->DragImage(), nullptr);
+  EXPECT_TRUE(chooser->DragImage()->IsShown());
+  EXPECT_EQ(chooser->DragImage()->GetSize().x, chooser->GetClientSize().x);
+  EXPECT_TRUE(chooser->IsDragging());
+  EXPECT_EQ(grid->HeaderDropMarker(), nullptr);
+  sim.MouseUp();
+  Pump(10);
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{0, 2}));
+
+  // On the right half of "Text": "Line" goes last and leaves the chooser.
+  dragTo(wxPoint(250, y));
+  ASSERT_NE(grid->HeaderDropMarker(), nullptr);
+  const wxRect marker = grid->HeaderDropMarker()->GetScreenRect();
+  EXPECT_EQ(marker.x + marker.width / 2, grid->ClientToScreen(wxPoint(300, 0)).x);
+  sim.MouseUp();
+  Pump(10);
+  EXPECT_EQ(grid->GetColumnOrder(), (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(chooser->GetItemCount(), 0u);
+  EXPECT_EQ(chooser->DragImage(), nullptr);
+  EXPECT_EQ(grid->HeaderDropMarker(), nullptr);
 }
 
 }  // namespace
