@@ -105,13 +105,14 @@ bool WaitForChild(pid_t pid, const Clock::time_point* deadline, const std::atomi
   }
 }
 
-void ReapWhenDone(pid_t pid) {
+void ReapWhenDone(pid_t pid, std::function<void()> whenEnded = {}) {
   // Without a reaper thread the child only stays a zombie until we end.
   WorkerThread::StartDetached(
-      [pid] {
+      [pid, whenEnded = std::move(whenEnded)] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        if (whenEnded) whenEnded();
       },
       kMinimumStackBytes);
 }
@@ -181,6 +182,10 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
         break;
       }
       if (n == 0) break;  // every writer has closed the pipe
+      if (options.onOutput) {
+        options.onOutput(std::string_view(buffer, static_cast<std::size_t>(n)));
+        continue;
+      }
       const std::size_t room = options.maxOutputBytes - result.output.size();
       if (static_cast<std::size_t>(n) > room) {
         result.output.append(buffer, room);
@@ -212,13 +217,14 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
   return result;
 }
 
-bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startErrno) {
+bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startErrno,
+                               std::function<void()> whenEnded) {
   SpawnSetup setup;
   pid_t pid = 0;
   const int rc = setup.Spawn(argv, pid);
   if (startErrno) *startErrno = rc;
   if (rc != 0) return false;
-  ReapWhenDone(pid);
+  ReapWhenDone(pid, std::move(whenEnded));
   return true;
 }
 

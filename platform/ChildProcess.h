@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -31,6 +33,9 @@ struct ChildProcessOptions {
   // Looked at while waiting (at least every 50 ms): once it is true the child
   // and its group are ended as on a time-out and the outcome is Stopped.
   const std::atomic<bool>* stop = nullptr;
+  // With capture: each piece read from the pipe goes here, on the calling
+  // thread, as it arrives, instead of into the result's output.
+  std::function<void(std::string_view)> onOutput;
 };
 
 enum class ChildProcessOutcome {
@@ -57,7 +62,10 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
                                    const ChildProcessOptions& options);
 
 // Starts argv[0] and returns at once: true when it was started. Nobody waits
-// for it; a detached thread reaps it when it ends so no zombie stays behind.
-bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startErrno = nullptr);
+// for it; a detached thread reaps it when it ends so no zombie stays behind,
+// and then calls `whenEnded` (when given) on that thread. The child writes
+// to the caller's outputs.
+bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startErrno = nullptr,
+                               std::function<void()> whenEnded = {});
 
 }  // namespace platform

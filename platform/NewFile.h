@@ -18,3 +18,38 @@ bool WriteNewFileExclusive(const std::string& path, std::string_view bytes, int*
                            std::string* errorText);
 
 }  // namespace platform
+
+namespace platform {
+
+// A file that only the user can read, with a unique name in a private folder:
+// "$XDG_RUNTIME_DIR/tesloom" (created 0700 and checked to be the user's own)
+// when that variable names an absolute folder, else a new 0700 folder made by
+// mkdtemp in the temporary folder. The file is created exclusively with mode
+// 0600, so nothing another user planted is opened or followed. The object
+// removes the file, and a folder it made, when it goes, unless `Keep` was
+// called.
+class PrivateTemporaryFile {
+public:
+  PrivateTemporaryFile() = default;
+  PrivateTemporaryFile(const PrivateTemporaryFile&) = delete;
+  PrivateTemporaryFile& operator=(const PrivateTemporaryFile&) = delete;
+  ~PrivateTemporaryFile() { Remove(); }
+
+  // Creates "<stem><unique><extension>" holding `bytes`; false with the
+  // reason in `errorText`. A file made before by this object is removed first.
+  bool Create(const std::string& stem, const std::string& extension, std::string_view bytes,
+              std::string* errorText);
+  // The path of the file; empty before a successful Create.
+  const std::string& Path() const { return path_; }
+  // Leaves the file (and its folder) in place when the object goes.
+  void Keep() { kept_ = true; }
+  // Removes the file and the folder made for it now.
+  void Remove();
+
+private:
+  std::string path_;
+  std::string ownFolder_;
+  bool kept_ = false;
+};
+
+}  // namespace platform

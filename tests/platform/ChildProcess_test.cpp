@@ -100,3 +100,25 @@ TEST(ChildProcess, OutputBeyondTheLimitIsDroppedButTheChildRunsToItsEnd) {
   EXPECT_EQ(run.output.size(), 1000u);
   EXPECT_TRUE(run.outputTruncated);
 }
+
+TEST(ChildProcess, OutputPiecesReachTheCallbackAsTheyArriveAndDetachedEndsAreReported) {
+  ChildProcessOptions options = WithTimeout(20000);
+  std::string seen;
+  int pieces = 0;
+  options.onOutput = [&](std::string_view piece) {
+    seen.append(piece);
+    ++pieces;
+  };
+  const auto run = RunChildProcess({"sh", "-c", "printf one; sleep 0.2; printf two; exit 3"}, options);
+  ASSERT_EQ(run.outcome, ChildProcessOutcome::Exited);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(seen, "onetwo");
+  EXPECT_GE(pieces, 2);
+  EXPECT_TRUE(run.output.empty());
+
+  std::atomic<bool> ended{false};
+  ASSERT_TRUE(platform::StartDetachedChildProcess({"sh", "-c", "sleep 0.1"}, nullptr,
+                                                  [&] { ended = true; }));
+  for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended);
+}

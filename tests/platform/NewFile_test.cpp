@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/HostileTargets.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -73,6 +74,61 @@ TEST(WriteNewFileExclusive, NeverWritesOverOrThroughWhatStandsThere) {
       EXPECT_EQ(ReadWholeFile(dir / "t"), "old") << c.name;
     }
   }
+}
+
+TEST(PrivateTemporaryFile, IsTheUsersAloneAndGoesWithTheObject) {
+  // Both homes of the file: the runtime folder and, without one, a folder of
+  // its own in the temporary folder (removed with the file).
+  for (const bool withRuntime : {true, false}) {
+    TempFolder root;
+    std::filesystem::create_directory(root / "runtime");
+    const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR",
+                                         withRuntime ? (root / "runtime").string() : "");
+    const testsupport::ScopedEnv tmp("TMPDIR", root.path().string());
+    std::string first;
+    std::string second;
+    {
+      platform::PrivateTemporaryFile a;
+      platform::PrivateTemporaryFile b;
+      std::string error;
+      ASSERT_TRUE(a.Create("settings_", ".xml", "<a/>", &error)) << error;
+      ASSERT_TRUE(b.Create("settings_", ".xml", "<b/>", &error)) << error;
+      first = a.Path();
+      second = b.Path();
+      EXPECT_NE(first, second);
+      EXPECT_EQ(ReadWholeFile(first), "<a/>");
+      EXPECT_EQ(testsupport::ModeOf(first) & 0777, 0600u);
+      const std::filesystem::path folder = std::filesystem::path(first).parent_path();
+      EXPECT_EQ(testsupport::ModeOf(folder) & 0777, 0700u);
+      if (withRuntime) {
+        EXPECT_EQ(folder, root / "runtime" / "tesloom");
+      }
+      EXPECT_EQ(std::filesystem::path(first).filename().string().rfind("settings_", 0), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    if (!withRuntime) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(first).parent_path()));
+    }
+  }
+}
+
+TEST(PrivateTemporaryFile, KeptFileStaysAndAForeignRuntimeFolderIsNotUsed) {
+  TempFolder root;
+  // A runtime folder others may enter is passed over for a private one.
+  std::filesystem::create_directories(root / "runtime" / "tesloom");
+  ASSERT_EQ(::chmod((root / "runtime" / "tesloom").c_str(), 0777), 0);
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "runtime").string());
+  const testsupport::ScopedEnv tmp("TMPDIR", root.path().string());
+  std::string kept;
+  {
+    platform::PrivateTemporaryFile file;
+    ASSERT_TRUE(file.Create("s", ".xml", "x", nullptr));
+    kept = file.Path();
+    EXPECT_NE(std::filesystem::path(kept).parent_path(), root / "runtime" / "tesloom");
+    file.Keep();
+  }
+  EXPECT_EQ(ReadWholeFile(kept), "x");
 }
 
 }  // namespace
