@@ -7,6 +7,7 @@
 #include "app/LCertificateSelectDlg.h"
 #include "app/LQuorriAppSettings.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
+#include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
 #include "dialogs/LQuorriSimpleTextOutput.h"
@@ -175,5 +176,9 @@ bool LUserDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
 }
 
 bool LUserDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
+  return dialog.ShowModal() == wxID_OK;
+}
+
+bool LUserDialogs::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
   return dialog.ShowModal() == wxID_OK;
 }

@@ -12,6 +12,7 @@
 
 class LDocumentLoader;
 class LCertificateSelectDlg;
+class QuorriQuickBatchDlg;
 class LQuorriAppSettings;
 struct LFontSetting;
 class LXMLCatalog;
@@ -44,6 +45,9 @@ public:
   virtual bool RunOptionsSheet(LQuorriAppSettings& sheet);
   // Runs the certificate chooser; true after OK.
   virtual bool RunCertificateSelection(LCertificateSelectDlg& dialog);
+  // Runs the quick batch dialog; true after "Run batch". Tests drive the
+  // dialog themselves.
+  virtual bool RunQuickBatch(QuorriQuickBatchDlg& dialog);
   // The read-only "Output" dialog: the heading, then the text in the editor
   // font; returns when the user closes it.
   virtual void ShowTextOutput(const std::u16string& /*heading*/, const std::u16string& /*text*/,

@@ -252,6 +252,7 @@ void QuorriAppApp::AddCommands() {
   AddExplorerCommands();
   AddToolCommands();
   AddOptionsCommands();
+  AddBatchCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

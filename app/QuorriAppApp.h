@@ -8,6 +8,7 @@
 #include <wx/font.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/DisplaySettings.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LCommandMap.h"
+#include "app/LQuickBatchHostInterface.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
 #include "dsig/LCertificateID.h"
@@ -29,6 +31,7 @@
 #include "frame/panes/LFileExplorerHost.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 
+class QuorriQuickBatchDlg;
 class CMainFrame;
 class LAppValidationServices;
 class LEditorWindowEvents;
@@ -65,7 +68,8 @@ class QuorriAppApp : public wxApp,
                      public LQuorriQuickAssocPaneEvents,
                      public LAppInterface,
                      public LFileExplorerHost,
-                     public LQuorriMirrowaxReportDlgInterface {
+                     public LQuorriMirrowaxReportDlgInterface,
+                     public LQuickBatchHostInterface {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -298,6 +302,29 @@ public:
   // A new engine for the settings in place of the old one (Options OK).
   void ReplaceXSLEngine();
 
+  // Batch runs through the console program (BatchCommands.cpp) --------------
+  // "Configure and run batch task...": the quick batch dialog over the
+  // explorer's selection, then the batch it describes.
+  void OnConfigureAndRunBatch();
+  // Writes the closed dialog's batch (to its own settings file or a private
+  // temporary one) and runs it through the console program.
+  void RunQuickBatch(QuorriQuickBatchDlg& dialog);
+  // Starts the console program on the settings file (searched for when
+  // `programPath` is empty); with `wait` returns when it ended, keeping the
+  // windows painted. `whenEnded` runs after the program ended (on a worker
+  // thread when not waited for). False, with a message, when it could not
+  // be started.
+  bool RunConsoleBatch(const std::u16string& settingsPath, bool wait, std::u16string programPath,
+                       std::function<void()> whenEnded = {});
+  bool FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound) override;
+  bool WriteBatchSettingsFile(const std::u16string& path, const LBatchSettings& settings) override;
+  void SelectParserKind(wxChoice& list, int kind) override;
+  int ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit) override;
+  int GetSelectedParserKind(wxChoice& list) override;
+  void FillParserKindList(wxChoice& list) override;
+  // The registry key of the quick batch dialog's kept state.
+  std::u16string QuickBatchStateKey() const;
+
   // "Options..." (OptionsCommands.cpp): the sheet opened on the page of
   // `pageId` (the first page when no page has it); OK applies every page,
   // Cancel puts the colours back.
@@ -366,6 +393,7 @@ private:
   void AddExplorerCommands();
   void AddToolCommands();
   void AddOptionsCommands();
+  void AddBatchCommands();
   // Runs one program of a tool with "ShowOutput" and waits for it (see
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,

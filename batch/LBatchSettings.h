@@ -61,6 +61,12 @@ public:
   void AddBatchUnit(std::unique_ptr<LBatchUnit> unit);
   // Empties the list, deleting the units.
   void ClearBatchUnits() { units_.clear(); }
+  // Empties the list, handing the units to the caller.
+  std::vector<std::unique_ptr<LBatchUnit>> TakeBatchUnits() {
+    std::vector<std::unique_ptr<LBatchUnit>> units;
+    units.swap(units_);
+    return units;
+  }
   const std::vector<std::unique_ptr<LBatchUnit>>& GetBatchUnits() const { return units_; }
   // Replaces (and deletes) the current task.
   void SetTask(std::unique_ptr<LTaskElement> task) {

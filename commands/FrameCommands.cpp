@@ -134,6 +134,9 @@ constexpr LMenuItemSpec kExplorerItems[] = {
     {kCmdExplorerInvertSelection, u"Invert selection"},
     {0, nullptr},
     {kCmdExplorerProperties, u"P&roperties"},
+    {0, nullptr},
+    {kCmdBatchTask, u"Configure and run batch task...",
+     u"Show dialog to configure and run a batch task."},
 };
 
 constexpr LMenuItemSpec kRunWithToolItems[] = {

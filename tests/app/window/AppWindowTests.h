@@ -17,6 +17,7 @@
 #include "app/LQuorriAppSettings.h"
 #include "app/LUserDialogs.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
+#include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriAppApp.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "foundation/StringConvert.h"
@@ -123,6 +124,9 @@ public:
   bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
   std::function<bool(LQuorriAppSettings&)> optionsDriver;
   std::function<bool(LCertificateSelectDlg&)> certificateDriver;
+  // The quick batch dialog, shown the same way; without a driver cancelled.
+  bool RunQuickBatch(QuorriQuickBatchDlg& dialog) override;
+  std::function<bool(QuorriQuickBatchDlg&)> quickBatchDriver;
 
   bool ShowLargeFileNotice() override {
     ++largeFileNotices;
@@ -176,6 +180,16 @@ inline bool ScriptedDialogs::RunCertificateSelection(LCertificateSelectDlg& dial
   dialog.Raise();
   Pump(10);
   const bool confirmed = certificateDriver(dialog);
+  dialog.Hide();
+  return confirmed;
+}
+
+inline bool ScriptedDialogs::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
+  if (!quickBatchDriver) return false;
+  dialog.Show();
+  dialog.Raise();
+  Pump(10);
+  const bool confirmed = quickBatchDriver(dialog);
   dialog.Hide();
   return confirmed;
 }

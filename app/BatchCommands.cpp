@@ -1,0 +1,269 @@
+// Batches run through the console program: "Configure and run batch
+// task...", the run of the quick batch dialog's batch, the search for the
+// console program and the services the dialog asks of the application.
+
+#include <wx/choice.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "app/QuickBatchModel.h"
+#include "app/QuorriAppApp.h"
+#include "app/QuorriQuickBatchDlg.h"
+#include "app/WindowLayoutReset.h"
+#include "batch/BatchUnitKinds.h"
+#include "commands/CommandIds.h"
+#include "editor/document/LQuorriDocument.h"
+#include "foundation/ExternalPrograms.h"
+#include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
+#include "frame/CMainFrame.h"
+#include "frame/UIRoutines.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "platform/ChildProcess.h"
+#include "platform/NewFile.h"
+#include "platform/UserFolders.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
+
+namespace {
+
+// How long an unwaited run may take to touch its log's folder before the log
+// is opened anyway.
+constexpr int kLogFolderWaitMs = 30000;
+
+// Runs `work` on a worker while this thread keeps the windows painted.
+template <class Work>
+void RunKeepingWindowsPainted(wxWindow* window, Work&& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  while (!done) {
+    PumpWaitingMessages(window, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker.join();
+}
+
+}  // namespace
+
+void QuorriAppApp::AddBatchCommands() {
+  commands_.Add(kCmdBatchTask, [this] { OnConfigureAndRunBatch(); });
+}
+
+std::u16string QuorriAppApp::QuickBatchStateKey() const {
+  return WindowLayoutRegistryKey() + u"\\QuickBatchDialog";
+}
+
+void QuorriAppApp::OnConfigureAndRunBatch() {
+  // The selection is copied under the explorer list's lock, which is not
+  // held while the dialog is open.
+  std::u16string settingsFile;
+  std::u16string startFolder;
+  if (LQuorriFileExplorerParentWnd* explorer = FileExplorer()) {
+    std::vector<std::pair<std::u16string, bool>> rows;  // path, plain file
+    {
+      TExplorerListLock lock(explorer->ListAccess());
+      std::vector<LQuorriFileExplorerList::LItem> items;
+      explorer->List()->GetSelectedItems(items);
+      for (const auto& item : items)
+        if (item.second) rows.emplace_back(item.second->GetPath(), item.second->IsNormalEntry());
+    }
+    if (rows.size() == 1 && rows.front().second) settingsFile = rows.front().first;
+    for (const auto& row : rows) {
+      std::error_code error;
+      if (!row.second && std::filesystem::is_directory(Utf16ToUtf8(row.first), error) &&
+          !row.first.ends_with(u"..")) {
+        startFolder = row.first;
+        break;
+      }
+    }
+    if (startFolder.empty()) {
+      WSFileStorageLock records(explorerRecords_);
+      startFolder = records.GetStorage().folder;
+    }
+  }
+  QuorriQuickBatchDlg dialog(this, mainFrame_, DocumentHost().Dialogs(), QuickBatchStateKey());
+  dialog.SetStartFolder(startFolder);
+  dialog.SetSettingsPathToLoad(settingsFile);
+  if (DocumentHost().Dialogs().RunQuickBatch(dialog)) RunQuickBatch(dialog);
+}
+
+void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
+  LUserDialogs& dialogs = DocumentHost().Dialogs();
+  LBatchSettings& settings = dialog.Settings();
+  const LQuickBatchValues& values = dialog.Values();
+  if (const LBatchUnit* unit = dialog.BatchUnit();
+      unit && (unit->GetKindMask() & kBatchUnitKindValidation) &&
+      static_cast<const LValidationBatchUnit*>(unit)->validatorKind == kValidatorAltovaXML) {
+    dialogs.Ask(u"This batch run requires the AltovaXML parser which is no longer supported!",
+                LQuestion::Ok, LMessageIcon::Warning);
+    return;
+  }
+  settings.AddBatchUnit(dialog.TakeBatchUnit());
+  const LBatchFolderSettings* folder = settings.GetBatchUnits().empty()
+                                           ? nullptr
+                                           : settings.GetBatchUnits().front()->GetFolderSettings();
+  if (IsRelativePath(settings.GetLogPath()) && folder) {
+    const std::u16string resolved = ResolveBatchRelativePath(settings.GetLogPath(), folder->path);
+    if (!resolved.empty()) settings.SetLogPath(resolved);
+  }
+  // The file handed to the console program never asks it to notify.
+  const bool notify = settings.GetNotifyFinish();
+  settings.SetNotifyFinish(false);
+
+  std::u16string program;
+  std::u16string where;
+  if (!FindConsoleProgram(program, where)) {
+    dialogs.Ask(
+        u"The batch cannot be started because Quorri was not found.\n\n"
+        u"The application first looked in the portable application folder:\n" +
+            program +
+            u"\n\nIt then searched the PATH environment for Quorri.\n\n"
+            u"Please place Quorri in the portable folder or add its folder to PATH and "
+            u"try again.",
+        LQuestion::Ok, LMessageIcon::Warning);
+    return;
+  }
+
+  // Without "Save settings XML" the settings go into a private temporary
+  // file with a unique name, removed when the run has ended.
+  std::u16string settingsPath;
+  auto temporary = std::make_shared<platform::PrivateTemporaryFile>();
+  if (values.saveSettingsXML) {
+    settingsPath = values.settingsPath;
+    if (IsRelativePath(settingsPath)) {
+      std::u16string trimmed = settingsPath;
+      trimmed.erase(0, std::min(trimmed.find_first_not_of(u"\\/"), trimmed.size()));
+      const std::u16string resolved =
+          folder ? ResolveBatchRelativePath(trimmed, folder->path) : std::u16string();
+      settingsPath = resolved.empty() ? trimmed : resolved;
+    }
+    if (!WriteBatchSettingsFile(settingsPath, settings)) return;
+    temporary.reset();
+  } else {
+    const std::unique_ptr<xercesc::DOMDocument, void (*)(xercesc::DOMDocument*)> document(
+        settings.BuildDocument(), [](xercesc::DOMDocument* d) {
+          if (d) d->release();
+        });
+    std::string xml;
+    std::string error;
+    if (!document || !SerializeDOMNodeToUTF8(document.get(), xml) ||
+        !temporary->Create("quorri_tmp_settings_", ".xml", xml, &error)) {
+      dialogs.Ask(FormatText(u"Error: Unable to write settings XML file to %s\n",
+                             Utf8ToUtf16(platform::GetTempFolder())),
+                  LQuestion::Ok, LMessageIcon::Error);
+      return;
+    }
+    settingsPath = Utf8ToUtf16(temporary->Path());
+  }
+
+  wxBusyCursor wait;
+  // The temporary file goes when the console program has ended.
+  std::function<void()> whenEnded;
+  if (temporary) whenEnded = [temporary] { temporary->Remove(); };
+  if (!RunConsoleBatch(settingsPath, notify, program, whenEnded)) return;
+  if (notify)
+    dialogs.Ask(
+        FormatText(u"The batch run writing the log file %s has finished.", settings.GetLogPath()),
+        LQuestion::Ok, LMessageIcon::Information);
+  if (values.openLogFile) {
+    const std::u16string log = settings.GetLogPath();
+    if (!values.notifyUser) {
+      const std::u16string logFolder = GetParentFolder(log);
+      RunKeepingWindowsPainted(mainFrame_,
+                               [&] { WaitForFolderChange(logFolder, false, kLogFolderWaitMs); });
+    }
+    if (PathExists(log)) {
+      if (LQuorriDocument* document = OpenDocument(log, nullptr, -1, kFormatUndetermined))
+        document->Reload();
+    }
+  }
+}
+
+bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait,
+                                   std::u16string programPath, std::function<void()> whenEnded) {
+  LUserDialogs& dialogs = DocumentHost().Dialogs();
+  if (programPath.empty()) {
+    std::u16string where;
+    if (!FindConsoleProgram(programPath, where)) {
+      dialogs.Ask(
+          u"The batch cannot be started because Quorri was not found.\n\n"
+          u"The application first looked in the portable application folder and then "
+          u"searched PATH.",
+          LQuestion::Ok, LMessageIcon::Warning);
+      if (whenEnded) whenEnded();
+      return false;
+    }
+  }
+  // An argument vector: a quote or blank in a path reaches the program as
+  // part of its argument, and no shell sees it.
+  const std::vector<std::string> argv{Utf16ToUtf8(programPath), Utf16ToUtf8(settingsPath)};
+  bool started = false;
+  int startError = 0;
+  if (wait) {
+    platform::ChildProcessResult result;
+    RunKeepingWindowsPainted(mainFrame_, [&] {
+      platform::ChildProcessOptions options;
+      options.maxOutputBytes = 0;  // the output is not looked at
+      result = platform::RunChildProcess(argv, options);
+    });
+    started = result.outcome != platform::ChildProcessOutcome::NotStarted;
+    startError = result.startErrno;
+    if (whenEnded) whenEnded();
+  } else {
+    started = platform::StartDetachedChildProcess(argv, &startError, whenEnded);
+    if (!started && whenEnded) whenEnded();
+  }
+  if (!started) {
+    dialogs.Ask(
+        FormatText(u"Unable to execute: %s", u"\"" + programPath + u"\" \"" + settingsPath + u"\""),
+        LQuestion::Ok, LMessageIcon::Error);
+    dialogs.Ask(u"Unspecified error on running the batch!\n\nQuorri resolved to:\n" + programPath +
+                    u"\n\nPlease check if this command-line tool can be run from the command "
+                    u"line.",
+                LQuestion::Ok, LMessageIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+bool QuorriAppApp::FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound) {
+  return FindConsoleProgramIn(programFolder_, platform::GetEnvironmentText("PATH"), programPath,
+                              whereFound);
+}
+
+bool QuorriAppApp::WriteBatchSettingsFile(const std::u16string& path,
+                                          const LBatchSettings& settings) {
+  std::u16string error;
+  if (settings.SaveToFile(path, error)) return true;
+  DocumentHost().Dialogs().Ask(error, LQuestion::Ok, LMessageIcon::Error);
+  return false;
+}
+
+void QuorriAppApp::SelectParserKind(wxChoice& list, int kind) {
+  for (int row = 0; row < static_cast<int>(std::size(kParserKindOfRow)); ++row)
+    if (kParserKindOfRow[row] == kind) list.SetSelection(row);
+}
+
+int QuorriAppApp::GetSelectedParserKind(wxChoice& list) {
+  const int row = list.GetSelection();
+  return row >= 0 && row < static_cast<int>(std::size(kParserKindOfRow)) ? kParserKindOfRow[row]
+                                                                         : kParserKindNone;
+}
+
+int QuorriAppApp::ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit) {
+  const int kind = GetSelectedParserKind(list);
+  unit.validatorKind = kind;
+  return kind;
+}
+
+void QuorriAppApp::FillParserKindList(wxChoice& list) {
+  list.Clear();
+  for (const char16_t* text : kParserKindRowTexts)
+    list.Append(wxString::FromUTF8(Utf16ToUtf8(text)));
+}

@@ -1,0 +1,216 @@
+// The quick batch dialog in the real program, worked with real keys and
+// clicks: the toolbar's batch button opens it, typed values show in the
+// settings preview, "Test batch" runs a stand-in for the console program
+// whose output (a character cut between two writes) appears while it runs
+// and ends with its exit code, and "Run batch" hands the written settings
+// to the program, whose private settings file is gone after the run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "app/QuorriQuickBatchDlg.h"
+#include "commands/CommandIds.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+void SaveWindowPicture(wxWindow* window, const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  if (!folder || !*folder || !window) return;
+  window->Raise();
+  window->Update();
+  Pump(20);
+  const wxRect r = window->GetScreenRect();
+  wxBitmap bitmap(r.width, r.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
+  wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+  if (top) top->Raise();
+  Pump(3);
+  if (at == wxDefaultPosition) at = wxPoint(window->GetSize().x / 2, window->GetSize().y / 2);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window->ClientToScreen(at));
+  Pump(3);
+  mouse.MouseClick();
+  Pump(5);
+}
+
+// Clicks into the field and types the text.
+void Type(wxWindow* field, const std::string& text) {
+  Click(field);
+  wxUIActionSimulator keys;
+  keys.Text(text.c_str());
+  Pump(5);
+}
+
+class QuickBatchWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    fs::create_directories(dir_ / "data" / "in");
+    testsupport::WriteWholeFile(dir_ / "data" / "in" / "a.xml", "<a/>");
+    fs::create_directories(dir_ / "bin");
+    // Stands in for the console program: it tells the settings file's mode
+    // and whether it asks for a test run, prints a character cut between two
+    // writes with a pause between them, keeps a copy of the settings and
+    // ends with 3.
+    const fs::path stub = dir_ / "bin" / "Quorri";
+    testsupport::WriteWholeFile(
+        stub,
+        "#!/bin/sh\n"
+        "cp \"$1\" \"" +
+            (dir_ / "settings-copy.xml").string() +
+            "\"\n"
+            "echo \"settings $(stat -c %a \"$1\") $(grep -c 'run_as_test=\"true\"' \"$1\")\"\n"
+            "printf 'caf\\303'\n"
+            "sleep 0.6\n"
+            "printf '\\251 done\\n'\n"
+            "exit 3\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    path_ = std::make_unique<testsupport::ScopedEnv>(
+        "PATH", (dir_ / "bin").string() + ":" + std::string(::getenv("PATH")));
+  }
+  void TearDown() override {
+    Dialogs().quickBatchDriver = nullptr;
+    Dialogs().questions.clear();
+    path_.reset();
+    Pump();
+  }
+  // Clicks the main toolbar's batch button.
+  void ClickBatchButton() {
+    wxAuiToolBar* bar = frame_->MainToolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->GetToolFits(ToToolkitId(kCmdBatchTask)));
+    const wxRect rect = bar->GetToolRect(ToToolkitId(kCmdBatchTask));
+    Click(bar, rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+  }
+  // Fills the start folder and the log path by typing.
+  void FillFolderAndLog(QuorriQuickBatchDlg& dialog) {
+    auto* folder = dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kFolderId));
+    auto* log = dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kLogPathId));
+    ASSERT_TRUE(folder && log);
+    folder->SetValue("");
+    log->SetValue("");
+    Type(folder, (dir_ / "data" / "in").string());
+    Type(log, "log.xml");
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  testsupport::TempFolder dir_;
+  std::unique_ptr<testsupport::ScopedEnv> path_;
+};
+
+}  // namespace
+
+TEST_F(QuickBatchWindow, TestBatchShowsTheConsoleOutputLiveAndEndsWithItsExitCode) {
+  bool opened = false;
+  std::u16string midRunOutput;
+  std::u16string finalOutput;
+  std::u16string status;
+  std::u16string preview;
+  bool buttonsDisabledWhileRunning = false;
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    opened = true;
+    FillFolderAndLog(dialog);
+    preview = dialog.PreviewText();
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kTestBatchId));
+    // The first piece shows while the program still runs.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return dialog.TestOutputText().find(u"caf") != std::u16string::npos; }, 10));
+    midRunOutput = dialog.TestOutputText();
+    buttonsDisabledWhileRunning = dialog.IsTestRunning() &&
+                                  !dialog.FindWindow(wxID_OK)->IsEnabled() &&
+                                  !dialog.FindWindow(wxID_CANCEL)->IsEnabled();
+    EXPECT_TRUE(PumpUntil([&] { return !dialog.IsTestRunning(); }, 15));
+    Pump(10);
+    finalOutput = dialog.TestOutputText();
+    status = dialog.StatusText();
+    SaveWindowPicture(&dialog, "quick-batch-dialog");
+    Click(dialog.FindWindow(wxID_CANCEL));
+    return dialog.GetReturnCode() == wxID_OK;
+  };
+  ClickBatchButton();
+  ASSERT_TRUE(opened);
+  EXPECT_NE(preview.find(u"<batch_settings"), std::u16string::npos) << Utf16ToUtf8(preview);
+  EXPECT_NE(preview.find(Utf8ToUtf16((dir_ / "data" / "in").string())), std::u16string::npos);
+  EXPECT_NE(preview.find(u"log.xml"), std::u16string::npos);
+  EXPECT_EQ(midRunOutput.find(u"finished with exit code"), std::u16string::npos)
+      << Utf16ToUtf8(midRunOutput);
+  EXPECT_TRUE(buttonsDisabledWhileRunning);
+  // The private settings file: only the user's, asking for a test run.
+  EXPECT_NE(finalOutput.find(u"settings 600 1\n"), std::u16string::npos)
+      << Utf16ToUtf8(finalOutput);
+  EXPECT_NE(finalOutput.find(u"café done\n"), std::u16string::npos) << Utf16ToUtf8(finalOutput);
+  EXPECT_TRUE(finalOutput.ends_with(u"\r\nTest batch finished with exit code 3.\r\n"))
+      << Utf16ToUtf8(finalOutput);
+  EXPECT_EQ(status, u"Test batch finished with errors.");
+  // The relative log lands beside the start folder.
+  const std::string copy = testsupport::ReadWholeFile(dir_ / "settings-copy.xml");
+  EXPECT_NE(copy.find((dir_ / "data" / "log.xml").string()), std::string::npos) << copy;
+  // The settings file named in the output is gone.
+  const std::size_t at = finalOutput.find(u"Saving temporary settings: ");
+  ASSERT_NE(at, std::u16string::npos);
+  const std::size_t begin = at + std::u16string_view(u"Saving temporary settings: ").size();
+  const std::u16string file = finalOutput.substr(begin, finalOutput.find(u"\r\n", begin) - begin);
+  EXPECT_FALSE(fs::exists(Utf16ToUtf8(file))) << Utf16ToUtf8(file);
+}
+
+TEST_F(QuickBatchWindow, RunBatchHandsTheSettingsToTheConsoleProgramAndRemovesThem) {
+  fs::remove(dir_ / "settings-copy.xml");
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    FillFolderAndLog(dialog);
+    // "Notify when finished": the run is waited for, and the file handed
+    // over does not ask the console program to notify.
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kNotifyId));
+    Click(dialog.FindWindow(wxID_OK));
+    return dialog.GetReturnCode() == wxID_OK;
+  };
+  ClickBatchButton();
+  const std::string copy = testsupport::ReadWholeFile(dir_ / "settings-copy.xml");
+  EXPECT_NE(copy.find("notify_finish=\"false\""), std::string::npos) << copy;
+  EXPECT_EQ(copy.find("run_as_test=\"true\""), std::string::npos) << copy;
+  EXPECT_NE(copy.find((dir_ / "data" / "log.xml").string()), std::string::npos) << copy;
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.back(), u"The batch run writing the log file " +
+                                            Utf8ToUtf16((dir_ / "data" / "log.xml").string()) +
+                                            u" has finished.");
+  // No settings file of ours is left in the private folders.
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = ::getenv(variable);
+    if (!value || !fs::exists(fs::path(value) / "tesloom")) continue;
+    for (const auto& entry : fs::directory_iterator(fs::path(value) / "tesloom"))
+      EXPECT_EQ(entry.path().filename().string().rfind("quorri_tmp_settings_", 0),
+                std::string::npos)
+          << entry.path();
+  }
+}
