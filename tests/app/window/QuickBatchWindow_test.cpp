@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -213,4 +216,84 @@ TEST_F(QuickBatchWindow, RunBatchHandsTheSettingsToTheConsoleProgramAndRemovesTh
                 std::string::npos)
           << entry.path();
   }
+}
+
+TEST_F(QuickBatchWindow, SaveSettingsWritesBesideTheStartFolderAndLoadSettingsShowsAFile) {
+  const fs::path other = dir_ / "other.xml";
+  testsupport::WriteWholeFile(
+      other,
+      "<batch_settings><batch_units><log_document path=\"/l/log.md\" format=\"markdown\"/>"
+      "<options error_limit=\"12\" run_as_test=\"true\"/>"
+      "<batch_unit type=\"validation\" validator=\"JSONSchema\" external_schema=\"/s.json\">"
+      "<folder_settings folder=\"/x/json\" subfolders=\"false\"/></batch_unit>"
+      "</batch_units></batch_settings>");
+  testsupport::WriteWholeFile(dir_ / "not-settings.xml", "<other/>");
+  Dialogs().openPaths = {Utf8ToUtf16(other.string()),
+                         Utf8ToUtf16((dir_ / "not-settings.xml").string())};
+  std::string written;
+  int type = -1;
+  wxString folderShown;
+  wxString limitShown;
+  bool limitChecked = false;
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    FillFolderAndLog(dialog);
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kSaveSettingsXMLId));
+    auto* settings =
+        dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kSettingsPathId));
+    settings->SetValue("");
+    Type(settings, "batch.xml");
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kSaveSettingsId));
+    written = testsupport::ReadWholeFile(dir_ / "data" / "batch.xml");
+
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kLoadSettingsId));
+    type = dynamic_cast<wxChoice*>(dialog.FindWindow(QuorriQuickBatchDlg::kTypeId))->GetSelection();
+    folderShown =
+        dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kFolderId))->GetValue();
+    limitShown = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(QuorriQuickBatchDlg::kErrorLimitId))
+                     ->GetValue();
+    limitChecked =
+        dynamic_cast<wxCheckBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kUseErrorLimitId))
+            ->GetValue();
+    // A file that is no batch settings file leaves the dialog as it was.
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kLoadSettingsId));
+    EXPECT_EQ(
+        dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kFolderId))->GetValue(),
+        folderShown);
+    EXPECT_NE(dialog.PreviewText().find(u"JSONSchema"), std::u16string::npos);
+    EXPECT_EQ(dialog.PreviewText().find(u"run_as_test=\"true\""), std::u16string::npos);
+    Click(dialog.FindWindow(wxID_CANCEL));
+    return dialog.GetReturnCode() == wxID_OK;
+  };
+  ClickBatchButton();
+  EXPECT_NE(written.find("<batch_settings"), std::string::npos) << written;
+  EXPECT_NE(written.find((dir_ / "data" / "in").string()), std::string::npos) << written;
+  EXPECT_EQ(type, kQuickBatchJSONSchema);
+  EXPECT_EQ(folderShown, "/x/json");
+  EXPECT_TRUE(limitChecked);
+  EXPECT_EQ(limitShown, "12");
+  ASSERT_FALSE(Dialogs().openTitles.empty());
+  EXPECT_EQ(Dialogs().openTitles.back(), u"Please select XML settings file");
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.back(),
+            u"The selected file could not be loaded as batch settings XML.");
+}
+
+TEST_F(QuickBatchWindow, ClosingDuringATestRunAsksToWait) {
+  bool stillShown = false;
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    FillFolderAndLog(dialog);
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kTestBatchId));
+    EXPECT_TRUE(dialog.IsTestRunning());
+    Dialogs().questions.clear();
+    dialog.Close();  // the window manager's close box
+    Pump(5);
+    stillShown = dialog.IsShown();
+    EXPECT_TRUE(PumpUntil([&] { return !dialog.IsTestRunning(); }, 15));
+    Click(dialog.FindWindow(wxID_CANCEL));
+    return dialog.GetReturnCode() == wxID_OK;
+  };
+  ClickBatchButton();
+  EXPECT_TRUE(stillShown);
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.front(), u"Please wait until the test batch has finished.");
 }
