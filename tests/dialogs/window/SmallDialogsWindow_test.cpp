@@ -9,8 +9,10 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -27,6 +29,8 @@
 #include "dialogs/LQuorriSimpleTextOutput.h"
 #include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "dialogs/LSampleFilesDlg.h"
+#include "dialogs/LTransformWithXSLDlg.h"
+#include "dialogs/QuorriSchemaDocTargetDlg.h"
 #include "dialogs/QuorriTransformOutputDlg.h"
 #include "foundation/StringConvert.h"
 
@@ -179,8 +183,9 @@ TEST_F(SmallDialogs, TextOutputShowsTheTextReadOnly) {
   EXPECT_EQ(Label(dialog, LQuorriSimpleTextOutput::kHeadingId), "Output of xmllint --noout a.xml");
   wxStyledTextCtrl* output = dialog.Output();
   EXPECT_TRUE(output->GetReadOnly());
-  EXPECT_EQ(output->GetText().utf8_string(),
-            "a.xml:3: parser error : Opening and ending tag mismatch\ncaf\xc3\xa9 \xe2\x80\x93 done\n");
+  EXPECT_EQ(
+      output->GetText().utf8_string(),
+      "a.xml:3: parser error : Opening and ending tag mismatch\ncaf\xc3\xa9 \xe2\x80\x93 done\n");
   EXPECT_EQ(output->StyleGetFaceName(0).utf8_string(), "Monospace");
   EXPECT_EQ(output->StyleGetSize(127), 10);
   EXPECT_EQ(output->GetWrapMode(), wxSTC_WRAP_WORD);
@@ -271,6 +276,108 @@ TEST_F(SmallDialogs, OutputTransformationTakesBothPaths) {
   EXPECT_FALSE(dialog.IsShown());
   EXPECT_EQ(Utf16ToUtf8(dialog.StylesheetPath()), "/data/report.xslt");
   EXPECT_EQ(Utf16ToUtf8(dialog.ResultPath()), "/data/out/report.html");
+}
+
+TEST_F(SmallDialogs, TransformWithXSLOpensAutomaticAndChecksBeforeItEnds) {
+  std::vector<std::u16string> messages;
+  std::deque<std::u16string> folders{u"/out/html"};
+  LTransformWithXSLDlg dialog(nullptr, files_, [&](std::u16string& folder, std::u16string_view) {
+    if (folders.empty()) return false;
+    folder = folders.front();
+    folders.pop_front();
+    return true;
+  });
+  dialog.showMessage = [&](const std::u16string& text) { messages.push_back(text); };
+  // Whatever the caller sets, the dialog opens automatic with the input's name and "html".
+  dialog.values.outputMode = 0;
+  dialog.values.nameMode = 0;
+  dialog.values.outputExtension = u"txt";
+  dialog.values.openInStandardApplication = true;
+  dialog.values.stylesheetList = {u"/x/first.xsl", u"c:\\x\\A.XSL"};
+  dialog.values.stylesheetPath = u"/x/fir";
+  Open(dialog);
+  EXPECT_EQ(dialog.GetTitle().utf8_string(), "Transform with XSL");
+  auto* automatic =
+      static_cast<wxRadioButton*>(dialog.FindWindow(LTransformWithXSLDlg::kAutomaticId));
+  EXPECT_TRUE(automatic->GetValue());
+  EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(LTransformWithXSLDlg::kInputNameId))
+                  ->GetValue());
+  auto* extension = static_cast<wxTextCtrl*>(dialog.FindWindow(LTransformWithXSLDlg::kExtensionId));
+  EXPECT_EQ(extension->GetValue(), "html");
+  EXPECT_FALSE(Checked(dialog, LTransformWithXSLDlg::kOpenStandardId));
+  auto* stylesheet =
+      static_cast<wxComboBox*>(dialog.FindWindow(LTransformWithXSLDlg::kStylesheetId));
+  EXPECT_EQ(stylesheet->GetValue(), "/x/first.xsl") << "the first entry that begins with the path";
+  EXPECT_FALSE(dialog.FindWindow(LTransformWithXSLDlg::kFileNameId)->IsEnabled());
+
+  // "Ask ... separately" turns the automatic part off.
+  Click(dialog.FindWindow(LTransformWithXSLDlg::kAskEachId));
+  EXPECT_FALSE(dialog.FindWindow(LTransformWithXSLDlg::kDestinationId)->IsEnabled());
+  EXPECT_FALSE(extension->IsEnabled());
+  Click(automatic);
+  EXPECT_TRUE(extension->IsEnabled());
+  Click(dialog.FindWindow(LTransformWithXSLDlg::kBrowseFolderId));
+  EXPECT_EQ(
+      static_cast<wxTextCtrl*>(dialog.FindWindow(LTransformWithXSLDlg::kDestinationId))->GetValue(),
+      "/out/html");
+
+  // An empty extension is refused while all outputs go into one folder.
+  Type(extension, "");
+  extension->Clear();
+  Pump(3);
+  Click(dialog.FindWindow(wxID_OK));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], u"Please provide a file extension for the output document(s).");
+  EXPECT_TRUE(dialog.IsShown());
+  // With a folder per input it is accepted; a typed stylesheet joins the list at the front,
+  // one already listed in another spelling does not.
+  Click(dialog.FindWindow(LTransformWithXSLDlg::kFolderPerInputId));
+  wxUIActionSimulator keys;
+  const auto typeStylesheet = [&] {
+    stylesheet->SetValue("");
+    keys.MouseMove(stylesheet->GetScreenPosition() + wxPoint(20, stylesheet->GetSize().y / 2));
+    Pump(3);
+    keys.MouseClick();
+    Pump(5);
+    keys.Text("/y/typed.xsl");
+    Pump(5);
+  };
+  typeStylesheet();
+  files_.paths.push_back(u"C:/x/a.xsl");
+  Click(dialog.FindWindow(LTransformWithXSLDlg::kBrowseStylesheetId));
+  EXPECT_EQ(Utf16ToUtf8(files_.titles.back()), "Please select XSL file");
+  EXPECT_EQ(dialog.values.stylesheetList.size(), 2u);
+  typeStylesheet();
+  EXPECT_EQ(stylesheet->GetValue(), "/y/typed.xsl");
+  SavePicture(dialog, "transform-with-xsl");
+  Click(dialog.FindWindow(wxID_OK));
+  EXPECT_EQ(messages.size(), 1u) << Utf16ToUtf8(messages.back());
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+  EXPECT_EQ(dialog.values.folderMode, 1);
+  EXPECT_EQ(dialog.values.destinationFolder, u"/out/html");
+  EXPECT_EQ(dialog.values.stylesheetPath, u"/y/typed.xsl");
+  ASSERT_EQ(dialog.values.stylesheetList.size(), 3u);
+  EXPECT_EQ(dialog.values.stylesheetList[0], u"/y/typed.xsl");
+}
+
+TEST_F(SmallDialogs, SchemaDocumentationTargetEnablesTheFolderForItsMode) {
+  QuorriSchemaDocTargetDlg dialog(nullptr, [](std::u16string& folder, std::u16string_view title) {
+    EXPECT_EQ(title, u"Please select a target folder:");
+    folder = u"/docs";
+    return true;
+  });
+  dialog.targetFolder = u"/start";
+  Open(dialog);
+  EXPECT_EQ(dialog.GetTitle().utf8_string(), "Generate Schema documentation");
+  EXPECT_FALSE(dialog.FindWindow(QuorriSchemaDocTargetDlg::kFolderId)->IsEnabled());
+  Click(dialog.FindWindow(QuorriSchemaDocTargetDlg::kIntoFolderId));
+  EXPECT_TRUE(dialog.FindWindow(QuorriSchemaDocTargetDlg::kFolderId)->IsEnabled());
+  Click(dialog.FindWindow(QuorriSchemaDocTargetDlg::kBrowseFolderId));
+  Click(dialog.FindWindow(wxID_OK));
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(dialog.targetMode, 1);
+  EXPECT_EQ(dialog.targetFolder, u"/docs");
 }
 
 }  // namespace
