@@ -40,7 +40,7 @@ public:
   bool OnValidatorProgress() override {
     if (pendingText_.empty() && steps_ % kProgressInterval == 0) {
       const LJSONSchemaStreamParseState& parse = validator_.GetStreamParser();
-      if (!parse.leftoverEntries.empty()) pendingText_ = parse.leftoverEntries.begin()->first;
+      if (parse.reached) pendingText_ = parse.reached->Pointer();
     }
     if (!pendingText_.empty()) PrintOut(pendingText_);
     pendingText_.clear();

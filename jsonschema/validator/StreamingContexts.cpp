@@ -18,32 +18,21 @@ namespace {
 
 using Value = LJSONSchemaStreamingValidation::Value;
 
-// A JSON Pointer token back to the member name as the parser wrote it; a
-// token with a stray "~" (the parser never builds one) is taken as it is.
-std::u16string UnescapePointerToken(std::u16string_view token) {
-  std::u16string name;
-  if (!DecodeJSONPointerToken(token, name)) name = token;
-  return name;
-}
-
-// Whether `prefix` is `pointer` or one of the values that enclose it.
-bool Encloses(const std::u16string& prefix, const std::u16string& pointer) {
-  return pointer.size() >= prefix.size() && pointer.compare(0, prefix.size(), prefix) == 0 &&
-         (pointer.size() == prefix.size() || pointer[prefix.size()] == u'/');
+// Whether `outer` is `value` or one of the values that enclose it.
+bool Encloses(const LJSONStreamPathSegment& outer, const LJSONStreamPathSegment& value) {
+  return outer.depth <= value.depth && value.AncestorAt(outer.depth) == &outer;
 }
 
 // The canonical entry of a value below (or at) the value at `base`.
-std::u16string CanonicalEntry(const std::u16string& base, const Value& value) {
+std::u16string CanonicalEntry(const LJSONStreamPathSegment& base, const Value& value) {
+  std::vector<const LJSONStreamPathSegment*> below;
+  for (const LJSONStreamPathSegment* at = value.path.get(); at && at != &base;
+       at = at->parent.get())
+    below.push_back(at);
   std::u16string pointer;
-  std::u16string_view rest = std::u16string_view(value.pointer).substr(base.size());
-  while (!rest.empty()) {
-    rest.remove_prefix(1);
-    const size_t slash = rest.find(u'/');
-    AppendCanonicalPointerToken(pointer,
-                                DecodeJSONStringText(UnescapePointerToken(rest.substr(0, slash))));
-    if (slash == std::u16string_view::npos) break;
-    rest.remove_prefix(slash);
-  }
+  for (auto it = below.rbegin(); it != below.rend(); ++it)
+    AppendCanonicalPointerToken(pointer, (*it)->index >= 0 ? FormatText(u"%d", (*it)->index)
+                                                           : DecodeJSONStringText((*it)->name));
   std::u16string entry;
   AppendCanonicalJSONEntry(entry, pointer, value.kind, value.text);
   return entry;
@@ -102,6 +91,32 @@ constexpr uint64_t kStreamedContainerWeight = 16;
 
 }  // namespace
 
+std::u16string LJSONStreamPathSegment::Pointer() const {
+  return PointerBelow(nullptr);
+}
+
+std::u16string LJSONStreamPathSegment::PointerBelow(const LJSONStreamPathSegment* base) const {
+  std::vector<const LJSONStreamPathSegment*> steps;
+  for (const LJSONStreamPathSegment* at = this; at && at != base && at->parent;
+       at = at->parent.get())
+    steps.push_back(at);
+  std::u16string pointer;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    pointer.push_back(u'/');
+    if ((*it)->index >= 0)
+      pointer += FormatText(u"%d", (*it)->index);
+    else
+      AppendEscapedJSONPointerToken(pointer, (*it)->name);
+  }
+  return pointer;
+}
+
+const LJSONStreamPathSegment* LJSONStreamPathSegment::AncestorAt(uint32_t at) const {
+  const LJSONStreamPathSegment* segment = this;
+  while (segment && segment->depth > at) segment = segment->parent.get();
+  return segment;
+}
+
 LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, Stream& rootStream,
                                            LJSONSchemaNode* schema, LDocumentLoader* loader)
     : validator(owner), root(rootStream), rootSchema(schema) {
@@ -110,22 +125,17 @@ LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, St
   run.evaluationLimit = owner.GetEvaluationBase();
 }
 
-void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const std::u16string& pointer,
-                                                        const LJSONInstanceValueInfo& info,
+void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const LJSONStreamPath& path, int32_t kind,
+                                                        std::u16string text,
                                                         int64_t longStringCodePoints) {
   // Each value of the instance widens the bound on node evaluations.
   run.evaluationLimit += validator.GetEvaluationsPerValue();
   Value value;
-  value.pointer = pointer;
-  value.kind = info.kind;
-  value.text = info.text;
-  if (info.kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
-  const size_t slash = pointer.rfind(u'/');
-  if (slash != std::u16string::npos) {
-    value.parent = pointer.substr(0, slash);
-    value.token = pointer.substr(slash + 1);
-  }
-  if (pointer.empty()) {
+  value.path = path;
+  value.kind = kind;
+  value.text = std::move(text);
+  if (kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
+  if (path->depth == 0) {
     if (!root.contexts.empty()) return;  // a second root value: a parse error
     EnterValue(root, rootSchema, value);
     return;
@@ -133,13 +143,13 @@ void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const std::u16string& po
   Process(root, value);
 }
 
-void LJSONSchemaStreamingValidation::Impl::Align(Stream& stream, const std::u16string& pointer) {
-  while (!stream.contexts.empty() && !Encloses(stream.contexts.back()->path, pointer))
-    Close(stream);
+void LJSONSchemaStreamingValidation::Impl::Align(Stream& stream,
+                                                 const LJSONStreamPathSegment& path) {
+  while (!stream.contexts.empty() && !Encloses(*stream.contexts.back()->path, path)) Close(stream);
 }
 
 void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& value) {
-  Align(stream, value.pointer);
+  Align(stream, *value.path);
   // Only the contexts that were open before this value see it below them;
   // those it opens were entered with it.
   const size_t open = stream.contexts.size();
@@ -148,11 +158,12 @@ void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& 
     if (!context.enumCandidates.empty() || context.judgesConst) MatchCandidates(context, value);
     if (context.checksUnique) CollectUniqueItem(stream, context, value);
     for (auto& sub : context.subStreams) Process(*sub, value);
-    if (context.containsItem && value.parent != context.path) Process(*context.containsItem, value);
+    if (context.containsItem && value.Parent() != context.path.get())
+      Process(*context.containsItem, value);
   }
   for (size_t i = 0; i < open; ++i) {
     Context& context = *stream.contexts[i];
-    if (context.path != value.parent) continue;
+    if (context.path.get() != value.Parent()) continue;
     if (context.kind == kJSONValueObject)
       EnterMember(stream, context, value);
     else
@@ -176,11 +187,11 @@ void LJSONSchemaStreamingValidation::Impl::Add(Stream& stream, LJSONSchemaSubSch
 
 void LJSONSchemaStreamingValidation::Impl::Report(Stream& stream, const std::u16string& text,
                                                   const LJSONSchemaNode* schema,
-                                                  const std::u16string& path,
+                                                  const std::u16string& pointer,
                                                   const std::u16string& keyword,
                                                   const LJSONSchemaSubSchemaResultList* nested) {
   validator.ReportFinding(false, kSubSchemaMessageError, text, nullptr, schema, nested,
-                          stream.results, keyword, u"#" + path);
+                          stream.results, keyword, u"#" + pointer);
 }
 
 void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONSchemaNode* schema,
@@ -193,8 +204,10 @@ void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONS
   validator.ValidateNode(node.get(), nullptr, schema, run, local, false);
   run.longStringCodePoints = -1;
   run.activeReferences.clear();
+  if (local.empty()) return;
+  const std::u16string pointer = value.path->Pointer();
   for (LJSONSchemaSubSchemaResult& result : local) {
-    Rebase(result, value.pointer);
+    Rebase(result, pointer);
     NameEnumValue(result, value.text);
     stream.results.push_back(std::move(result));
   }
@@ -226,7 +239,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   auto context = std::make_unique<Context>();
   Context& x = *context;
   x.schema = schema;
-  x.path = value.pointer;
+  x.path = value.path;
   x.kind = value.kind;
   stream.contexts.push_back(std::move(context));
 
@@ -235,7 +248,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     x.referenceOnly = true;
     if (schema->GetValueSubtype() == kJSONValueBoolean &&
         EqualsNoCase(schema->GetValueText(), u"false"))
-      Report(stream, validator_messages::kFalseSchema, schema, x.path);
+      Report(stream, validator_messages::kFalseSchema, schema, x.path->Pointer());
     return;
   }
   x.keywords = &KeywordsOf(schema);
@@ -245,12 +258,12 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     LJSONSchemaNode* target = outcome.target;
     // The same guard as the tree walk: a target being entered for this value
     // already is a cycle and ends here.
-    const auto key = std::make_pair(value.pointer, static_cast<const LJSONSchemaNode*>(target));
+    const auto key = std::make_pair(value.path.get(), static_cast<const LJSONSchemaNode*>(target));
     if (target && activeReferences.insert(key).second) {
       StartSubStream(x, target, kSchemaGroupNone, value);
       activeReferences.erase(key);
     } else if (!target && !outcome.failure.empty()) {
-      Report(stream, outcome.failure, schema, x.path, u"$ref");
+      Report(stream, outcome.failure, schema, x.path->Pointer(), u"$ref");
     }
     if (draft < kSchemaDraft2019) {
       x.referenceOnly = true;
@@ -265,7 +278,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
                                                 : std::unique_ptr<LJSONNode>(new LJSONNodeArray);
     LJSONSchemaSubSchemaResult typeResult;
     if (!validator.CheckNodeType(shape.get(), nullptr, *x.keywords, typeResult, false, run)) {
-      Rebase(typeResult, value.pointer);
+      Rebase(typeResult, value.path->Pointer());
       Add(stream, std::move(typeResult));
       x.typeFailed = true;
       return;
@@ -327,7 +340,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   LJSONSchemaNode* schema = x.schema;
   // The name as written (JSON escapes kept) and the characters it stands
   // for, which every comparison with schema names uses.
-  const std::u16string writtenName = UnescapePointerToken(value.token);
+  const std::u16string& writtenName = value.path->name;
   const std::u16string name = DecodeJSONStringText(writtenName);
   ++x.propertyCount;
   x.requiredMissing.erase(name);
@@ -367,12 +380,12 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
                                 FormatText(validator_messages::kPatternPropertiesTooComplex,
                                            EscapeHTMLText(pattern), EscapeHTMLText(decodedName)),
                                 nullptr, sub, nullptr, stream.results, u"patternProperties",
-                                u"#" + value.pointer);
+                                u"#" + value.path->Pointer());
       } else if (found == LRegexOutcome::Failed) {
         Report(stream,
                FormatText(validator_messages::kPatternPropertiesFailed, EscapeHTMLText(pattern),
                           EscapeHTMLText(decodedName)),
-               sub, value.pointer);
+               sub, value.path->Pointer());
       }
     }
   }
@@ -442,7 +455,7 @@ void LJSONSchemaStreamingValidation::Impl::FinishContainsItem(Context& x) {
 }
 
 void LJSONSchemaStreamingValidation::Impl::MatchCandidates(Context& x, const Value& value) {
-  const std::u16string entry = CanonicalEntry(x.path, value);
+  const std::u16string entry = CanonicalEntry(*x.path, value);
   auto match = [&](Context::Candidate& candidate) {
     if (candidate.mismatch) return;
     // An entry that is not expected (an extra member or item, or another
@@ -456,17 +469,16 @@ void LJSONSchemaStreamingValidation::Impl::MatchCandidates(Context& x, const Val
 void LJSONSchemaStreamingValidation::Impl::CollectUniqueItem(Stream& stream, Context& x,
                                                              const Value& value) {
   if (x.uniqueDecided || x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
-  // The item this value belongs to: the first component below the array.
-  std::u16string_view rest = std::u16string_view(value.pointer).substr(x.path.size() + 1);
-  const std::u16string_view token = rest.substr(0, rest.find(u'/'));
-  int64_t index = 0;
-  for (char16_t c : token) index = index * 10 + (c - u'0');
+  // The item this value belongs to: the first step below the array.
+  const LJSONStreamPathSegment* item = value.path->AncestorAt(x.path->depth + 1);
+  const int64_t index = item ? item->index : -1;
   if (index != x.uniqueItemIndex) {
     FinishUniqueItem(stream, x);
     x.uniqueItemIndex = index;
   }
   if (!x.uniqueDecided)
-    x.uniqueItem.values.emplace(value.pointer, LJSONInstanceValueInfo{value.kind, value.text});
+    x.uniqueItem.values.emplace(value.path->PointerBelow(x.path.get()),
+                                LJSONInstanceValueInfo{value.kind, value.text});
 }
 
 void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Context& x) {
@@ -476,7 +488,7 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
   x.uniqueItem.ComputeContentHash();
   x.uniqueItem.values.clear();
   x.uniqueItem.contentText->Clear();
-  const std::u16string itemPath = x.path + FormatText(u"/%d", index);
+  const std::u16string itemPath = x.path->Pointer() + FormatText(u"/%d", index);
   if (x.uniqueItem.digest.size() != 32) {
     // An item that cannot be compared leaves the keyword undecided: the
     // document must not pass for unique.
@@ -495,8 +507,8 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
            itemPath);
   }
   if (index % 20000 == 0 && validator.notifySink) {
-    validator.notifySink->SetText(
-        FormatText(u"Checking uniqueItems constraint for item [%d] at %s", index, x.path));
+    validator.notifySink->SetText(FormatText(u"Checking uniqueItems constraint for item [%d] at %s",
+                                             index, x.path->Pointer()));
     if (!validator.notifySink->OnValidatorProgress()) validator.RequestStop();
   }
 }
@@ -523,6 +535,14 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
   std::map<int32_t, LJSONSchemaSubSchemaResultList> branches;
   LJSONSchemaSubSchemaResultList notList, ifList, thenList, elseList;
   std::map<std::u16string, LJSONSchemaSubSchemaResultList> dependencies;
+  // The value's pointer, made once and only when a finding names it.
+  std::u16string pointerText;
+  bool pointerMade = false;
+  auto pointer = [&]() -> const std::u16string& {
+    if (!pointerMade) pointerText = x.path->Pointer();
+    pointerMade = true;
+    return pointerText;
+  };
   for (auto& sub : x.subStreams) {
     CloseAll(*sub);
     LJSONSchemaSubSchemaResultList& results = sub->results;
@@ -548,7 +568,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       default:
         if (IsBranchGroup(sub->group)) {
           LJSONSchemaSubSchemaResult summary;
-          summary.instancePointer = u"#" + x.path;
+          summary.instancePointer = u"#" + pointer();
           for (const LJSONSchemaSubSchemaResult& result : results)
             if (!result.valid) {
               summary = result;
@@ -564,7 +584,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
 
   if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
     if (!HasErrorResult(notList))
-      Report(stream, validator_messages::kNotViolated, notGroup, x.path);
+      Report(stream, validator_messages::kNotViolated, notGroup, pointer());
   if (x.typeFailed) return;
 
   if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
@@ -575,7 +595,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       Report(stream,
              FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
                         static_cast<int64_t>(all.size())),
-             oneOf, x.path, {}, valid.empty() ? &invalid : nullptr);
+             oneOf, pointer(), {}, valid.empty() ? &invalid : nullptr);
   }
   if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
     LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
@@ -586,7 +606,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
           FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, anyOf, x.path, {}, &invalid);
+      Report(stream, text, anyOf, pointer(), {}, &invalid);
     }
   }
   if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
@@ -599,7 +619,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                      static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, allOf, x.path, {}, &invalid);
+      Report(stream, text, allOf, pointer(), {}, &invalid);
     }
   }
 
@@ -609,10 +629,10 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     for (const Context::Candidate& candidate : x.enumCandidates)
       if (!candidate.mismatch && candidate.expected.empty()) found = true;
     if (!found)
-      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), x.path);
+      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), pointer());
   } else if (x.judgesConst) {
     if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
-      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), x.path);
+      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), pointer());
   } else if (x.kind == kJSONValueObject) {
     if (!x.requiredMissing.empty()) {
       std::u16string list = u"[";
@@ -621,11 +641,11 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         list += EscapeHTMLText(name);
       }
       list += u"]";
-      Report(stream, validator_messages::kRequiredMissing + list, schema, x.path, u"required");
+      Report(stream, validator_messages::kRequiredMissing + list, schema, pointer(), u"required");
     }
     if (x.additionalFound)
       Report(stream, validator_messages::kAdditionalPropertiesFalse,
-             schema->GetAdditionalPropertiesGroup(), x.path);
+             schema->GetAdditionalPropertiesGroup(), pointer());
     if (LJSONSchemaNode* group =
             draft < kSchemaDraft2019 ? schema->GetDependenciesGroup() : nullptr)
       if (group->GetJSONKind() == kJSONNodeKindObject)
@@ -637,7 +657,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                 Report(stream,
                        FormatText(validator_messages::kDependencyMissing,
                                   EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
-                       group, x.path);
+                       group, pointer());
           } else {
             for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
               if (!result.valid) stream.results.push_back(result);
@@ -646,18 +666,18 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     const int64_t count = x.propertyCount;
     if (keywords.minProperties > 0 && count < keywords.minProperties)
       Report(stream, FormatText(validator_messages::kMinProperties, count, keywords.minProperties),
-             schema, x.path, u"minProperties");
+             schema, pointer(), u"minProperties");
     if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
       Report(stream, FormatText(validator_messages::kMaxProperties, count, keywords.maxProperties),
-             schema, x.path, u"maxProperties");
+             schema, pointer(), u"maxProperties");
   } else {
     const int64_t count = x.lastItemIndex + 1;
     if (keywords.minItems > 0 && count < keywords.minItems)
       Report(stream, FormatText(validator_messages::kMinItems, count, keywords.minItems), schema,
-             x.path, u"minItems");
+             pointer(), u"minItems");
     if (keywords.maxItems >= 0 && count > keywords.maxItems)
       Report(stream, FormatText(validator_messages::kMaxItems, count, keywords.maxItems), schema,
-             x.path, u"maxItems");
+             pointer(), u"maxItems");
     if (x.firstExtraItem >= 0) {
       LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
       const bool literal = keywords.additionalItemsSet ||
@@ -669,7 +689,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                                 additional->GetValueText() == u"1"));
       if (literal && !literalTrue)
         Report(stream, validator_messages::kAdditionalItems, additional ? additional : schema,
-               x.path + FormatText(u"/%d", x.firstExtraItem));
+               pointer() + FormatText(u"/%d", x.firstExtraItem));
     }
     if (x.checksUnique) FinishUniqueItem(stream, x);
     if (x.countsContains) {
@@ -680,13 +700,13 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       LJSONSchemaNode* contains = schema->GetContainsGroup();
       const int64_t matches = x.containsMatches;
       if (matches == 0 && (!bounds || minContains != 0))
-        Report(stream, validator_messages::kNoContainsMatch, contains, x.path);
+        Report(stream, validator_messages::kNoContainsMatch, contains, pointer());
       if (minContains >= 0 && matches < minContains)
         Report(stream, FormatText(validator_messages::kMinContains, matches, minContains), contains,
-               x.path);
+               pointer());
       if (maxContains >= 0 && matches > maxContains)
         Report(stream, FormatText(validator_messages::kMaxContains, matches, maxContains), contains,
-               x.path);
+               pointer());
     }
   }
 

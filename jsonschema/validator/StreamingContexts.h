@@ -17,15 +17,14 @@
 
 // One value as the parse reported it.
 struct LJSONSchemaStreamingValidation::Value {
-  std::u16string pointer;           // JSON Pointer, "" for the root value
-  std::u16string parent;            // pointer of the enclosing value
-  std::u16string token;             // last component, still JSON-Pointer-escaped
+  LJSONStreamPath path;             // never null
   int32_t kind = kJSONValueNotSet;  // kJSONValueString ... kJSONValueArray
   std::u16string text;
   // A long string kept as its length in code points only (its text is then
   // empty); -1 for every other value.
   int64_t longStringCodePoints = -1;
   bool IsContainer() const { return kind == kJSONValueObject || kind == kJSONValueArray; }
+  const LJSONStreamPathSegment* Parent() const { return path->parent.get(); }
 };
 
 // One schema node applied to one object or array while the parse is inside it.
@@ -33,8 +32,8 @@ class LJSONSchemaStreamContext {
 public:
   LJSONSchemaNode* schema = nullptr;
   const LJSONSchemaWalkContext* keywords = nullptr;  // in the run's cache
-  std::u16string path;
-  int32_t kind = kJSONValueNotSet;  // kJSONValueObject or kJSONValueArray
+  LJSONStreamPath path;                              // of the value
+  int32_t kind = kJSONValueNotSet;                   // kJSONValueObject or kJSONValueArray
   // Only the sub-streams speak: a reference before 2019-09, or a type
   // mismatch (which hides every later keyword).
   bool referenceOnly = false;
@@ -79,8 +78,8 @@ struct LJSONSchemaStreamingValidation::Impl {
   Impl(LJSONSchemaValidatorDraft4& validator, LJSONSchemaValidationPathStreamEntry& rootStream,
        LJSONSchemaNode* rootSchema, LDocumentLoader* loader);
 
-  // `longStringCodePoints` as in Value.
-  void ProcessEntry(const std::u16string& pointer, const LJSONInstanceValueInfo& info,
+  // One value of the parse; `longStringCodePoints` as in Value.
+  void ProcessEntry(const LJSONStreamPath& path, int32_t kind, std::u16string text,
                     int64_t longStringCodePoints);
   // Closes every context of a stream, innermost first.
   void CloseAll(LJSONSchemaValidationPathStreamEntry& stream);
@@ -90,7 +89,7 @@ private:
   using Context = LJSONSchemaStreamContext;
 
   void Process(Stream& stream, const Value& value);
-  void Align(Stream& stream, const std::u16string& pointer);
+  void Align(Stream& stream, const LJSONStreamPathSegment& path);
   void EnterValue(Stream& stream, LJSONSchemaNode* schema, const Value& value);
   void EnterMember(Stream& stream, Context& context, const Value& value);
   void EnterItem(Stream& stream, Context& context, const Value& value);
@@ -103,8 +102,9 @@ private:
   void FinishContainsItem(Context& context);
   void Close(Stream& stream);
   const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
+  // `pointer` is the JSON Pointer of the value the finding is about.
   void Report(Stream& stream, const std::u16string& text, const LJSONSchemaNode* schema,
-              const std::u16string& path, const std::u16string& keyword = {},
+              const std::u16string& pointer, const std::u16string& keyword = {},
               const LJSONSchemaSubSchemaResultList* nested = nullptr);
   void Add(Stream& stream, LJSONSchemaSubSchemaResult result);
 
@@ -113,7 +113,7 @@ private:
   LJSONSchemaNode* rootSchema;
   LJSONSchemaLoadedDocuments loadedDocuments;
   LJSONSchemaValidationRun run;
-  // (value pointer, reference target) pairs being entered: entering one again
-  // while it is still being entered is a cycle.
-  std::set<std::pair<std::u16string, const LJSONSchemaNode*>> activeReferences;
+  // (value, reference target) pairs being entered: entering one again while
+  // it is still being entered is a cycle.
+  std::set<std::pair<const LJSONStreamPathSegment*, const LJSONSchemaNode*>> activeReferences;
 };

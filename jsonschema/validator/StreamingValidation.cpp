@@ -1,5 +1,5 @@
-// The run of a streaming validation: the parse in instance-data mode, the
-// values it reports and their way into the root path stream.
+// The run of a streaming validation: the parse, the values it reports with
+// their paths and their way into the root path stream.
 
 #include "jsonschema/validator/StreamingValidation.h"
 
@@ -48,18 +48,24 @@ bool SchemaReadsStringTexts(const LJSONSchemaNode* node) {
   return false;
 }
 
-// The parse sink of a streaming run; it also notes the first raw control
-// character inside a string or member name, which makes the text not
-// well-formed although the parser reads on.
+// The parse sink of a streaming run: it hands every value with its path to
+// the run as it comes. The path is kept as the chain of open containers'
+// segments (LJSONStreamPathSegment), never as text. The sink also notes the
+// first raw control character inside a string or member name, which makes the
+// text not well-formed although the parser reads on.
 //
 // When the schema reads no string's characters (keepsLongStringsAsLength),
 // a long string value of a file comes in parts and is kept as its length in
-// code points only: it goes on as an empty string whose length the
-// validation takes from LongStringCodePoints, so a string of any length is
-// checked in bounded memory.
+// code points only: it goes on as an empty string with that length, which the
+// length keywords use, so a string of any length is checked in bounded
+// memory.
 class LStreamingParseSink : public LJSON_ANTLR_InterfaceImpl {
 public:
-  using LJSON_ANTLR_InterfaceImpl::LJSON_ANTLR_InterfaceImpl;
+  LStreamingParseSink(LMemChunkBuffer* buffer, LJSONSchemaStreamingValidation& run)
+      : LJSON_ANTLR_InterfaceImpl(buffer), run_(run) {
+    // Instance-data mode without a callback: the base class writes nothing.
+    SetInstanceDataCallback(true, nullptr);
+  }
 
   static constexpr std::size_t kLongStringPartUnits = std::size_t{1} << 16;
 
@@ -79,20 +85,31 @@ public:
   }
   void OnString(const char16_t* text, const LJSONParsePosition* pos) override {
     NoteControlCharacters(text, pos);
+    std::u16string_view rest = EventText(text, pos);
     if (!inParts_) {
-      LJSON_ANTLR_InterfaceImpl::OnString(text, pos);
+      if (!rest.empty() && rest.front() == u'"') rest.remove_prefix(1);
+      if (!rest.empty() && rest.back() == u'"') rest.remove_suffix(1);
+      Scalar(kJSONValueString, std::u16string(rest));
       return;
     }
     inParts_ = false;
-    std::u16string_view rest = EventText(text, pos);
     if (!rest.empty() && rest.back() == u'"') rest.remove_suffix(1);
     CountCodePoints(rest);
-    LJSONParsePosition shown = *pos;
-    shown.length = 2;
-    longStringCodePoints_ = partCodePoints_;
-    LJSON_ANTLR_InterfaceImpl::OnString(u"\"\"", &shown);
-    longStringCodePoints_ = -1;
+    Scalar(kJSONValueString, {}, partCodePoints_);
   }
+  void OnInteger(const char16_t* text, const LJSONParsePosition* pos) override {
+    Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)));
+  }
+  void OnDouble(const char16_t* text, const LJSONParsePosition* pos) override {
+    Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)));
+  }
+  void OnTrue(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"true"); }
+  void OnFalse(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"false"); }
+  void OnNull(const LJSONParsePosition*) override { Scalar(kJSONValueNull, u"null"); }
+  void OnBeginObject(const LJSONParsePosition*) override { Open(kJSONValueObject); }
+  void OnBeginArray(const LJSONParsePosition*) override { Open(kJSONValueArray); }
+  void OnEndObject(const LJSONParsePosition*) override { Close(); }
+  void OnEndArray(const LJSONParsePosition*) override { Close(); }
   void OnLexerError(const char16_t* text, const LJSONParsePosition* pos) override {
     inParts_ = false;  // a string that never ended
     LJSON_ANTLR_InterfaceImpl::OnLexerError(text, pos);
@@ -102,15 +119,49 @@ public:
     LJSON_ANTLR_InterfaceImpl::OnMemberName(text, pos);
   }
 
-  // The length of the string value being reported when only its length was
-  // kept; -1 otherwise.
-  int64_t LongStringCodePoints() const { return longStringCodePoints_; }
-
   bool keepsLongStringsAsLength = false;
   bool controlCharacterFound = false;
   LJSONParsePosition controlCharacterPosition;
 
 private:
+  // One open object or array.
+  struct OpenContainer {
+    LJSONStreamPath path;
+    bool isArray = false;
+    int64_t lastItem = -1;  // index of the last item begun
+  };
+
+  // The path of the value that begins now: below the innermost open
+  // container, as its next item or under the pending member name.
+  LJSONStreamPath NextPath() {
+    auto segment = std::make_shared<LJSONStreamPathSegment>();
+    if (!open_.empty()) {
+      OpenContainer& container = open_.back();
+      segment->parent = container.path;
+      segment->depth = container.path->depth + 1;
+      if (container.isArray)
+        segment->index = ++container.lastItem;
+      else if (hasPendingName)
+        segment->name = std::move(pendingName);
+    }
+    pendingName.clear();
+    hasPendingName = false;
+    return segment;
+  }
+  void Scalar(int32_t kind, std::u16string text, int64_t longStringCodePoints = -1) {
+    run_.TakeValue(NextPath(), kind, std::move(text), longStringCodePoints);
+  }
+  void Open(int32_t kind) {
+    OpenContainer container;
+    container.path = NextPath();
+    container.isArray = kind == kJSONValueArray;
+    open_.push_back(container);
+    run_.TakeValue(container.path, kind, {}, -1);
+  }
+  void Close() {
+    if (!open_.empty()) open_.pop_back();
+  }
+
   void NoteControlCharacters(const char16_t* text, const LJSONParsePosition* pos) {
     if (controlCharacterFound || !text || !pos) return;
     for (char16_t c : EventText(text, pos))
@@ -144,7 +195,8 @@ private:
   bool inParts_ = false;
   int64_t partCodePoints_ = 0;
   bool endsInHighSurrogate_ = false;
-  int64_t longStringCodePoints_ = -1;
+  LJSONSchemaStreamingValidation& run_;
+  std::vector<OpenContainer> open_;  // outermost first
 };
 
 }  // namespace
@@ -184,16 +236,15 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   auto call = isFile ? std::make_unique<LJSONParseCall>(LJSONParseCall::kFile, textOrPath)
                      : std::make_unique<LJSONParseCall>(std::u16string_view(textOrPath));
   LMemChunkBuffer buffer;
-  LStreamingParseSink parseSink(&buffer);
+  LStreamingParseSink parseSink(&buffer, *this);
   parseSink.keepsLongStringsAsLength = !SchemaReadsStringTexts(root);
-  parseSink.SetInstanceDataCallback(true, this);
-  parseSink.SetInstanceDataMode(false);
   parseSink.fromMemory = call->FromMemory();
   if (call->FromMemory()) parseSink.input = call->TextStream();
-  sink = &parseSink;
+  parsing = true;
   const std::uint64_t shortages = MemoryShortageCount();
   const bool parsed = call->Run(&parseSink);
-  sink = nullptr;
+  parsing = false;
+  parseState.reached.reset();
   // A parse cut short by a lack of memory says nothing about the instance:
   // the rest of the document was never seen, so no verdict may be given.
   if (!parsed && MemoryShortageCount() != shortages) {
@@ -205,7 +256,6 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   parseState.errorStart =
       parseSink.HasError() ? parseSink.GetErrorPosition() : parseSink.controlCharacterPosition;
   parseState.errorEnd = parseState.errorStart;
-  parseState.leftoverEntries.swap(parseSink.GetPathInfoMap());
   parseState.fileName.clear();
 
   // The end of the input closes whatever is still open, also for a truncated
@@ -223,9 +273,9 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   return result;
 }
 
-void LJSONSchemaStreamingValidation::OnInstanceData() {
-  if (!sink) return;
-  LJSONInstancePathMap& entries = sink->GetPathInfoMap();
+void LJSONSchemaStreamingValidation::TakeValue(const LJSONStreamPath& path, int32_t kind,
+                                               std::u16string text, int64_t longStringCodePoints) {
+  if (!parsing || !impl) return;
   LJSONSchemaValidatorHistoryNotify* notify = validator.notifySink;
   if (validator.IsStopRequested()) {
     if (!parseState.stopMessageShown) {
@@ -235,21 +285,14 @@ void LJSONSchemaStreamingValidation::OnInstanceData() {
         notify->OnValidatorProgress();
       }
     }
-    entries.clear();
     return;
   }
-  // While they are validated the entries stand in the parse state, where the
+  // While it is validated the value stands in the parse state, where the
   // notification sink can read the path the parse has reached.
-  parseState.leftoverEntries.swap(entries);
-  for (const auto& [pointer, info] : parseState.leftoverEntries) {
-    // Entries are taken one by one as the sink adds them: a long string's
-    // length is that of the entry at hand.
-    impl->ProcessEntry(pointer, info,
-                       static_cast<LStreamingParseSink*>(sink)->LongStringCodePoints());
-    if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
-    if (validator.IsStopRequested()) break;
-  }
-  parseState.leftoverEntries.clear();
+  parseState.reached = path;
+  impl->ProcessEntry(path, kind, std::move(text), longStringCodePoints);
+  if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
+  parseState.reached.reset();
   PassFindings();
 }
 

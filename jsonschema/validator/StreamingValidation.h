@@ -1,10 +1,10 @@
 #pragma once
 // Streaming validation: a JSON text or file of any size is checked against the
 // validator's root schema in one parse, without building the instance tree.
-// The values arrive one by one in document order, each with its JSON Pointer;
-// the schema contexts that apply along the current instance path stay open
-// and are judged when the parse leaves their value, so memory follows the
-// nesting depth, not the size, of the document.
+// The values arrive one by one in document order, each with its instance path
+// (LJSONStreamPathSegment); the schema contexts that apply along the current
+// instance path stay open and are judged when the parse leaves their value, so
+// memory follows the nesting depth, not the size, of the document.
 //
 //   validator.SetRootSchema(root, draft, sets);     // as for a tree run
 //   validator.SetNotifySink(&sink);                 // optional; may RequestStop
@@ -38,6 +38,29 @@ class LJSONSchemaNode;
 class LJSONSchemaStreamContext;
 class LJSONSchemaValidatorDraft4;
 
+// The last step of a value's instance path in a streaming run: a member name
+// or an item index below the enclosing value, which the segment points to.
+// Segments never change and are shared by every value below them, so a path
+// costs one segment per value however deep it lies and however long its names
+// are; its JSON Pointer text is made only where a finding or a progress text
+// names it.
+struct LJSONStreamPathSegment {
+  std::shared_ptr<const LJSONStreamPathSegment> parent;  // null for the root value
+  std::u16string name;  // the member name as written (JSON escapes kept)
+  int64_t index = -1;   // the item index below an array; -1 for a member and the root
+  uint32_t depth = 0;   // 0 for the root value
+
+  // The JSON Pointer of the value, "" for the root: member names as written,
+  // pointer-escaped.
+  std::u16string Pointer() const;
+  // The pointer of the value relative to `base`, one of the values that
+  // enclose it (or the value itself: ""); null for the root: the whole pointer.
+  std::u16string PointerBelow(const LJSONStreamPathSegment* base) const;
+  // The value enclosing this one at `depth` (at most this one's depth).
+  const LJSONStreamPathSegment* AncestorAt(uint32_t depth) const;
+};
+using LJSONStreamPath = std::shared_ptr<const LJSONStreamPathSegment>;
+
 // What the parse of the last streaming run left.
 struct LJSONSchemaStreamParseState {
   std::u16string fileName;  // the instance's file name during a file run
@@ -45,8 +68,9 @@ struct LJSONSchemaStreamParseState {
   bool parseError = false;        // the instance is not well-formed
   LJSONParsePosition errorStart;  // the first parse error (line and column)
   LJSONParsePosition errorEnd;
-  // The entries being validated during a run; what the sink still held at the end.
-  LJSONInstancePathMap leftoverEntries;
+  // The value being validated while the run is in it; null between values
+  // and after the run.
+  LJSONStreamPath reached;
 };
 
 // Takes the findings of a streaming run while it goes on, so that a document
@@ -89,7 +113,7 @@ public:
 };
 
 // Drives one streaming run for a validator; the validator owns it.
-class LJSONSchemaStreamingValidation : public LJSON_ANTLR_InterfaceImplInstanceDataCallback {
+class LJSONSchemaStreamingValidation {
 public:
   explicit LJSONSchemaStreamingValidation(LJSONSchemaValidatorDraft4& validator);
   ~LJSONSchemaStreamingValidation();
@@ -99,7 +123,11 @@ public:
   LJSONSchemaStreamingResult Run(const std::u16string& textOrPath, bool isFile,
                                  class LDocumentLoader* loader,
                                  LJSONSchemaStreamingFindingsTarget* findingsTarget);
-  void OnInstanceData() override;
+  // The next value of the parse, with its path; the text as in
+  // LJSONInstanceValueInfo; `longStringCodePoints` the length of a long string
+  // kept as its length only (its text then empty), -1 otherwise.
+  void TakeValue(const LJSONStreamPath& path, int32_t kind, std::u16string text,
+                 int64_t longStringCodePoints);
 
   LJSONSchemaStreamParseState parseState;
   LJSONSchemaValidationPathStreamEntry rootStream;
@@ -114,5 +142,5 @@ private:
   LJSONSchemaValidatorDraft4& validator;
   LJSONSchemaStreamingFindingsTarget* findingsTarget = nullptr;  // of the running parse
   std::unique_ptr<Impl> impl;
-  LJSON_ANTLR_InterfaceImpl* sink = nullptr;  // of the running parse
+  bool parsing = false;  // a parse is running
 };

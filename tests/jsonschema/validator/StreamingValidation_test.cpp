@@ -143,6 +143,20 @@ const SharedCase kSharedCases[] = {
      true},
     {"UniqueItemsPass", R"({"uniqueItems": true})",
      R"([{"a": 1, "b": 2}, {"a": 1, "c": 2}, [1, 2], [2, 1], 1, "1"])", true},
+    // Pointers of findings deep below names with JSON escapes (kept as
+    // written) and empty names, in arrays of arrays and after a repeated
+    // name. (Only streaming runs escape "~" and "/" in pointers: see
+    // PointerTokensEscaped.)
+    {"PointersBelowEscapedNames",
+     R"({"additionalProperties": {"items": {"properties": {"x.y": {"type": "string"}},
+         "additionalProperties": {"maxLength": 1}, "items": {"required": ["r"]}}}})",
+     R"({"a b": [{"x.y": 1}, {"q\"r": "long", "q\"r": "xx"}], "\u00e9": [[{}], {"x.y": 2}],
+         "": [{"": "no"}]})",
+     false},
+    {"ReferencesAndBranchesBelowArrays",
+     R"({"definitions": {"leaf": {"oneOf": [{"type": "integer"}, {"minimum": 5}]}},
+         "items": {"items": {"$ref": "#/definitions/leaf"}}})",
+     R"([[1, 7, 2.5], [], [8, "s"]])", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StreamingAgreesWithTree, testing::ValuesIn(kSharedCases),
@@ -180,6 +194,15 @@ const ClosingCase kClosingCases[] = {
      R"({"uniqueItems": true})",
      "[[1, {\"a\": 1}], [1.0, {\"a\": 1e0}]]",
      {{"#/1", "uniqueItems constraint is violated. Item [1] is equal to [0]."}}},
+    {"PointerTokensEscaped",
+     R"({"additionalProperties": {"properties": {"x~y": {"type": "string"}}}})",
+     R"({"a/b": {"x~y": 1}})",
+     {{"#/a~1b/x~0y",
+       "The node type \"integer\" doesn't match one of the schema type(s): [string]"}}},
+    {"UniqueItemsBelowEscapedName",
+     R"({"properties": {"a/b": {"items": {"uniqueItems": true}}}})",
+     R"({"a/b": [[], [{"k": [1]}, {"k": [1.0]}]]})",
+     {{"#/a~1b/1/1", "uniqueItems constraint is violated. Item [1] is equal to [0]."}}},
     {"UniqueItemsMemberOrder",
      R"({"items": {"uniqueItems": true}})",
      R"([[{"a": 1, "b": "x"}, {"b": "x", "a": 1}]])",
@@ -250,8 +273,8 @@ public:
   explicit PathSink(const LJSONSchemaValidatorDraft4& v) : validator(v) {}
   bool OnValidatorStep() override { return true; }
   bool OnValidatorProgress() override {
-    for (const auto& entry : validator.GetStreamParser().leftoverEntries)
-      paths.insert(Utf16ToUtf8(entry.first));
+    if (const auto& reached = validator.GetStreamParser().reached)
+      paths.insert(Utf16ToUtf8(reached->Pointer()));
     return true;
   }
   bool OnValidatorResult() override { return true; }
@@ -266,7 +289,7 @@ TEST(StreamingRun, ProgressSeesThePathReached) {
   run.validator.SetNotifySink(&sink);
   Stream(run, R"([{"a": [1]}, 2])");
   EXPECT_EQ(sink.paths, (std::set<std::string>{"", "/0", "/0/a", "/0/a/0", "/1"}));
-  EXPECT_TRUE(run.validator.GetStreamParser().leftoverEntries.empty());
+  EXPECT_FALSE(run.validator.GetStreamParser().reached);
 }
 
 TEST(StreamingRun, ParseErrorKeepsEarlierFindingsAndThePosition) {
