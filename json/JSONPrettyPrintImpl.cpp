@@ -22,6 +22,17 @@ constexpr size_t kMergeArrayChunks = 2000;
 // mostly empty big chunk behind each one.
 constexpr uint64_t kHandOverBytes = 1 << 20;
 
+// Where the text of the first `count` open levels goes: an array keeps its
+// own text until it closes (it may then be put on one line), an object writes
+// into the text of the array it stands in, or into the output. So an object's
+// text is written once, never copied up level by level.
+LMemChunkBuffer* TextBufferOf(std::vector<LJSONParseLevel>& levels, size_t count,
+                              LMemChunkBuffer* output) {
+  for (size_t i = count; i > 0; --i)
+    if (levels[i - 1].isArray) return &levels[i - 1].buffer;
+  return output;
+}
+
 // Moves a closed container's text to the end of `target`.
 void AppendClosedText(LMemChunkBuffer* target, LMemChunkBuffer& text) {
   if (text.GetTotalSize() >= kHandOverBytes) {
@@ -111,7 +122,7 @@ LJSON_ANTLR_PrettyPrintImpl::LJSON_ANTLR_PrettyPrintImpl(
     : LJSON_ANTLR_ImplBase(outputBuffer), callbacks(hostCallbacks) {}
 
 LMemChunkBuffer* LJSON_ANTLR_PrettyPrintImpl::CurrentBuffer() {
-  return levels.empty() ? output : &levels.back().buffer;
+  return TextBufferOf(levels, levels.size(), output);
 }
 
 void LJSON_ANTLR_PrettyPrintImpl::WriteLineEnd(LMemChunkBuffer* buffer) {
@@ -188,15 +199,14 @@ void LJSON_ANTLR_PrettyPrintImpl::OnBeginObject(const LJSONParsePosition* pos) {
   if (!levels.empty() && levels.back().isArray) levels.back().holdsObject = 1;
   PushObjectLevel();
   const size_t depth = levels.size();
-  LJSONParseLevel& level = levels.back();
-  level.buffer.SetChunkSize(kLevelChunkSize);
-  LMemChunkBuffer* enclosing = depth >= 2 ? &levels[depth - 2].buffer : output;
+  const LJSONParseLevel& level = levels.back();
+  LMemChunkBuffer* enclosing = CurrentBuffer();
   WriteLevelIndent(static_cast<int>(depth) - 1, enclosing);
   const bool parentIsArray = depth >= 2 && levels[depth - 2].isArray;
   if (level.hasName && !parentIsArray) WriteMemberPrefix(level.name, enclosing);
   if (enclosing->GetChunkCount() > kMergeEnclosingChunks) enclosing->MergeChunks();
-  level.buffer.AppendString(u"{");
-  WriteLineEnd(&level.buffer);
+  enclosing->AppendString(u"{");
+  WriteLineEnd(enclosing);
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
@@ -220,17 +230,21 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndObject(const LJSONParsePosition* pos) {
   if (pos) lastPosition = *pos;
   if (!levels.empty()) {
     const size_t depth = levels.size();
-    LMemChunkBuffer& own = levels.back().buffer;
-    WriteLineEnd(&own);
-    if (depth > 1) WriteLevelIndent(static_cast<int>(depth) - 1, &own);
-    own.AppendString(u"}");
+    // The object's text is already where it belongs; an array closed by a
+    // brace (after an error) still moves its own text out.
+    const bool ownText = levels.back().isArray;
+    LMemChunkBuffer* own = CurrentBuffer();
+    const size_t chunksBefore = own->GetChunkCount();
+    WriteLineEnd(own);
+    if (depth > 1) WriteLevelIndent(static_cast<int>(depth) - 1, own);
+    own->AppendString(u"}");
     LMemChunkBuffer text;
-    text.AppendChunksFrom(own, false);
+    if (ownText) text.AppendChunksFrom(*own, false);
     PopLevel();
     LMemChunkBuffer* target = CurrentBuffer();
-    const size_t chunksBefore = target->GetChunkCount();
-    AppendClosedText(target, text);
-    if (callbacks && target->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
+    const size_t targetChunksBefore = ownText ? target->GetChunkCount() : chunksBefore;
+    if (ownText) AppendClosedText(target, text);
+    if (callbacks && target->GetChunkCount() != targetChunksBefore) callbacks->FlushLevels(levels);
   }
   if (callbacks) callbacks->ReportProgress(pos);
 }
@@ -249,7 +263,15 @@ bool LJSON_ANTLR_PrettyPrintImpl::CompactArrayText(const std::u16string& text,
 void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
   if (StopRequested()) return;
   if (pos) lastPosition = *pos;
-  if (!levels.empty()) {
+  if (!levels.empty() && !levels.back().isArray) {
+    // An object closed by a bracket (after an error): its text is already in
+    // place.
+    LMemChunkBuffer* own = CurrentBuffer();
+    WriteLineEnd(own);
+    if (levels.size() > 1) WriteLevelIndent(static_cast<int>(levels.size()) - 1, own);
+    own->AppendString(u"]");
+    PopLevel();
+  } else if (!levels.empty()) {
     const size_t depth = levels.size();
     LJSONParseLevel& level = levels.back();
     WriteLineEnd(&level.buffer);
