@@ -1,6 +1,7 @@
 #include "console/OutputSpillFile.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -11,32 +12,50 @@ bool IsHighSurrogate(char16_t unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-// The UTF-8 form of one chunk's code units, joined with a high surrogate the
-// chunk before ended with.
-void AppendChunkAsUtf8(const LMemChunkBuffer::Chunk& chunk, std::u16string& units, std::string& out,
-                       char16_t& pendingHigh) {
-  if (!chunk.data) return;
-  const std::size_t count = chunk.used / 2;
-  units.clear();
-  if (pendingHigh) units.push_back(pendingHigh);
-  pendingHigh = 0;
-  const std::size_t start = units.size();
-  units.resize(start + count);
-  std::memcpy(units.data() + start, chunk.data.get(), count * 2);
-  if (!units.empty() && IsHighSurrogate(units.back())) {
-    pendingHigh = units.back();
-    units.pop_back();
+// Code units converted at a time: the UTF-8 of a slice stays small enough to
+// be reused warm in the cache, and each is written as one block.
+constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
+
+// Hands the UTF-8 form of one chunk's code units to `take` slice by slice,
+// joined with a high surrogate the chunk before ended with; a chunk that ends
+// with one keeps it in `pendingHigh`. The units are read in place.
+template <class Take>
+bool ConvertChunkToUtf8(const LMemChunkBuffer::Chunk& chunk, char16_t& pendingHigh, Take take) {
+  if (!chunk.data) return true;
+  std::u16string_view units(reinterpret_cast<const char16_t*>(chunk.data.get()), chunk.used / 2);
+  if (pendingHigh && !units.empty()) {
+    const char16_t pair[2] = {pendingHigh, units.front()};
+    pendingHigh = 0;
+    const bool paired = units.front() >= 0xDC00 && units.front() <= 0xDFFF;
+    if (!take(Utf16ToUtf8(std::u16string_view(pair, paired ? 2 : 1)))) return false;
+    if (paired) units.remove_prefix(1);
   }
-  out += Utf16ToUtf8(units);
+  while (!units.empty()) {
+    std::size_t count = std::min(units.size(), kSliceUnits);
+    if (IsHighSurrogate(units[count - 1])) {
+      if (count == units.size()) {
+        pendingHigh = units[count - 1];
+        if (--count == 0) break;
+      } else {
+        ++count;  // the pair stays whole
+      }
+    }
+    if (!take(Utf16ToUtf8(units.substr(0, count)))) return false;
+    units.remove_prefix(count);
+  }
+  return true;
 }
 
 }  // namespace
 
 void AppendChunkBufferAsUtf8(const LMemChunkBuffer& buffer, std::string& out, char16_t& pendingHigh,
                              bool final) {
-  std::u16string units;
   for (const auto& chunk : buffer.GetChunks()) {
-    if (chunk) AppendChunkAsUtf8(*chunk, units, out, pendingHigh);
+    if (chunk)
+      ConvertChunkToUtf8(*chunk, pendingHigh, [&](const std::string& bytes) {
+        out += bytes;
+        return true;
+      });
   }
   if (final && pendingHigh) {
     out += Utf16ToUtf8(std::u16string(1, pendingHigh));
@@ -68,17 +87,15 @@ bool LOutputSpillFile::WriteChunks(LMemChunkBuffer& buffer, bool final) {
   // Each chunk is freed once written, so that the text is never held twice.
   LMemChunkBuffer::ChunkList chunks;
   buffer.SwapChunkList(chunks);
-  std::u16string units;
-  std::string bytes;
   for (auto& chunk : chunks) {
     if (!chunk) continue;
-    bytes.clear();
-    AppendChunkAsUtf8(*chunk, units, bytes, pendingHighSurrogate_);
+    if (!ConvertChunkToUtf8(*chunk, pendingHighSurrogate_,
+                            [&](const std::string& bytes) { return WriteUtf8(bytes); }))
+      return false;
     chunk.reset();
-    if (!WriteUtf8(bytes)) return false;
   }
   if (final && pendingHighSurrogate_) {
-    bytes = Utf16ToUtf8(std::u16string(1, pendingHighSurrogate_));
+    const std::string bytes = Utf16ToUtf8(std::u16string(1, pendingHighSurrogate_));
     pendingHighSurrogate_ = 0;
     return WriteUtf8(bytes);
   }
