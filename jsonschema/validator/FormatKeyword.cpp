@@ -37,7 +37,11 @@ void LJSONSchemaValidatorDraft4::ValidateFormatKeyword(std::u16string& valueText
     result.keyword = finding.namesFormatKeyword ? u"format" : u"";
     if (failure) result.valid = false;
   }
-  if (result.schemaPointer.empty()) {
+  if (result.schemaPointer.empty() && !result.pendingSchema) {
+    if (DefersPointers()) {
+      result.pendingSchema = schema;
+      return;
+    }
     schema->BuildSchemaPointer(result.schemaPointer);
     result.schemaDocument = schema->GetRootSchemaPath();
   }

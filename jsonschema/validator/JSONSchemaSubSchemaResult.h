@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class LJSONNode;
+class LJSONSchemaNode;
 class LValidateResults;
 
 // Message kinds of a result.
@@ -44,6 +46,13 @@ public:
   std::vector<Message> messages;
   uint64_t step = 0;  // validation step that produced the result
   std::vector<LJSONSchemaSubSchemaResult> nested;
+  // Inside combinator branches, whose findings are mostly dropped, the
+  // validator notes the instance and schema node of a result instead of
+  // making its pointer texts (and schema document); it makes them for the
+  // results it keeps (MakePendingPointers in JSONSchemaValidator.h). Null
+  // once made.
+  const LJSONNode* pendingInstance = nullptr;
+  const LJSONSchemaNode* pendingSchema = nullptr;
 };
 
 using LJSONSchemaSubSchemaResultList = std::vector<LJSONSchemaSubSchemaResult>;

@@ -227,6 +227,12 @@ public:
                                     LJSONSchemaSubSchemaResultList& invalidList);
   static void AppendSubSchemaFailure(std::u16string& text,
                                      const LJSONSchemaSubSchemaResult& result);
+  // Whether results made now note their nodes instead of pointer texts:
+  // inside combinator branches, unless history or a notification sink looks
+  // at every result as it is made.
+  bool DefersPointers() const;
+  // Makes the pointer texts a result (and its nested results) still owes.
+  static void MakePendingPointers(LJSONSchemaSubSchemaResult& result);
 
   // Keyword families, called from ValidateNode.
   void ValidateReferenceTarget(const LJSONNode* instance, const LJSONNode* parent,
@@ -348,6 +354,8 @@ private:
   LEvaluatedMap evaluatedMap;
   // How many entries of the validation path ask for evaluations.
   int32_t recordingScopes = 0;
+  // Combinator branch groups being evaluated (DefersPointers).
+  int32_t branchScopes = 0;
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
   LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
   LSampleRandom* randomSource = nullptr;                    // lent

@@ -330,24 +330,59 @@ LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
   LJSONSchemaSubSchemaResult result;
   result.valid = valid;
   result.messages.emplace_back(kind, text);
+  const bool defer = DefersPointers();
   if (instance) {
-    std::u16string pointer;
-    BuildJSONPointer(instance, pointer);
-    result.instancePointer = u"#" + pointer;
+    if (defer) {
+      result.pendingInstance = instance;
+    } else {
+      std::u16string pointer;
+      BuildJSONPointer(instance, pointer);
+      result.instancePointer = u"#" + pointer;
+    }
   } else if (!pathText.empty()) {
     result.instancePointer = pathText;
   }
   if (schema) {
-    schema->BuildSchemaPointer(result.schemaPointer);
-    result.schemaDocument = schema->GetRootSchemaPath();
+    if (defer) {
+      result.pendingSchema = schema;
+    } else {
+      schema->BuildSchemaPointer(result.schemaPointer);
+      result.schemaDocument = schema->GetRootSchemaPath();
+    }
     result.keyword = keyword;
   }
   return result;
 }
 
+bool LJSONSchemaValidatorDraft4::DefersPointers() const {
+  return branchScopes > 0 && !notifySink && (optionFlags & kValidatorOptionHistory) == 0;
+}
+
+void LJSONSchemaValidatorDraft4::MakePendingPointers(LJSONSchemaSubSchemaResult& result) {
+  std::vector<LJSONSchemaSubSchemaResult*> pending{&result};
+  while (!pending.empty()) {
+    LJSONSchemaSubSchemaResult* at = pending.back();
+    pending.pop_back();
+    if (at->pendingInstance) {
+      std::u16string pointer;
+      BuildJSONPointer(at->pendingInstance, pointer);
+      at->instancePointer = u"#" + pointer;
+      at->pendingInstance = nullptr;
+    }
+    if (at->pendingSchema) {
+      at->pendingSchema->BuildSchemaPointer(at->schemaPointer);
+      at->schemaDocument = at->pendingSchema->GetRootSchemaPath();
+      at->pendingSchema = nullptr;
+    }
+    for (LJSONSchemaSubSchemaResult& nested : at->nested) pending.push_back(&nested);
+  }
+}
+
 void LJSONSchemaValidatorDraft4::AddSubSchemaResult(const LJSONSchemaSubSchemaResult& result,
                                                     LJSONSchemaSubSchemaResultList& list) {
   list.push_back(result);
+  // The run's notes leave it as they are made.
+  if (&list == &extraResults) MakePendingPointers(list.back());
   if (!validationPath.empty())
     list.back().step = static_cast<uint64_t>(validationPath.back().stepNumber);
   if ((optionFlags & kValidatorOptionHistory) != 0 || notifySink) lastResult = list.back();
@@ -383,7 +418,13 @@ void LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(std::u16string& text,
                                                         const LJSONSchemaSubSchemaResult& result) {
   if (result.messages.empty()) return;
   text += u"\n\n";
-  text += EscapeHTMLText(result.schemaPointer);
+  if (result.pendingSchema) {
+    std::u16string pointer;
+    result.pendingSchema->BuildSchemaPointer(pointer);
+    text += EscapeHTMLText(pointer);
+  } else {
+    text += EscapeHTMLText(result.schemaPointer);
+  }
   text += u"\n";
   text += result.messages.front().second;
 }

@@ -247,6 +247,15 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
   // The summary of a passing branch is never reported: it goes without the
   // instance pointer, whose making searches every array on the way up.
   bool fixes = fixGeneration;
+  // Most findings of the branches are dropped once the group is decided:
+  // their pointer texts are made only for those kept when the outermost
+  // group ends.
+  const size_t firstKept = output.size();
+  ++branchScopes;
+  struct LeaveBranches {
+    int32_t& scopes;
+    ~LeaveBranches() { --scopes; }
+  } leave{branchScopes};
   for (LJSONSchemaNode* sub : group->GetChildren()) {
     if (IsStopRequested()) break;
     LEvaluatedChildren before;
@@ -280,6 +289,8 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     if (passed && group->GetKeywordGroup() == kSchemaGroupAnyOf && draft < kSchemaDraft2019) break;
     if (group->GetKeywordGroup() == kSchemaGroupOneOf) fixes = false;
   }
+  if (branchScopes == 1)
+    for (size_t i = firstKept; i < output.size(); ++i) MakePendingPointers(output[i]);
   return true;
 }
 

@@ -60,8 +60,10 @@ bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {
 // Adds findings to a value's result record.
 class ScalarFindings {
 public:
-  ScalarFindings(LJSONSchemaSubSchemaResult& record, const LJSONSchemaNode* schema)
-      : record(record), schema(schema) {}
+  // `deferPointers`: note the schema node instead of its pointer text.
+  ScalarFindings(LJSONSchemaSubSchemaResult& record, const LJSONSchemaNode* schema,
+                 bool deferPointers)
+      : record(record), schema(schema), deferPointers(deferPointers) {}
 
   void Failure(const std::u16string& text, const char16_t* keyword) {
     Add(kSubSchemaMessageError, text, keyword);
@@ -79,7 +81,11 @@ private:
   void Add(int32_t kind, const std::u16string& text, const char16_t* keyword) {
     record.messages.emplace_back(kind, text);
     record.keyword = keyword ? keyword : u"";
-    if (record.schemaPointer.empty() && schema) {
+    if (record.schemaPointer.empty() && !record.pendingSchema && schema) {
+      if (deferPointers) {
+        record.pendingSchema = schema;
+        return;
+      }
       schema->BuildSchemaPointer(record.schemaPointer);
       record.schemaDocument = schema->GetRootSchemaPath();
     }
@@ -87,6 +93,7 @@ private:
 
   LJSONSchemaSubSchemaResult& record;
   const LJSONSchemaNode* schema;
+  bool deferPointers;
 };
 
 }  // namespace
@@ -98,7 +105,7 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   (void)instance;
   (void)instancePath;
   const LJSONSchemaNode* schema = context.schemaNode;
-  ScalarFindings findings(result, schema);
+  ScalarFindings findings(result, schema, DefersPointers());
   const bool isInteger = typeFlag == kSchemaTypeInteger;
   const bool isNumber = typeFlag == kSchemaTypeNumber;
 

@@ -155,13 +155,18 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
   struct PointerOnReport {
     const LJSONNode* value;
     LJSONSchemaSubSchemaResult& result;
+    bool defer;
     ~PointerOnReport() {
       if (result.messages.empty()) return;
+      if (defer) {
+        result.pendingInstance = value;
+        return;
+      }
       std::u16string pointer;
       BuildJSONPointer(value, pointer);
       result.instancePointer = u"#" + pointer;
     }
-  } pointerOnReport{value, result};
+  } pointerOnReport{value, result, DefersPointers()};
   // The checks may decode the text in place: they get a copy, in storage
   // the run reuses for every value.
   std::u16string& text = run.scratchText;

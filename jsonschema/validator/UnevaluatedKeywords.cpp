@@ -97,6 +97,7 @@ void LJSONSchemaValidatorDraft4::ValidateUnevaluated(const LJSONNode* instance,
                      u"schema level %s. Validation mode report.",
                      EscapeHTMLText(child->name), EscapeHTMLText(schemaPointer)),
           child, nullptr, {});
+      MakePendingPointers(warning);
       extraResults.push_back(std::move(warning));
     } else if (keyword) {
       evaluatedMap[instance].emplace(child, keyword);

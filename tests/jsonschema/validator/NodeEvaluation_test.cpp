@@ -125,6 +125,45 @@ TEST(NodeEvaluation, CombinatorFailuresNestTheBranchFailures) {
   EXPECT_EQ(both.Run(R"(3)").size(), 1u);
 }
 
+// Findings inside combinator branches get their pointers only when they are
+// kept; those kept, however deep in branches of branches, point where a run
+// that makes every pointer at once (history mode) points.
+TEST(NodeEvaluation, KeptBranchFindingsPointWhereTheyWereMade) {
+  const struct {
+    const char* schema;
+    const char* instance;
+  } cases[] = {
+      {R"({"items": {"oneOf": [{"type": "string", "maxLength": 1},
+                                {"properties": {"a": {"format": "email", "minimum": 3}}}]}})",
+       R"(["ab", {"a": 1}, {"a": "x"}])"},
+      {R"({"allOf": [{"anyOf": [{"properties": {"k": {"oneOf": [{"type": "integer"},
+                                                                 {"minimum": 10}]}}},
+                                 {"required": ["z"]}]}]})",
+       R"({"k": 12})"},
+      {R"({"properties": {"l": {"anyOf": [{"items": {"enum": [1]}}, {"items": {"const": 2}}]}}})",
+       R"({"l": [[], 1, 3]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schema);
+    SchemaRun run(c.schema);
+    const std::vector<Finding> findings = run.Run(c.instance);
+    ASSERT_FALSE(findings.empty());
+    for (const Finding& f : findings) {
+      EXPECT_EQ(f.instance.substr(0, 1), "#") << f;
+      EXPECT_FALSE(f.schema.empty()) << f;
+    }
+    run.validator.SetOptionFlags(kValidatorOptionHistory);
+    EXPECT_EQ(run.Run(c.instance), findings);
+  }
+  SchemaRun nested(R"({"anyOf": [{"items": {"oneOf": [{"type": "string"}, {"minimum": 5}]}}]})");
+  const std::vector<Finding> findings = nested.Run("[7, 1]");
+  ASSERT_GE(findings.size(), 3u);
+  EXPECT_EQ(findings[1].instance, "#/1");
+  EXPECT_EQ(findings[1].schema, "/anyOf/0/items/oneOf");
+  EXPECT_EQ(findings[2].instance, "#/1");
+  EXPECT_EQ(findings[2].schema, "/anyOf/0/items/oneOf/0");
+}
+
 TEST(NodeEvaluation, FindingsPointIntoInstanceAndSchema) {
   SchemaRun run(R"({"properties": {"list": {"items": {"type": "string"}}}})");
   std::vector<Finding> findings = run.Run(R"({"list": ["a", 2]})");
