@@ -3,7 +3,9 @@
 // settings preview, "Test batch" runs a stand-in for the console program
 // whose output (a character cut between two writes) appears while it runs
 // and ends with its exit code, and "Run batch" hands the written settings
-// to the program, whose private settings file is gone after the run.
+// to the program, whose private settings file is gone after the run; saving,
+// loading, closing during a run, opening the log after an unwaited run and
+// the parser-kind list.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,7 +24,10 @@
 
 #include "AppWindowTests.h"
 #include "app/QuorriQuickBatchDlg.h"
+#include "batch/LBatchUnit.h"
 #include "commands/CommandIds.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "tests/support/ScopedEnv.h"
@@ -94,11 +99,17 @@ protected:
             (dir_ / "settings-copy.xml").string() +
             "\"\n"
             "echo \"settings $(stat -c %a \"$1\") $(grep -c 'run_as_test=\"true\"' \"$1\")\"\n"
+            "log=$(sed -n 's/.*<log_document[^>]* path=\"\\([^\"]*\\)\".*/\\1/p' \"$1\")\n"
+            "grep -q 'run_as_test=\"true\"' \"$1\" || { sleep 0.3; echo '<log/>' > \"$log\"; }\n"
             "printf 'caf\\303'\n"
             "sleep 0.6\n"
             "printf '\\251 done\\n'\n"
             "exit 3\n");
     fs::permissions(stub, fs::perms::owner_all);
+    // Each test starts from the dialog's defaults, not from what the one
+    // before left in the kept state.
+    QuickBatchDialogState() = LQuickBatchDlgState();
+    QuickBatchDialogState().loaded = true;
     path_ = std::make_unique<testsupport::ScopedEnv>(
         "PATH", (dir_ / "bin").string() + ":" + std::string(::getenv("PATH")));
   }
@@ -296,4 +307,44 @@ TEST_F(QuickBatchWindow, ClosingDuringATestRunAsksToWait) {
   EXPECT_TRUE(stillShown);
   ASSERT_FALSE(Dialogs().questions.empty());
   EXPECT_EQ(Dialogs().questions.front(), u"Please wait until the test batch has finished.");
+}
+
+TEST_F(QuickBatchWindow, OpenLogFileWaitsForTheUnwaitedRunAndOpensItsLog) {
+  const fs::path log = dir_ / "data" / "log.xml";
+  fs::remove(log);
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    FillFolderAndLog(dialog);
+    auto* notify = dynamic_cast<wxCheckBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kNotifyId));
+    if (notify->GetValue()) Click(notify);
+    auto* open = dynamic_cast<wxCheckBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kOpenLogFileId));
+    if (!open->GetValue()) Click(open);
+    Click(dialog.FindWindow(wxID_OK));
+    return dialog.GetReturnCode() == wxID_OK;
+  };
+  ClickBatchButton();
+  ASSERT_TRUE(fs::exists(log)) << (Dialogs().questions.empty()
+                                       ? std::string()
+                                       : Utf16ToUtf8(Dialogs().questions.back()));
+  LQuorriEditorParentWnd* editor = app_->EditorWindow();
+  ASSERT_NE(editor, nullptr);
+  LQuorriDocument* document = editor->FindDocumentByPath(Utf8ToUtf16(log.string()));
+  ASSERT_NE(document, nullptr) << "the log the run wrote is open";
+  EXPECT_EQ(editor->GetActiveDocument(), document);
+}
+
+TEST_F(QuickBatchWindow, ParserKindListMapsRowsToKinds) {
+  auto* list = new wxChoice(frame_, wxID_ANY);
+  app_->FillParserKindList(*list);
+  ASSERT_EQ(list->GetCount(), 7u);
+  EXPECT_EQ(list->GetString(0), "MSXML");
+  EXPECT_EQ(list->GetString(6), "JSONSchema");
+  EXPECT_EQ(app_->GetSelectedParserKind(*list), kParserKindNone);
+  app_->SelectParserKind(*list, kValidatorSchematron);
+  EXPECT_EQ(list->GetSelection(), 4);
+  app_->SelectParserKind(*list, kValidatorSaxon);  // no row: the selection stays
+  EXPECT_EQ(list->GetSelection(), 4);
+  LValidationBatchUnit unit;
+  EXPECT_EQ(app_->ApplySelectedParserKind(*list, unit), kValidatorSchematron);
+  EXPECT_EQ(unit.validatorKind, kValidatorSchematron);
+  list->Destroy();
 }
