@@ -99,6 +99,10 @@ public:
   bool InsertTestCollection(std::optional<std::u16string_view> name, std::u16string_view schemaPath,
                             std::u16string_view schemaPool, std::u16string_view testFolder,
                             std::u16string_view options);
+  // Deletes the collection's row and the rows of its runs in one
+  // transaction; true only when the collection's row was there and both
+  // deletions are in the file (a row id below 1 deletes nothing).
+  bool DeleteTestCollection(std::int64_t collectionId);
   // `runId` is -1 unless the row was inserted.
   bool InsertTestRun(std::int32_t collectionId, bool isReference, std::int32_t outcome,
                      std::int64_t& runId);

@@ -76,6 +76,23 @@ bool LQuorriDB::InsertTestCollection(std::optional<std::u16string_view> name,
   return transaction.Commit();
 }
 
+bool LQuorriDB::DeleteTestCollection(std::int64_t collectionId) {
+  if (collectionId < 1) return false;
+  // The runs go with their collection, or both stay.
+  LQuorriDBTransaction transaction(*this);
+  if (!transaction.IsActive()) return false;
+  {
+    SQLiteStatement runs(db_, u"DELETE FROM json_schema_test_run WHERE id_collection = ?1",
+                         error_);
+    runs.Bind(1, collectionId);
+    if (!runs.Execute()) return false;
+  }
+  SQLiteStatement row(db_, u"DELETE FROM json_schema_test_collections WHERE rowid = ?1", error_);
+  row.Bind(1, collectionId);
+  if (!row.Execute() || sqlite3_changes(db_) != 1) return false;
+  return transaction.Commit();
+}
+
 bool LQuorriDB::InsertTestRun(std::int32_t collectionId, bool isReference, std::int32_t outcome,
                               std::int64_t& runId) {
   runId = -1;

@@ -201,6 +201,40 @@ TEST_F(QuorriDBCollections, TestRunsNeedACollection) {
   EXPECT_EQ(Scalar(Raw(), "SELECT length(input_date) FROM json_schema_test_run"), "10");
 }
 
+TEST_F(QuorriDBCollections, DeletingACollectionTakesItsRunsAndOnlyThem) {
+  ASSERT_TRUE(db_.InsertTestCollection(u"first", u"/s.json", u"", u"/t", u""));
+  ASSERT_TRUE(db_.InsertTestCollection(u"second", u"/s.json", u"", u"/t", u""));
+  std::int64_t runId = -1;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(db_.InsertTestRun(1, i == 0, 1, runId));
+  ASSERT_TRUE(db_.InsertTestRun(2, false, 1, runId));
+
+  EXPECT_TRUE(db_.DeleteTestCollection(1));
+  EXPECT_FALSE(db_.FindTestCollection(u"first"));
+  EXPECT_TRUE(db_.FindTestCollection(u"second"));
+  EXPECT_EQ(Scalar(Raw(), "SELECT group_concat(id_collection) FROM json_schema_test_run"), "2");
+  // A collection that is not there (any more) is no success.
+  EXPECT_FALSE(db_.DeleteTestCollection(1));
+  EXPECT_FALSE(db_.DeleteTestCollection(0));
+  EXPECT_FALSE(db_.DeleteTestCollection(-2));
+  EXPECT_EQ(Count(Raw(), "json_schema_test_collections"), 1);
+  EXPECT_EQ(Count(Raw(), "json_schema_test_run"), 1);
+}
+
+TEST_F(QuorriDBCollections, FailedDeleteOfTheCollectionKeepsItsRuns) {
+  ASSERT_TRUE(db_.InsertTestCollection(u"kept", u"/s.json", u"", u"/t", u""));
+  std::int64_t runId = -1;
+  ASSERT_TRUE(db_.InsertTestRun(1, false, 1, runId));
+  // The collection's row refuses to go: the runs deleted before it come back.
+  ASSERT_EQ(sqlite3_exec(Raw(),
+                         "CREATE TRIGGER keep BEFORE DELETE ON json_schema_test_collections "
+                         "BEGIN SELECT RAISE(ABORT, 'kept'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(db_.DeleteTestCollection(1));
+  EXPECT_TRUE(db_.FindTestCollection(u"kept"));
+  EXPECT_EQ(Count(Raw(), "json_schema_test_run"), 1);
+}
+
 using QuorriDBRuns = OpenQuorriDB;
 
 TEST_F(QuorriDBRuns, InsertedRunReadsBackWithEveryField) {
