@@ -94,19 +94,37 @@ void QuorriAppApp::AddViewCommands() {
         state.Enabled = document != nullptr && document->ViewKind() != kViewLargeFile;
         state.Checked = document != nullptr && document->ViewKind() == kViewGrid;
       });
-  // The schema view is not part of the window yet: its item stays disabled.
   commands_.Add(
-      kCmdSchemaView, [] {},
+      kCmdSchemaView,
+      [this] {
+        LQuorriEditorParentWnd* editor = EditorWindow();
+        LQuorriDocument* document = ActiveEditorDocument();
+        if (editor == nullptr || document == nullptr || document->ViewKind() == kViewJSONSchema)
+          return;
+        if (editor->SwitchActiveDocumentView(kViewJSONSchema, true)) return;
+        // The text the diagram refused: its well-formedness errors are listed.
+        DocumentHost().Ask(
+            u"Unable to switch to JSON Schema view. Please check for well-formed errors!",
+            LQuestion::Ok, LMessageIcon::Warning);
+        if (document->Format() == kFormatJSON)
+          document->ValidateJSONDocument(false);
+        else
+          document->ValidateXMLDocument();
+        UpdateResultsPane(true);
+      },
       [this](LCommandState& state) {
         LQuorriDocument* document = ActiveEditorDocument();
-        state.Enabled = false;
+        state.Enabled = document != nullptr && document->ViewKind() != kViewLargeFile;
         state.Checked = document != nullptr && document->ViewKind() == kViewJSONSchema;
       });
   // The grid's own commands (insert, append, copy forms) and, in a grid,
-  // collapsing and expanding the selected boxes go to the grid view.
+  // collapsing and expanding the selected boxes go to the grid view; the
+  // schema view takes those of the range it has (documentation, folding).
   auto gridView = [this]() -> LQuorriView* {
     LQuorriDocument* document = ActiveEditorDocument();
-    if (document == nullptr || document->ViewKind() != kViewGrid) return nullptr;
+    if (document == nullptr ||
+        (document->ViewKind() != kViewGrid && document->ViewKind() != kViewJSONSchema))
+      return nullptr;
     return document->GetActiveView();
   };
   std::vector<int> gridCommands{kCmdCollapseLineAndChildren, kCmdExpandLineAndChildren};
@@ -133,12 +151,19 @@ void QuorriAppApp::AddViewCommands() {
         state.Enabled = editor != nullptr && mainFrame_->IsEditorTabActive();
         state.Checked = editor != nullptr && editor->IsSplit();
       });
+  // Zoom acts on the text view and on the schema diagram.
+  auto zoomView = [this, textView]() -> LQuorriView* {
+    if (LQuorriView* view = textView()) return view;
+    LQuorriDocument* document = ActiveEditorDocument();
+    if (document == nullptr || document->ViewKind() != kViewJSONSchema) return nullptr;
+    return document->GetActiveView();
+  };
   for (const auto& [id, zoomIn] : {std::pair{kCmdZoomIn, true}, std::pair{kCmdZoomOut, false}}) {
     commands_.Add(
         id,
-        [textView, zoomIn = zoomIn] {
-          if (LQuorriView* view = textView()) zoomIn ? view->ZoomIn() : view->ZoomOut();
+        [zoomView, zoomIn = zoomIn] {
+          if (LQuorriView* view = zoomView()) zoomIn ? view->ZoomIn() : view->ZoomOut();
         },
-        [textView](LCommandState& state) { state.Enabled = textView() != nullptr; });
+        [zoomView](LCommandState& state) { state.Enabled = zoomView() != nullptr; });
   }
 }

@@ -92,6 +92,10 @@ enum LCommandId : int {
   kCmdShowLineNumbers = 33046,
   kCmdTextView = 33047,
   kCmdGridView = 33048,
+  // The schema view's own commands, inside the range of the grid's.
+  kCmdGenerateSchemaDocumentation = 33066,
+  kCmdSchemaExpandAll = 33077,
+  kCmdSchemaCollapseAll = 33078,
   kCmdSchemaView = 33102,
   kCmdNewJSONSchemaDocument = 33103,
   kCmdNewJSONLDDocument = 33104,
