@@ -401,6 +401,8 @@ void LJSONSchemaValidatorDraft4::ReportFinding(bool valid, int32_t kind, const s
   if (nested) {
     findingWork += CountResults(*nested);
     result.nested = *nested;
+    // Branch results kept by a finding outside every group get their texts.
+    if (!DefersPointers()) MakePendingPointers(result);
   }
   findingWork += text.size() / kTextPerFindingWork;
   AddSubSchemaResult(result, output);

@@ -248,9 +248,8 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
   // instance pointer, whose making searches every array on the way up.
   bool fixes = fixGeneration;
   // Most findings of the branches are dropped once the group is decided:
-  // their pointer texts are made only for those kept when the outermost
-  // group ends.
-  const size_t firstKept = output.size();
+  // their pointer texts are made only for those a finding keeps
+  // (ReportFinding, outside every group).
   ++branchScopes;
   struct LeaveBranches {
     int32_t& scopes;
@@ -289,8 +288,6 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     if (passed && group->GetKeywordGroup() == kSchemaGroupAnyOf && draft < kSchemaDraft2019) break;
     if (group->GetKeywordGroup() == kSchemaGroupOneOf) fixes = false;
   }
-  if (branchScopes == 1)
-    for (size_t i = firstKept; i < output.size(); ++i) MakePendingPointers(output[i]);
   return true;
 }
 
