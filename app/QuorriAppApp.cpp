@@ -253,6 +253,7 @@ void QuorriAppApp::AddCommands() {
   AddToolCommands();
   AddOptionsCommands();
   AddBatchCommands();
+  AddFormatCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

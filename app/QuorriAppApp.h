@@ -394,6 +394,11 @@ private:
   void AddToolCommands();
   void AddOptionsCommands();
   void AddBatchCommands();
+  void AddFormatCommands();
+  // Pretty-print (true) or minify one File Explorer file into a new file, or
+  // the active document in place.
+  void ReformatExplorerFile(bool prettyPrint);
+  void ReformatActiveDocument(bool prettyPrint);
   // Runs one program of a tool with "ShowOutput" and waits for it (see
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
@@ -478,6 +483,9 @@ wxDECLARE_APP(QuorriAppApp);
 // The indentation unit of the options: one tab, or as many blanks as the tab
 // width says (none for 0).
 std::u16string IndentStringOf(const LAppOptions& options);
+// The name proposed for a pretty-printed or minified file: the input without
+// its extension, then " pretty-print.json" or " no whitespace.json".
+std::u16string ReformattedFileName(std::u16string_view input, bool prettyPrint);
 
 // Our own Java archive (the XSLT bridge's error listener) in the resources
 // beside the program.

@@ -53,7 +53,9 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   if (!folder || !*folder || !window) return;
   window->Raise();
   window->Update();
-  Pump(20);
+  // Under load the dialog is mapped well after it is shown: give the
+  // virtual screen time to receive its picture.
+  Pump(80);
   const wxRect r = window->GetScreenRect();
   wxBitmap bitmap(r.width, r.height);
   {
@@ -202,13 +204,15 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
   wxRect cell;
   List()->GetSubItemRect(RowOf("b.json"), 1, cell);
   wxUIActionSimulator mouse;
-  mouse.MouseMove(List()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+  mouse.MouseMove(
+      List()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
   ASSERT_TRUE(PumpUntil([&] { return explorer_->ValidationTip()->IsShown(); }, 5));
   EXPECT_EQ(explorer_->ValidationTip()->Text(), tip);
   frame_->Refresh();
   frame_->Update();
   Pump(20);
-  windowtest::SaveScreenshot(windowtest::DarkRun() ? "explorer-info-tip-dark" : "explorer-info-tip");
+  windowtest::SaveScreenshot(windowtest::DarkRun() ? "explorer-info-tip-dark"
+                                                   : "explorer-info-tip");
 
   // "Open report" with both reports selected.
   frame_->ShowPane(kPaneReports);
@@ -234,6 +238,52 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
     ++count;
   EXPECT_EQ(count, 2u) << xml;
   EXPECT_NE(xml.find("<log"), std::string::npos);
+}
+
+TEST_F(ExplorerWindow, CtrlShiftPAndRWriteTheSelectedFileReformattedUnderANewName) {
+  // Temporary files left in the folder.
+  const auto temporaryFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+      if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const fs::path pretty = folder_ / "a pretty-print.json";
+  ASSERT_EQ(Utf16ToUtf8(ReformattedFileName(Utf8ToUtf16((folder_ / "a.json").string()), true)),
+            pretty.string());
+  ClickRow("a.json");
+  Dialogs().savePaths.push_back(Utf8ToUtf16(pretty.string()));
+  wxUIActionSimulator keys;
+  keys.Char('P', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(pretty); }, 10));
+  ASSERT_FALSE(Dialogs().saveTitles.empty());
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().saveTitles.back()), "Save JSON output");
+  const std::string printed = testsupport::ReadWholeFile(pretty);
+  EXPECT_NE(printed.find("\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\"a\": 1"), std::string::npos) << printed;
+  EXPECT_TRUE(frame_->IsEnabled()) << "the frame is enabled again after the run";
+
+  // Minify: the proposed name, then the file without white space.
+  // a.json is still selected (a second click on it would start a rename)
+  // and the command gave the focus back to the list.
+  const fs::path minified = folder_ / "a no whitespace.json";
+  ASSERT_EQ(List()->GetSelectedItemCount(), 1);
+  Dialogs().savePaths.push_back(Utf8ToUtf16(minified.string()));
+  keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(minified); }, 10));
+  EXPECT_EQ(testsupport::ReadWholeFile(minified), R"({"a":1})");
+
+  // A file that is not well-formed: the error, and nothing written.
+  Dialogs().questions.clear();
+  ClickRow("b.json");
+  Dialogs().savePaths.push_back(Utf8ToUtf16((folder_ / "b no whitespace.json").string()));
+  keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return !Dialogs().questions.empty(); }, 10));
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().questions.back()),
+            "Parser error on removing whitespace from JSON.");
+  EXPECT_FALSE(fs::exists(folder_ / "b no whitespace.json"));
+  Dialogs().savePaths.clear();
+  EXPECT_TRUE(temporaryFiles().empty());
 }
 
 TEST_F(ExplorerWindow, TabKeysCycleThroughTheExplorersOwnOrder) {
@@ -297,10 +347,13 @@ TEST_F(ExplorerWindow, AfterSaveAsTheWatchFollowsTheDocumentsNewFolder) {
   Dialogs().answers.push_back(LAnswer::Yes);
   testsupport::WriteWholeFile(target, "{\"a\": 2}\n");
   std::u16string text;
-  ASSERT_TRUE(PumpUntil([&] {
-    document->GetText(text);
-    return text.find(u"2") != std::u16string::npos;
-  }, 10)) << "the change in the new folder was not noticed";
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        document->GetText(text);
+        return text.find(u"2") != std::u16string::npos;
+      },
+      10))
+      << "the change in the new folder was not noticed";
 }
 
 TEST_F(ExplorerWindow, DeleteMovesTheFileToTheTrash) {
