@@ -110,3 +110,8 @@ void LAppValidationServices::SetResultsPaneCaption(std::u16string_view caption) 
 void LAppValidationServices::SelectJSONSchema(LQuorriDocument& document) {
   if (panes_) panes_->SelectJSONSchema(document);
 }
+
+void LAppValidationServices::ApplyProfilerFigures(LQuorriDocument& document,
+                                                  const std::vector<LProfilerEntry>& entries) {
+  if (panes_) panes_->ApplyProfilerFigures(document, entries);
+}

@@ -33,6 +33,8 @@ public:
   virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
   virtual void ShowStatusText(std::u16string_view text) = 0;
   virtual void ShowIdleStatusText() = 0;
+  virtual void ApplyProfilerFigures(LQuorriDocument& /*document*/,
+                                    const std::vector<LProfilerEntry>& /*entries*/) {}
 };
 
 class LAppValidationServices : public LDocumentValidationServices {
@@ -74,6 +76,8 @@ public:
   void RefreshResultsPane(bool goToFirst) override;
   void SetResultsPaneCaption(std::u16string_view caption) override;
   void SelectJSONSchema(LQuorriDocument& document) override;
+  void ApplyProfilerFigures(LQuorriDocument& document,
+                            const std::vector<LProfilerEntry>& entries) override;
 
   LJSONSchemaPoolsContainer& SchemaPools() { return pools_; }
   LJSONSchemaCatalog& SchemaCatalog() { return catalog_; }

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "app/ProfilerFigures.h"
 #include "app/AppDocumentLoader.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
@@ -67,6 +68,11 @@ public:
   }
   void ShowIdleStatusText() override {
     if (CMainFrame* frame = app_.MainFrame()) frame->ShowIdleStatusText();
+  }
+  void ApplyProfilerFigures(LQuorriDocument& document,
+                            const std::vector<LProfilerEntry>& entries) override {
+    if (app_.MainFrame() && app_.EditorWindow())
+      ::ApplyProfilerFigures(*app_.EditorWindow(), document, entries);
   }
 
 private:

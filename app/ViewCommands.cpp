@@ -3,6 +3,7 @@
 // shows the state its command toggles.
 
 #include "app/LAppDocumentHost.h"
+#include "app/ProfilerFigures.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
@@ -151,6 +152,38 @@ void QuorriAppApp::AddViewCommands() {
         state.Enabled = editor != nullptr && mainFrame_->IsEditorTabActive();
         state.Checked = editor != nullptr && editor->IsSplit();
       });
+  // Profiling of JSON validations and the figure the schema views show.
+  auto jsonDocument = [this]() -> LQuorriDocument* {
+    LQuorriDocument* document = ActiveEditorDocument();
+    return document != nullptr && document->Format() == kFormatJSON ? document : nullptr;
+  };
+  commands_.Add(
+      kCmdToggleProfiling,
+      [this, jsonDocument] {
+        LQuorriDocument* document = jsonDocument();
+        if (document != nullptr && EditorWindow() != nullptr)
+          ToggleProfiling(*EditorWindow(), *document);
+      },
+      [jsonDocument](LCommandState& state) {
+        LQuorriDocument* document = jsonDocument();
+        state.Enabled = document != nullptr;
+        state.Checked = document != nullptr && document->profiling;
+      });
+  for (const auto& [id, mode] : {std::pair{kCmdProfilerHits, 1}, std::pair{kCmdProfilerTime, 2},
+                                 std::pair{kCmdProfilerTimePerHit, 3}}) {
+    commands_.Add(
+        id,
+        [this, jsonDocument, mode = mode] {
+          LQuorriDocument* document = jsonDocument();
+          if (document != nullptr && EditorWindow() != nullptr)
+            SetProfilerDisplayMode(*EditorWindow(), *document, mode);
+        },
+        [jsonDocument, mode = mode](LCommandState& state) {
+          LQuorriDocument* document = jsonDocument();
+          state.Enabled = document != nullptr;
+          state.Checked = document != nullptr && document->profilerDisplayMode == mode;
+        });
+  }
   // Zoom acts on the text view and on the schema diagram.
   auto zoomView = [this, textView]() -> LQuorriView* {
     if (LQuorriView* view = textView()) return view;

@@ -337,6 +337,14 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
   if (run.interactive) {
     run.results->time = Now();
     document->lastCheckResults = run.results->Clone(-1);
+    if (services && document->profiling) {
+      std::vector<LProfilerEntry> entries;
+      entries.reserve(run.evaluationMap.size());
+      for (const auto& [pointer, record] : run.evaluationMap)
+        entries.push_back({record.context.schemaPath, record.context.schemaPointer,
+                           static_cast<std::int32_t>(record.elapsedTicks)});
+      services->ApplyProfilerFigures(*document, entries);
+    }
   } else if (run.schemaSource.kind != kSchemaSourceTree &&
              run.schemaSource.kind != kSchemaSourceNone) {
     document->backgroundResults = run.results->Clone(-1);

@@ -5,8 +5,11 @@
 // application implements it; a host without it (null) means no application
 // object, and then nothing resolves and nothing is shown.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include "editor/document/DocumentSchemaResolution.h"
@@ -15,6 +18,14 @@
 class LQuorriDocument;
 class LValidateResults;
 class LXMLCatalog;
+
+// One visit of a schema location during a profiled validation: the schema
+// document, the location's JSON Pointer in it and the time spent there.
+struct LProfilerEntry {
+  std::u16string schemaPath;
+  std::u16string schemaPointer;
+  std::int32_t milliseconds = 0;
+};
 
 class LDocumentValidationServices {
 public:
@@ -33,6 +44,10 @@ public:
   virtual void SetResultsPaneCaption(std::u16string_view caption) = 0;
   // Lets the user pick a schema for the document (the Quick Associations).
   virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
+  // A validation the user started on a profiled document finished: its
+  // visits mark the schema documents that are open.
+  virtual void ApplyProfilerFigures(LQuorriDocument& /*document*/,
+                                    const std::vector<LProfilerEntry>& /*entries*/) {}
 };
 
 // The grammar of a document's XML schema with the validator whose pool keeps it.

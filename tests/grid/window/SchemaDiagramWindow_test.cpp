@@ -16,6 +16,7 @@
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "jsonschema/model/JSONSchemaNode.h"
 #include "grid/schema/window/LQuorriJSONSchemaView.h"
 #include "tests/support/TempFolder.h"
 
@@ -236,6 +237,61 @@ TEST_F(SchemaDiagramWindow, TextThatIsNotJSONStaysInTheTextView) {
   ASSERT_FALSE(dialogs.questions.empty());
   EXPECT_EQ(dialogs.questions.back(),
             u"Unable to switch to JSON Schema view. Please check for well-formed errors!");
+}
+
+TEST_F(SchemaDiagramWindow, ProfilingThenF11ShowsHitFiguresInTheSchemaView) {
+  testsupport::WriteWholeFile((folder_.path() / "order.schema.json").string(), kSchema);
+  const std::string instancePath = (folder_.path() / "order.json").string();
+  testsupport::WriteWholeFile(instancePath, "{\"id\": 3, \"customer\": \"x\"}");
+  LQuorriDocument* schema = app_->OpenDocument(
+      Utf8ToUtf16((folder_.path() / "order.schema.json").string()), nullptr, -1,
+      kFormatUndetermined);
+  ASSERT_NE(schema, nullptr);
+  LQuorriDocument* instance =
+      app_->OpenDocument(Utf8ToUtf16(instancePath), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(instance, nullptr);
+  Pump();
+  LDocumentAssociations associations;
+  associations.jsonSchemaPath = u"order.schema.json";
+  instance->SetAssociations(associations);
+  instance->UpdateSchemaAssociation();
+  app_->EditorWindow()->ActivateDocument(instance, true);
+  Pump();
+
+  wxCommandEvent profiling(wxEVT_MENU, ToToolkitId(kCmdToggleProfiling));
+  app_->MainFrame()->ProcessWindowEvent(profiling);
+  ASSERT_TRUE(instance->profiling);
+  instance->GetActiveView()->SetFocus();
+  Pump(5);
+  sim_.Char(WXK_F11);
+  auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&schema->View(kViewJSONSchema));
+  ASSERT_NE(view, nullptr);
+  auto hitsOf = [&](std::u16string_view pointer) {
+    auto* box = static_cast<LJSONSchemaGridBox*>(
+        view->Model().FindBoxByPath(pointer, view->Diagram()->GetRoot()));
+    return box && box->GetSchemaNode() ? box->GetSchemaNode()->GetHitCount() : 0;
+  };
+  ASSERT_TRUE(PumpUntil(
+      [&] { return schema->ViewKind() == kViewJSONSchema && hitsOf(u"/properties/id") > 0; },
+      15));
+  EXPECT_EQ(view->Model().profileMode, 1);
+  EXPECT_EQ(hitsOf(u"/properties/lines"), 0);  // the instance has no lines
+  app_->EditorWindow()->ActivateDocument(schema, false);
+  Pump(10);
+  view->Diagram()->Redraw();
+  EXPECT_GT(view->Model().largestProfileFigure, 0u);
+  Screenshot("schema-profile");
+
+  // The figure choice and the toggle reach the schema's view.
+  app_->EditorWindow()->ActivateDocument(instance, true);
+  Pump();
+  wxCommandEvent time(wxEVT_MENU, ToToolkitId(kCmdProfilerTime));
+  app_->MainFrame()->ProcessWindowEvent(time);
+  EXPECT_EQ(instance->profilerDisplayMode, 2);
+  EXPECT_EQ(view->Model().profileMode, 2);
+  app_->MainFrame()->ProcessWindowEvent(profiling);
+  EXPECT_FALSE(instance->profiling);
+  EXPECT_EQ(view->Model().profileMode, 0);
 }
 
 }  // namespace
