@@ -6,7 +6,9 @@
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LEditingComponent.h"
+#include "editor/document/JSONReferenceHover.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/StyledTextReader.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "foundation/LAppOptions.h"
 #include "platform/WorkerThread.h"
@@ -170,15 +172,23 @@ void LQuorriDocument::UnderlineResolvedFindings() {
   for (LDocumentSchemaAnalysisFinding& finding : analysisFindings) {
     if (finding.line <= 0 || finding.line > component->LineCount()) continue;
     const std::int64_t lineStart = component->PositionFromLine(finding.line - 1);
-    const std::int64_t start =
+    std::int64_t start =
         BytePosition(*component, lineStart, finding.column > 0 ? finding.column - 1 : 0);
     std::int64_t end = finding.length > 0 ? BytePosition(*component, start, finding.length - 1)
                                           : component->LineEndPosition(finding.line - 1);
+    // The mark goes on the reference's string: from the "$ref" key on to
+    // its value.
+    std::int64_t first = 0, last = 0;
+    if (const LStyledTextReader* styled = textView_->StyledText();
+        styled && FindStringTokenBounds(*styled, start, first, last)) {
+      start = first;
+      end = last;
+    }
     if (end <= start + 1) continue;
     // The range leaves out the quotes of the reference's string.
     if (end > 0 && component->CharAt(end) != '"' && component->CharAt(end - 1) == '"') --end;
-    const std::int64_t first = start + 1;
-    const std::int64_t last = end - 1;
+    first = start + 1;
+    last = end - 1;
     if (first >= 0 && last >= first && last < component->Length()) {
       for (int indicator : {kIndicatorReference, kIndicatorReferenceText}) {
         component->SetIndicatorCurrent(indicator);
