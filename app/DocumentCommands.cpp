@@ -37,6 +37,8 @@ public:
     frame->ShowIdleStatusText();
     app_.UpdateResultsPane(false);
     app_.UpdateQuickAssocPane();
+    app_.UpdateSchemaInfoPane();
+    app_.UpdateElementsPane();
     // The watch follows the active document's folder too.
     app_.StopFolderWatch();
     app_.StartFolderWatch(&document, {});

@@ -768,7 +768,7 @@ std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
       keep.Keep = true;
       return keep;
     }
-    return ExplorerCommandState(id, ExplorerSelection(), false);
+    return ExplorerCommandState(id, ExplorerSelection(), jsonPointerInStatusLine_);
   }
   if (IsExplorerOnlyCommand(id)) {
     LCommandState state;

@@ -115,6 +115,10 @@ LDocumentValidationServices* LAppDocumentHost::ValidationServices() {
   return &app_.Validation();
 }
 
+LDocumentContextPanes* LAppDocumentHost::ContextPanes() {
+  return app_.ContextPanes();
+}
+
 LQuorriDocument* LAppDocumentHost::ActiveDocument() const {
   LQuorriEditorParentWnd* editor = app_.EditorWindow();
   return editor != nullptr ? editor->GetActiveDocument() : nullptr;

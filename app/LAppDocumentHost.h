@@ -40,6 +40,7 @@ public:
   void OnDocumentFileWritten(LQuorriDocument& document) override;
   std::uint32_t TickCount() const override;
   LDocumentValidationServices* ValidationServices() override;
+  LDocumentContextPanes* ContextPanes() override;
 
   // The history database, opened at its first use; null when it cannot be.
   LQuorriDB* HistoryDatabase();

@@ -44,6 +44,8 @@ void QuorriAppApp::OnQuickAssocChanged() {
   document->SetAssociations(associations);
   document->UpdateSchemaAssociation();
   document->StartBackgroundParse();
+  UpdateSchemaInfoPane();
+  UpdateElementsPane();
 }
 
 void QuorriAppApp::FillPoolLists() {

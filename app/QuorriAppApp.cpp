@@ -137,6 +137,7 @@ bool QuorriAppApp::InitInstance() {
   StartJavaAndXSLEngine();
   LoadToolsAndCertificates();
   ReloadCustomFormats();
+  LoadRDFClassCatalog();
 
   if (!OpenMainFrame()) {
     outcome_ = LStartupOutcome::Failed;
@@ -168,6 +169,7 @@ bool QuorriAppApp::OpenMainFrame() {
   RestoreExplorer();
   RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
+  ConnectContextPanes(*frame);
   FillPoolLists();
   SetTopWindow(frame);
   frame->Show();
@@ -254,6 +256,7 @@ void QuorriAppApp::AddCommands() {
   AddOptionsCommands();
   AddBatchCommands();
   AddFormatCommands();
+  AddContextPaneCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -16,6 +16,8 @@
 
 #include "app/DisplaySettings.h"
 #include "app/LAppDocumentHost.h"
+#include "editor/document/DocumentContextPanes.h"
+#include "jsonschema/model/RDFClassCatalog.h"
 #include "app/LCommandMap.h"
 #include "app/LQuickBatchHostInterface.h"
 #include "app/LWorkerJob.h"
@@ -161,6 +163,27 @@ public:
   // for it and the samples folder exists, the chosen samples open.
   void OfferSampleFiles();
   void OfferSampleFilesFrom(const std::u16string& samplesFolder);
+
+  // The Elements and Schema Info panes (ContextPaneCommands.cpp) -------------
+  // What documents and views show there; null without a main frame.
+  LDocumentContextPanes* ContextPanes();
+  // The panes from the document context (the active document of the editor
+  // tab): Schema Info's caption, cleared text and definition (the document
+  // fills it), and Elements from the document's rows for its location.
+  void UpdateSchemaInfoPane();
+  void UpdateElementsPane();
+  // The main window's tab changed: the panes follow the new context.
+  void OnMainTabChanged() override;
+  // The debugger's handlers stop Elements updates while they move between documents.
+  void SetElementsUpdates(bool on) { elementsUpdates_ = on; }
+  // The "Display JSON pointer in status line" switch (off at start, never saved).
+  bool IsJSONPointerInStatusLine() const { return jsonPointerInStatusLine_; }
+  // Opens the schema at a definition: a relative path from `from`'s folder,
+  // an empty one `from` itself; activated without focus, then the pointer.
+  void OpenSchemaDefinition(std::u16string_view schemaPath, std::u16string_view schemaPointer,
+                            LQuorriDocument* from);
+  // The JSON-LD class vocabulary loaded at start-up; null when none loaded.
+  const LRDFClassCatalogEntry* JSONLDClassCatalog() const { return jsonLDClasses_; }
 
   // The Quick Associations pane (QuickAssocCommands.cpp) ---------------------
   // The main frame's pane; null without a main frame.
@@ -380,6 +403,9 @@ private:
   void MakeSharedFonts();
   void AddCommands();
   void AddDocumentCommands();
+  void AddContextPaneCommands();
+  void ConnectContextPanes(CMainFrame& frame);
+  void LoadRDFClassCatalog();
   LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);
   void StartInstanceChannel();
@@ -471,6 +497,11 @@ private:
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> explorerResultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
+  std::unique_ptr<LDocumentContextPanes> contextPanes_;
+  bool elementsUpdates_ = true;
+  bool jsonPointerInStatusLine_ = false;
+  std::unique_ptr<LRDFClassCatalog> rdfClasses_;
+  const LRDFClassCatalogEntry* jsonLDClasses_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;
   std::unique_ptr<LEditorWindowEvents> editorEvents_;
   LStartupOutcome outcome_ = LStartupOutcome::Failed;

@@ -29,7 +29,9 @@
 #include "frame/VisualManagers.h"
 #include "frame/panes/LFileExplorerHost.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "frame/panes/LQuorriElementsPane.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
+#include "frame/panes/LQuorriSchemaInfoPane.h"
 #include "frame/panes/LQuorriReportsParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
@@ -173,6 +175,7 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
     event.Skip();
   });
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
   // Idle processing runs only after events; the ticks let the documents'
   // quiet times end while the user does nothing.
   idleTicks_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
@@ -243,6 +246,15 @@ void CMainFrame::CreatePanes() {
                                                    host_->SharedFonts(), dark);
       quickAssoc->SetCommandTarget(this);
       pane = quickAssoc;
+    } else if (spec.id == kPaneElements) {
+      pane = new LQuorriElementsPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                     host_->SharedFonts().MediumUI, dark);
+    } else if (spec.id == kPaneSchemaInfo) {
+      auto* info = new LQuorriSchemaInfoPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                             host_->SharedFonts().SmallDialog);
+      info->ApplyLook(dark);
+      info->SetEditorFont(host_->EditorFont());
+      pane = info;
     } else {
       pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     }
@@ -411,6 +423,14 @@ LQuorriQuickAssocPane* CMainFrame::QuickAssocPane() const {
   return static_cast<LQuorriQuickAssocPane*>(FindPane(kPaneQuickAssociations));
 }
 
+LQuorriElementsPane* CMainFrame::ElementsPane() const {
+  return static_cast<LQuorriElementsPane*>(FindPane(kPaneElements));
+}
+
+LQuorriSchemaInfoPane* CMainFrame::SchemaInfoPane() const {
+  return static_cast<LQuorriSchemaInfoPane*>(FindPane(kPaneSchemaInfo));
+}
+
 wxAuiNotebook* CMainFrame::PaneGroup(int id) const {
   const auto it = paneGroups_.find(id);
   return it == paneGroups_.end() ? nullptr : it->second;
@@ -482,8 +502,21 @@ void CMainFrame::UpdateEditorTabStrip() {
 }
 
 void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent& event) {
+  if (host_) host_->OnMainTabChanged();
   ShowIdleStatusText();
   event.Skip();
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  // Coming back to the program, the typing goes on in the active view,
+  // unless the focus already rests in one of the frame's windows.
+  if (!event.GetActive() || !host_ || !IsEditorTabActive()) return;
+  wxWindow* focus = wxWindow::FindFocus();
+  if (focus != nullptr && wxGetTopLevelParent(focus) == this) return;
+  if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_))
+    if (LQuorriDocument* document = editor->GetActiveDocument())
+      if (LQuorriView* view = document->GetActiveView()) view->SetFocus();
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event) {

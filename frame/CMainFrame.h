@@ -18,7 +18,9 @@ class LMainFrameHost;
 class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriDockPane;
+class LQuorriElementsPane;
 class LQuorriQuickAssocPane;
+class LQuorriSchemaInfoPane;
 class LQuorriResultsPane;
 class wxStatusBar;
 
@@ -46,6 +48,8 @@ public:
   LQuorriResultsPane* ResultsPane() const;
   // The pane "Quick Associations", which shows the active document's associations.
   LQuorriQuickAssocPane* QuickAssocPane() const;
+  LQuorriElementsPane* ElementsPane() const;
+  LQuorriSchemaInfoPane* SchemaInfoPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.
@@ -96,6 +100,7 @@ private:
   void UpdatePaneCaption(wxAuiNotebook* group);
   void UpdateEditorTabStrip();
   void OnEditorTabChanged(wxAuiNotebookEvent& event);
+  void OnActivate(wxActivateEvent& event);
 
   void OnClose(wxCloseEvent& event);
   void OnCommand(wxCommandEvent& event);

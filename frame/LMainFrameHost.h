@@ -70,6 +70,8 @@ public:
   // Stops the workers that report to windows of the frame; called once as
   // the frame closes.
   virtual void StopFrameWorkers() = 0;
+  // The main window's tab control shows another tab: the panes follow.
+  virtual void OnMainTabChanged() {}
   // Called by the frame when it goes.
   virtual void OnMainFrameGone(CMainFrame* frame) = 0;
 };

@@ -5,11 +5,13 @@
 // and where it is), and the parent path in the first pane of the status
 // line. The application implements it over the main frame's panes.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "jsonschema/model/ElementsInfoData.h"
 
+class LQuorriDocument;
 struct LXMLCaretContext;
 
 class LDocumentContextPanes {
@@ -36,4 +38,14 @@ public:
   // The "Display JSON pointer in status line" switch: while on, the first
   // pane shows the pointer and the parent path is not written.
   virtual bool IsJSONPointerShownInStatusLine() const = 0;
+
+  // Opens the schema document at `schemaPath` (relative paths against the
+  // folder of `from`; empty: `from` itself) and selects `schemaPointer`
+  // there: the Elements pane's links, "Show definition" and Ctrl+click on a
+  // reference.
+  virtual void OpenSchemaDefinition(std::u16string_view schemaPath,
+                                    std::u16string_view schemaPointer, LQuorriDocument& from) = 0;
+  // The class names of the JSON-LD vocabulary loaded at start-up (empty
+  // without one), offered for "@type" and "@id".
+  virtual std::vector<std::u16string> JSONLDClassNames() const { return {}; }
 };

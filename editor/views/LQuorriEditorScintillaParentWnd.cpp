@@ -1,9 +1,12 @@
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
 
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "commands/FrameCommands.h"
+#include "editor/document/DocumentContextPanes.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
@@ -74,7 +77,10 @@ bool LQuorriEditorScintillaParentWnd::Create(wxWindow* parent, wxWindowID id,
   Bind(wxEVT_STC_SAVEPOINTLEFT, &LQuorriEditorScintillaParentWnd::OnSavePoint, this);
   Bind(wxEVT_STC_UPDATEUI, &LQuorriEditorScintillaParentWnd::OnUpdateUI, this);
   Bind(wxEVT_STC_MODIFIED, &LQuorriEditorScintillaParentWnd::OnModified, this);
+  Bind(wxEVT_STC_DWELLSTART, &LQuorriEditorScintillaParentWnd::OnDwellStart, this);
   Bind(wxEVT_STC_DWELLEND, &LQuorriEditorScintillaParentWnd::OnDwellEnd, this);
+  Bind(wxEVT_STC_INDICATOR_CLICK, &LQuorriEditorScintillaParentWnd::OnIndicatorClick, this);
+  Bind(wxEVT_STC_INDICATOR_RELEASE, &LQuorriEditorScintillaParentWnd::OnIndicatorRelease, this);
   Bind(wxEVT_STC_AUTOCOMP_SELECTION, &LQuorriEditorScintillaParentWnd::OnAutoCompletionSelection,
        this);
   return true;
@@ -151,7 +157,32 @@ void LQuorriEditorScintillaParentWnd::OnDwellEnd(wxStyledTextEvent& event) {
     event.Skip();
     return;
   }
-  control_->Call(sci::kCallTipCancel);
+  view_->OnDwellEnd();
+}
+
+void LQuorriEditorScintillaParentWnd::OnDwellStart(wxStyledTextEvent& event) {
+  if (OpenDocument() == nullptr) {
+    event.Skip();
+    return;
+  }
+  view_->OnDwellStart(event.GetPosition());
+}
+
+void LQuorriEditorScintillaParentWnd::OnIndicatorRelease(wxStyledTextEvent& event) {
+  if (OpenDocument() == nullptr) {
+    event.Skip();
+    return;
+  }
+  // The release reports no modifiers: Ctrl counts when it was held at the
+  // press or is held now.
+  const bool control = controlAtIndicatorClick_ || wxGetKeyState(WXK_CONTROL);
+  controlAtIndicatorClick_ = false;
+  view_->OnIndicatorRelease(event.GetPosition(), control);
+}
+
+void LQuorriEditorScintillaParentWnd::OnIndicatorClick(wxStyledTextEvent& event) {
+  event.Skip();
+  controlAtIndicatorClick_ = (event.GetModifiers() & wxSTC_KEYMOD_CTRL) != 0;
 }
 
 void LQuorriEditorScintillaParentWnd::OnAutoCompletionSelection(wxStyledTextEvent& event) {
@@ -161,8 +192,10 @@ void LQuorriEditorScintillaParentWnd::OnAutoCompletionSelection(wxStyledTextEven
     return;
   }
   if (document->Format() != kFormatJSON) return;
-  // A chosen name that the text already follows with '": ' is not typed twice.
-  const std::intptr_t p = event.GetPosition();
+  // A chosen name that the text already follows with '": ' is not typed
+  // twice. The item replaces what was typed of it, from the word's start to
+  // the caret, so the separator follows the caret.
+  const std::intptr_t p = control_->Call(sci::kGetCurrentPos);
   const auto line = control_->Call(sci::kLineFromPosition, static_cast<std::uintptr_t>(p));
   const auto lineEnd = control_->Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(line));
   auto at = [this](std::intptr_t q) {
@@ -194,6 +227,12 @@ void LQuorriEditorScintillaParentWnd::OnUpdateUI(wxStyledTextEvent& event) {
     if (view_ == nullptr || events == nullptr) return;
     std::u16string status;
     events->ShowCaretStatus(view_->GetStatusText(status));
+    // While the pointer switch is on, the first pane shows the caret's pointer.
+    LDocumentContextPanes* panes =
+        view_->Document().Host() ? view_->Document().Host()->ContextPanes() : nullptr;
+    if (panes != nullptr && panes->IsJSONPointerShownInStatusLine() &&
+        view_->Document().Format() == kFormatJSON)
+      panes->ShowParentPath(view_->PointerStatusText());
   });
   if (view_->SkipSeparator()) {
     const auto caret = control_->Call(sci::kGetCurrentPos) + 3;

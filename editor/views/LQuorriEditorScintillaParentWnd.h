@@ -46,7 +46,10 @@ private:
   void OnSavePoint(wxStyledTextEvent& event);
   void OnUpdateUI(wxStyledTextEvent& event);
   void OnModified(wxStyledTextEvent& event);
+  void OnDwellStart(wxStyledTextEvent& event);
   void OnDwellEnd(wxStyledTextEvent& event);
+  void OnIndicatorClick(wxStyledTextEvent& event);
+  void OnIndicatorRelease(wxStyledTextEvent& event);
   void OnAutoCompletionSelection(wxStyledTextEvent& event);
   void OnComponentFocus(wxFocusEvent& event);
   void HighlightBraces(bool contentChanged);
@@ -55,4 +58,5 @@ private:
   LQuorriTextView* view_;
   LQuorriStyledTextCtrl* control_ = nullptr;
   int lastTypedCharacter_ = 0;
+  bool controlAtIndicatorClick_ = false;
 };

@@ -1,5 +1,6 @@
 #include "editor/views/LQuorriTextView.h"
 
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -502,8 +503,15 @@ bool LQuorriTextView::Replace(std::u16string_view findText, std::u16string_view 
 
 void LQuorriTextView::OnIdle() {
   if (control_ == nullptr || !control_->IsShownOnScreen()) return;
-  // The caret contexts and the information panes come with the editing
-  // assistance; until then a dirty context stays dirty.
+  LQuorriDocument& document = Document();
+  if (document.Format() == kFormatXML) {
+    UpdateXMLCaretContext();
+    if (contextDirty_) RefreshXMLContextPanes();
+  } else if (document.Format() == kFormatJSON) {
+    UpdateJSONCaretContext();
+    if (contextDirty_) RefreshJSONContextPanes();
+  }
+  OpenPendingReference();
 }
 
 bool LQuorriTextView::ExecuteEditCommand(int id) {
@@ -586,6 +594,9 @@ void LQuorriTextView::UseCallTipStyle() {
 void LQuorriTextView::OnCaretMoved() {
   if (inCaretMoved_) return;
   inCaretMoved_ = true;
+  if (Document().Format() == kFormatXML && wxGetKeyState(WXK_CONTROL) &&
+      wxGetKeyState(WXK_SHIFT))
+    SelectXMLFoldBlock(lastCaretPosition);
   if (Document().Format() == kFormatJSON) {
     if (Document().Jobs().enabledMask & kJobPointerAtCaret)
       Document().RequestJob(kJobPointerAtCaret);
@@ -594,14 +605,6 @@ void LQuorriTextView::OnCaretMoved() {
   lastCaretPosition = component_.SelectionEnd();
   MarkContextDirty();
   inCaretMoved_ = false;
-}
-
-void LQuorriTextView::OnCharAdded(int) {
-  // Completion and the typing assistance of later parts hook in here.
-}
-
-void LQuorriTextView::MergeLexedPropertyNames(const std::set<std::u16string>& names) {
-  if (completionColourising_) lexedPropertyNames_.insert(names.begin(), names.end());
 }
 
 bool LQuorriTextView::SelectTagAt(int line, int column) {

@@ -13,7 +13,9 @@
 #include <set>
 #include <string>
 
+#include "editor/document/JSONCaretContext.h"
 #include "editor/document/LQuorriTextViewBase.h"
+#include "editor/document/XMLCaretScan.h"
 #include "editor/views/LQuorriScintillaAccessor.h"
 #include "editor/views/LScintillaEditingComponent.h"
 
@@ -63,6 +65,17 @@ public:
   void OnCaretMoved();
   void OnCharAdded(int character);
   void MergeLexedPropertyNames(const std::set<std::u16string>& names);
+  // The mouse rests over `position` (-1 when it left) and a click on an
+  // indicator was released, for the hover tip and reference navigation.
+  void OnDwellStart(int position);
+  void OnDwellEnd();
+  void OnIndicatorRelease(int position, bool controlDown);
+  // The caret's JSON Pointer for status pane 0 while the pointer switch is on.
+  std::u16string PointerStatusText();
+  const LJSONCaretContext& JSONCaretContext() const { return jsonCaret_; }
+  const LXMLCaretContext& XMLCaretContext() const { return xmlCaret_; }
+  // The shown call tip's text (UTF-8), empty when none is shown.
+  const std::string& ShownCallTip() const { return shownCallTip_; }
   bool SkipSeparator() const { return skipSeparator_; }
   void SetSkipSeparator(bool skip) { skipSeparator_ = skip; }
 
@@ -140,26 +153,64 @@ public:
 
   bool GetAttributeAtCaret(std::u16string& name, std::u16string& value, int& nameStart,
                            int& charBeforeCaret) override;
-  bool SelectByXPath(bool, std::u16string_view) override { return false; }
-  bool GetXPathAtCaret(std::u16string&, bool, std::unique_ptr<LValidateResults>&) override {
-    return false;
-  }
+  bool SelectByXPath(bool relativeToCaret, std::u16string_view xpath) override;
+  bool GetXPathAtCaret(std::u16string& xpath, bool qualifiedNames,
+                       std::unique_ptr<LValidateResults>& results) override;
   bool SelectTagAt(int line, int column) override;
-  bool GetJSONPointerAtCaret(std::u16string&, std::unique_ptr<LValidateResults>&) override {
-    return false;
-  }
-  bool GetJSONPathAtCaret(std::u16string&, std::unique_ptr<LValidateResults>&) override {
-    return false;
-  }
+  bool GetJSONPointerAtCaret(std::u16string& pointer,
+                             std::unique_ptr<LValidateResults>& results) override;
+  bool GetJSONPathAtCaret(std::u16string& path,
+                          std::unique_ptr<LValidateResults>& results) override;
+  const LStyledTextReader* StyledText() override;
   std::unique_ptr<LValidateResults> CheckWellFormed() override;
   std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
                                                        std::u16string_view schemaPath) override;
   std::unique_ptr<LViewLocation> SaveCaretLocation() override;
   void RestoreCaretLocation(const LViewLocation* location) override;
   void MarkContextDirty() override { contextDirty_ = true; }
-  void ShowCompletion() override {}
+  void ShowCompletion() override;
 
 private:
+  // The component's bytes and styles for the window-free scans.
+  class LComponentText : public LStyledTextReader {
+  public:
+    explicit LComponentText(const LScintillaEditingComponent& component)
+        : component_(component) {}
+    std::int64_t Length() const override;
+    char CharAt(std::int64_t position) const override;
+    int StyleAt(std::int64_t position) const override;
+    std::int64_t LineFromPosition(std::int64_t position) const override;
+    std::int64_t PositionFromLine(std::int64_t line) const override;
+    std::int64_t LineEndPosition(std::int64_t line) const override;
+
+  private:
+    const LScintillaEditingComponent& component_;
+  };
+
+  // Editing help (TextViewEditingHelp.cpp, TextViewXMLHelp.cpp).
+  bool GetJSONPointerAt(std::u16string& pointer, std::unique_ptr<LValidateResults>& results,
+                        std::uint8_t mode);
+  void UpdateJSONCaretContext();
+  void OpenPendingReference();
+  void UpdateJSONHover();
+  void RefreshJSONContextPanes();
+  bool ShowJSONCompletion(int ch, int position);
+  void ShowCompletionList(const std::string& list, const char* fillUps, int lengthEntered);
+  void CloseBracketAtLineEnd(int ch, std::int64_t position);
+  void ShowCallTip(std::int64_t position, const std::string& text);
+  void UpdateXMLCaretContext();
+  void ComputeXMLCaretContext(LXMLCaretContext& context, std::int32_t position, int budgetMs);
+  void RefreshXMLContextPanes();
+  void OnXMLCharAdded(int ch, std::int64_t position);
+  void ShowXMLElementCompletion(int lengthEntered);
+  void ShowXMLAttributeCompletion(int lengthEntered);
+  void ShowXMLEnumeration(const std::vector<std::u16string>& values);
+  // With Ctrl+Shift held: the selection grows to the end of the element's
+  // fold block when the caret moved on into a start tag's name.
+  void SelectXMLFoldBlock(std::int64_t lastCaret);
+  void ShowStatusParentPath(bool done, std::uint64_t startTick, std::int32_t scanPosition,
+                            std::int32_t position, const std::u16string& path);
+
   std::intptr_t Send(unsigned int message, std::uintptr_t w = 0, std::intptr_t l = 0) const {
     return component_.Send(message, w, l);
   }
@@ -175,6 +226,15 @@ private:
   bool contextDirty_ = false;
   bool completionColourising_ = false;
   std::set<std::u16string> lexedPropertyNames_;
+  LComponentText componentText_{component_};
+  LJSONCaretContext jsonCaret_;
+  LJSONCaretContext jsonHover_;
+  LXMLCaretContext xmlCaret_;
+  LXMLCaretContext xmlHover_;
+  std::string knownNamesList_;        // the document's keyword set and the lexed names
+  std::string schemaCompletionList_;  // the last list the completion built
+  std::string jsonLDList_;            // the JSON-LD class names, built on first use
+  std::string shownCallTip_;
   bool skipSeparator_ = false;
   bool inCaretMoved_ = false;
   bool wordWrap_ = true;

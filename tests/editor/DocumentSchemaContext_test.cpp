@@ -32,6 +32,7 @@ public:
   }
   void ShowParentPath(std::u16string_view text) override { parentPath = text; }
   bool IsJSONPointerShownInStatusLine() const override { return false; }
+  void OpenSchemaDefinition(std::u16string_view, std::u16string_view, LQuorriDocument&) override {}
 
   bool editorTab = true;
   std::vector<std::u16string> rows;
