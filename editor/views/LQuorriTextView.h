@@ -231,10 +231,13 @@ private:
   LJSONCaretContext jsonHover_;
   LXMLCaretContext xmlCaret_;
   LXMLCaretContext xmlHover_;
+  bool xmlCaretInfoTried_ = false;
+  bool xmlHoverInfoTried_ = false;
   std::string knownNamesList_;        // the document's keyword set and the lexed names
   std::string schemaCompletionList_;  // the last list the completion built
   std::string jsonLDList_;            // the JSON-LD class names, built on first use
   std::string shownCallTip_;
+  std::u16string shownParentPath_;  // the parent path this view wrote last
   bool skipSeparator_ = false;
   bool inCaretMoved_ = false;
   bool wordWrap_ = true;

@@ -133,9 +133,6 @@ bool LQuorriTextView::GetJSONPointerAt(std::u16string& pointer,
     std::u16string text;
     GetText(text);
     const std::int64_t caret = component_.SelectionEnd();
-    // The names before the caret must carry their styles.
-    if (caret >= 0 && Send(sci::kGetEndStyled) <= caret)
-      Send(sci::kColourise, 0, static_cast<std::intptr_t>(caret + 1));
     std::u16string found;
     if (FindJSONPointerAtCaret(componentText_, text, caret, mode, found, message)) {
       pointer = found;
@@ -175,14 +172,16 @@ void LQuorriTextView::ShowStatusParentPath(bool done, std::uint64_t startTick,
   } else {
     text = path;
   }
+  // An empty path only takes away what this view wrote: the idle text of
+  // the status line stays until there is a path to show.
+  if (text.empty() && shownParentPath_.empty()) return;
+  shownParentPath_ = text;
   panes->ShowParentPath(text);
 }
 
 void LQuorriTextView::UpdateJSONCaretContext() {
   const auto position = static_cast<std::int32_t>(component_.SelectionStart());
   if (!jsonCaret_.schemaInformation) schemaCompletionList_.clear();
-  if (position >= 0 && Send(sci::kGetEndStyled) <= position)
-    Send(sci::kColourise, 0, static_cast<std::intptr_t>(position + 1));
   bool restarted = false;
   ComputeJSONCaretContext(componentText_, jsonCaret_, position, Document().ContentVersion(),
                           SteadyClockMilliseconds, restarted);

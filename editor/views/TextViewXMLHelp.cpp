@@ -52,14 +52,21 @@ std::string JoinCaseInsensitive(const std::vector<std::u16string>& names) {
 void LQuorriTextView::ComputeXMLCaretContext(LXMLCaretContext& context, std::int32_t position,
                                              int budgetMs) {
   if (!component_.IsAttached()) return;
-  if (position >= 0 && Send(sci::kGetEndStyled) <= position)
-    Send(sci::kColourise, 0, static_cast<std::intptr_t>(position + 1));
+  // The schema information is looked up once per context.
+  bool unused = false;
+  bool& tried = &context == &xmlCaret_ ? xmlCaretInfoTried_
+                : &context == &xmlHover_ ? xmlHoverInfoTried_
+                                         : unused;
+  if (context.caretPosition != position || context.contentVersion != Document().ContentVersion())
+    tried = false;
   ComputeXMLCaretScan(componentText_, context, position, Document().ContentVersion(),
                       SteadyClockMilliseconds, budgetMs);
   // The innermost element is enough for its schema information.
-  if (!context.openElements.empty() && !context.elementInfoValid &&
-      (!context.inTagName || context.nearestTagIsStartTag))
+  if (!tried && !context.openElements.empty() && !context.elementInfoValid &&
+      (!context.inTagName || context.nearestTagIsStartTag)) {
+    tried = true;
     context.elementInfoValid = Document().CollectXMLElementInfo(context);
+  }
 }
 
 void LQuorriTextView::UpdateXMLCaretContext() {

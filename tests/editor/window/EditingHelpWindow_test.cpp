@@ -329,4 +329,43 @@ TEST_F(EditingHelpWindow, AClosingAngleBracketEndsTheStartTagAndCtrlShiftSelects
   EXPECT_EQ(control.GetSelectionEnd(), static_cast<int>(TextOf(*document).find("</list>") + 7));
 }
 
+TEST_F(EditingHelpWindow, AnXMLSchemaOffersChildrenAndFillsTheElementsPane) {
+  Write("list.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="list">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="item" type="xs:string" maxOccurs="unbounded"/>
+        <xs:element name="note" type="xs:string" minOccurs="0"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)");
+  LQuorriDocument* document =
+      Open("list.xml",
+           "<list xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:noNamespaceSchemaLocation=\"list.xsd\">\n\t\n</list>\n");
+  ASSERT_NE(document, nullptr);
+  const int inside = static_cast<int>(TextOf(*document).find("\t\n") + 1);
+  Focus(*document, inside);
+  ShowPane(kPaneElements);
+  LQuorriElementsPane* elements = app_->MainFrame()->ElementsPane();
+  ASSERT_TRUE(PumpUntil([&] { return elements->Grid().Rows().size() == 2; }, 10))
+      << elements->Grid().Rows().size();
+  EXPECT_EQ(elements->Grid().Rows()[0]->name, u"item");
+  EXPECT_TRUE(elements->Grid().Rows()[0]->required);
+  EXPECT_FALSE(elements->Grid().Rows()[1]->required);
+  EXPECT_EQ(Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()).rfind("list\n", 0), 0u)
+      << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
+
+  wxUIActionSimulator sim;
+  sim.Text("<");
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  ASSERT_TRUE(PumpUntil([&] { return control.AutoCompActive(); }, 5)) << TextOf(*document);
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !control.AutoCompActive(); }, 5));
+  EXPECT_NE(TextOf(*document).find("\t<item\n"), std::string::npos) << TextOf(*document);
+}
+
 }  // namespace
