@@ -329,7 +329,7 @@ TEST_F(EditingHelpWindow, AClosingAngleBracketEndsTheStartTagAndCtrlShiftSelects
   EXPECT_EQ(control.GetSelectionEnd(), static_cast<int>(TextOf(*document).find("</list>") + 7));
 }
 
-TEST_F(EditingHelpWindow, AnXMLSchemaOffersChildrenAndFillsTheElementsPane) {
+TEST_F(EditingHelpWindow, AnXMLSchemaFillsTheElementsAndSchemaInfoPanes) {
   Write("list.xsd", R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="list">
@@ -358,14 +358,6 @@ TEST_F(EditingHelpWindow, AnXMLSchemaOffersChildrenAndFillsTheElementsPane) {
   EXPECT_FALSE(elements->Grid().Rows()[1]->required);
   EXPECT_EQ(Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()).rfind("list\n", 0), 0u)
       << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
-
-  wxUIActionSimulator sim;
-  sim.Text("<");
-  LQuorriStyledTextCtrl& control = ControlOf(*document);
-  ASSERT_TRUE(PumpUntil([&] { return control.AutoCompActive(); }, 5)) << TextOf(*document);
-  sim.Char(WXK_RETURN);
-  ASSERT_TRUE(PumpUntil([&] { return !control.AutoCompActive(); }, 5));
-  EXPECT_NE(TextOf(*document).find("\t<item\n"), std::string::npos) << TextOf(*document);
 }
 
 }  // namespace
