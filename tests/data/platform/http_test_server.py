@@ -16,6 +16,7 @@ serves until it is terminated. Paths:
   /bigheaders              200 with about 60 KB of headers
   /gzip                    200 "compressed hello", gzip-encoded
   /echo                    200 "<method>:<body>"
+  /reply/<n>?body=<text>   status n with the body text (may be empty)
   /files/<path>            200 with the file <path> of the --files folder, else 404
 Options: --tls CERT KEY serves https; --files DIR names the folder of /files;
 --port N binds that port instead of an ephemeral one;
@@ -109,6 +110,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             n = int(parts[1]) * 1000000
             return self.send_body(200, gzip.compress(b" " * n, 9),
                                   [("Content-Encoding", "gzip")])
+        if head == "reply":
+            body = query.get("body", [""])[0].encode()
+            return self.send_body(int(parts[1]), body, [("Content-Type", "application/json")])
         if head == "echo":
             return self.send_body(200, self.command.encode() + b":" + request_body)
         if head == "files" and FILES_ROOT:
