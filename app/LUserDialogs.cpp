@@ -10,6 +10,7 @@
 #include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
+#include "dialogs/LQuorriFeedbackDlg.h"
 #include "dialogs/LQuorriSimpleTextOutput.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "foundation/LFontSetting.h"
@@ -181,4 +182,8 @@ bool LUserDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
 
 bool LUserDialogs::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
   return dialog.ShowModal() == wxID_OK;
+}
+
+void LUserDialogs::RunFeedbackDialog(LQuorriFeedbackDlg& dialog) {
+  dialog.ShowModal();
 }

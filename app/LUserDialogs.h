@@ -13,6 +13,7 @@
 class LDocumentLoader;
 class LCertificateSelectDlg;
 class QuorriQuickBatchDlg;
+class LQuorriFeedbackDlg;
 class LQuorriAppSettings;
 struct LFontSetting;
 class LXMLCatalog;
@@ -48,6 +49,8 @@ public:
   // Runs the quick batch dialog; true after "Run batch". Tests drive the
   // dialog themselves.
   virtual bool RunQuickBatch(QuorriQuickBatchDlg& dialog);
+  // Runs the feedback dialog until the user leaves it.
+  virtual void RunFeedbackDialog(LQuorriFeedbackDlg& dialog);
   // The read-only "Output" dialog: the heading, then the text in the editor
   // font; returns when the user closes it.
   virtual void ShowTextOutput(const std::u16string& /*heading*/, const std::u16string& /*text*/,

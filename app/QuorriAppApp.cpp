@@ -164,6 +164,8 @@ bool QuorriAppApp::OpenMainFrame() {
     return false;
   }
   mainFrame_ = frame;
+  const wxIconBundle icons = LoadProgramIcons(programFolder_);
+  if (!icons.IsEmpty()) frame->SetIcons(icons);
   AddSchemaLoaderMessages(*frame);
   AddExplorerMessages(*frame);
   RestoreExplorer();
@@ -257,6 +259,7 @@ void QuorriAppApp::AddCommands() {
   AddBatchCommands();
   AddFormatCommands();
   AddContextPaneCommands();
+  AddHelpCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/font.h>
+#include <wx/iconbndl.h>
 
 #include <atomic>
 #include <functional>
@@ -117,6 +118,7 @@ public:
   // Closes every document, asking for each modified one; false when the user
   // cancelled or a save failed (the rest stay open).
   bool CloseAllDocuments() override;
+  void BeforeClosingDocuments() override;
   // Opens the queued paths in the order they came.
   void OpenQueuedPaths() override;
   // The normalised, lower-cased paths of documents whose files changed on
@@ -290,6 +292,10 @@ public:
 
   // The About box.
   void OnAppAbout();
+  // 1085: the help pages beside the program; 33025: the feedback dialog,
+  // which the first close of the program offers once (firstCloseMode).
+  void OnHelpContents();
+  void OnFeedback(bool firstCloseMode);
 
   // External tools and certificates (ExternalToolCommands.cpp) ----------------
   CToolsCollection& GetToolsCollection() { return tools_; }
@@ -425,6 +431,7 @@ private:
   // the active document in place.
   void ReformatExplorerFile(bool prettyPrint);
   void ReformatActiveDocument(bool prettyPrint);
+  void AddHelpCommands();
   // Runs one program of a tool with "ShowOutput" and waits for it (see
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
@@ -521,6 +528,14 @@ std::u16string ReformattedFileName(std::u16string_view input, bool prettyPrint);
 // Our own Java archive (the XSLT bridge's error listener) in the resources
 // beside the program.
 std::u16string OwnJavaArchivePath(std::u16string_view programFolder);
+
+// The local help pages in the resources beside the program.
+std::u16string HelpFilePath(std::u16string_view programFolder);
+
+// The program's icon in the resources beside the program, and the icons
+// made of it for the windows (none when the picture is missing).
+std::u16string ProgramIconPath(std::u16string_view programFolder);
+wxIconBundle LoadProgramIcons(std::u16string_view programFolder);
 
 // Chooses the toolkit theme for the look of the coming start from the stored
 // options and keeps scrollbars in view; runs before the toolkit starts. What

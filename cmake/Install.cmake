@@ -9,6 +9,7 @@ file(MAKE_DIRECTORY ${TESLOOM_RESOURCE_DIR}/JSON)
 foreach(entry
     "Schematron=${PROJECT_SOURCE_DIR}/resources/Schematron"
     "xs3p=${PROJECT_SOURCE_DIR}/resources/xs3p"
+    "icons=${PROJECT_SOURCE_DIR}/resources/icons"
     "Schemas=${TESLOOM_SCHEMAS_DIR}"
     "Java=${PROJECT_BINARY_DIR}/Java")
   string(REPLACE "=" ";" pair "${entry}")
@@ -25,6 +26,9 @@ endif()
 set(resources share/quorrimark)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Schematron ${PROJECT_SOURCE_DIR}/resources/xs3p
         DESTINATION ${resources} COMPONENT quorri)
+if(TARGET TesloomApp)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons DESTINATION ${resources} COMPONENT app)
+endif()
 install(DIRECTORY ${TESLOOM_SCHEMAS_DIR}/ DESTINATION ${resources}/Schemas COMPONENT quorri)
 install(DIRECTORY DESTINATION ${resources}/JSON COMPONENT quorri)
 install(FILES ${TESLOOM_OWN_JAVA_ARCHIVE} DESTINATION ${resources}/Java COMPONENT quorri)

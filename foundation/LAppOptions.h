@@ -100,6 +100,12 @@ public:
   std::vector<std::int32_t> ExplorerColumnWidths;
   bool CheckForUpdates = true;
   bool FeedbackDlgShown = false;
+  // The web pages of the Help menu and the https address feedback is sent
+  // to; empty: the command does nothing (nothing is built in).
+  std::u16string HelpPagesUrl;
+  std::u16string ScreencastTutorialsUrl;
+  std::u16string ContactFormUrl;
+  std::u16string FeedbackEndpointUrl;
   std::int64_t CheckDate = 0;  // seconds since 1970; the options file keeps the low 32 bits
   bool LargeEditInfoShown = false;
   std::uint32_t InfoTipXMLInfoSizeLimit = 104857600;

@@ -103,6 +103,11 @@ const std::vector<OptionField<LAppOptions>>& AppOptionFields() {
       F("FindInvalidExtensions", nullptr, false, &LAppOptions::FindInvalidExtensions),
       F("FindInvalidSearchSubfolders", nullptr, false, &LAppOptions::FindInvalidSearchSubfolders),
       F("FindInvalidReportNoSchemaRef", nullptr, false, &LAppOptions::FindInvalidReportNoSchemaRef),
+      // Newer options go last, so that older files keep their layout.
+      F("HelpPagesUrl", nullptr, false, &LAppOptions::HelpPagesUrl),
+      F("ScreencastTutorialsUrl", nullptr, false, &LAppOptions::ScreencastTutorialsUrl),
+      F("ContactFormUrl", nullptr, false, &LAppOptions::ContactFormUrl),
+      F("FeedbackEndpointUrl", nullptr, false, &LAppOptions::FeedbackEndpointUrl),
   };
   return fields;
 }

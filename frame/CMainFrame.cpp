@@ -767,6 +767,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  if (host_ && event.CanVeto()) host_->BeforeClosingDocuments();
   // Every document is closed first, each modified one after its question;
   // Cancel keeps the program open.
   if (host_ && !host_->CloseAllDocuments() && event.CanVeto()) {

@@ -46,6 +46,8 @@ public:
   // Closes every document, asking for each modified one; false when the user
   // cancelled or a save failed.
   virtual bool CloseAllDocuments() = 0;
+  // The program is about to close: what comes before its documents close.
+  virtual void BeforeClosingDocuments() {}
 
   // The paths to open at the next idle time (dropped files, hand-overs).
   virtual void QueuePathToOpen(const std::u16string& path) = 0;

@@ -19,6 +19,7 @@
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriAppApp.h"
+#include "dialogs/LQuorriFeedbackDlg.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "foundation/StringConvert.h"
 
@@ -127,6 +128,10 @@ public:
   // The quick batch dialog, shown the same way; without a driver cancelled.
   bool RunQuickBatch(QuorriQuickBatchDlg& dialog) override;
   std::function<bool(QuorriQuickBatchDlg&)> quickBatchDriver;
+  // The feedback dialog: shown to the driver, which leaves it as it likes;
+  // without one it is not shown.
+  void RunFeedbackDialog(LQuorriFeedbackDlg& dialog) override;
+  std::function<void(LQuorriFeedbackDlg&)> feedbackDriver;
 
   bool ShowLargeFileNotice() override {
     ++largeFileNotices;
@@ -172,6 +177,15 @@ inline bool ScriptedDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
   const bool confirmed = optionsDriver(sheet);
   sheet.Hide();
   return confirmed;
+}
+
+inline void ScriptedDialogs::RunFeedbackDialog(LQuorriFeedbackDlg& dialog) {
+  if (!feedbackDriver) return;
+  dialog.Show();
+  dialog.Raise();
+  Pump(10);
+  feedbackDriver(dialog);
+  dialog.Hide();
 }
 
 inline bool ScriptedDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
