@@ -466,8 +466,12 @@ void LQuorriLineBasedParentWnd::OnUpdateUI(wxStyledTextEvent& event) {
   const int updated = event.GetUpdated();
   if ((updated & wxSTC_UPDATE_V_SCROLL) && !buffer_.IsSegmentMode()) buffer_.OnViewScrolled();
   if (updated & (wxSTC_UPDATE_CONTENT | wxSTC_UPDATE_SELECTION)) {
-    if (editorWindow_ != nullptr && editorWindow_->Events() != nullptr && OpenDocument())
-      editorWindow_->Events()->ShowCaretStatus(buffer_.GetStatusText());
+    // The control reports while it paints, and drawing the status bar then
+    // would paint inside that paint: the status follows after it.
+    CallAfter([this] {
+      if (editorWindow_ != nullptr && editorWindow_->Events() != nullptr && OpenDocument())
+        editorWindow_->Events()->ShowCaretStatus(buffer_.GetStatusText());
+    });
     if (EditorLexerOf(component_->DirectFunction(), component_->DirectPointer()) ==
         kJSONLexerLanguage) {
       Call(sci::kBraceHighlight, static_cast<std::uintptr_t>(-1), -1);
