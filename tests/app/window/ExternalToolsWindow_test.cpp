@@ -102,13 +102,19 @@ protected:
     frame_->Raise();
     list->SetFocus();
     Pump();
-    wxRect rect;
-    list->GetItemRect(row, rect);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
-    Pump();
-    mouse.MouseClick();
-    ASSERT_TRUE(PumpUntil([&] { return app_->ExplorerSelectedPaths(true).size() == 1; }));
+    // On a loaded machine the first click after the list took the focus can
+    // be lost before the list has drawn its rows: click again then.
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+      wxRect rect;
+      list->GetItemRect(row, rect);
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
+      Pump();
+      mouse.MouseClick();
+      selected = PumpUntil([&] { return app_->ExplorerSelectedPaths(true).size() == 1; }, 4);
+    }
+    ASSERT_TRUE(selected);
   }
 
   void UseTools(const CTool& tool) {
