@@ -419,6 +419,9 @@ private:
   void StopValidationServices();
   void AddValidationCommands();
   void AddViewCommands();
+  // Switches the active document to the grid or the JSON Schema view; a text
+  // the view refuses gets `refusal` and a check that lists its errors.
+  void SwitchToTreeView(int viewKind, std::u16string_view refusal);
   void AddNewDocumentCommands();
   void AddSchemaLoaderCommands();
   void AddQuickAssocCommands();

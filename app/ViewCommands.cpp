@@ -41,6 +41,20 @@ constexpr LViewSwitch kViewSwitches[] = {
 
 }  // namespace
 
+void QuorriAppApp::SwitchToTreeView(int viewKind, std::u16string_view refusal) {
+  LQuorriEditorParentWnd* editor = EditorWindow();
+  LQuorriDocument* document = ActiveEditorDocument();
+  if (editor == nullptr || document == nullptr || document->ViewKind() == viewKind) return;
+  if (editor->SwitchActiveDocumentView(viewKind, true)) return;
+  // The text the view refused: its well-formedness errors are listed.
+  DocumentHost().Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
+  if (document->Format() == kFormatJSON)
+    document->ValidateJSONDocument(false);
+  else
+    document->ValidateXMLDocument();
+  UpdateResultsPane(true);
+}
+
 void QuorriAppApp::AddViewCommands() {
   // The switches belong to the text view; other views have none.
   auto textView = [this]() -> LQuorriView* {
@@ -77,18 +91,8 @@ void QuorriAppApp::AddViewCommands() {
   commands_.Add(
       kCmdGridView,
       [this] {
-        LQuorriEditorParentWnd* editor = EditorWindow();
-        LQuorriDocument* document = ActiveEditorDocument();
-        if (editor == nullptr || document == nullptr || document->ViewKind() == kViewGrid) return;
-        if (editor->SwitchActiveDocumentView(kViewGrid, true)) return;
-        // The text the grid refused: its well-formedness errors are listed.
-        DocumentHost().Ask(u"Unable to switch to GridView. Please check for well-formed errors!",
-                           LQuestion::Ok, LMessageIcon::Warning);
-        if (document->Format() == kFormatJSON)
-          document->ValidateJSONDocument(false);
-        else
-          document->ValidateXMLDocument();
-        UpdateResultsPane(true);
+        SwitchToTreeView(kViewGrid,
+                         u"Unable to switch to GridView. Please check for well-formed errors!");
       },
       [this](LCommandState& state) {
         LQuorriDocument* document = ActiveEditorDocument();
@@ -98,20 +102,9 @@ void QuorriAppApp::AddViewCommands() {
   commands_.Add(
       kCmdSchemaView,
       [this] {
-        LQuorriEditorParentWnd* editor = EditorWindow();
-        LQuorriDocument* document = ActiveEditorDocument();
-        if (editor == nullptr || document == nullptr || document->ViewKind() == kViewJSONSchema)
-          return;
-        if (editor->SwitchActiveDocumentView(kViewJSONSchema, true)) return;
-        // The text the diagram refused: its well-formedness errors are listed.
-        DocumentHost().Ask(
-            u"Unable to switch to JSON Schema view. Please check for well-formed errors!",
-            LQuestion::Ok, LMessageIcon::Warning);
-        if (document->Format() == kFormatJSON)
-          document->ValidateJSONDocument(false);
-        else
-          document->ValidateXMLDocument();
-        UpdateResultsPane(true);
+        SwitchToTreeView(
+            kViewJSONSchema,
+            u"Unable to switch to JSON Schema view. Please check for well-formed errors!");
       },
       [this](LCommandState& state) {
         LQuorriDocument* document = ActiveEditorDocument();
