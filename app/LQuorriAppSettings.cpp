@@ -35,7 +35,9 @@
 #include "foundation/LFontSetting.h"
 #include "foundation/TextEncoding.h"
 #include "frame/SharedRoutines.h"
+#include "grid/docview/LGridDocumentModel.h"
 #include "grid/engine/GridColors.h"
+#include "grid/window/LGridView.h"
 #include "grid/window/LQuorriGridView.h"
 
 namespace {
@@ -54,9 +56,9 @@ wxStaticText* Label(wxWindow* parent, const char* text) {
 
 // A list without a header in report view, one column wide.
 wxListCtrl* TitleList(wxWindow* parent, int id, const char* column, int width, long extra = 0) {
-  auto* list = new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 140),
-                              wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS |
-                                  wxLC_NO_HEADER | extra);
+  auto* list =
+      new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 140),
+                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxLC_NO_HEADER | extra);
   list->InsertColumn(0, column, wxLIST_FORMAT_LEFT, width);
   return list;
 }
@@ -87,6 +89,19 @@ const struct {
 
 }  // namespace
 
+// The Editor page's preview: a small fixed sample in a grid that shows the
+// colours and the compact mode as they are picked, and takes no edits.
+class LGridPreviewModel final : public LGridDocumentModel, private LGridDocumentEvents {
+public:
+  void AttachTo(LGridViewBase* grid) { Attach(grid, this); }
+  bool CanEdit(LGridBox* /*box*/, int /*part*/) override { return false; }
+  void ShowContextMenu(int /*screenX*/, int /*screenY*/, LGridBox* /*box*/, int /*part*/) override {
+  }
+
+private:
+  void OnGridModifiedChanged(bool /*backToClean*/, bool /*modified*/) override {}
+};
+
 // Tools setup -------------------------------------------------------------------
 
 LQuorriAppSettingsTools::LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheetContext& context)
@@ -110,8 +125,8 @@ LQuorriAppSettingsTools::LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheet
     grid->Add(first, 0, wxALIGN_CENTER_VERTICAL);
     edit = new wxTextCtrl(this, editId, "");
     grid->Add(edit, 1, wxEXPAND);
-    button = new wxButton(this, buttonId, buttonText, wxDefaultPosition, wxDefaultSize,
-                          wxBU_EXACTFIT);
+    button =
+        new wxButton(this, buttonId, buttonText, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     grid->Add(button);
   };
   commandRadio_ = new wxRadioButton(this, kCommandRadioId, "Command:", wxDefaultPosition,
@@ -120,8 +135,7 @@ LQuorriAppSettingsTools::LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheet
   row(commandRadio_, command_, kCommandId, browseCommand_, kBrowseCommandId, "...");
   row(xslRadio_, xsl_, kXSLId, browseXSL_, kBrowseXSLId, "...");
   row(Label(this, "Output:"), output_, kOutputId, outputMacros_, kOutputMacrosId, ">");
-  row(Label(this, "Arguments:"), arguments_, kArgumentsId, argumentMacros_, kArgumentMacrosId,
-      ">");
+  row(Label(this, "Arguments:"), arguments_, kArgumentsId, argumentMacros_, kArgumentMacrosId, ">");
   top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
@@ -159,14 +173,16 @@ LQuorriAppSettingsTools::LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheet
   };
   commandRadio_->Bind(wxEVT_RADIOBUTTON, [typeChanged](wxCommandEvent&) { typeChanged(0); });
   xslRadio_->Bind(wxEVT_RADIOBUTTON, [typeChanged](wxCommandEvent&) { typeChanged(1); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, kNewId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, kDeleteId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, kNewId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, kDeleteId);
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         std::u16string path;
-        if (!context_.chooser.AskOpenPath(
-                path, u"Select tool", {{u"Programs", u"*"}, {u"All files (*.*)", u"*.*"}}))
+        if (!context_.chooser.AskOpenPath(path, u"Select tool",
+                                          {{u"Programs", u"*"}, {u"All files (*.*)", u"*.*"}}))
           return;
         command_->ChangeValue(ToWx(path));
       },
@@ -175,9 +191,9 @@ LQuorriAppSettingsTools::LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheet
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         std::u16string path;
-        if (!context_.chooser.AskOpenPath(path, u"Select stylesheet",
-                                          {{u"XSL files (*.xsl, *.xslt)", u"*.xsl;*.xslt"},
-                                           {u"All files (*.*)", u"*.*"}}))
+        if (!context_.chooser.AskOpenPath(
+                path, u"Select stylesheet",
+                {{u"XSL files (*.xsl, *.xslt)", u"*.xsl;*.xslt"}, {u"All files (*.*)", u"*.*"}}))
           return;
         xsl_->ChangeValue(ToWx(path));
       },
@@ -262,7 +278,8 @@ void LQuorriAppSettingsTools::UpdateControlStates() {
     window->Enable(one);
   if (!one) return;
   const bool program = commandRadio_->GetValue();
-  for (wxWindow* window : std::initializer_list<wxWindow*>{xsl_, browseXSL_, output_, outputMacros_})
+  for (wxWindow* window :
+       std::initializer_list<wxWindow*>{xsl_, browseXSL_, output_, outputMacros_})
     window->Enable(!program);
   command_->Enable(program);
   browseCommand_->Enable(program);
@@ -355,15 +372,15 @@ LQuorriAppSettingsXSL::LQuorriAppSettingsXSL(wxWindow* parent, LOptionsSheetCont
                 wxALIGN_CENTER_VERTICAL);
     wxIntegerValidator<std::uint32_t> validator(value);
     validator.SetRange(1, static_cast<std::uint32_t>(maximum));
-    auto* edit = new wxTextCtrl(errors->GetStaticBox(), id, "", wxDefaultPosition,
-                                wxSize(80, -1), 0, validator);
+    auto* edit = new wxTextCtrl(errors->GetStaticBox(), id, "", wxDefaultPosition, wxSize(80, -1),
+                                0, validator);
     counts->Add(edit);
     return edit;
   };
-  parserCount_ = count("Parser max. error count: ", kParserCountId, &pages.maxCountParserResults,
-                       1000);
-  displayCount_ = count("Display pane max. error count: ", kDisplayCountId,
-                        &pages.maxCountDisplayResults, 500);
+  parserCount_ =
+      count("Parser max. error count: ", kParserCountId, &pages.maxCountParserResults, 1000);
+  displayCount_ =
+      count("Display pane max. error count: ", kDisplayCountId, &pages.maxCountDisplayResults, 500);
   errors->Add(counts, 0, wxALL, 4);
   checkXML_ = new wxCheckBox(errors->GetStaticBox(), kCheckXMLId, "Check XML well-formed on open");
   checkJSON_ =
@@ -381,8 +398,8 @@ LQuorriAppSettingsXSL::LQuorriAppSettingsXSL(wxWindow* parent, LOptionsSheetCont
              wxLEFT | wxTOP, 4);
   saxonPath_ = new wxTextCtrl(paths->GetStaticBox(), kSaxonPathId, ToWx(pages.saxonClassPath));
   paths->Add(saxonPath_, 0, wxEXPAND | wxALL, 4);
-  paths->Add(new wxStaticText(paths->GetStaticBox(), wxID_ANY, "JSON Schema Validator:"), 0,
-             wxLEFT, 4);
+  paths->Add(new wxStaticText(paths->GetStaticBox(), wxID_ANY, "JSON Schema Validator:"), 0, wxLEFT,
+             4);
   validatorPath_ = new wxTextCtrl(paths->GetStaticBox(), kValidatorPathId,
                                   ToWx(pages.jsonSchemaValidatorClassPath));
   paths->Add(validatorPath_, 0, wxEXPAND | wxALL, 4);
@@ -432,7 +449,8 @@ LQuorriAppSettingsFonts::LQuorriAppSettingsFonts(wxWindow* parent, LOptionsSheet
   encodingRow->Add(Label(this, "Default encoding on loading:"), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   encoding_ = new wxChoice(this, kEncodingId);
-  for (TextEncoding e = 0; e <= kEncodingAscii; ++e) encoding_->Append(ToWx(EncodingToDisplayName(e)));
+  for (TextEncoding e = 0; e <= kEncodingAscii; ++e)
+    encoding_->Append(ToWx(EncodingToDisplayName(e)));
   if (const TextEncoding e = CodePageToEncoding(pages.defaultCodePage); e <= kEncodingAscii)
     encoding_->SetSelection(e);
   encodingRow->Add(encoding_, 1);
@@ -468,17 +486,25 @@ LQuorriAppSettingsFonts::LQuorriAppSettingsFonts(wxWindow* parent, LOptionsSheet
   auto* gridBox = new wxStaticBoxSizer(wxVERTICAL, this, "Grid colors");
   wxWindow* gridParent = gridBox->GetStaticBox();
   auto* colors = new wxFlexGridSizer(3, 6, 4, 6);
-  const char* names[] = {"Object",      "Object frame", "Array",      "Array frame", "Value light",
-                         "Value dark",  "Name text",    "Value text", "Selection"};
+  const char* names[] = {"Object",     "Object frame", "Array",      "Array frame", "Value light",
+                         "Value dark", "Name text",    "Value text", "Selection"};
   for (std::size_t i = 0; i < kColorIds.size(); ++i) {
     colors->Add(new wxStaticText(gridParent, wxID_ANY, names[i]), 0, wxALIGN_CENTER_VERTICAL);
-    colorButtons_[i] = new wxColourPickerCtrl(gridParent, kColorIds[i],
-                                              ToColour(pages.gridColors[i]));
+    colorButtons_[i] =
+        new wxColourPickerCtrl(gridParent, kColorIds[i], ToColour(pages.gridColors[i]));
     colors->Add(colorButtons_[i]);
     colorButtons_[i]->Bind(wxEVT_COLOURPICKER_CHANGED,
                            [this, i](wxColourPickerEvent&) { OnColorChanged(i); });
   }
-  gridBox->Add(colors, 0, wxALL, 4);
+  auto* colorsAndPreview = new wxBoxSizer(wxHORIZONTAL);
+  colorsAndPreview->Add(colors, 0, wxALL, 4);
+  previewModel_ = std::make_unique<LGridPreviewModel>();
+  previewGrid_ = new LGridView(gridParent, kPreviewGridId, previewModel_.get(), previewModel_.get(),
+                               "GridView");
+  previewGrid_->SetMinSize(wxSize(240, 120));
+  previewModel_->AttachTo(previewGrid_);
+  colorsAndPreview->Add(previewGrid_, 1, wxEXPAND | wxALL, 4);
+  gridBox->Add(colorsAndPreview, 0, wxEXPAND);
   auto* themes = new wxBoxSizer(wxHORIZONTAL);
   themes->Add(new wxButton(gridParent, kStandardThemeId, "Standard theme"), 0, wxRIGHT, 6);
   themes->Add(new wxButton(gridParent, kDarkThemeId, "Dark theme"));
@@ -495,10 +521,45 @@ LQuorriAppSettingsFonts::LQuorriAppSettingsFonts(wxWindow* parent, LOptionsSheet
   encoding_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
     context_.pages.defaultCodePage = EncodingToCodePage(encoding_->GetSelection());
   });
+  compact_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    previewGrid_->SetCompactMode(compact_->GetValue(), true);
+    previewGrid_->Relayout();
+    previewGrid_->Redraw();
+  });
+  FillPreviewGrid();
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { SetGridColors(StandardGridColors()); },
       kStandardThemeId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetGridColors(DarkGridColors()); }, kDarkThemeId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SetGridColors(DarkGridColors()); }, kDarkThemeId);
+}
+
+LQuorriAppSettingsFonts::~LQuorriAppSettingsFonts() {
+  // The grid window goes after the page's members: it must not reach the model.
+  if (previewGrid_) {
+    previewGrid_->SetRoot(nullptr);
+    previewGrid_->SetManager(nullptr);
+    previewGrid_->SetNodeFactory(nullptr);
+  }
+}
+
+void LQuorriAppSettingsFonts::FillPreviewGrid() {
+  // The grid font: the editor's face, at 6 to 8 points so the sample fits.
+  wxFont font(wxFontInfo(std::clamp(context_.editorFont.Size, 6, 8))
+                  .FaceName(ToWx(context_.editorFont.Name)));
+  previewGrid_->SetGridFont(font, true, false);
+  previewGrid_->SetCompactMode(context_.pages.gridCompactHorizMode, false);
+  static constexpr char16_t kSample[] =
+      u"{\"this is\": {\"kind\": \"sample\", \"look\": \"grid\", "
+      u"\"numbers\": [300, 10000, 30000]}}";
+  if (!previewModel_->SetText(kSample)) return;
+  Layout();
+  int width = 0;
+  int height = 0;
+  previewGrid_->GetClientSize(width, height);
+  previewGrid_->SetNameColumnWidth(std::max(width, 240) / 3 * 2);
+  previewGrid_->Relayout();
+  previewGrid_->Redraw();
 }
 
 void LQuorriAppSettingsFonts::OnColorChanged(std::size_t index) {
@@ -604,12 +665,11 @@ void LQuorriAppSettingsTextColors::ShowElements(int format) {
     elements_->Append(ToWx(element.name));
   elements_->SetSelection(0);
   LoadSelectedColor();
-  const char* text =
-      shownFormat_ == 1
-          ? "{\n  \"person\": {\n    \"name\": \"Alice\",\n    \"age\": 42,\n"
-            "    \"publisher\": true,\n    \"children\": [\"Bob\"]\n  }\n}"
-          : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Sample text -->\n"
-            "<name age=\"42\">\n  Content\n</name>";
+  const char* text = shownFormat_ == 1
+                         ? "{\n  \"person\": {\n    \"name\": \"Alice\",\n    \"age\": 42,\n"
+                           "    \"publisher\": true,\n    \"children\": [\"Bob\"]\n  }\n}"
+                         : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Sample text -->\n"
+                           "<name age=\"42\">\n  Content\n</name>";
   SetupEditorLexer(sample_->DirectFunction(), sample_->DirectPointer(),
                    shownFormat_ == 1 ? kEditorSyntaxJSON : kEditorSyntaxXML, false, true, false,
                    context_.colors, mode_, nullptr, &sample_->WordLists());
@@ -641,8 +701,8 @@ void LQuorriAppSettingsTextColors::LoadSelectedColor() {
 }
 
 void LQuorriAppSettingsTextColors::ApplyColorsToSample() {
-  ApplyEditorStyleColors(sample_->DirectFunction(), sample_->DirectPointer(), true,
-                         context_.colors, mode_);
+  ApplyEditorStyleColors(sample_->DirectFunction(), sample_->DirectPointer(), true, context_.colors,
+                         mode_);
   ApplyEditorBaseColors(sample_->DirectFunction(), sample_->DirectPointer(), context_.colors);
   if (shownFormat_ == 1) sample_->StyleJSONTo(sample_->GetLength());
   sample_->Refresh();
@@ -703,6 +763,158 @@ bool LQuorriAppSettingsJava::Store() {
   return true;
 }
 
+// Schematron --------------------------------------------------------------------
+
+LQuorriAppSettingsSchematron::LQuorriAppSettingsSchematron(wxWindow* parent,
+                                                           LOptionsSheetContext& context)
+    : LOptionsPage(parent, wxID_ANY), context_(context) {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto pathRow = [this](wxSizer* sizer, wxWindow* parent, const char* label, int editId,
+                        wxTextCtrl*& edit, int buttonId, wxButton** button) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (label)
+      row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    edit = new wxTextCtrl(parent, editId, "");
+    row->Add(edit, 1, wxRIGHT, 4);
+    if (button) {
+      *button =
+          new wxButton(parent, buttonId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      row->Add(*button);
+    }
+    sizer->Add(row, 0, wxEXPAND | wxALL, 4);
+  };
+  preProcess_ = new wxCheckBox(this, kPreProcessId, "Includes pre-process step");
+  top->Add(preProcess_, 0, wxLEFT | wxTOP, 6);
+  auto* includes = new wxBoxSizer(wxHORIZONTAL);
+  always_ =
+      new wxRadioButton(this, kAlwaysId, "Always", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  onlyWithIncludes_ = new wxRadioButton(this, kOnlyWithIncludesId, "Only if includes are present");
+  includes->Add(always_, 0, wxRIGHT, 12);
+  includes->Add(onlyWithIncludes_);
+  top->Add(includes, 0, wxLEFT | wxTOP, 6);
+  pathRow(top, this, "XSL:", kPreProcessXSLId, preProcessXSL_, kBrowsePreProcessId,
+          &browsePreProcess_);
+  abstract_ = new wxCheckBox(this, kAbstractId, "Abstract patterns pre-process step");
+  top->Add(abstract_, 0, wxLEFT | wxTOP, 6);
+  pathRow(top, this, "XSL:", kAbstractXSLId, abstractXSL_, kBrowseAbstractId, &browseAbstract_);
+  svrl_ = new wxRadioButton(this, kSVRLId, "Use enhanced reporting (SVRL)", wxDefaultPosition,
+                            wxDefaultSize, wxRB_GROUP);
+  isoText_ =
+      new wxRadioButton(this, kISOTextId, "Use ISO XSL implementation with simple text output:");
+  top->Add(svrl_, 0, wxLEFT | wxTOP, 6);
+  top->Add(isoText_, 0, wxLEFT | wxTOP, 6);
+  pathRow(top, this, nullptr, kISOXSLId, isoXSL_, kBrowseISOId, &browseISO_);
+  auto* separator = new wxBoxSizer(wxHORIZONTAL);
+  separator->Add(Label(this, "Separator for error messages:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 8);
+  singleNewLine_ = new wxRadioButton(this, kSingleNewLineId, "Single new-line", wxDefaultPosition,
+                                     wxDefaultSize, wxRB_GROUP);
+  doubleNewLine_ = new wxRadioButton(this, kDoubleNewLineId, "Double new-line");
+  separator->Add(singleNewLine_, 0, wxRIGHT, 12);
+  separator->Add(doubleNewLine_);
+  top->Add(separator, 0, wxLEFT | wxTOP, 6);
+  top->Add(Label(this, "Version 1.5 XSL implementation with simple text output:"), 0,
+           wxLEFT | wxTOP, 6);
+  wxButton* browseVersion15 = nullptr;
+  pathRow(top, this, nullptr, kVersion15XSLId, version15XSL_, kBrowseVersion15Id, &browseVersion15);
+  top->Add(Label(this, "Processing Instruction for Schematron schema reference:"), 0,
+           wxLEFT | wxTOP, 6);
+  pathRow(top, this, nullptr, kPINameId, piName_, 0, nullptr);
+  SetSizer(top);
+
+  for (int id : {kPreProcessId, kAbstractId})
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControlStates(); }, id);
+  for (int id : {kSVRLId, kISOTextId})
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateControlStates(); }, id);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        Browse(isoXSL_, u"Please select the ISO Schematron XSL with simple text output:");
+      },
+      kBrowseISOId);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        Browse(version15XSL_,
+               u"Please select the Version 1.5 Schematron XSL with simple text output:");
+      },
+      kBrowseVersion15Id);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        Browse(preProcessXSL_, u"Please select an XSL for the pre-process step:");
+      },
+      kBrowsePreProcessId);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        Browse(abstractXSL_, u"Please select the abstract pattern pre-process XSL");
+      },
+      kBrowseAbstractId);
+  ShowValues();
+}
+
+void LQuorriAppSettingsSchematron::ShowValues() {
+  const LSchematronSettings& values = context_.pages.schematron;
+  preProcess_->SetValue(values.SchematronDoPreProcess);
+  always_->SetValue(values.SchematronInclPreProcessAlways);
+  onlyWithIncludes_->SetValue(!values.SchematronInclPreProcessAlways);
+  preProcessXSL_->ChangeValue(ToWx(values.SchematronPreProcessXSL));
+  abstract_->SetValue(values.SchematronDoAbstract);
+  abstractXSL_->ChangeValue(ToWx(values.SchematronAbstractXSL));
+  svrl_->SetValue(values.SchematronUseSVRL);
+  isoText_->SetValue(!values.SchematronUseSVRL);
+  isoXSL_->ChangeValue(ToWx(values.SchematronXSLImplText));
+  singleNewLine_->SetValue(values.SchematronErrorSeparator != 1);
+  doubleNewLine_->SetValue(values.SchematronErrorSeparator == 1);
+  version15XSL_->ChangeValue(ToWx(values.Schematron1_5XSLImplText));
+  piName_->ChangeValue(ToWx(values.SchematronPIName));
+  UpdateControlStates();
+}
+
+void LQuorriAppSettingsSchematron::OnFirstShown() {
+  ShowValues();
+}
+
+void LQuorriAppSettingsSchematron::UpdateControlStates() {
+  const bool preProcess = preProcess_->GetValue();
+  for (wxWindow* window : std::initializer_list<wxWindow*>{always_, onlyWithIncludes_,
+                                                           preProcessXSL_, browsePreProcess_})
+    window->Enable(preProcess);
+  abstractXSL_->Enable(abstract_->GetValue());
+  browseAbstract_->Enable(abstract_->GetValue());
+  const bool isoText = isoText_->GetValue();
+  for (wxWindow* window :
+       std::initializer_list<wxWindow*>{isoXSL_, browseISO_, singleNewLine_, doubleNewLine_})
+    window->Enable(isoText);
+}
+
+void LQuorriAppSettingsSchematron::Browse(wxTextCtrl* target, const char16_t* title) {
+  std::u16string path = FromWx(target->GetValue());
+  if (!context_.chooser.AskOpenPath(
+          path, title,
+          {{u"XSL files (*.xsl, *.xslt)", u"*.xsl;*.xslt"}, {u"All files (*.*)", u"*.*"}}))
+    return;
+  target->ChangeValue(ToWx(path));
+}
+
+bool LQuorriAppSettingsSchematron::Store() {
+  LSchematronSettings& values = context_.pages.schematron;
+  values.SchematronDoPreProcess = preProcess_->GetValue();
+  values.SchematronInclPreProcessAlways = always_->GetValue();
+  values.SchematronPreProcessXSL = FromWx(preProcessXSL_->GetValue());
+  values.SchematronDoAbstract = abstract_->GetValue();
+  values.SchematronAbstractXSL = FromWx(abstractXSL_->GetValue());
+  values.SchematronUseSVRL = svrl_->GetValue();
+  values.SchematronXSLImplText = FromWx(isoXSL_->GetValue());
+  values.SchematronErrorSeparator = doubleNewLine_->GetValue() ? 1 : 0;
+  values.Schematron1_5XSLImplText = FromWx(version15XSL_->GetValue());
+  values.SchematronPIName = FromWx(piName_->GetValue());
+  return true;
+}
+
 // File extensions -----------------------------------------------------------------
 
 LQuorriAppSettingsFileExtensions::LQuorriAppSettingsFileExtensions(wxWindow* parent,
@@ -742,7 +954,8 @@ LQuorriAppSettingsFileExtensions::LQuorriAppSettingsFileExtensions(wxWindow* par
     const long item = list_->InsertItem(list_->GetItemCount(), ToWx(entries_[i].Extension));
     list_->SetItemData(item, static_cast<long>(i));
   }
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { LoadEntry(event.GetIndex()); });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED,
+              [this](wxListEvent& event) { LoadEntry(event.GetIndex()); });
   list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
     StoreEntry(event.GetIndex());
     current_ = -1;
@@ -915,7 +1128,8 @@ LQuorriAppSettingsCertificates::LQuorriAppSettingsCertificates(wxWindow* parent,
         UpdateControlStates();
       },
       kDeleteId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAssign(); }, kAssignId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnAssign(); }, kAssignId);
   if (list_->GetItemCount() > 0) SelectItem(list_, 0);
   UpdateControlStates();
 }
@@ -924,8 +1138,7 @@ LCertificateID* LQuorriAppSettingsCertificates::RecordOfItem(long item) const {
   if (item < 0 || item >= list_->GetItemCount()) return nullptr;
   const long index = static_cast<long>(list_->GetItemData(item));
   auto& records = context_.pages.certificates;
-  return index >= 0 && static_cast<std::size_t>(index) < records.size() ? &records[index]
-                                                                         : nullptr;
+  return index >= 0 && static_cast<std::size_t>(index) < records.size() ? &records[index] : nullptr;
 }
 
 void LQuorriAppSettingsCertificates::UpdateControlStates() {
@@ -997,6 +1210,9 @@ LQuorriAppSettings::LQuorriAppSettings(wxWindow* parent, LOptionsSheetContext& c
           "Certificates setup");
   AddPage(new LQuorriAppSettingsFileExtensions(book, context), kFileExtensionsPage,
           "File extensions");
+  // Made with the sheet, as the OK step knows it, but not among its pages.
+  schematron_ = new LQuorriAppSettingsSchematron(this, context);
+  schematron_->Hide();
   if (auto* listbook = dynamic_cast<wxListbook*>(book))
     listbook->GetListView()->SetMinSize(wxSize(130, -1));
   LayoutDialog();
@@ -1008,7 +1224,8 @@ LQuorriAppSettings::LQuorriAppSettings(wxWindow* parent, LOptionsSheetContext& c
     event.Skip();
   });
   SelectPageById(requestedPage);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StoreAndClose(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { StoreAndClose(); }, wxID_OK);
 }
 
 void LQuorriAppSettings::AddPage(LOptionsPage* page, int id, const wxString& caption) {
@@ -1047,11 +1264,13 @@ bool LQuorriAppSettings::StoreAndClose() {
   // Pages never shown keep their values as they were read.
   for (LOptionsPage* page : pages_)
     if (page->WasShown()) page->Store();
+  if (schematron_->WasShown()) schematron_->Store();
   LOptionsPages& values = context_.pages;
   values.toolsShown = PageById(kToolsPage)->WasShown();
   values.xslShown = PageById(kXSLPage)->WasShown();
   values.editorShown = PageById(kEditorPage)->WasShown();
   values.certificatesShown = PageById(kCertificatesPage)->WasShown();
+  values.schematronShown = schematron_->WasShown();
   if (IsModal())
     EndModal(wxID_OK);
   else

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 class LCertificateSelectDlg;
 class LFileChooser;
+class LGridPreviewModel;
+class LGridView;
 class LFileExtensionTable;
 class LQuorriStyledTextCtrl;
 class wxButton;
@@ -73,11 +76,24 @@ private:
 class LQuorriAppSettingsTools : public LOptionsPage {
 public:
   enum : int {
-    kListId = 153, kCommandRadioId = 1001, kXSLRadioId = 1002, kCommandId = 148,
-    kBrowseCommandId = 152, kXSLId = 158, kBrowseXSLId = 231, kOutputId = 160,
-    kOutputMacrosId = 230, kArgumentsId = 149, kArgumentMacrosId = 162, kSetIconId = 154,
-    kIconId = 155, kShowInMenuId = 156, kShowAsButtonId = 157, kShowOutputId = 1005,
-    kNewId = 150, kDeleteId = 151,
+    kListId = 153,
+    kCommandRadioId = 1001,
+    kXSLRadioId = 1002,
+    kCommandId = 148,
+    kBrowseCommandId = 152,
+    kXSLId = 158,
+    kBrowseXSLId = 231,
+    kOutputId = 160,
+    kOutputMacrosId = 230,
+    kArgumentsId = 149,
+    kArgumentMacrosId = 162,
+    kSetIconId = 154,
+    kIconId = 155,
+    kShowInMenuId = 156,
+    kShowAsButtonId = 157,
+    kShowOutputId = 1005,
+    kNewId = 150,
+    kDeleteId = 151,
   };
   LQuorriAppSettingsTools(wxWindow* parent, LOptionsSheetContext& context);
   bool Store() override;
@@ -120,8 +136,14 @@ private:
 class LQuorriAppSettingsXSL : public LOptionsPage {
 public:
   enum : int {
-    kAltovaId = 1020, kSaxonId = 1021, kParserCountId = 1090, kDisplayCountId = 1091,
-    kSaxonPathId = 1022, kValidatorPathId = 1060, kCheckXMLId = 1092, kCheckJSONId = 1089,
+    kAltovaId = 1020,
+    kSaxonId = 1021,
+    kParserCountId = 1090,
+    kDisplayCountId = 1091,
+    kSaxonPathId = 1022,
+    kValidatorPathId = 1060,
+    kCheckXMLId = 1092,
+    kCheckJSONId = 1089,
     kAnnotationsId = 1142,
   };
   LQuorriAppSettingsXSL(wxWindow* parent, LOptionsSheetContext& context);
@@ -143,19 +165,34 @@ private:
 class LQuorriAppSettingsFonts : public LOptionsPage {
 public:
   enum : int {
-    kFontId = 1029, kSizeId = 1031, kEncodingId = 1059, kPreviewId = 1089, kDarkModeId = 1143,
-    kCompactId = 1096, kLargeFileId = 1115, kTabWidthId = 1124, kUseTabsId = 1097,
-    kStandardThemeId = 1113, kDarkThemeId = 1114,
+    kFontId = 1029,
+    kSizeId = 1031,
+    kEncodingId = 1059,
+    kPreviewId = 1089,
+    kDarkModeId = 1143,
+    kCompactId = 1096,
+    kLargeFileId = 1115,
+    kTabWidthId = 1124,
+    kUseTabsId = 1097,
+    kStandardThemeId = 1113,
+    kDarkThemeId = 1114,
   };
   static constexpr std::array<int, 9> kColorIds = {1103, 1104, 1105, 1106, 1107,
                                                    1108, 1110, 1111, 1112};
+  static constexpr int kPreviewGridId = 99;
   LQuorriAppSettingsFonts(wxWindow* parent, LOptionsSheetContext& context);
+  ~LQuorriAppSettingsFonts() override;
   bool Store() override;
   wxColourPickerCtrl* ColorButton(std::size_t i) const { return colorButtons_[i]; }
+  // The grid that previews the grid colours and the compact mode.
+  LGridView* PreviewGrid() const { return previewGrid_; }
+  wxSpinCtrl* SizeControl() const { return size_; }
+  wxCheckBox* CompactMode() const { return compact_; }
 
 private:
   void SetGridColors(const LGridColorValues& colors);
   void OnColorChanged(std::size_t index);
+  void FillPreviewGrid();
 
   LOptionsSheetContext& context_;
   wxComboBox* font_ = nullptr;
@@ -168,6 +205,8 @@ private:
   wxTextCtrl* tabWidth_ = nullptr;
   wxCheckBox* useTabs_ = nullptr;
   std::array<wxColourPickerCtrl*, 9> colorButtons_{};
+  std::unique_ptr<LGridPreviewModel> previewModel_;
+  LGridView* previewGrid_ = nullptr;
 };
 
 class LQuorriAppSettingsTextColors : public LOptionsPage {
@@ -216,11 +255,67 @@ private:
   wxButton* browse_ = nullptr;
 };
 
+// Built with the sheet but not one of its pages: the settings of the
+// Schematron engine, which the sheet's OK applies when the page was shown.
+class LQuorriAppSettingsSchematron : public LOptionsPage {
+public:
+  enum : int {
+    kPreProcessId = 205,
+    kAlwaysId = 206,
+    kOnlyWithIncludesId = 207,
+    kPreProcessXSLId = 208,
+    kBrowsePreProcessId = 211,
+    kAbstractId = 1023,
+    kAbstractXSLId = 1024,
+    kBrowseAbstractId = 1025,
+    kSVRLId = 1027,
+    kISOTextId = 1028,
+    kISOXSLId = 210,
+    kBrowseISOId = 214,
+    kSingleNewLineId = 212,
+    kDoubleNewLineId = 213,
+    kVersion15XSLId = 209,
+    kBrowseVersion15Id = 215,
+    kPINameId = 1000,
+  };
+  LQuorriAppSettingsSchematron(wxWindow* parent, LOptionsSheetContext& context);
+  void OnFirstShown() override;
+  bool Store() override;
+  void UpdateControlStates();
+
+private:
+  void ShowValues();
+  void Browse(wxTextCtrl* target, const char16_t* title);
+
+  LOptionsSheetContext& context_;
+  wxCheckBox* preProcess_ = nullptr;
+  wxRadioButton* always_ = nullptr;
+  wxRadioButton* onlyWithIncludes_ = nullptr;
+  wxTextCtrl* preProcessXSL_ = nullptr;
+  wxButton* browsePreProcess_ = nullptr;
+  wxCheckBox* abstract_ = nullptr;
+  wxTextCtrl* abstractXSL_ = nullptr;
+  wxButton* browseAbstract_ = nullptr;
+  wxRadioButton* svrl_ = nullptr;
+  wxRadioButton* isoText_ = nullptr;
+  wxTextCtrl* isoXSL_ = nullptr;
+  wxButton* browseISO_ = nullptr;
+  wxRadioButton* singleNewLine_ = nullptr;
+  wxRadioButton* doubleNewLine_ = nullptr;
+  wxTextCtrl* version15XSL_ = nullptr;
+  wxTextCtrl* piName_ = nullptr;
+};
+
 class LQuorriAppSettingsFileExtensions : public LOptionsPage {
 public:
   enum : int {
-    kListId = 1096, kAddId = 1100, kRemoveId = 1101, kDescriptionId = 1097, kFormatId = 1098,
-    kTypeId = 1102, kViewId = 1099,
+    kListId = 1096,
+    kAddId = 1100,
+    kRemoveId = 1101,
+    kDescriptionId = 1097,
+    kFormatId = 1098,
+    kTypeId = 1102,
+    kViewId = 1099,
   };
   LQuorriAppSettingsFileExtensions(wxWindow* parent, LOptionsSheetContext& context);
   bool Store() override;
@@ -244,8 +339,15 @@ private:
 class LQuorriAppSettingsCertificates : public LOptionsPage {
 public:
   enum : int {
-    kListId = 1008, kNewId = 1006, kDeleteId = 1007, kAssignId = 1009, kShowOnToolbarId = 1016,
-    kStoreId = 1012, kIssuerId = 1010, kSubjectId = 1011, kFriendlyNameId = 1013,
+    kListId = 1008,
+    kNewId = 1006,
+    kDeleteId = 1007,
+    kAssignId = 1009,
+    kShowOnToolbarId = 1016,
+    kStoreId = 1012,
+    kIssuerId = 1010,
+    kSubjectId = 1011,
+    kFriendlyNameId = 1013,
     kExpiryId = 1015,
   };
   LQuorriAppSettingsCertificates(wxWindow* parent, LOptionsSheetContext& context);
@@ -272,13 +374,20 @@ class LQuorriAppSettings : public wxPropertySheetDialog {
 public:
   // Page ids of the sheet, in the order of its list.
   enum : int {
-    kToolsPage = 1, kXSLPage = 2, kEditorPage = 3, kTextColorsPage = 7, kJavaPage = 4,
-    kCertificatesPage = 5, kFileExtensionsPage = 6,
+    kToolsPage = 1,
+    kXSLPage = 2,
+    kEditorPage = 3,
+    kTextColorsPage = 7,
+    kJavaPage = 4,
+    kCertificatesPage = 5,
+    kFileExtensionsPage = 6,
   };
 
   LQuorriAppSettings(wxWindow* parent, LOptionsSheetContext& context, int requestedPage,
                      int userInterfaceMode);
 
+  // The Schematron page, made with the sheet but not added to it.
+  LQuorriAppSettingsSchematron* SchematronPage() const { return schematron_; }
   // The page of an id; null when the sheet has none.
   LOptionsPage* PageById(int id) const;
   int ActivePageId() const;
@@ -293,4 +402,5 @@ private:
   LOptionsSheetContext& context_;
   std::vector<int> pageIds_;
   std::vector<LOptionsPage*> pages_;
+  LQuorriAppSettingsSchematron* schematron_ = nullptr;
 };

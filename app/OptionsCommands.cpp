@@ -91,19 +91,19 @@ void QuorriAppApp::ReplaceXSLEngine() {
 
 void QuorriAppApp::ShowOptionsDialog(int pageId) {
   LOptionsPages pages = ReadOptionsPages(options_, tools_, certificates_, colors_);
-  // The Text colors page and the Editor page's colour buttons change the
-  // table and the grids while the user picks: Cancel puts them back.
+  // The Text colors page, the Editor page's colour buttons and its font
+  // fields change the table, the grids and the editor font while the user
+  // picks: Cancel puts all of them back.
   const LColorScheme backup = colors_;
+  const LFontSetting fontBackup = editorFont_;
   LUserDialogs& dialogs = DocumentHost().Dialogs();
-  LOptionsSheetContext context{pages, options_, editorFont_, fileExtensions_, colors_, dialogs,
-                               {}};
+  LOptionsSheetContext context{pages, options_, editorFont_, fileExtensions_, colors_, dialogs, {}};
   context.chooseCertificate = [&dialogs](LCertificateSelectDlg& dialog) {
     return dialogs.RunCertificateSelection(dialog);
   };
   bool confirmed = false;
   {
-    LQuorriAppSettings sheet(mainFrame_, context, pageId,
-                             static_cast<int>(options_.ActiveUIMode));
+    LQuorriAppSettings sheet(mainFrame_, context, pageId, static_cast<int>(options_.ActiveUIMode));
     confirmed = dialogs.RunOptionsSheet(sheet);
   }
   if (confirmed) {
@@ -111,6 +111,7 @@ void QuorriAppApp::ShowOptionsDialog(int pageId) {
     ApplyOptionsPages(pages, options_, tools_, certificates_, colors_, host);
   } else {
     colors_ = backup;
+    editorFont_ = fontBackup;
   }
   LoadGridColorsFromSettings(colors_);
 }

@@ -73,6 +73,7 @@ LOptionsPages ReadOptionsPages(const LAppOptions& options, const CToolsCollectio
   LOptionsPages pages;
   pages.tools = tools;
   pages.certificates = certificates;
+  CopySchematronPageValues(options.Schematron, pages.schematron);
   pages.xslEngine = options.XSLEngine;
   pages.saxonClassPath = options.SaxonClassPath;
   pages.jsonSchemaValidatorClassPath = options.JSONSchemaValidatorClassPath;
@@ -101,8 +102,8 @@ LOptionsPages ReadOptionsPages(const LAppOptions& options, const CToolsCollectio
   return pages;
 }
 
-std::uint32_t ReadPageNumber(std::u16string_view text, std::uint32_t current,
-                             std::uint32_t minimum, std::uint32_t maximum) {
+std::uint32_t ReadPageNumber(std::u16string_view text, std::uint32_t current, std::uint32_t minimum,
+                             std::uint32_t maximum) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
   std::uint64_t value = 0;
@@ -111,6 +112,19 @@ std::uint32_t ReadPageNumber(std::u16string_view text, std::uint32_t current,
     value = value * 10 + static_cast<std::uint64_t>(text[i++] - u'0');
   if (i == first || value < minimum || value > maximum) return current;
   return static_cast<std::uint32_t>(value);
+}
+
+void CopySchematronPageValues(const LSchematronSettings& from, LSchematronSettings& to) {
+  to.SchematronXSLImplText = from.SchematronXSLImplText;
+  to.Schematron1_5XSLImplText = from.Schematron1_5XSLImplText;
+  to.SchematronDoPreProcess = from.SchematronDoPreProcess;
+  to.SchematronPreProcessXSL = from.SchematronPreProcessXSL;
+  to.SchematronDoAbstract = from.SchematronDoAbstract;
+  to.SchematronAbstractXSL = from.SchematronAbstractXSL;
+  to.SchematronInclPreProcessAlways = from.SchematronInclPreProcessAlways;
+  to.SchematronErrorSeparator = from.SchematronErrorSeparator;
+  to.SchematronPIName = from.SchematronPIName;
+  to.SchematronUseSVRL = from.SchematronUseSVRL;
 }
 
 bool ApplyDarkModeChoice(bool darkModeTicked, LAppOptions& options) {
@@ -125,9 +139,9 @@ bool ApplyDarkModeChoice(bool darkModeTicked, LAppOptions& options) {
   return false;
 }
 
-void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options,
-                       CToolsCollection& tools, LCertificatesCollection& certificates,
-                       LColorScheme& colors, LOptionsApplyHost& host) {
+void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options, CToolsCollection& tools,
+                       LCertificatesCollection& certificates, LColorScheme& colors,
+                       LOptionsApplyHost& host) {
   if (pages.toolsShown) {
     tools = pages.tools;
     host.SaveTools(tools);
@@ -136,6 +150,7 @@ void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options,
     certificates = pages.certificates;
     host.SaveCertificates(certificates);
   }
+  if (pages.schematronShown) CopySchematronPageValues(pages.schematron, options.Schematron);
   if (pages.xslShown) {
     options.XSLEngine = pages.xslEngine;
     options.SaxonClassPath = pages.saxonClassPath;

@@ -35,6 +35,10 @@ struct LOptionsPages {
   // Certificates setup.
   bool certificatesShown = false;
   LCertificatesCollection certificates;
+  // Schematron (built with the sheet, not one of its pages): the ten
+  // settings of the page, read when the page is made.
+  bool schematronShown = false;
+  LSchematronSettings schematron;
   // Parsers/XSL.
   bool xslShown = false;
   std::uint32_t xslEngine = 1;
@@ -75,8 +79,8 @@ void StoreGridColors(const LGridColorValues& gridColors, LColorScheme& colors);
 // 12). A text without leading digits, or a number below `minimum` or above
 // `maximum`, leaves `current` as it was: an empty or zero size would lift the
 // large-file limit and a zero tab width would indent by nothing.
-std::uint32_t ReadPageNumber(std::u16string_view text, std::uint32_t current,
-                             std::uint32_t minimum, std::uint32_t maximum);
+std::uint32_t ReadPageNumber(std::u16string_view text, std::uint32_t current, std::uint32_t minimum,
+                             std::uint32_t maximum);
 
 // The message of a dark-mode change that waits for the next start.
 inline constexpr char16_t kUIModeChangeMessage[] =
@@ -107,12 +111,16 @@ public:
   virtual void ShowMessage(const std::u16string& text, bool information) = 0;
 };
 
+// The ten Schematron values of the page into `to`; the schema path, the
+// engine and the disk switch stay.
+void CopySchematronPageValues(const LSchematronSettings& from, LSchematronSettings& to);
+
 // OK: the pages' values into the application's objects, in the order the
-// program applies them (tools, certificates, parsers, editor, files,
+// program applies them (tools, certificates, Schematron, parsers, editor, files,
 // buttons, engine, fonts, views, Java runtime, UI mode).
-void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options,
-                       CToolsCollection& tools, LCertificatesCollection& certificates,
-                       LColorScheme& colors, LOptionsApplyHost& host);
+void ApplyOptionsPages(const LOptionsPages& pages, LAppOptions& options, CToolsCollection& tools,
+                       LCertificatesCollection& certificates, LColorScheme& colors,
+                       LOptionsApplyHost& host);
 
 // The File extensions page's OK: the table becomes the entries sorted by
 // extension (without regard to case, as the page's list shows them); entries

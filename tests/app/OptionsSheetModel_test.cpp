@@ -110,8 +110,8 @@ TEST(OptionsSheet, OkAfterOnlyTheToolsPageRewritesTheToolsAndKeepsEveryOtherSett
   EXPECT_EQ(world.options.SetUIModeStartup, 0u);
   ASSERT_EQ(world.colors.Entries.size(), colorsBefore.size());
   EXPECT_TRUE(world.host.messages.empty());
-  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"tools", "files", "buttons", "engine",
-                                                        "fonts", "views"}));
+  EXPECT_EQ(world.host.calls,
+            (std::vector<std::string>{"tools", "files", "buttons", "engine", "fonts", "views"}));
 }
 
 TEST(OptionsSheet, EditorNumbersTakeLeadingDigitsAndKeepTheOldValueOnBadInput) {
@@ -208,7 +208,7 @@ TEST(OptionsSheet, GridColorsStoreIntoTheTableAppendingMissingTags) {
   colors.SetEntry(u"color_grid_array", u"Array", 1);
   colors.Entries.push_back({u"color_grid_array", u"duplicate", 2});
   LGridColorValues values = GridColorsOfTable(colors);
-  EXPECT_EQ(values[2], 1u);  // the first entry of the tag
+  EXPECT_EQ(values[2], 1u);                       // the first entry of the tag
   EXPECT_EQ(values[0], StandardGridColors()[0]);  // missing: the standard colour
   values = DarkGridColors();
   StoreGridColors(values, colors);
@@ -239,12 +239,46 @@ TEST(OptionsSheet, TextColorsFallBackWhileTheTableLacksATag) {
 TEST(OptionsSheet, FileExtensionsAreSavedSortedAndRemovedOnesLeftOut) {
   LFileExtensionTable table;
   table.Entries.push_back({u"old", u"", 0, 0, 0});
-  std::vector<LFileExtensionEntry> entries = {
-      {u"yaml", u"YAML", 2, 0, 0}, {u"Json", u"JSON", 1, 1, 0}, {u"", u"removed", 0, 0, 0},
-      {u"xsd", u"W3C Schema", 0, 0, 1}, {u"abc", u"added and labelled", 3, 0, 0}};
+  std::vector<LFileExtensionEntry> entries = {{u"yaml", u"YAML", 2, 0, 0},
+                                              {u"Json", u"JSON", 1, 1, 0},
+                                              {u"", u"removed", 0, 0, 0},
+                                              {u"xsd", u"W3C Schema", 0, 0, 1},
+                                              {u"abc", u"added and labelled", 3, 0, 0}};
   StoreFileExtensionEntries(entries, table);
   std::vector<std::u16string> order;
   for (const LFileExtensionEntry& entry : table.Entries) order.push_back(entry.Extension);
   EXPECT_EQ(order, (std::vector<std::u16string>{u"abc", u"Json", u"xsd", u"yaml"}));
   EXPECT_EQ(table.Entries[1].DefaultView, 1);
+}
+
+TEST(OptionsSheet, SchematronValuesAreTakenOnlyWhenThePageWasShownAndOnlyTheTen) {
+  World world;
+  world.options.Schematron.SchematronPIName = u"old-pi";
+  world.options.Schematron.SchemaPath = u"/kept/schema.sch";
+  world.options.Schematron.SchematronEngine = 1;
+  world.options.Schematron.SchematronTransformFromDisk = false;
+  LOptionsPages pages = world.Pages();
+  EXPECT_EQ(pages.schematron.SchematronPIName, u"old-pi");
+  pages.schematron.SchematronPIName = u"new-pi";
+  pages.schematron.SchematronUseSVRL = false;
+  pages.schematron.SchematronErrorSeparator = 1;
+  pages.schematron.SchematronDoAbstract = false;
+  // Values the page does not show never travel, whatever the copy holds.
+  pages.schematron.SchemaPath = u"/other.sch";
+  pages.schematron.SchematronEngine = 0;
+  pages.schematron.SchematronTransformFromDisk = true;
+
+  world.Apply(pages);
+  EXPECT_EQ(world.options.Schematron.SchematronPIName, u"old-pi");
+
+  pages.schematronShown = true;
+  world.Apply(pages);
+  const LSchematronSettings& s = world.options.Schematron;
+  EXPECT_EQ(s.SchematronPIName, u"new-pi");
+  EXPECT_FALSE(s.SchematronUseSVRL);
+  EXPECT_EQ(s.SchematronErrorSeparator, 1u);
+  EXPECT_FALSE(s.SchematronDoAbstract);
+  EXPECT_EQ(s.SchemaPath, u"/kept/schema.sch");
+  EXPECT_EQ(s.SchematronEngine, 1u);
+  EXPECT_FALSE(s.SchematronTransformFromDisk);
 }

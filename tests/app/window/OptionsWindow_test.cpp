@@ -1,9 +1,12 @@
 // The Options sheet in the real program, worked with real keys and clicks:
-// "Options..." opens it on the Tools page, a text colour picked on the Text
-// colors page shows in the sample and Cancel takes it back, a Java runtime
+// Tools > Options opens it on the Tools page, a text colour picked on the
+// Text colors page shows in the sample and Cancel takes it back, as it takes
+// back a font size and grid colours picked on the Editor page, a Java runtime
 // that does not load is reported after OK, and the Certificates page (page
 // 5) lists the configured certificates with the details of a PKCS#12 file
-// and assigns one through the certificate chooser.
+// and assigns one through the certificate chooser. The Schematron page,
+// made with the sheet but not among its pages, and the verification key
+// dialog are worked on their own.
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
@@ -14,6 +17,9 @@
 #include <wx/dcscreen.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -21,11 +27,15 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "app/LDSIGAskPwdDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/controls/WxText.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "grid/engine/GridColors.h"
+#include "grid/window/LGridView.h"
 #include "platform/CertificateStore.h"
 #include "platform/UserRegistry.h"
 #include "tests/dsig/TestPKI.h"
@@ -44,8 +54,10 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
   const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
   if (!folder || !*folder || !window) return;
   window->Raise();
+  // The screen can still show the page before: repaint and let it arrive.
+  window->Refresh();
   window->Update();
-  Pump(20);
+  Pump(60);
   const wxRect r = window->GetScreenRect();
   wxBitmap bitmap(r.width, r.height);
   {
@@ -113,7 +125,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OptionsWindow, OptionsOpensTheSheetOnTheToolsPage) {
+TEST_F(OptionsWindow, ToolsOptionsByKeysOpensTheSheetOnTheToolsPage) {
   int page = 0;
   std::u16string firstTool;
   CTool tool;
@@ -130,7 +142,15 @@ TEST_F(OptionsWindow, OptionsOpensTheSheetOnTheToolsPage) {
     Click(sheet.FindWindow(wxID_CANCEL));
     return sheet.GetReturnCode() == wxID_OK;
   };
-  RunCommand(kCmdOptions);
+  // The "Tools" menu by its mnemonic, then its first item, "Options...".
+  frame_->Raise();
+  frame_->SetFocus();
+  Pump(10);
+  wxUIActionSimulator keys;
+  keys.Char('t', wxMOD_ALT);
+  Pump(20);
+  keys.Char(WXK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return page != 0; }, 10));
   EXPECT_EQ(page, LQuorriAppSettings::kToolsPage);
   EXPECT_EQ(firstTool, u"Pretty");
   app_->GetToolsCollection().clear();
@@ -197,11 +217,12 @@ TEST_F(OptionsWindow, AJavaRuntimeThatDoesNotLoadIsReportedAfterOk) {
   };
   RunCommand(kCmdOptions);
   ASSERT_EQ(Dialogs().questions.size(), 1u);
-  EXPECT_EQ(Utf16ToUtf8(Dialogs().questions[0]).rfind(
-                "Unable to load Java runtime from /no/libjvm.so\n\nLoadLibrary(/no/libjvm.so) "
-                "failed.",
-                0),
-            0u)
+  EXPECT_EQ(
+      Utf16ToUtf8(Dialogs().questions[0])
+          .rfind("Unable to load Java runtime from /no/libjvm.so\n\nLoadLibrary(/no/libjvm.so) "
+                 "failed.",
+                 0),
+      0u)
       << Utf16ToUtf8(Dialogs().questions[0]);
   EXPECT_EQ(app_->Options().JavaRuntimePath, u"/no/libjvm.so");
   app_->Options().JavaRuntimePath = pathBefore;
@@ -256,9 +277,12 @@ TEST_F(OptionsWindow, ThePage5ListsCertificatesAndAssignsOneFromAPKCS12Store) {
     wxRect rect;
     list->GetItemRect(1, rect);
     Click(list, rect.GetPosition() + wxPoint(30, rect.height / 2));
-    EXPECT_TRUE(PumpUntil([&] { return list->GetSelectedItemCount() == 1 &&
-                                       list->GetNextItem(-1, wxLIST_NEXT_ALL,
-                                                         wxLIST_STATE_SELECTED) == 1; }, 5));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          return list->GetSelectedItemCount() == 1 &&
+                 list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 1;
+        },
+        5));
     Click(certificates->FindWindow(LQuorriAppSettingsCertificates::kAssignId));
     Click(sheet.FindWindow(wxID_OK));
     return sheet.GetReturnCode() == wxID_OK;
@@ -323,11 +347,184 @@ TEST_F(OptionsWindow, ANewToolTypedOnTheToolsPageIsKeptAfterOk) {
   EXPECT_TRUE(tool.ShowOutput);
   // Written to the registry store at once.
   CToolsCollection stored;
-  if (auto key = platform::RegistryKey::Open(platform::UserRegistry::ForCurrentUser(),
-                                             kToolsRegistryKey))
+  if (auto key =
+          platform::RegistryKey::Open(platform::UserRegistry::ForCurrentUser(), kToolsRegistryKey))
     stored.LoadFromRegistry(*key);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.front().Command, u"/usr/bin/xmllint");
   app_->GetToolsCollection() = before;
   app_->SaveToolsAndCertificates();
+}
+
+TEST_F(OptionsWindow, CancelTakesBackAFontSizeAndGridColoursPickedOnTheEditorPage) {
+  const LFontSetting fontBefore = app_->EditorFont();
+  const std::uint32_t objectBefore = GridColors().object;
+  const int typedSize = fontBefore.Size == 20 ? 21 : 20;
+  int sizeWhileOpen = 0;
+  std::uint32_t objectWhileOpen = 0;
+  bool previewFilled = false;
+  bool previewCompact = false;
+  Dialogs().optionsDriver = [&](LQuorriAppSettings& sheet) {
+    ClickPage(sheet, LQuorriAppSettings::kEditorPage);
+    auto* page = dynamic_cast<LQuorriAppSettingsFonts*>(sheet.PageById(3));
+    EXPECT_NE(page, nullptr);
+    if (!page) return false;
+    previewFilled = page->PreviewGrid() && page->PreviewGrid()->GetRoot() != nullptr;
+    // The size typed into its field takes effect as the field is left.
+    wxSpinCtrl* size = page->SizeControl();
+    Click(size, wxPoint(10, size->GetSize().y / 2));
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text(std::to_string(typedSize).c_str());
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return app_->EditorFont().Size == typedSize; }, 5));
+    sizeWhileOpen = app_->EditorFont().Size;
+    Click(page->FindWindow(LQuorriAppSettingsFonts::kDarkThemeId));
+    Pump(5);
+    objectWhileOpen = GridColors().object;
+    Click(page->CompactMode());
+    EXPECT_TRUE(PumpUntil([&] { return page->PreviewGrid()->IsCompactMode(); }, 5));
+    previewCompact = page->PreviewGrid()->IsCompactMode();
+    Click(sheet.FindWindow(wxID_CANCEL));
+    return sheet.GetReturnCode() == wxID_OK;
+  };
+  RunCommand(kCmdOptions);
+  EXPECT_TRUE(previewFilled);
+  EXPECT_TRUE(previewCompact);
+  EXPECT_EQ(sizeWhileOpen, typedSize);
+  EXPECT_EQ(objectWhileOpen, GridRGB(220, 220, 220));
+  // Cancel: the font entry and the process's grid colours as they were.
+  EXPECT_EQ(app_->EditorFont().Size, fontBefore.Size);
+  EXPECT_EQ(app_->EditorFont().Name, fontBefore.Name);
+  EXPECT_EQ(GridColors().object, objectBefore);
+}
+
+TEST_F(OptionsWindow, TheSchematronPageEnablesItsControlsByItsSwitchesAndStoresItsValues) {
+  LOptionsPages pages = ReadOptionsPages(app_->Options(), app_->GetToolsCollection(),
+                                         app_->Certificates(), app_->Colors());
+  pages.schematron.SchematronDoPreProcess = true;
+  pages.schematron.SchematronUseSVRL = false;
+  pages.schematron.SchematronPIName = u"schematron-schema";
+  LFontSetting font = app_->EditorFont();
+  LFileExtensionTable extensions = app_->FileExtensions();
+  LColorScheme colors = app_->Colors();
+  LOptionsSheetContext context{pages, app_->Options(), font, extensions, colors, Dialogs(), {}};
+  auto* dialog = new wxDialog(frame_, wxID_ANY, "Schematron");
+  auto* page = new LQuorriAppSettingsSchematron(dialog, context);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(page, 1, wxEXPAND);
+  dialog->SetSizerAndFit(sizer);
+  dialog->Show();
+  dialog->Raise();
+  Pump(10);
+  page->MarkShown();
+  auto enabled = [&](int id) { return page->FindWindow(id)->IsEnabled(); };
+  // ISO text output chosen: its stylesheet and the separators are open.
+  EXPECT_TRUE(enabled(LQuorriAppSettingsSchematron::kISOXSLId));
+  EXPECT_TRUE(enabled(LQuorriAppSettingsSchematron::kSingleNewLineId));
+  EXPECT_TRUE(enabled(LQuorriAppSettingsSchematron::kPreProcessXSLId));
+  Click(page->FindWindow(LQuorriAppSettingsSchematron::kSVRLId));
+  EXPECT_TRUE(PumpUntil([&] { return !enabled(LQuorriAppSettingsSchematron::kISOXSLId); }, 5));
+  for (int id :
+       {LQuorriAppSettingsSchematron::kBrowseISOId, LQuorriAppSettingsSchematron::kSingleNewLineId,
+        LQuorriAppSettingsSchematron::kDoubleNewLineId})
+    EXPECT_FALSE(enabled(id)) << id;
+  Click(page->FindWindow(LQuorriAppSettingsSchematron::kPreProcessId));
+  EXPECT_TRUE(
+      PumpUntil([&] { return !enabled(LQuorriAppSettingsSchematron::kPreProcessXSLId); }, 5));
+  for (int id :
+       {LQuorriAppSettingsSchematron::kAlwaysId, LQuorriAppSettingsSchematron::kOnlyWithIncludesId,
+        LQuorriAppSettingsSchematron::kBrowsePreProcessId})
+    EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_TRUE(enabled(LQuorriAppSettingsSchematron::kAbstractXSLId));
+  page->Store();
+  EXPECT_FALSE(pages.schematron.SchematronDoPreProcess);
+  EXPECT_TRUE(pages.schematron.SchematronUseSVRL);
+  EXPECT_EQ(pages.schematron.SchematronPIName, u"schematron-schema");
+  dialog->Destroy();
+  Pump();
+}
+
+TEST_F(OptionsWindow, TheVerificationKeyDialogEnablesVerifyByItsKeyModeAndPicksACertificate) {
+  testsupport::TempFolder pkiFolder("askpwd-pki");
+  dsigtest::TestPKI pki(pkiFolder);
+  const std::string key = pki.Key("verifier", "rsa:2048");
+  const std::string certificate = pki.SelfSigned("verifier", key, "/CN=Key Verifier/O=Tests");
+  const fs::path store = fs::path(platform::CurrentUserCertificatesFolder()) / "My";
+  fs::create_directories(store);
+  pki.PKCS12((store / "verifier.p12").string(), certificate, key, "");
+  const std::vector<unsigned char> id =
+      platform::CertificateKeyIdentifier(dsigtest::TestPKI::ReadCertificate(certificate).get());
+
+  auto* dialog = new LDSIGAskPwdDlg(frame_);
+  dialog->chooseCertificate = [&](LCertificateSelectDlg& chooser) {
+    chooser.Show();
+    chooser.Raise();
+    Pump(10);
+    Click(chooser.FindWindow(LCertificateSelectDlg::kSelectId));
+    EXPECT_TRUE(PumpUntil([&] { return chooser.List()->GetItemCount() == 1; }, 5));
+    wxRect rect;
+    chooser.List()->GetItemRect(0, rect);
+    Click(chooser.List(), rect.GetPosition() + wxPoint(30, rect.height / 2));
+    EXPECT_TRUE(PumpUntil([&] { return chooser.OkButton()->IsEnabled(); }, 5));
+    chooser.Hide();
+    return true;
+  };
+  dialog->Prepare();
+  dialog->Show();
+  dialog->Raise();
+  Pump(10);
+  // At first: certificate mode without a certificate.
+  EXPECT_FALSE(dialog->VerifyButton()->IsEnabled());
+  EXPECT_TRUE(dialog->SelectButton()->IsEnabled());
+  EXPECT_FALSE(dialog->PasswordEdit()->IsEnabled());
+
+  Click(dialog->ModeButton(kVerifyKeyFromKeyInfo));
+  EXPECT_TRUE(PumpUntil([&] { return dialog->VerifyButton()->IsEnabled(); }, 5));
+  EXPECT_FALSE(dialog->SelectButton()->IsEnabled());
+
+  Click(dialog->ModeButton(kVerifyKeyFromPassword));
+  EXPECT_TRUE(PumpUntil([&] { return dialog->PasswordEdit()->IsEnabled(); }, 5));
+  EXPECT_FALSE(dialog->VerifyButton()->IsEnabled());
+  Click(dialog->PasswordEdit());
+  wxUIActionSimulator keys;
+  keys.Text("s3cret");
+  EXPECT_TRUE(PumpUntil([&] { return dialog->VerifyButton()->IsEnabled(); }, 5));
+  // Masked: the edit holds the text, the screen shows none of it.
+  EXPECT_TRUE(dialog->PasswordEdit()->HasFlag(wxTE_PASSWORD));
+
+  // Back to the certificate: the password waits for a later switch back.
+  Click(dialog->ModeButton(kVerifyKeyFromCertificate));
+  EXPECT_TRUE(PumpUntil([&] { return !dialog->PasswordEdit()->IsEnabled(); }, 5));
+  EXPECT_EQ(dialog->Choice().password, u"s3cret");
+  EXPECT_FALSE(dialog->VerifyButton()->IsEnabled());
+  Click(dialog->SelectButton());
+  EXPECT_TRUE(PumpUntil([&] { return dialog->VerifyButton()->IsEnabled(); }, 5));
+  EXPECT_EQ(dialog->SubjectText(), u"Key Verifier");
+  EXPECT_EQ(dialog->IssuerText(), u"Key Verifier");
+  // Store names are matched without regard to case.
+  std::u16string storePath = dialog->Choice().certificate.Store;
+  for (char16_t& c : storePath)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  EXPECT_EQ(storePath, u"[current user]\\my");
+  ASSERT_EQ(dialog->Choice().certificate.IDLen, id.size());
+
+  // "Verify": certificate mode gives the task the certificate found.
+  Click(dialog->VerifyButton());
+  Pump(5);
+  EXPECT_EQ(dialog->Choice().keyMode, kVerifyKeyFromCertificate);
+  LDSIGVerifyTask task;
+  const auto found = GiveVerifyKeyToTask(dialog->Choice(), task);
+  EXPECT_NE(found, nullptr);
+  EXPECT_EQ(task.certificate, found.get());
+  EXPECT_TRUE(task.password.empty());
+
+  // Kept for the next verification: opened again it shows the same names.
+  dialog->Hide();
+  dialog->Prepare();
+  EXPECT_EQ(dialog->SubjectText(), u"Key Verifier");
+  EXPECT_TRUE(dialog->VerifyButton()->IsEnabled());
+  dialog->Destroy();
+  Pump();
+  fs::remove_all(store);
 }
