@@ -250,6 +250,7 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
   }
 
   bool acceptGiven = false;
+  bool contentTypeGiven = false;
   for (const std::string& line : options.extraHeaders) {
     if (line.find_first_of("\r\n") != std::string::npos) {
       response.error = HttpError::Other;
@@ -257,6 +258,7 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
       return response;
     }
     if (Lower(line.substr(0, 7)) == "accept:") acceptGiven = true;
+    if (Lower(line.substr(0, 13)) == "content-type:") contentTypeGiven = true;
   }
 
   EasyHandle easy(curl_easy_init());
@@ -298,6 +300,11 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     for (const std::string& line : options.extraHeaders) {
       if (headerList) curl_slist_append(headerList.get(), line.c_str());
     }
+    const bool sendsBody = !body.empty() || verb == "POST" || verb == "PUT";
+    // libcurl labels a posted body as a form unless told otherwise: a body
+    // carries only the type its caller names, and an empty body none.
+    if (sendsBody && !contentTypeGiven && headerList)
+      curl_slist_append(headerList.get(), "Content-Type:");
 
     curl_easy_setopt(c, CURLOPT_URL, hop.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -331,7 +338,7 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     } else {
       curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
-    if (!body.empty() || verb == "POST" || verb == "PUT") {
+    if (sendsBody) {
       curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
       curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
@@ -356,9 +363,9 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
                        : rx.sinkFailed ? HttpError::Other
                                        : MapCurlError(rc);
       response.errorText =
-          rc == CURLE_ABORTED_BY_CALLBACK              ? "The request was cancelled"
+          rc == CURLE_ABORTED_BY_CALLBACK                ? "The request was cancelled"
           : rx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? "The response is larger than the limit"
-          : rx.sinkFailed                              ? "Not enough memory for the response"
+          : rx.sinkFailed                                ? "Not enough memory for the response"
                           : (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
       response.body.clear();
       return response;

@@ -223,6 +223,37 @@ TEST_F(HttpClient, LargeHeadersCompressedBodiesAndRequestBodies) {
   EXPECT_EQ(kept.body, "POST:payload");
 }
 
+TEST_F(HttpClient, ABodyCarriesOnlyTheContentTypeItsCallerNames) {
+  struct Case {
+    const char* verb;
+    const char* body;
+    const char* contentType;  // extra header, or null
+    const char* expected;     // the Content-Type line the server saw, or null for none
+  };
+  const Case cases[] = {
+      {"POST", "", nullptr, nullptr},
+      {"PUT", "", nullptr, nullptr},
+      {"POST", "a=1", nullptr, nullptr},
+      {"POST", "{}", "Content-Type: application/json; charset=utf-8",
+       "Content-Type: application/json; charset=utf-8\n"},
+      {"PUT", "<a/>", "content-type: application/xml; charset=utf-8",
+       "content-type: application/xml; charset=utf-8\n"},
+  };
+  for (const Case& c : cases) {
+    HttpOptions options;
+    if (c.contentType) options.extraHeaders = {c.contentType};
+    auto r = SendHttp(Url("/headers"), c.verb, c.body, options);
+    ASSERT_TRUE(r.ok()) << r.errorText;
+    if (c.expected) {
+      EXPECT_NE(r.body.find(c.expected), std::string::npos) << c.verb << "\n" << r.body;
+      EXPECT_EQ(r.body.find("urlencoded"), std::string::npos) << r.body;
+    } else {
+      EXPECT_EQ(r.body.find("ontent-Type"), std::string::npos) << c.verb << " " << c.body << "\n"
+                                                               << r.body;
+    }
+  }
+}
+
 namespace {
 
 // A throw-away certificate authority and a server certificate for 127.0.0.1
