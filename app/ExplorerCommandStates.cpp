@@ -28,6 +28,7 @@ constexpr std::array kShared = {
     kCmdRemoveJSONWhitespace, kCmdApplyStylesheetToJSON, kCmdShowJSONPointerInStatusLine,
     kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
     kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
+    kCmdConvertJSONToXML, kCmdApplyJSONPatch,
 };
 
 template <typename Table>
@@ -66,6 +67,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
       state.Checked = pointerSwitch;
       return state;
     }
+    case kCmdConvertJSONToXML:
     case kCmdOpenCurrentFolder:
     case kCmdExplorerSelectAll:
     case kCmdExplorerNewFolder:
@@ -78,6 +80,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
     case kCmdRemoveJSONWhitespace:
       return Enabled(n == 1 && s.file);
     case kCmdCheckJSONWellFormed:
+    case kCmdApplyJSONPatch:
       return Enabled(n >= 1 && s.file);
     case kCmdExplorerInvertSelection:
     case kCmdExplorerDelete:

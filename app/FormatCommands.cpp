@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/ConvertCommands.h"
 #include "app/ExplorerCommandStates.h"
+#include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
@@ -71,23 +73,6 @@ public:
 
 private:
   LConversionSpillFile& spill_;
-};
-
-// Keeps the main window disabled while a long run dispatches waiting
-// messages: no other command can start in between.
-class FrameDisabled {
-public:
-  explicit FrameDisabled(wxWindow* frame) : frame_(frame) {
-    if (frame_) frame_->Disable();
-  }
-  ~FrameDisabled() {
-    if (frame_) frame_->Enable();
-  }
-  FrameDisabled(const FrameDisabled&) = delete;
-  FrameDisabled& operator=(const FrameDisabled&) = delete;
-
-private:
-  wxWindow* frame_;
 };
 
 }  // namespace
@@ -188,6 +173,8 @@ void QuorriAppApp::ReformatActiveDocument(bool prettyPrint) {
 }
 
 void QuorriAppApp::AddFormatCommands() {
+  convertCommands_ = std::make_unique<LConvertCommands>(*this);
+  convertCommands_->Add();
   const auto documentState = [this](LCommandState& state) {
     const LQuorriDocument* document = ActiveEditorDocument();
     state.Enabled = document != nullptr && document->ViewKind() == kViewText;

@@ -9,6 +9,7 @@
 
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
+#include "app/ConvertCommands.h"
 #include "app/FolderUpdate.h"
 #include "app/LAppDocumentHost.h"
 #include "app/WindowLayoutReset.h"

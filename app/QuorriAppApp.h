@@ -37,6 +37,7 @@
 class QuorriQuickBatchDlg;
 class CMainFrame;
 class LAppValidationServices;
+class LConvertCommands;
 class LEditorWindowEvents;
 class LJSONSchemaNode;
 class LJSONSchemaPoolsContainer;
@@ -430,6 +431,8 @@ private:
   void AddOptionsCommands();
   void AddBatchCommands();
   void AddFormatCommands();
+  // The conversion commands and their options (ConvertCommands.cpp).
+  std::unique_ptr<LConvertCommands> convertCommands_;
   // Pretty-print (true) or minify one File Explorer file into a new file, or
   // the active document in place.
   void ReformatExplorerFile(bool prettyPrint);

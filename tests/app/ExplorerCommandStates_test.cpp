@@ -33,6 +33,9 @@ TEST(ExplorerCommandStates, FollowTheSelection) {
       {kCmdRunStreamingValidator, false, false, true, false, false},
       {kCmdValidateJSON, false, false, false, false, false},
       {kCmdOpenSelected, true, true, true, true, true},
+      {kCmdConvertJSONToXML, true, true, true, true, true},
+      {kCmdApplyJSONPatch, false, false, true, true, true},
+      {kCmdUnescapeJSONText, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EnabledIn(c.id, none), c.none) << c.id;

@@ -1,0 +1,59 @@
+#pragma once
+// The conversion commands of the windowed program: XML to JSON, JSON to XML,
+// JSON Patch files, CSV import, JSON to CSV, the pointer/value table and the
+// small JSON editing commands. With the File Explorer focused they work on
+// the selected files, whose paths are copied under the explorer's lock (the
+// runs dispatch messages, and a folder update may replace the records
+// meanwhile), and end in the report dialog; otherwise on the active
+// document. The options of the XML to JSON and JSON to CSV dialogs live here
+// for the program run, so each run starts from the last one's.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/LJSON2CSVSettings.h"
+#include "convert/LXML2JSONSettings.h"
+
+class LQuorriDocument;
+class LValidateResults;
+class QuorriAppApp;
+
+class LConvertCommands {
+public:
+  explicit LConvertCommands(QuorriAppApp& app) : app_(app) {}
+
+  // Registers the handlers and their document-mode states.
+  void Add();
+
+  void OnConvertXMLToJSON();
+  void OnConvertJSONToXML();
+  void OnApplyJSONPatch();
+  void OnConvertCSV();
+  void OnConvertJSONToCSV();
+  void OnConvertJSONToPointerValues();
+  void OnConvertSubschemaToRef();
+
+  LXML2JSONSettings& XML2JSONOptions() { return xml2json_; }
+  LJSON2CSVSettings& JSON2CSVSettings() { return json2csv_; }
+
+private:
+  // The document of the "Editor" tab; null while another tab shows.
+  LQuorriDocument* ActiveDocument() const;
+  // The selected normal entries' paths; with `fallbackTitle` and nothing
+  // selected, the file the user picks (none: empty).
+  std::vector<std::u16string> ExplorerFiles(const char16_t* fallbackTitle);
+  // "Search in subfolders" of the explorer: the report's multi-file mode.
+  bool ExplorerSearchesSubfolders() const;
+  // The report dialog over `results`, when there are any.
+  void ShowReport(const std::vector<std::unique_ptr<LValidateResults>>& results,
+                  const std::u16string& title, bool multiFile);
+  void FocusExplorer();
+  // A new unsaved document with `text`, marked modified and activated.
+  LQuorriDocument* OpenConvertedDocument(const std::u16string& title, const std::u16string& text,
+                                         int format);
+
+  QuorriAppApp& app_;
+  LXML2JSONSettings xml2json_;
+  LJSON2CSVSettings json2csv_;
+};

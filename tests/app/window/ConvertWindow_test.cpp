@@ -1,0 +1,297 @@
+// The conversion commands in the real program, with real clicks on the
+// File Explorer's rows: JSON to XML and JSON Patch files of selected files
+// end in the report dialog and write beside their inputs; on the active
+// document, JSON to XML and the pointer/value table open new documents and
+// a JSON Patch file rewrites the text.
+
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "app/QuorriAppApp.h"
+#include "commands/CommandIds.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
+#include "editor/views/LQuorriTextView.h"
+#include "foundation/LValidateResults.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/QuorriMirrowaxReportDlg.h"
+#include "frame/panes/LQuorriFileExplorerList.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+// Watches for a modal dialog of type T while a command runs and hands it to
+// `act` once it is up (the command's own modal loop keeps the timer going).
+template <typename T>
+class ModalWatcher : public wxTimer {
+public:
+  explicit ModalWatcher(std::function<void(T&)> act) : act_(std::move(act)) { Start(100); }
+  void Notify() override {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<T*>(window);
+      if (!dialog || !dialog->IsShown() || !dialog->IsModal()) continue;
+      Stop();
+      seen = true;
+      act_(*dialog);
+      return;
+    }
+  }
+  bool seen = false;
+
+private:
+  std::function<void(T&)> act_;
+};
+
+// What a report dialog showed: its title and, per entry, the path and the
+// descriptions of its findings.
+struct ShownReport {
+  std::string title;
+  struct Entry {
+    std::string path;
+    bool done = false;
+    std::vector<std::string> findings;
+  };
+  std::vector<Entry> entries;
+};
+
+ModalWatcher<QuorriMirrowaxReportDlg> ReportWatcher(ShownReport& shown) {
+  return ModalWatcher<QuorriMirrowaxReportDlg>([&shown](QuorriMirrowaxReportDlg& dialog) {
+    shown.title = dialog.GetTitle().utf8_string();
+    for (const LValidateResults* set : dialog.Results()) {
+      ShownReport::Entry entry;
+      entry.path = Utf16ToUtf8(set->path);
+      entry.done = set->done;
+      for (const auto& finding : set->findings)
+        entry.findings.push_back(Utf16ToUtf8(finding->description));
+      shown.entries.push_back(entry);
+    }
+    dialog.Raise();
+    dialog.SetFocus();
+    Pump();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+  });
+}
+
+class ConvertWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    CloseEveryDocument();
+    explorer_ = frame_->FileExplorer();
+    ASSERT_NE(explorer_, nullptr);
+    frame_->ShowPane(kPaneFileExplorer);
+    Dialogs().questions.clear();
+    Dialogs().answers.clear();
+    Dialogs().openPaths.clear();
+    Dialogs().savePaths.clear();
+    testsupport::WriteWholeFile(folder_ / "a.json", R"({"a": 1})");
+    testsupport::WriteWholeFile(folder_ / "b.json", R"({"b": [1, 2,]})");
+    const std::u16string path = Utf8ToUtf16(folder_.path().string());
+    explorer_->ShowFolder(&path, true);
+    ASSERT_TRUE(PumpUntil([&] { return !List()->IsListing() && List()->GetItemCount() > 1; }));
+    List()->SetColumnWidth(0, 140);
+  }
+  void TearDown() override {
+    Dialogs().answers.clear();
+    Dialogs().openPaths.clear();
+    if (app_ && app_->MainFrame()) CloseEveryDocument();
+  }
+  void CloseEveryDocument() {
+    while (!app_->EditorWindow()->Documents().empty())
+      app_->CloseDocument(app_->EditorWindow()->Documents().front().get(), true);
+    Pump();
+  }
+  LQuorriFileExplorerList* List() const { return explorer_->List(); }
+  void ClickRow(const std::string& name, bool withControl = false) {
+    const long row = List()->FindItem(-1, wxString::FromUTF8(name));
+    ASSERT_GE(row, 0) << name;
+    frame_->Raise();
+    List()->SetFocus();
+    Pump();
+    wxRect rect;
+    List()->GetItemRect(row, rect);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(List()->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
+    Pump();
+    if (withControl) mouse.KeyDown(WXK_CONTROL);
+    mouse.MouseClick();
+    if (withControl) mouse.KeyUp(WXK_CONTROL);
+    Pump(10);
+  }
+  // Opens a document from `bytes` and gives its text the focus.
+  LQuorriDocument* Open(const std::string& name, const std::string& bytes) {
+    const fs::path path = documents_ / name;
+    testsupport::WriteWholeFile(path, bytes);
+    LQuorriDocument* document =
+        app_->OpenDocument(Utf8ToUtf16(path.string()), nullptr, -1, kFormatUndetermined);
+    Pump();
+    return document;
+  }
+  LQuorriDocument* Active() const { return app_->EditorWindow()->GetActiveDocument(); }
+  static std::string TextOf(LQuorriDocument& document) {
+    std::u16string text;
+    document.GetText(text);
+    return Utf16ToUtf8(text);
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  LQuorriFileExplorerParentWnd* explorer_ = nullptr;
+  testsupport::TempFolder folder_{"convert-window"};
+  testsupport::TempFolder documents_{"convert-documents"};
+};
+
+TEST_F(ConvertWindow, ExplorerJSONToXMLWritesBesideEachFileAndReportsBoth) {
+  ClickRow("a.json");
+  ClickRow("b.json", true);
+  ASSERT_EQ(List()->GetSelectedItemCount(), 2);
+  ASSERT_TRUE(app_->ExplorerHasFocus());
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToXML));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  EXPECT_EQ(shown.title, "JSON to XML conversion results");
+  ASSERT_EQ(shown.entries.size(), 2u);
+  EXPECT_TRUE(shown.entries[0].done);
+  ASSERT_FALSE(shown.entries[1].findings.empty());
+  EXPECT_EQ(shown.entries[1].findings.front(), "Parser error(s) on converting JSON to XML.");
+  ASSERT_TRUE(fs::exists(folder_ / "a.xml"));
+  EXPECT_NE(testsupport::ReadWholeFile(folder_ / "a.xml").find("<a>1</a>"), std::string::npos)
+      << testsupport::ReadWholeFile(folder_ / "a.xml");
+  EXPECT_FALSE(fs::exists(folder_ / "b.xml"));
+
+  // Again: the existing output is kept and the report says so.
+  testsupport::WriteWholeFile(folder_ / "a.xml", "<kept/>");
+  ClickRow("a.json");
+  ShownReport again;
+  auto second = ReportWatcher(again);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToXML));
+  ASSERT_TRUE(PumpUntil([&] { return second.seen; }, 10));
+  ASSERT_EQ(again.entries.size(), 1u);
+  ASSERT_FALSE(again.entries[0].findings.empty());
+  EXPECT_EQ(again.entries[0].findings.front().rfind("Already existing ", 0), 0u);
+  EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "a.xml"), "<kept/>");
+}
+
+TEST_F(ConvertWindow, ExplorerPatchWritesPatchedFilesAndNamesTheFailedOperation) {
+  const fs::path patch = documents_ / "patch.json";
+  testsupport::WriteWholeFile(patch, R"([{"op": "add", "path": "/z", "value": true}])");
+  testsupport::WriteWholeFile(folder_ / "a-patched.json", "old");
+  ClickRow("a.json");
+  ClickRow("b.json", true);
+  Dialogs().openPaths.push_back(Utf8ToUtf16(patch.string()));
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdApplyJSONPatch));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  EXPECT_EQ(shown.title, "Apply JSONPatch results");
+  ASSERT_EQ(shown.entries.size(), 2u);
+  EXPECT_TRUE(shown.entries[0].done);
+  EXPECT_FALSE(shown.entries[1].done);
+  ASSERT_EQ(shown.entries[1].findings.size(), 1u);
+  EXPECT_EQ(shown.entries[1].findings[0],
+            "The JSON data file can't be parsed. Maybe the JSON is not well-formed.");
+  // The existing output was replaced without asking.
+  const std::string patched = testsupport::ReadWholeFile(folder_ / "a-patched.json");
+  EXPECT_NE(patched.find("\"z\": true"), std::string::npos) << patched;
+  EXPECT_FALSE(fs::exists(folder_ / "b-patched.json"));
+  EXPECT_TRUE(Dialogs().questions.empty());
+
+  // A single operation object: one summary entry, nothing written.
+  testsupport::WriteWholeFile(patch, R"({"op": "remove", "path": "/a"})");
+  fs::remove(folder_ / "a-patched.json");
+  ClickRow("a.json");
+  Dialogs().openPaths.push_back(Utf8ToUtf16(patch.string()));
+  ShownReport refused;
+  auto second = ReportWatcher(refused);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdApplyJSONPatch));
+  ASSERT_TRUE(PumpUntil([&] { return second.seen; }, 10));
+  ASSERT_EQ(refused.entries.size(), 1u);
+  EXPECT_EQ(refused.entries[0].path, "");
+  ASSERT_EQ(refused.entries[0].findings.size(), 1u);
+  EXPECT_EQ(refused.entries[0].findings[0],
+            "The JSONPatch document can't be parsed successfully.\nMaybe the JSON is not "
+            "well-formed or there is no top-level array.");
+  EXPECT_FALSE(fs::exists(folder_ / "a-patched.json"));
+}
+
+TEST_F(ConvertWindow, DocumentConversionsOpenNewDocumentsAndPatchRewritesTheText) {
+  LQuorriDocument* source = Open("data.json", R"({"a":[1,"x;y"]})");
+  ASSERT_NE(source, nullptr);
+  static_cast<LQuorriTextView&>(source->TextView()).Control()->SetFocus();
+  Pump();
+  ASSERT_FALSE(app_->ExplorerHasFocus());
+
+  // The pointer/value table opens as a new document.
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToPointerValuePairs));
+  ASSERT_TRUE(PumpUntil([&] { return Active() != source; }, 5));
+  EXPECT_EQ(Utf16ToUtf8(Active()->DisplayName()), "data-pointer-values.csv");
+  EXPECT_EQ(TextOf(*Active()), "\t\n/a\t\n/a/0\t1\n/a/1\tx;y\n");
+  EXPECT_TRUE(Active()->Path().empty());
+
+  // JSON to XML: a new modified document without a path.
+  app_->EditorWindow()->ActivateDocument(source, true);
+  Pump();
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToXML));
+  ASSERT_TRUE(PumpUntil([&] { return Active() != source; }, 5));
+  EXPECT_EQ(Utf16ToUtf8(Active()->DisplayName()), "data.xml");
+  EXPECT_TRUE(Active()->IsModified(false));
+  EXPECT_NE(TextOf(*Active()).find("<a>1</a>"), std::string::npos) << TextOf(*Active());
+
+  // A patch whose operation 1 fails leaves the text as it was; the report
+  // names the index.
+  app_->EditorWindow()->ActivateDocument(source, true);
+  Pump();
+  const fs::path patch = documents_ / "patch.json";
+  testsupport::WriteWholeFile(
+      patch, R"([{"op": "add", "path": "/b", "value": 2}, {"op": "remove", "path": "/nope"}])");
+  Dialogs().openPaths.push_back(Utf8ToUtf16(patch.string()));
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdApplyJSONPatch));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  ASSERT_EQ(shown.entries.size(), 1u);
+  EXPECT_FALSE(shown.entries[0].done);
+  ASSERT_EQ(shown.entries[0].findings.size(), 1u);
+  EXPECT_EQ(shown.entries[0].findings[0].rfind("Unable to apply patch with index 1.\n", 0), 0u)
+      << shown.entries[0].findings[0];
+  EXPECT_EQ(TextOf(*source), R"({"a":[1,"x;y"]})");
+
+  // A patch that is open in the editor is applied as the editor shows it.
+  LQuorriDocument* patchDocument = Open("patch.json", "[]");
+  ASSERT_NE(patchDocument, nullptr);
+  patchDocument->SetText(u"[{\"op\": \"add\", \"path\": \"/b\", \"value\": 2}]", false, false);
+  app_->EditorWindow()->ActivateDocument(source, true);
+  Pump();
+  Dialogs().openPaths.push_back(Utf8ToUtf16((documents_ / "patch.json").string()));
+  ShownReport applied;
+  auto third = ReportWatcher(applied);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdApplyJSONPatch));
+  ASSERT_TRUE(PumpUntil([&] { return third.seen; }, 10));
+  ASSERT_EQ(applied.entries.size(), 1u);
+  EXPECT_TRUE(applied.entries[0].done);
+  EXPECT_NE(TextOf(*source).find("\"b\": 2"), std::string::npos) << TextOf(*source);
+  EXPECT_TRUE(source->IsModified(false));
+}
+
+}  // namespace
