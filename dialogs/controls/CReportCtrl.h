@@ -66,6 +66,9 @@ wxDECLARE_EVENT(EVT_REPORT_NOTIFY, LReportNotifyEvent);
 
 class CReportCtrl : public wxWindow, public CReportCtrlModel {
 public:
+  // The control id of the in-place editor.
+  static constexpr int kEditorId = 90;
+
   CReportCtrl();
   ~CReportCtrl() override;
 
@@ -138,6 +141,25 @@ public:
   // The toolkit's form of a text.
   static wxString ToWx(std::u16string_view text);
 
+  // In-place editing. BeginEdit asks the parent with RCN_BEGINEDIT: an
+  // answer of 1 with an editor window in the record uses that editor (see
+  // CReportEditors.h), 0 the grid's own edit box over a cell with text. The
+  // key that started the edit: 1 the mouse, 13 Enter, 8 Backspace, else a
+  // character, which replaces the text. False when the cell cannot be edited.
+  bool IsEditing() const override { return editor_ != nullptr; }
+  bool BeginEdit(int row, int position, unsigned key) override;
+  // Ends a running edit: with `store` the cell gets the editor's text (cut
+  // to the cell's 255 characters, as every cell is).
+  void EndEdit(bool store) override;
+  // The editor window of the running edit; null while none runs.
+  wxWindow* Editor() const { return editor_; }
+  int EditedItem() const { return editItem_; }
+  int EditedColumn() const { return editColumn_; }
+  // Told by an editor, once, that its edit ended with `key` (27 Escape) and
+  // `text`. The parent hears RCN_ENDEDIT with the whole text; unless it
+  // answers nonzero the text is stored, except after Escape.
+  void OnEditorEnded(wxWindow* editor, unsigned key, const std::u16string& text);
+
 protected:
   std::intptr_t DeliverNotify(LReportNMHDR& record) override;
   void Invalidate(const LReportRect& area) override;
@@ -188,6 +210,11 @@ private:
   void HandleHeaderPress(wxEventType type, const LReportPoint& point);
   void ShowDropMarker();
   void EndHeaderDrag();
+  void StoreEdit(bool store, const std::u16string* text);
+
   bool destroyed_ = false;
   bool ready_ = false;
+  wxWindow* editor_ = nullptr;
+  int editItem_ = -2;
+  int editColumn_ = -1;
 };

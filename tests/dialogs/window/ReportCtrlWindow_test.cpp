@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dialogs/controls/CReportCtrl.h"
+#include "dialogs/controls/CReportEditors.h"
 #include "dialogs/controls/CReportSubItemListCtrl.h"
 #include "dialogs/controls/FlatHeaderWindows.h"
 #include "dialogs/controls/LMemDC.h"
@@ -72,7 +73,8 @@ protected:
         [this](LReportNotifyEvent& event) {
           codes.push_back(event.Code());
           if (event.Code() != RCN_COLUMNCLICK && event.Code() != RCN_PREVIEWPAINT &&
-              event.Code() != RCN_DRAWCELL && event.Code() != RCN_GETITEMDATA)
+              event.Code() != RCN_DRAWCELL && event.Code() != RCN_GETITEMDATA &&
+              event.Code() != RCN_BEGINEDIT && event.Code() != RCN_ENDEDIT)
             items.push_back(event.Item().item);
           if (handler) handler(event);
         },
@@ -709,3 +711,150 @@ TEST_F(ReportCtrlWindow, AColumnDraggedFromTheChooserLandsWhereTheMarkerPoints) 
 }
 
 }  // namespace
+
+namespace {
+
+// The cell's text as the grid holds it.
+std::string CellText(CReportCtrl& grid, int item, int column) {
+  return grid.GetItemText(item, column) == u""
+             ? std::string()
+             : wxString(CReportCtrl::ToWx(grid.GetItemText(item, column))).utf8_string();
+}
+
+std::string EditorText(CReportCtrl& grid) {
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(grid.Editor())) return edit->GetValue().utf8_string();
+  if (auto* combo = dynamic_cast<wxComboBox*>(grid.Editor()))
+    return combo->GetValue().utf8_string();
+  return "<no editor>";
+}
+
+}  // namespace
+
+TEST_F(ReportCtrlWindow, KeysStartAndEndInPlaceEditsOfTheFocusCell) {
+  MakeGrid(RCS_CELLFOCUS, 4);
+  grid->SetItemText(1, 0, u"alpha");
+  std::vector<std::string> ended;  // texts the parent heard, with the key
+  handler = [&](LReportNotifyEvent& event) {
+    if (event.Code() == RCN_ENDEDIT)
+      ended.push_back(std::to_string(event.Edit().key) + ":" +
+                      wxString(CReportCtrl::ToWx(*event.Edit().text)).utf8_string());
+  };
+  Click(RowPoint(1));
+  ASSERT_EQ(grid->GetFocusRow(), 1);
+  wxUIActionSimulator sim;
+  struct Case {
+    int startKey;        // the key that starts the edit
+    const char* shown;   // the editor's text once started
+    const char* typed;   // then typed
+    int endKey;          // the key that ends it
+    const char* stored;  // the cell afterwards
+    const char* heard;   // what the parent heard
+  };
+  const Case cases[] = {
+      // A letter replaces the text.
+      {'x', "x", "yz", WXK_RETURN, "xyz", "13:xyz"},
+      // Backspace removes the last character; Tab stores.
+      {WXK_BACK, "xy", "q", WXK_TAB, "xyq", "9:xyq"},
+      // Escape stores nothing.
+      {'k', "k", "", WXK_ESCAPE, "xyq", "27:k"},
+      // Enter starts with the caret at the end.
+      {WXK_RETURN, "xyq", "!", WXK_RETURN, "xyq!", "13:xyq!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    grid->SetFocus();
+    Pump();
+    ended.clear();
+    sim.Char(c.startKey);
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }));
+    EXPECT_EQ(EditorText(*grid), c.shown);
+    EXPECT_EQ(grid->EditedItem(), 1);
+    if (*c.typed) sim.Text(c.typed);
+    Pump(10);
+    sim.Char(c.endKey);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing() && !ended.empty(); }));
+    EXPECT_EQ(CellText(*grid, 1, 0), c.stored);
+    EXPECT_EQ(ended, std::vector<std::string>{c.heard});
+  }
+
+  // The focus leaving the editor stores its text; the parent hears it whole
+  // while the cell keeps its 255 characters.
+  grid->SetFocus();
+  Pump();
+  sim.Char('w');
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }));
+  auto* edit = dynamic_cast<wxTextCtrl*>(grid->Editor());
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue(wxString(300, 'w'));
+  ended.clear();
+  Click(wxPoint(grid->GetClientSize().x / 2, grid->GetClientSize().y - 5));
+  other->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }));
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].size(), 300u + 3u);
+  EXPECT_EQ(CellText(*grid, 1, 0), std::string(255, 'w'));
+
+  // A read-only row is not edited.
+  {
+    structITEMINFO readOnly;
+    readOnly.mask = RCIF_STATE;
+    readOnly.item = 2;
+    readOnly.state = RCIS_READONLY;
+    grid->SetItem(readOnly);
+  }
+  Click(RowPoint(2));
+  sim.Char('z');
+  Pump(10);
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(CellText(*grid, 2, 0), "row b");
+}
+
+TEST_F(ReportCtrlWindow, TheParentCanEditWithItsOwnComboBox) {
+  MakeGrid(RCS_CELLFOCUS, 3);
+  grid->SetItemText(0, 1, u"one");
+  bool listOnly = false;
+  handler = [&](LReportNotifyEvent& event) {
+    if (event.Code() != RCN_BEGINEDIT) return;
+    auto* combo = new CReportComboCtrl(event.Edit().item, event.Edit().column);
+    ASSERT_TRUE(combo->Create(grid, CReportCtrl::kEditorId, event.Edit().rect,
+                              {u"one", u"two", u"three"}, *event.Edit().text, listOnly));
+    event.Edit().editor = combo;
+    event.SetAnswer(1);
+  };
+  // An editable combo box: the typed letter replaces the text, Tab stores.
+  Click(RowPoint(0, 150));
+  ASSERT_EQ(grid->GetFocusRow(), 0);
+  wxUIActionSimulator sim;
+  sim.Char('t');
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }));
+  ASSERT_NE(dynamic_cast<CReportComboCtrl*>(grid->Editor()), nullptr);
+  EXPECT_EQ(EditorText(*grid), "t");
+  sim.Text("wo");
+  Pump(10);
+  sim.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }));
+  EXPECT_EQ(CellText(*grid, 0, 1), "two");
+
+  // A drop-down list: a letter does not type; the choice is stored when the
+  // focus leaves, Escape drops it.
+  listOnly = true;
+  grid->SetFocus();
+  Pump();
+  sim.Char('q');
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }));
+  auto* combo = dynamic_cast<CReportComboCtrl*>(grid->Editor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(EditorText(*grid), "two");
+  combo->SetSelection(2);
+  other->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }));
+  EXPECT_EQ(CellText(*grid, 0, 1), "three");
+  grid->SetFocus();
+  Pump();
+  sim.Char('q');
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }));
+  dynamic_cast<CReportComboCtrl*>(grid->Editor())->SetSelection(0);
+  sim.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }));
+  EXPECT_EQ(CellText(*grid, 0, 1), "three");
+}
