@@ -12,6 +12,7 @@
 #include "app/ConvertCommands.h"
 #include "app/FolderUpdate.h"
 #include "app/LAppDocumentHost.h"
+#include "app/ToolPaneEvents.h"
 #include "app/WindowLayoutReset.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -173,6 +174,7 @@ bool QuorriAppApp::OpenMainFrame() {
   RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
   ConnectContextPanes(*frame);
+  ConnectToolPanes(*frame);
   FillPoolLists();
   SetTopWindow(frame);
   frame->Show();

@@ -36,6 +36,7 @@
 
 class QuorriQuickBatchDlg;
 class CMainFrame;
+class LAppToolPaneEvents;
 class LAppValidationServices;
 class LConvertCommands;
 class LEditorWindowEvents;
@@ -412,6 +413,8 @@ private:
   void AddDocumentCommands();
   void AddContextPaneCommands();
   void ConnectContextPanes(CMainFrame& frame);
+  // The JSONPatch and Web Service Query panes' events (ToolPaneEvents.cpp).
+  void ConnectToolPanes(CMainFrame& frame);
   void LoadRDFClassCatalog();
   LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);
@@ -511,6 +514,7 @@ private:
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> explorerResultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LDocumentContextPanes> contextPanes_;
+  std::unique_ptr<LAppToolPaneEvents> toolPaneEvents_;
   bool elementsUpdates_ = true;
   bool jsonPointerInStatusLine_ = false;
   std::unique_ptr<LRDFClassCatalog> rdfClasses_;

@@ -30,8 +30,10 @@
 #include "frame/panes/LFileExplorerHost.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriElementsPane.h"
+#include "frame/panes/LQuorriJSONPatchPane.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 #include "frame/panes/LQuorriSchemaInfoPane.h"
+#include "frame/panes/LQuorriWebServiceTesterPane.h"
 #include "frame/panes/LQuorriReportsParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
@@ -255,6 +257,10 @@ void CMainFrame::CreatePanes() {
       info->ApplyLook(dark);
       info->SetEditorFont(host_->EditorFont());
       pane = info;
+    } else if (spec.id == kPaneJSONPatch) {
+      pane = new LQuorriJSONPatchPane(notebook, ToToolkitId(spec.id), spec.caption);
+    } else if (spec.id == kPaneWebServiceQuery) {
+      pane = new LQuorriWebServiceTesterPane(notebook, ToToolkitId(spec.id), spec.caption);
     } else {
       pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     }
@@ -429,6 +435,14 @@ LQuorriElementsPane* CMainFrame::ElementsPane() const {
 
 LQuorriSchemaInfoPane* CMainFrame::SchemaInfoPane() const {
   return static_cast<LQuorriSchemaInfoPane*>(FindPane(kPaneSchemaInfo));
+}
+
+LQuorriJSONPatchPane* CMainFrame::JSONPatchPane() const {
+  return static_cast<LQuorriJSONPatchPane*>(FindPane(kPaneJSONPatch));
+}
+
+LQuorriWebServiceTesterPane* CMainFrame::WebServiceTesterPane() const {
+  return static_cast<LQuorriWebServiceTesterPane*>(FindPane(kPaneWebServiceQuery));
 }
 
 wxAuiNotebook* CMainFrame::PaneGroup(int id) const {

@@ -19,6 +19,8 @@ class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriDockPane;
 class LQuorriElementsPane;
+class LQuorriJSONPatchPane;
+class LQuorriWebServiceTesterPane;
 class LQuorriQuickAssocPane;
 class LQuorriSchemaInfoPane;
 class LQuorriResultsPane;
@@ -50,6 +52,8 @@ public:
   LQuorriQuickAssocPane* QuickAssocPane() const;
   LQuorriElementsPane* ElementsPane() const;
   LQuorriSchemaInfoPane* SchemaInfoPane() const;
+  LQuorriJSONPatchPane* JSONPatchPane() const;
+  LQuorriWebServiceTesterPane* WebServiceTesterPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.

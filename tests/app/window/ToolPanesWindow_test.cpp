@@ -1,0 +1,232 @@
+// The JSONPatch and Web Service Query panes in the real program, used with
+// keys and clicks: a patch file loaded into the pane is stepped through a
+// document, stepped back, and reset by undo; an edit outside the pane ends
+// the session; a GET to the loopback server fills the response grid, and the
+// address is kept without its password.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppWindowTests.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/panes/LQuorriJSONPatchPane.h"
+#include "frame/panes/LQuorriWebServiceTesterPane.h"
+#include "frame/panes/WebServiceRequest.h"
+#include "grid/engine/LGridBox.h"
+#include "grid/window/LGridView.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestHttpServer.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+class ToolPanesWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    CloseEveryDocument();
+    Dialogs().questions.clear();
+  }
+  void TearDown() override {
+    Dialogs().answers.clear();
+    Dialogs().openPaths.clear();
+    if (app_->MainFrame()) CloseEveryDocument();
+  }
+  void CloseEveryDocument() {
+    while (!app_->EditorWindow()->Documents().empty())
+      app_->CloseDocument(app_->EditorWindow()->Documents().front().get(), true);
+    Pump();
+  }
+  std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
+  void Click(wxWindow* window) {
+    frame_->Raise();
+    window->SetFocus();
+    Pump();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->GetScreenRect().GetPosition() +
+                    wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+    Pump();
+    mouse.MouseClick();
+    Pump(10);
+  }
+  static std::string Text(LQuorriDocument* document) {
+    std::u16string text;
+    document->GetText(text);
+    return Utf16ToUtf8(text);
+  }
+  static std::string Statuses(const LQuorriJSONPatchPane& pane) {
+    std::string out;
+    for (int row = 0; row < pane.List()->GetItemCount(); ++row)
+      out += (row ? "|" : "") + std::string(pane.List()->GetItemText(row, 5).utf8_str());
+    return out;
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  testsupport::TempFolder folder_{"tesloom-toolpanes"};
+};
+
+TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
+  testsupport::WriteWholeFile(
+      folder_.path() / "orders.json",
+      R"({"orders": [{"id": 7, "item": "lamp", "paid": true}, {"id": 8, "item": "desk", "paid": false}], "total": 2})");
+  testsupport::TestHttpServer server({"--files", folder_.path().string()});
+  ASSERT_TRUE(server.running());
+  frame_->ShowPane(kPaneWebServiceQuery);
+  LQuorriWebServiceTesterPane* pane = frame_->WebServiceTesterPane();
+  ASSERT_NE(pane, nullptr);
+  pane->SetAddressText(u"");
+  Pump(10);
+  EXPECT_FALSE(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend)->IsEnabled());
+
+  const std::string address =
+      "http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/files/orders.json";
+  Click(pane->AddressEditor());
+  wxUIActionSimulator keys;
+  keys.Text(address.c_str());
+  Pump(10);
+  ASSERT_EQ(Utf16ToUtf8(pane->GetAddressText()), address);
+  // Kept for the next start without the password.
+  EXPECT_EQ(Utf16ToUtf8(app_->Options().WebServicePaneLastUrl),
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/files/orders.json");
+
+  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
+  ASSERT_TRUE(PumpUntil([&] { return !pane->ResponseText().empty(); }, 20))
+      << (Dialogs().questions.empty() ? "" : Utf16ToUtf8(Dialogs().questions.back()));
+  EXPECT_EQ(pane->ResponseFormat(), kResponseFormatJSON);
+  EXPECT_EQ(pane->ActiveTab(), LQuorriWebServiceTesterPane::kTabGrid);
+  EXPECT_EQ(pane->HeaderText().rfind(u"HTTP/1.0 200", 0), 0u) << Utf16ToUtf8(pane->HeaderText());
+  LGridBox* root = pane->Grid()->GetRoot();
+  ASSERT_NE(root, nullptr);
+  std::vector<std::u16string> names;
+  std::function<void(const LGridBox*)> walk = [&](const LGridBox* box) {
+    for (const LGridBox* child : box->children) {
+      names.push_back(child->GetNodeName());
+      walk(child);
+    }
+  };
+  walk(root);
+  EXPECT_NE(std::find(names.begin(), names.end(), u"orders"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), u"item"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), u"total"), names.end());
+  Pump(10);
+  windowtest::SaveScreenshot("web-service-json");
+
+  // The response opens as a document of its own.
+  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument));
+  LQuorriDocument* opened = app_->EditorWindow()->GetActiveDocument();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->DisplayName(), u"web-response.json");
+  EXPECT_EQ(Text(opened).find("\"lamp\""), Text(opened).find("lamp") - 1);
+
+  // A refused port: the reason, and the earlier body stays.
+  pane->SetAddressText(
+      Utf8ToUtf16("http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/"));
+  const std::size_t asked = Dialogs().questions.size();
+  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
+  ASSERT_EQ(Dialogs().questions.size(), asked + 1);
+  EXPECT_EQ(Dialogs().questions.back().rfind(u"Error on sending request:\n\n", 0), 0u);
+  EXPECT_GT(Dialogs().questions.back().size(),
+            std::u16string(u"Error on sending request:\n\n").size());
+  EXPECT_TRUE(pane->ResponseText().empty());
+  EXPECT_FALSE(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument)->IsEnabled());
+  EXPECT_TRUE(pane->HeaderText().empty());
+}
+
+constexpr char kPatch[] = R"([
+  {"op": "add", "path": "/b", "value": 2},
+  {"op": "replace", "path": "/a", "value": 10}
+])";
+
+TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
+  testsupport::WriteWholeFile(folder_.path() / "steps.json", kPatch);
+  LQuorriDocument* document =
+      app_->NewDocumentWithText(u"data.json", u"{\"a\": 1}", kFormatJSON, kViewNone);
+  ASSERT_NE(document, nullptr);
+  frame_->ShowPane(kPaneJSONPatch);
+  LQuorriJSONPatchPane* pane = frame_->JSONPatchPane();
+  ASSERT_NE(pane, nullptr);
+  Pump(10);
+
+  Dialogs().openPaths.push_back(Utf8ToUtf16(PathOf("steps.json")));
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdLoad));
+  ASSERT_EQ(pane->List()->GetItemCount(), 2) << "the patch file was not loaded";
+  EXPECT_EQ(pane->List()->GetItemText(0, 2), "/b");
+  EXPECT_EQ(pane->OpChoice()->GetStringSelection(), "add");  // row 0 is selected and shown
+
+  // The second operation's path typed into its field: it goes to /c instead.
+  pane->SelectRow(1);
+  Click(pane->PathEdit());
+  pane->PathEdit()->SelectAll();
+  wxUIActionSimulator keys;
+  keys.Text("/c");
+  Pump(10);
+  ASSERT_EQ(pane->Operations()[1].path, u"/c");
+  ASSERT_EQ(pane->Operations()[1].op, u"replace");
+  // "replace" of a missing member fails: make it the list's first op, "add".
+  frame_->Raise();
+  pane->OpChoice()->SetFocus();
+  Pump();
+  keys.Char(WXK_HOME);
+  Pump(10);
+  ASSERT_EQ(pane->Operations()[1].op, u"add");
+
+  app_->EditorWindow()->ActivateDocument(document, true);
+  Pump();
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  EXPECT_EQ(Statuses(*pane), "applied|next");
+  EXPECT_FALSE(pane->PathEdit()->IsEnabled());  // the list is locked while stepping
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2,\n\t\"c\": 10\n}");
+  EXPECT_EQ(Statuses(*pane), "applied|applied");
+  EXPECT_FALSE(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext)->IsEnabled());
+  windowtest::SaveScreenshot("json-patch-stepped");
+
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepBack));
+  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  EXPECT_EQ(Statuses(*pane), "applied|next");
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdReset));
+  EXPECT_EQ(Text(document), "{\"a\": 1}");
+  EXPECT_EQ(Statuses(*pane), "|");
+  EXPECT_TRUE(pane->PathEdit()->IsEnabled() || pane->GetSelectedRow() < 0);
+  EXPECT_TRUE(Dialogs().questions.empty()) << Utf16ToUtf8(Dialogs().questions.front());
+
+  // An undo in the editor ends the session at the next step.
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  ASSERT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  app_->EditorWindow()->ActivateDocument(document, true);
+  Pump();
+  keys.Char('z', wxMOD_CONTROL);
+  Pump(10);
+  ASSERT_EQ(Text(document), "{\"a\": 1}");
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.back(),
+            u"The document undo state changed outside the JSONPatch pane. Please review the "
+            u"document and start a new JSONPatch debug session.");
+  EXPECT_FALSE(pane->IsSessionActive());
+  EXPECT_EQ(Text(document), "{\"a\": 1}");
+}
+
+}  // namespace
