@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -227,6 +228,56 @@ TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
             u"document and start a new JSONPatch debug session.");
   EXPECT_FALSE(pane->IsSessionActive());
   EXPECT_EQ(Text(document), "{\"a\": 1}");
+}
+
+TEST_F(ToolPanesWindow, PointerAndValueComeFromTheCaretAndTheListIsSavedAsPatchText) {
+  LQuorriDocument* document = app_->NewDocumentWithText(
+      u"data.json", u"{\n  \"a\": {\n    \"x\": [1, 2]\n  }\n}\n", kFormatJSON, kViewNone);
+  ASSERT_NE(document, nullptr);
+  frame_->ShowPane(kPaneJSONPatch);
+  LQuorriJSONPatchPane* pane = frame_->JSONPatchPane();
+  ASSERT_NE(pane, nullptr);
+  while (pane->OperationCount() > 0) {
+    pane->SelectRow(0);
+    Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdDelete));
+  }
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdAdd));
+  ASSERT_EQ(pane->OperationCount(), 1);
+  EXPECT_EQ(pane->Operations()[0].value, u"null");
+
+  // The caret inside "x": its pointer goes to path, its value (nothing
+  // selected) to the value editor.
+  app_->EditorWindow()->ActivateDocument(document, true);
+  document->GetActiveView()->GoToPosition(3, 6, 0, 0);
+  Pump(10);
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdTakePath));
+  EXPECT_EQ(pane->PathEdit()->GetValue(), "/a/x");
+  app_->EditorWindow()->ActivateDocument(document, true);
+  document->GetActiveView()->GoToPosition(3, 6, 0, 0);
+  Pump(10);
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdUseSelectionAsValue));
+  EXPECT_EQ(pane->Operations()[0].path, u"/a/x");
+  EXPECT_EQ(pane->Operations()[0].value, u"[\n\t1,\n\t2\n]");
+  EXPECT_TRUE(Dialogs().questions.empty()) << Utf16ToUtf8(Dialogs().questions.front());
+
+  Dialogs().savePaths.push_back(Utf8ToUtf16(PathOf("saved")));
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave));
+  EXPECT_EQ(
+      testsupport::ReadWholeFile(folder_.path() / "saved.json"),
+      "[\r\n  { \"op\": \"replace\", \"path\": \"/a/x\", \"value\": [\n\t1,\n\t2\n] }\r\n]\r\n");
+
+  // A value that is not one JSON value is refused on saving, naming its row.
+  Click(pane->ValueEditor());
+  pane->ValueEditor()->SelectAll();
+  wxUIActionSimulator keys;
+  keys.Text("1 }, { \"op\": \"remove\", \"path\": \"\"");
+  Pump(10);
+  Dialogs().savePaths.push_back(Utf8ToUtf16(PathOf("second.json")));
+  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave));
+  ASSERT_FALSE(Dialogs().questions.empty());
+  EXPECT_EQ(Dialogs().questions.back(),
+            u"The value of operation 1 is not one well-formed JSON value.");
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "second.json"));
 }
 
 }  // namespace
