@@ -88,9 +88,9 @@ protected:
 };
 
 TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
-  testsupport::WriteWholeFile(
-      folder_.path() / "orders.json",
-      R"({"orders": [{"id": 7, "item": "lamp", "paid": true}, {"id": 8, "item": "desk", "paid": false}], "total": 2})");
+  const std::string orders =
+      R"({"orders": [{"id": 7, "item": "lamp", "paid": true}, {"id": 8, "item": "desk", "paid": false}], "total": 2})";
+  testsupport::WriteWholeFile(folder_.path() / "orders.json", orders);
   testsupport::TestHttpServer server({"--files", folder_.path().string()});
   ASSERT_TRUE(server.running());
   frame_->ShowPane(kPaneWebServiceQuery);
@@ -138,7 +138,7 @@ TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
   LQuorriDocument* opened = app_->EditorWindow()->GetActiveDocument();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->DisplayName(), u"web-response.json");
-  EXPECT_EQ(Text(opened).find("\"lamp\""), Text(opened).find("lamp") - 1);
+  EXPECT_EQ(Text(opened), orders);
 
   // A refused port: the reason, and the earlier body stays.
   pane->SetAddressText(
@@ -152,6 +152,64 @@ TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
   EXPECT_TRUE(pane->ResponseText().empty());
   EXPECT_FALSE(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument)->IsEnabled());
   EXPECT_TRUE(pane->HeaderText().empty());
+}
+
+// Every name and value text of the grid's boxes, in document order.
+std::u16string GridTexts(LGridBox* box) {
+  std::u16string out;
+  for (LGridBox* child : box->children) {
+    if (LJSON_XMLGridBoxDataAccessorInterface* data = child->Data()) {
+      std::u16string value;
+      data->GetValueText(value);
+      out += data->GetName() + u"=" + value + u";";
+    }
+    out += GridTexts(child);
+  }
+  return out;
+}
+
+TEST_F(ToolPanesWindow, XMLAndTextResponsesAndNoEntityIsRead) {
+  testsupport::WriteWholeFile(folder_.path() / "secret.txt", "SECRET-CONTENT");
+  testsupport::WriteWholeFile(folder_.path() / "list.xml",
+                              "<?xml version=\"1.0\"?><list><entry key=\"k1\">one</entry></list>");
+  testsupport::WriteWholeFile(
+      folder_.path() / "entity.xml",
+      "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + PathOf("secret.txt") + "\">]><r><v>&e;</v></r>");
+  testsupport::WriteWholeFile(folder_.path() / "plain.txt", "just words");
+  testsupport::TestHttpServer server({"--files", folder_.path().string()});
+  ASSERT_TRUE(server.running());
+  frame_->ShowPane(kPaneWebServiceQuery);
+  LQuorriWebServiceTesterPane* pane = frame_->WebServiceTesterPane();
+  ASSERT_NE(pane, nullptr);
+  auto get = [&](const std::string& name) {
+    pane->SetAddressText(Utf8ToUtf16(server.Url("/files/" + name)));
+    Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
+    return PumpUntil([&] { return !pane->ResponseText().empty(); }, 20);
+  };
+
+  ASSERT_TRUE(get("list.xml"));
+  EXPECT_EQ(pane->ResponseFormat(), kResponseFormatXML);
+  EXPECT_EQ(pane->ActiveTab(), LQuorriWebServiceTesterPane::kTabGrid);
+  const std::u16string xml = GridTexts(pane->Grid()->GetRoot());
+  EXPECT_NE(xml.find(u"list="), std::u16string::npos) << Utf16ToUtf8(xml);
+  EXPECT_NE(xml.find(u"one"), std::u16string::npos) << Utf16ToUtf8(xml);
+  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument));
+  ASSERT_NE(app_->EditorWindow()->GetActiveDocument(), nullptr);
+  EXPECT_EQ(app_->EditorWindow()->GetActiveDocument()->DisplayName(), u"web-response.txt");
+
+  // The entity names a file of this machine: it is never read into the grid.
+  ASSERT_TRUE(get("entity.xml"));
+  if (LGridBox* root = pane->Grid()->GetRoot()) {
+    EXPECT_EQ(GridTexts(root).find(u"SECRET"), std::u16string::npos)
+        << Utf16ToUtf8(GridTexts(root));
+  }
+  EXPECT_EQ(pane->BodyText().find(u"SECRET-CONTENT"), std::u16string::npos);
+
+  ASSERT_TRUE(get("plain.txt"));
+  EXPECT_EQ(pane->ResponseFormat(), kResponseFormatNone);
+  EXPECT_EQ(pane->ActiveTab(), LQuorriWebServiceTesterPane::kTabBody);
+  EXPECT_EQ(pane->BodyText(), u"just words");
+  EXPECT_EQ(pane->Grid()->GetRoot(), nullptr);
 }
 
 constexpr char kPatch[] = R"([
