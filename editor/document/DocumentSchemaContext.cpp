@@ -38,28 +38,49 @@ void LQuorriDocument::UpdateSchemaKeywordList() {
   textView_->SetupLexer(kSyntaxJSON, kColourise, kForceLexer);
 }
 
+bool LQuorriDocument::HasInstanceSchema() const {
+  return !evaluationMap.empty() || (schemaRoot && schemaSource.kind == kSchemaSourceTree);
+}
+
+void LQuorriDocument::CollectPointerEntries(const std::u16string& pointer,
+                                            std::vector<LSchemaEvaluationEntry>& entries) const {
+  if (!evaluationMap.empty()) {
+    CollectEvaluationEntries(evaluationMap, pointer, entries);
+    return;
+  }
+  if (!schemaRoot || schemaSource.kind != kSchemaSourceTree) return;
+  LJSONSchemaNode* start = schemaRoot.get();
+  if (start->IsDocumentRoot() && start->GetChildCount() == 1) start = start->GetChildren()[0];
+  LJSONSchemaInstanceLookup lookup;
+  lookup.loader = loader_;
+  FindSchemaNodesForInstancePath(start, InstancePathSegments(pointer), LJSONInstanceValueInfo(),
+                                 lookup, false);
+  if (!lookup.remainingSegments.empty() || lookup.results.empty() || lookup.results.back().empty())
+    return;
+  const LJSONSchemaWalkContext& found = lookup.results.front().back();
+  LSchemaEvaluationEntry entry;
+  entry.propertyRows = found.propertyRows;
+  entry.informationText = found.informationText;
+  entry.valueTexts = found.enumerationTexts;
+  entries.push_back(std::move(entry));
+}
+
+bool LQuorriDocument::SchemaInformationAt(const std::u16string& pointer,
+                                          std::u16string& text) const {
+  std::vector<LSchemaEvaluationEntry> entries;
+  CollectPointerEntries(pointer, entries);
+  for (const LSchemaEvaluationEntry& entry : entries) {
+    if (entry.informationText.empty()) continue;
+    text = entry.informationText;
+    return true;
+  }
+  return false;
+}
+
 void LQuorriDocument::OnCurrentPointerChanged(bool force) {
   if (!force && currentLocation_.schemaVersion == schemaVersion) return;
   currentPointerEntries.clear();
-  if (!evaluationMap.empty()) {
-    CollectEvaluationEntries(evaluationMap, currentLocation_.pointer, currentPointerEntries);
-  } else if (schemaRoot && schemaSource.kind == kSchemaSourceTree) {
-    LJSONSchemaNode* start = schemaRoot.get();
-    if (start->IsDocumentRoot() && start->GetChildCount() == 1) start = start->GetChildren()[0];
-    LJSONSchemaInstanceLookup lookup;
-    lookup.loader = loader_;
-    FindSchemaNodesForInstancePath(start, InstancePathSegments(currentLocation_.pointer),
-                                   LJSONInstanceValueInfo(), lookup, false);
-    if (lookup.remainingSegments.empty() && !lookup.results.empty() &&
-        !lookup.results.back().empty()) {
-      const LJSONSchemaWalkContext& found = lookup.results.front().back();
-      LSchemaEvaluationEntry entry;
-      entry.propertyRows = found.propertyRows;
-      entry.informationText = found.informationText;
-      entry.valueTexts = found.enumerationTexts;
-      currentPointerEntries.push_back(std::move(entry));
-    }
-  }
+  CollectPointerEntries(currentLocation_.pointer, currentPointerEntries);
   UpdateElementsPane();
   UpdateSchemaInfoPane();
   if (!force) currentLocation_.schemaVersion = ++schemaVersion;
@@ -86,9 +107,9 @@ void LQuorriDocument::UpdateElementsPane() {
 
 void LQuorriDocument::UpdateSchemaInfoPane() {
   if (associations_.isJSONSchema || !IsShownInContextPanes()) return;
-  const LSchemaEvaluationEntry* first =
-      format_ == kFormatJSON && !currentPointerEntries.empty() ? &currentPointerEntries.front()
-                                                               : nullptr;
+  const LSchemaEvaluationEntry* first = format_ == kFormatJSON && !currentPointerEntries.empty()
+                                            ? &currentPointerEntries.front()
+                                            : nullptr;
   host_->ContextPanes()->SetSchemaInfo(first ? first->informationText : u"",
                                        first ? first->schemaPath : u"",
                                        first ? first->schemaPointer : u"");
@@ -136,18 +157,24 @@ void LQuorriDocument::UnescapeJSONText() {
   component->ReplaceSelection(Utf16ToUtf8(UnescapeJSONTextForEditor(text)));
 }
 
-void LQuorriDocument::ConvertSubschemaToRef() {
+LConvertToRefOutcome LQuorriDocument::ConvertSubschemaToRef() {
   if (!host_ || format_ != kFormatJSON || viewKind_ != kViewText || !associations_.isJSONSchema)
-    return;
+    return LConvertToRefOutcome::kNoSubschemaKeyword;
   if (currentLocation_.contentVersion != contentVersion_ || currentLocation_.pointer.empty())
-    return;
+    return LConvertToRefOutcome::kNoSubschemaKeyword;
   std::u16string text, converted, reference;
   GetText(text);
-  if (ConvertSubschemaToRefInText(text, currentLocation_.pointer, IndentUnit(), converted,
-                                  reference) != LConvertToRefOutcome::kConverted)
-    return;
-  if (!SetText(converted, false, false)) return;
+  const LConvertToRefOutcome outcome = ConvertSubschemaToRefInText(
+      text, currentLocation_.pointer, IndentUnit(), converted, reference);
+  if (outcome != LConvertToRefOutcome::kConverted) {
+    if (const std::u16string refusal = ConvertToRefRefusalText(outcome, currentLocation_.pointer);
+        !refusal.empty())
+      host_->Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
+    return outcome;
+  }
+  if (!SetText(converted, false, false)) return LConvertToRefOutcome::kPatchFailed;
   GoToJSONPointer(reference);
+  return outcome;
 }
 
 void LQuorriDocument::SurroundWithArray() {
@@ -163,8 +190,7 @@ void LQuorriDocument::SurroundWithArray() {
   const int indent =
       settings_.TextViewUseTabForIndent ? -1 : static_cast<int>(settings_.TextViewTabWidth);
   if (!ParseJSONUntilWellFormedError(text, &buffer, indent)) {
-    host_->Ask(u"Unable to surround JSON content with array.", LQuestion::Ok,
-               LMessageIcon::Error);
+    host_->Ask(u"Unable to surround JSON content with array.", LQuestion::Ok, LMessageIcon::Error);
     return;
   }
   std::u16string surrounded;

@@ -65,21 +65,43 @@ std::u16string UnescapeJSONTextForEditor(std::u16string_view text) {
   return decoded;
 }
 
+namespace {
+
+// The deepest keyword of the pointer that holds subschemas (an index into
+// `segments`), or segments.size() when there is none.
+std::size_t DeepestSubschemaKeyword(const std::vector<std::u16string>& segments) {
+  for (std::size_t i = segments.size(); i-- > 0;) {
+    const std::u16string& s = segments[i];
+    if (s == u"properties" || s == u"additionalProperties" || s == u"items" || s == u"not" ||
+        s == u"oneOf" || s == u"anyOf" || s == u"allOf")
+      return i;
+  }
+  return segments.size();
+}
+
+}  // namespace
+
+std::u16string ConvertToRefRefusalText(LConvertToRefOutcome outcome, std::u16string_view pointer) {
+  const std::vector<std::u16string> segments = SplitPointerAsWritten(pointer);
+  const std::size_t keyword = DeepestSubschemaKeyword(segments);
+  if (keyword + 1 >= segments.size()) return {};
+  if (outcome == LConvertToRefOutcome::kSingleSchemaKeyword)
+    return u"Unable to convert to $ref: \"" + segments[keyword] +
+           u"\" holds a single schema, not a named subschema that could move to "
+           u"\"definitions\".";
+  if (outcome == LConvertToRefOutcome::kDefinitionExists)
+    return u"Unable to convert to $ref: \"definitions\" already holds \"" + segments[keyword + 1] +
+           u"\", which would be replaced.";
+  return {};
+}
+
 LConvertToRefOutcome ConvertSubschemaToRefInText(std::u16string_view text,
                                                  std::u16string_view pointer,
                                                  std::u16string_view indentUnit,
                                                  std::u16string& converted,
                                                  std::u16string& referencePointer) {
   const std::vector<std::u16string> segments = SplitPointerAsWritten(pointer);
-  std::size_t keyword = segments.size();
-  for (std::size_t i = segments.size(); i-- > 0;) {
-    const std::u16string& s = segments[i];
-    if (s == u"properties" || s == u"additionalProperties" || s == u"items" || s == u"not" ||
-        s == u"oneOf" || s == u"anyOf" || s == u"allOf") {
-      keyword = i;
-      break;
-    }
-  }
+  const std::size_t keyword = DeepestSubschemaKeyword(segments);
   if (keyword + 1 >= segments.size()) return LConvertToRefOutcome::kNoSubschemaKeyword;
 
   bool wellFormed = false;
@@ -108,13 +130,11 @@ LConvertToRefOutcome ConvertSubschemaToRefInText(std::u16string_view text,
   // "definitions" is made only when missing: an add over a member of
   // another kind would replace what it holds.
   if (!copied && FindJSONNodeByPointer(root, u"/definitions") == nullptr &&
-      ApplyOperation(u"{ \"op\": \"add\", \"path\": \"/definitions\", \"value\": { } }",
-                     root))
+      ApplyOperation(u"{ \"op\": \"add\", \"path\": \"/definitions\", \"value\": { } }", root))
     copied = ApplyOperation(copy, root);
   if (!copied) return LConvertToRefOutcome::kPatchFailed;
   const std::u16string replace = u"{ \"op\": \"replace\", \"path\": " +
-                                 JSONString(subschemaPointer) +
-                                 u", \"value\": { \"$ref\": " +
+                                 JSONString(subschemaPointer) + u", \"value\": { \"$ref\": " +
                                  JSONString(u"#/definitions/" + name) + u" } }";
   if (!ApplyOperation(replace, root) || root != tree.get())
     return LConvertToRefOutcome::kPatchFailed;

@@ -25,11 +25,16 @@ std::u16string UnescapeJSONTextForEditor(std::u16string_view text);
 enum class LConvertToRefOutcome {
   kConverted,
   kNotWellFormed,
-  kNoSubschemaKeyword,     // no keyword before the last segment
-  kSingleSchemaKeyword,    // under not, additionalProperties or object-form items
-  kDefinitionExists,       // "definitions" already holds the name
+  kNoSubschemaKeyword,   // no keyword before the last segment
+  kSingleSchemaKeyword,  // under not, additionalProperties or object-form items
+  kDefinitionExists,     // "definitions" already holds the name
   kPatchFailed,
 };
+
+// What the user is told when the conversion refuses to change the schema:
+// under a single-schema keyword, and when the definition exists already.
+// Empty for the other outcomes, which leave the text unchanged silently.
+std::u16string ConvertToRefRefusalText(LConvertToRefOutcome outcome, std::u16string_view pointer);
 
 // Moves the subschema that `pointer` (as written, escapes kept) lies in to
 // "/definitions/<name>" and puts {"$ref": "#/definitions/<name>"} in its

@@ -26,6 +26,8 @@
 #include "foundation/TextEncoding.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
 
+// Why the conversion to a "$ref" changed nothing (editor/document/JSONEditingOperations.h).
+enum class LConvertToRefOutcome;
 class LDocumentLoader;
 class LDocumentValidationServices;
 class LJSONNode;
@@ -267,6 +269,16 @@ public:
   // The keywords the lexer colours: all of them for a JSON Schema, none
   // otherwise; the text is coloured again.
   void UpdateSchemaKeywordList();
+  // Whether an instance's positions can be looked up in a schema: there is
+  // an evaluation map, or a schema tree to walk.
+  bool HasInstanceSchema() const;
+  // The schema entries of an instance position: from the evaluation map, or
+  // by walking a schema tree held in memory.
+  void CollectPointerEntries(const std::u16string& pointer,
+                             std::vector<LSchemaEvaluationEntry>& entries) const;
+  // The information text of the first entry of `pointer` that has one;
+  // false when the schema says nothing there (the hover help).
+  bool SchemaInformationAt(const std::u16string& pointer, std::u16string& text) const;
   // Rebuilds the entries of the current pointer from the evaluation map (or,
   // for a schema held in memory, by walking it) and refreshes the panes.
   // Unless forced, only once per location and schema version.
@@ -285,7 +297,9 @@ public:
   // JSON editing (DocumentSchemaContext.cpp): each does nothing unless the
   // text view shows the document and its conditions hold.
   void UnescapeJSONText();
-  void ConvertSubschemaToRef();
+  // Tells the user why it refused where it keeps the schema from harm (a
+  // single-schema keyword, an existing definition); other refusals are silent.
+  LConvertToRefOutcome ConvertSubschemaToRef();
   void SurroundWithArray();
   // The indentation unit of rewritten JSON: a tab, or the tab width in blanks.
   std::u16string IndentUnit() const;

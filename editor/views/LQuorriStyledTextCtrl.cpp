@@ -70,6 +70,16 @@ LQuorriStyledTextCtrl::LQuorriStyledTextCtrl(wxWindow* parent, wxWindowID id,
   function_ = reinterpret_cast<LSciDirectFunction>(GetDirectFunction());
   pointer_ = reinterpret_cast<std::intptr_t>(GetDirectPointer());
   Bind(wxEVT_STC_STYLENEEDED, &LQuorriStyledTextCtrl::OnStyleNeeded, this);
+  // Further slices run one per idle event, never from the pending-event
+  // queue: the queue takes what is added while it is processed in the same
+  // pass, so slices queued there would all run before the window answers.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    if (!continuationQueued_) return;
+    StyleSlice();
+    Refresh(false);
+    if (continuationQueued_) event.RequestMore();
+  });
 }
 
 void LQuorriStyledTextCtrl::OnStyleNeeded(wxStyledTextEvent& event) {
@@ -94,11 +104,6 @@ void LQuorriStyledTextCtrl::StyleSlice() {
       EditorLexerOf(function_, pointer_) == kJSONLexerLanguage) {
     // The rest comes in later slices, so that the window answers meanwhile.
     continuationQueued_ = true;
-    CallAfter([this] {
-      if (!continuationQueued_) return;
-      StyleSlice();
-      Refresh(false);
-    });
   } else {
     requestedEnd_ = 0;
   }

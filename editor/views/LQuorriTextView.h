@@ -174,8 +174,7 @@ private:
   // The component's bytes and styles for the window-free scans.
   class LComponentText : public LStyledTextReader {
   public:
-    explicit LComponentText(const LScintillaEditingComponent& component)
-        : component_(component) {}
+    explicit LComponentText(const LScintillaEditingComponent& component) : component_(component) {}
     std::int64_t Length() const override;
     char CharAt(std::int64_t position) const override;
     int StyleAt(std::int64_t position) const override;
@@ -193,6 +192,7 @@ private:
   void UpdateJSONCaretContext();
   void OpenPendingReference();
   void UpdateJSONHover();
+  void LookUpHoverSchemaInformation();
   void RefreshJSONContextPanes();
   bool ShowJSONCompletion(int ch, int position);
   void ShowCompletionList(const std::string& list, const char* fillUps, int lengthEntered);
@@ -229,6 +229,8 @@ private:
   LComponentText componentText_{component_};
   LJSONCaretContext jsonCaret_;
   LJSONCaretContext jsonHover_;
+  // What the schema says at the hovered instance value, once looked up.
+  std::u16string hoverSchemaText_;
   LXMLCaretContext xmlCaret_;
   LXMLCaretContext xmlHover_;
   bool xmlCaretInfoTried_ = false;

@@ -197,8 +197,7 @@ void LQuorriTextView::RefreshJSONContextPanes() {
   if (!jsonCaret_.done) return;  // tried again at the next idle call
   contextDirty_ = false;
   LDocumentContextPanes* panes = PanesOf(Document());
-  if (panes == nullptr || !Document().IsJSONSchema() || !Document().IsShownInContextPanes())
-    return;
+  if (panes == nullptr || !Document().IsJSONSchema() || !Document().IsShownInContextPanes()) return;
   LJSONCaretContext copy = jsonCaret_;
   copy.schemaInformation = false;
   std::u16string help;
@@ -242,14 +241,30 @@ void LQuorriTextView::UpdateJSONHover() {
     UseCallTipStyle();
     if (Document().IsJSONSchema()) {
       if (jsonHover_.done) BuildJSONSchemaKeywordHelp(jsonHover_, text, Document().schemaDraft);
-    } else if (jsonHover_.schemaInformation) {
-      std::u16string pointer;
-      if (!jsonHover_.schemaLookup.FormatAssignedSchemaInfo(text, pointer, false))
-        text = u"Please set the selection to fill the Schema Info pane\nfor more information if "
-               u"available.";
+    } else {
+      if (!jsonHover_.schemaInformation && jsonHover_.done) LookUpHoverSchemaInformation();
+      if (jsonHover_.schemaInformation)
+        text = !hoverSchemaText_.empty()
+                   ? hoverSchemaText_
+                   : u"Please set the selection to fill the Schema Info pane\nfor more "
+                     u"information if available.";
     }
   }
   if (!text.empty()) ShowCallTip(position, PrepareAnnotationText(text));
+}
+
+void LQuorriTextView::LookUpHoverSchemaInformation() {
+  // An instance with a schema: what the schema says at the hovered value,
+  // found once per hover through the position's JSON Pointer.
+  hoverSchemaText_.clear();
+  const LQuorriDocument& document = Document();
+  if (!document.HasInstanceSchema() || !component_.IsAttached()) return;
+  std::u16string text, pointer, message;
+  GetText(text);
+  if (FindJSONPointerAtCaret(componentText_, text, jsonHover_.position, kJSONPathStylePointer,
+                             pointer, message))
+    document.SchemaInformationAt(pointer, hoverSchemaText_);
+  jsonHover_.schemaInformation = true;
 }
 
 void LQuorriTextView::OnDwellStart(int position) {
@@ -336,9 +351,9 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
   if (!document.currentPointerEntries.empty()) CollectSchemaPropertyNames(values);
   // The context of the caret after the typed character.
   bool restarted = false;
-  ComputeJSONCaretContext(componentText_, jsonCaret_, static_cast<std::int32_t>(
-                              component_.SelectionStart()), document.ContentVersion(),
-                          SteadyClockMilliseconds, restarted);
+  ComputeJSONCaretContext(componentText_, jsonCaret_,
+                          static_cast<std::int32_t>(component_.SelectionStart()),
+                          document.ContentVersion(), SteadyClockMilliseconds, restarted);
 
   const std::u16string innermost = jsonCaret_.InnermostName();
   const bool jsonLDKey = document.DocType() == kDocTypeJSONLD && !jsonCaret_.entries.empty() &&
@@ -358,7 +373,8 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
 
   const LJSONCompletionDecision decision = DecideJSONCompletion(componentText_, ch, position);
   const std::int64_t foldParent = Send(kGetFoldParent, W(line));
-  const int parentBracket = foldParent >= 0 ? LastBracketStyleOnLine(componentText_, foldParent) : -1;
+  const int parentBracket =
+      foldParent >= 0 ? LastBracketStyleOnLine(componentText_, foldParent) : -1;
   if (ch == '"' && jsonLDKey && !jsonLDList_.empty() &&
       decision.firstStyle != kJSONScanStyleString && (parentBracket == -1 || parentBracket == 1)) {
     ShowCompletionList(jsonLDList_, "", 0);
@@ -379,8 +395,8 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
     }
     schemaCompletionList_ = JoinCompletionItems(values);
     if (decision.insertQuote) InsertText(u"\"", -1);
-    ShowCompletionList(schemaCompletionList_.empty() ? knownNamesList_ : schemaCompletionList_,
-                       "", decision.lengthEntered);
+    ShowCompletionList(schemaCompletionList_.empty() ? knownNamesList_ : schemaCompletionList_, "",
+                       decision.lengthEntered);
     return true;
   }
 

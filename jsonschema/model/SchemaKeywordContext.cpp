@@ -224,6 +224,16 @@ void LJSONSchemaNode::CollectElementsInfo(std::vector<LElementsInfoData>& rows) 
   const LJSONSchemaNode* required = GetRequiredGroup();
   std::u16string owner = GetKeywordName();
   if (owner.empty() && parent) owner = parent->GetKeywordName();
+  // The top schema of a document has no name of its own, nor has its
+  // document: its link is named after the schema file it opens, without the
+  // file's extension, so that the row keeps room for its types.
+  if (owner.empty()) {
+    owner = GetRootSchemaPath();
+    if (const auto slash = owner.find_last_of(u"/\\"); slash != std::u16string::npos)
+      owner.erase(0, slash + 1);
+    if (const auto dot = owner.rfind(u'.'); dot != std::u16string::npos && dot > 0)
+      owner.erase(dot);
+  }
   for (const LJSONSchemaNode* child : group->GetChildren()) {
     LElementsInfoData row;
     row.name = child->GetName();

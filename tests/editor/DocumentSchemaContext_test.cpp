@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/document/DocumentContextPanes.h"
+#include "editor/document/JSONEditingOperations.h"
+#include "foundation/StringConvert.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -183,6 +185,46 @@ TEST(DocumentSchemaContext, SurroundTheWholeTextWithAnArray) {
   EXPECT_EQ(text, u"{\"a\":1}\n\"open");
   ASSERT_EQ(broken.host.questions.size(), 1u);
   EXPECT_EQ(broken.host.questions[0], u"Unable to surround JSON content with array.");
+}
+
+TEST(DocumentSchemaContext, ConvertToRefTellsWhyItKeepsTheSchemaAsItIs) {
+  const std::u16string schema =
+      u"{\"definitions\": {\"b\": {}}, \"properties\": {\"a\": {\"not\": {\"type\": "
+      u"\"string\"}}, \"b\": {\"type\": \"integer\"}}}";
+  const struct {
+    const char16_t* pointer;
+    LConvertToRefOutcome outcome;
+    const char16_t* message;  // empty: silent
+  } cases[] = {
+      {u"/properties/a/not/type", LConvertToRefOutcome::kSingleSchemaKeyword,
+       u"Unable to convert to $ref: \"not\" holds a single schema, not a named subschema that "
+       u"could move to \"definitions\"."},
+      {u"/properties/b", LConvertToRefOutcome::kDefinitionExists,
+       u"Unable to convert to $ref: \"definitions\" already holds \"b\", which would be "
+       u"replaced."},
+      {u"/type", LConvertToRefOutcome::kNoSubschemaKeyword, u""},
+      {u"/properties/missing", LConvertToRefOutcome::kPatchFailed, u""},
+  };
+  for (const auto& c : cases) {
+    DocumentFixture f;
+    f.Open(schema, kFormatJSON);
+    LDocumentAssociations associations;
+    associations.isJSONSchema = true;
+    f.document->SetAssociations(associations);
+    LJSONPointerLocation location = At(c.pointer);
+    location.contentVersion = f.document->ContentVersion();
+    f.document->SetCurrentJSONPointer(location, true);
+    EXPECT_EQ(f.document->ConvertSubschemaToRef(), c.outcome) << Utf16ToUtf8(c.pointer);
+    std::u16string text;
+    f.document->GetText(text);
+    EXPECT_EQ(text, schema) << Utf16ToUtf8(c.pointer);
+    if (*c.message) {
+      ASSERT_EQ(f.host.questions.size(), 1u) << Utf16ToUtf8(c.pointer);
+      EXPECT_EQ(f.host.questions[0], c.message);
+    } else {
+      EXPECT_TRUE(f.host.questions.empty()) << Utf16ToUtf8(c.pointer);
+    }
+  }
 }
 
 }  // namespace

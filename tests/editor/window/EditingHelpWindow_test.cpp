@@ -47,6 +47,19 @@ constexpr const char* kOrderSchema = R"({
 }
 )";
 
+constexpr const char* kListSchema = R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="list">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="item" type="xs:string" maxOccurs="unbounded"/>
+        <xs:element name="note" type="xs:string" minOccurs="0"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
 class EditingHelpWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -123,6 +136,14 @@ protected:
     Pump();
   }
 
+  // A list document of the list schema, with an empty line inside the list.
+  LQuorriDocument* OpenList() {
+    Write("list.xsd", kListSchema);
+    return Open("list.xml",
+                "<list xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                "xsi:noNamespaceSchemaLocation=\"list.xsd\">\n\t\n</list>\n");
+  }
+
   QuorriAppApp* app_ = nullptr;
   LQuorriEditorParentWnd* editor_ = nullptr;
   std::string folder_;
@@ -131,7 +152,7 @@ protected:
 TEST_F(EditingHelpWindow, TypingAQuoteOffersTheSchemaNamesAndEnterInsertsOne) {
   LQuorriDocument* document = OpenOrder("{\n\t\"id\": \"a1\",\n\t\n}\n");
   ASSERT_NE(document, nullptr);
-  const int inside = static_cast<int>(TextOf(*document).find("\n}")) ;
+  const int inside = static_cast<int>(TextOf(*document).find("\n}"));
   Focus(*document, inside);
   ASSERT_TRUE(WaitForEntries(*document));
   LQuorriStyledTextCtrl& control = ControlOf(*document);
@@ -196,7 +217,8 @@ TEST_F(EditingHelpWindow, TheElementsPaneListsTheSchemaAndAClickOpensTheDefiniti
   ASSERT_TRUE(PumpUntil([&] { return elements->Grid().Rows().size() == 3; }, 10))
       << elements->Grid().Rows().size() << " shown " << document->IsShownInContextPanes();
   std::vector<std::string> names;
-  for (const LElementsInfoData* row : elements->Grid().Rows()) names.push_back(Utf16ToUtf8(row->name));
+  for (const LElementsInfoData* row : elements->Grid().Rows())
+    names.push_back(Utf16ToUtf8(row->name));
   EXPECT_EQ(names, (std::vector<std::string>{"id", "status", "item"}));
   EXPECT_TRUE(elements->Grid().Rows()[0]->required);
   EXPECT_EQ(elements->Grid().Rows()[2]->schemaPointer, u"/properties/item");
@@ -227,11 +249,12 @@ TEST_F(EditingHelpWindow, TheElementsPaneListsTheSchemaAndAClickOpensTheDefiniti
 }
 
 TEST_F(EditingHelpWindow, HoverOverAReferenceShowsItsTargetAndCtrlClickGoesThere) {
-  LQuorriDocument* schema = Open("ref.schema.json",
-                                 "{\n\t\"$schema\": \"http://json-schema.org/draft-07/schema#\",\n"
-                                 "\t\"properties\": {\n\t\t\"a\": {\"$ref\": \"#/definitions/thing\"}\n"
-                                 "\t},\n\t\"definitions\": {\n\t\t\"thing\": {\"type\": \"string\"}\n"
-                                 "\t}\n}\n");
+  LQuorriDocument* schema =
+      Open("ref.schema.json",
+           "{\n\t\"$schema\": \"http://json-schema.org/draft-07/schema#\",\n"
+           "\t\"properties\": {\n\t\t\"a\": {\"$ref\": \"#/definitions/thing\"}\n"
+           "\t},\n\t\"definitions\": {\n\t\t\"thing\": {\"type\": \"string\"}\n"
+           "\t}\n}\n");
   ASSERT_NE(schema, nullptr);
   ASSERT_TRUE(schema->IsJSONSchema());
   ASSERT_TRUE(PumpUntil(
@@ -240,7 +263,8 @@ TEST_F(EditingHelpWindow, HoverOverAReferenceShowsItsTargetAndCtrlClickGoesThere
           if (f.firstMarked > 0) return true;
         return false;
       },
-      15)) << schema->analysisFindings.size();
+      15))
+      << schema->analysisFindings.size();
   LQuorriStyledTextCtrl& control = ControlOf(*schema);
   const int target = static_cast<int>(TextOf(*schema).find("#/definitions/thing") + 4);
   control.SetFocus();
@@ -330,22 +354,8 @@ TEST_F(EditingHelpWindow, AClosingAngleBracketEndsTheStartTagAndCtrlShiftSelects
 }
 
 TEST_F(EditingHelpWindow, AnXMLSchemaFillsTheElementsAndSchemaInfoPanes) {
-  Write("list.xsd", R"(<?xml version="1.0"?>
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="list">
-    <xs:complexType>
-      <xs:sequence>
-        <xs:element name="item" type="xs:string" maxOccurs="unbounded"/>
-        <xs:element name="note" type="xs:string" minOccurs="0"/>
-      </xs:sequence>
-    </xs:complexType>
-  </xs:element>
-</xs:schema>
-)");
-  LQuorriDocument* document =
-      Open("list.xml",
-           "<list xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xsi:noNamespaceSchemaLocation=\"list.xsd\">\n\t\n</list>\n");
+  Write("list.xsd", kListSchema);
+  LQuorriDocument* document = OpenList();
   ASSERT_NE(document, nullptr);
   const int inside = static_cast<int>(TextOf(*document).find("\t\n") + 1);
   Focus(*document, inside);
@@ -358,6 +368,54 @@ TEST_F(EditingHelpWindow, AnXMLSchemaFillsTheElementsAndSchemaInfoPanes) {
   EXPECT_FALSE(elements->Grid().Rows()[1]->required);
   EXPECT_EQ(Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()).rfind("list\n", 0), 0u)
       << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
+}
+
+TEST_F(EditingHelpWindow, TypingALessThanOffersTheAllowedChildrenAndEnterInsertsOne) {
+  LQuorriDocument* document = OpenList();
+  ASSERT_NE(document, nullptr);
+  const int inside = static_cast<int>(TextOf(*document).find("\t\n") + 1);
+  Focus(*document, inside);
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  // The virtual keyboard's "<" is Shift with the comma key (the key of its
+  // own that the keymap also names "less" sends nothing under Xvfb).
+  wxUIActionSimulator sim;
+  sim.Char(',', wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return control.AutoCompActive(); }, 5)) << TextOf(*document);
+  EXPECT_NE(TextOf(*document).find("\t<\n"), std::string::npos) << TextOf(*document);
+  sim.Text("no");
+  Pump();
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !control.AutoCompActive(); }, 5));
+  Pump();
+  EXPECT_NE(TextOf(*document).find("\t<note\n"), std::string::npos) << TextOf(*document);
+  // '>' then closes the chosen element.
+  sim.Text(">");
+  EXPECT_TRUE(PumpUntil(
+      [&] { return TextOf(*document).find("\t<note></note>\n") != std::string::npos; }, 5))
+      << TextOf(*document);
+}
+
+TEST_F(EditingHelpWindow, HoverOverAnInstanceValueShowsWhatItsSchemaSays) {
+  LQuorriDocument* document = OpenOrder("{\n\t\"id\": \"a1\",\n\t\"status\": \"open\"\n}\n");
+  ASSERT_NE(document, nullptr);
+  ASSERT_FALSE(document->IsJSONSchema());
+  Focus(*document, 0);
+  ASSERT_TRUE(PumpUntil([&] { return document->HasInstanceSchema(); }, 15));
+  std::u16string expected;
+  ASSERT_TRUE(document->SchemaInformationAt(u"/status", expected));
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  const int value = static_cast<int>(TextOf(*document).find("\"open\"") + 2);
+  wxUIActionSimulator mouse;
+  const wxPoint at(control.PointFromPosition(value).x + 2,
+                   control.PointFromPosition(value).y + control.TextHeight(0) / 2);
+  mouse.MouseMove(control.ClientToScreen(at));
+  ASSERT_TRUE(PumpUntil([&] { return !ViewOf(*document).ShownCallTip().empty(); }, 6));
+  // The tip is the schema's text of "status" (its enumeration), as the
+  // Schema Info pane would show it.
+  const std::string tip = ViewOf(*document).ShownCallTip();
+  EXPECT_NE(tip.find("closed"), std::string::npos) << tip;
+  std::string firstLine = Utf16ToUtf8(expected.substr(0, expected.find(u'\n')));
+  EXPECT_NE(tip.find(firstLine), std::string::npos) << tip << " / " << firstLine;
 }
 
 }  // namespace

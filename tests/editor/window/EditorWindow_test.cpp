@@ -392,11 +392,15 @@ TEST_F(EditorWindow, ALargeFileOpensWithoutStylingAllOfIt) {
   // answering while the rest waits.
   EXPECT_LT(control.GetEndStyled(), 2'000'000);
   EXPECT_FALSE(TextViewOf(*document).IsWordWrapOn());
-  // Jumping to the end styles the way there in slices, each one event of its
-  // own, so that the window handles its other events in between.
+  // Jumping to the end styles the way there in slices, one per idle event,
+  // so that the window handles its other events in between: the pending
+  // events alone never run the slices one after the other to the end.
   control.DocumentEnd();
   control.Refresh();
   control.Update();
+  EXPECT_LT(control.GetEndStyled(), control.GetLength() - 100);
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessPendingEvents();
   EXPECT_LT(control.GetEndStyled(), control.GetLength() - 100);
   EXPECT_TRUE(PumpUntil([&] { return control.GetEndStyled() >= control.GetLength() - 2; }, 90));
   EXPECT_EQ(control.GetCharAt(control.GetLength() - 2), ']');

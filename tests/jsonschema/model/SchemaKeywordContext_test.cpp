@@ -103,7 +103,7 @@ TEST(SchemaKeywordContext, CollectsNamesRowsAndEnumerationTexts) {
   EXPECT_EQ(rows[2].name, u"c");
   EXPECT_TRUE(rows[2].required);
   EXPECT_TRUE(rows[2].hasEnum);
-  // The top-level schema has no keyword text of its own; nor has the root.
+  // Loaded without a location: the top schema has no name for its link.
   EXPECT_EQ(rows[2].ownerName, u"");
 
   Texts enumeration;
@@ -174,3 +174,40 @@ TEST(SchemaKeywordContext, WalkContextFlagsFollowTheParentGroup) {
 }
 
 }  // namespace
+
+TEST(SchemaKeywordContext, ElementsRowsNameTheirLinkAfterTheSchemaThatListsThem) {
+  LJSONSchemaReferenceSets sets;
+  auto root = LoadTestSchema(
+      uR"({"$schema": "http://json-schema.org/draft-07/schema#",
+           "properties": {"p": {"type": "object", "properties": {"q": {}}}},
+           "definitions": {"address": {"properties": {"street": {}}}},
+           "items": {"properties": {"i": {}}}})",
+      sets, u"/work/schemas/person.schema.json");
+  LJSONSchemaNode* top = TopSchema(root);
+  ASSERT_NE(top, nullptr);
+  const struct {
+    const char* what;
+    std::vector<std::u16string> path;  // member names from the top schema
+    std::u16string link;
+  } cases[] = {
+      {"the top schema: the schema file's name", {}, u"person.schema"},
+      {"a property's schema: its own name", {u"properties", u"p"}, u"p"},
+      {"a definition: its name", {u"definitions", u"address"}, u"address"},
+      {"a keyword's schema: the keyword", {u"items"}, u"items"},
+  };
+  for (const auto& c : cases) {
+    const LJSONSchemaNode* node = top;
+    for (const std::u16string& name : c.path) {
+      const LJSONSchemaNode* next = nullptr;
+      for (const LJSONSchemaNode* child : node->GetChildren())
+        if (child->GetKeywordName() == name || child->GetName() == name) next = child;
+      ASSERT_NE(next, nullptr) << c.what;
+      node = next;
+    }
+    std::vector<LElementsInfoData> rows;
+    node->CollectElementsInfo(rows);
+    ASSERT_EQ(rows.size(), 1u) << c.what;
+    EXPECT_EQ(rows[0].ownerName, c.link) << c.what;
+    EXPECT_EQ(rows[0].schemaPath, u"/work/schemas/person.schema.json") << c.what;
+  }
+}
