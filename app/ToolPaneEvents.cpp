@@ -10,6 +10,7 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/WebServiceRequest.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
@@ -215,6 +216,9 @@ void QuorriAppApp::ConnectToolPanes(CMainFrame& frame) {
   if (LQuorriJSONPatchPane* pane = frame.JSONPatchPane()) pane->SetEvents(toolPaneEvents_.get());
   if (LQuorriWebServiceTesterPane* pane = frame.WebServiceTesterPane()) {
     pane->SetEvents(toolPaneEvents_.get());
+    // A file of an older run may still hold a password: it is dropped here
+    // and never written back.
+    options_.WebServicePaneLastUrl = WebServiceStoredAddress(options_.WebServicePaneLastUrl);
     pane->SetAddressText(options_.WebServicePaneLastUrl);
   }
 }
