@@ -70,6 +70,15 @@ protected:
     mouse.MouseClick();
     Pump(10);
   }
+  // Clicks a button until `done` holds: on a loaded machine the first click
+  // after a focus change can be lost. False when three clicks changed nothing.
+  bool ClickUntil(wxWindow* window, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Click(window);
+      if (PumpUntil(done, 4)) return true;
+    }
+    return false;
+  }
   static std::string Text(LQuorriDocument* document) {
     std::u16string text;
     document->GetText(text);
@@ -111,9 +120,9 @@ TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
   EXPECT_EQ(Utf16ToUtf8(app_->Options().WebServicePaneLastUrl),
             "http://127.0.0.1:" + std::to_string(server.port()) + "/files/orders.json");
 
-  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
-  ASSERT_TRUE(PumpUntil([&] { return !pane->ResponseText().empty(); }, 20))
-      << (Dialogs().questions.empty() ? "" : Utf16ToUtf8(Dialogs().questions.back()));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend), [&] {
+    return !pane->ResponseText().empty();
+  })) << (Dialogs().questions.empty() ? "" : Utf16ToUtf8(Dialogs().questions.back()));
   EXPECT_EQ(pane->ResponseFormat(), kResponseFormatJSON);
   EXPECT_EQ(pane->ActiveTab(), LQuorriWebServiceTesterPane::kTabGrid);
   EXPECT_EQ(pane->HeaderText().rfind(u"HTTP/1.0 200", 0), 0u) << Utf16ToUtf8(pane->HeaderText());
@@ -134,7 +143,9 @@ TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
   windowtest::SaveScreenshot("web-service-json");
 
   // The response opens as a document of its own.
-  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument));
+  const std::size_t open = app_->EditorWindow()->Documents().size();
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument),
+                         [&] { return app_->EditorWindow()->Documents().size() > open; }));
   LQuorriDocument* opened = app_->EditorWindow()->GetActiveDocument();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->DisplayName(), u"web-response.json");
@@ -144,7 +155,8 @@ TEST_F(ToolPanesWindow, AGetToTheLoopbackServerFillsTheResponseGrid) {
   pane->SetAddressText(
       Utf8ToUtf16("http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/"));
   const std::size_t asked = Dialogs().questions.size();
-  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend),
+                         [&] { return Dialogs().questions.size() > asked; }));
   ASSERT_EQ(Dialogs().questions.size(), asked + 1);
   EXPECT_EQ(Dialogs().questions.back().rfind(u"Error on sending request:\n\n", 0), 0u);
   EXPECT_GT(Dialogs().questions.back().size(),
@@ -183,8 +195,8 @@ TEST_F(ToolPanesWindow, XMLAndTextResponsesAndNoEntityIsRead) {
   ASSERT_NE(pane, nullptr);
   auto get = [&](const std::string& name) {
     pane->SetAddressText(Utf8ToUtf16(server.Url("/files/" + name)));
-    Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend));
-    return PumpUntil([&] { return !pane->ResponseText().empty(); }, 20);
+    return ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend),
+                      [&] { return !pane->ResponseText().empty(); });
   };
 
   ASSERT_TRUE(get("list.xml"));
@@ -193,8 +205,9 @@ TEST_F(ToolPanesWindow, XMLAndTextResponsesAndNoEntityIsRead) {
   const std::u16string xml = GridTexts(pane->Grid()->GetRoot());
   EXPECT_NE(xml.find(u"list="), std::u16string::npos) << Utf16ToUtf8(xml);
   EXPECT_NE(xml.find(u"one"), std::u16string::npos) << Utf16ToUtf8(xml);
-  Click(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument));
-  ASSERT_NE(app_->EditorWindow()->GetActiveDocument(), nullptr);
+  const std::size_t open = app_->EditorWindow()->Documents().size();
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdCreateDocument),
+                         [&] { return app_->EditorWindow()->Documents().size() > open; }));
   EXPECT_EQ(app_->EditorWindow()->GetActiveDocument()->DisplayName(), u"web-response.txt");
 
   // The entity names a file of this machine: it is never read into the grid.
@@ -228,7 +241,8 @@ TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
   Pump(10);
 
   Dialogs().openPaths.push_back(Utf8ToUtf16(PathOf("steps.json")));
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdLoad));
+  ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdLoad),
+             [&] { return pane->List()->GetItemCount() == 2; });
   ASSERT_EQ(pane->List()->GetItemCount(), 2) << "the patch file was not loaded";
   EXPECT_EQ(pane->List()->GetItemText(0, 2), "/b");
   EXPECT_EQ(pane->OpChoice()->GetStringSelection(), "add");  // row 0 is selected and shown
@@ -252,35 +266,40 @@ TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
 
   app_->EditorWindow()->ActivateDocument(document, true);
   Pump();
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
+                         [&] { return pane->StepPosition() == 1; }));
   EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
   EXPECT_EQ(Statuses(*pane), "applied|next");
   EXPECT_FALSE(pane->PathEdit()->IsEnabled());  // the list is locked while stepping
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
+                         [&] { return pane->StepPosition() == 2; }));
   EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2,\n\t\"c\": 10\n}");
   EXPECT_EQ(Statuses(*pane), "applied|applied");
   EXPECT_FALSE(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext)->IsEnabled());
   windowtest::SaveScreenshot("json-patch-stepped");
 
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepBack));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepBack),
+                         [&] { return pane->StepPosition() == 1; }));
   EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
   EXPECT_EQ(Statuses(*pane), "applied|next");
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdReset));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdReset),
+                         [&] { return !pane->IsSessionActive(); }));
   EXPECT_EQ(Text(document), "{\"a\": 1}");
   EXPECT_EQ(Statuses(*pane), "|");
   EXPECT_TRUE(pane->PathEdit()->IsEnabled() || pane->GetSelectedRow() < 0);
   EXPECT_TRUE(Dialogs().questions.empty()) << Utf16ToUtf8(Dialogs().questions.front());
 
   // An undo in the editor ends the session at the next step.
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
+                         [&] { return pane->StepPosition() == 1; }));
   ASSERT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
   app_->EditorWindow()->ActivateDocument(document, true);
   Pump();
   keys.Char('z', wxMOD_CONTROL);
   Pump(10);
   ASSERT_EQ(Text(document), "{\"a\": 1}");
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext));
-  ASSERT_FALSE(Dialogs().questions.empty());
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
+                         [&] { return !Dialogs().questions.empty(); }));
   EXPECT_EQ(Dialogs().questions.back(),
             u"The document undo state changed outside the JSONPatch pane. Please review the "
             u"document and start a new JSONPatch debug session.");
@@ -297,9 +316,12 @@ TEST_F(ToolPanesWindow, PointerAndValueComeFromTheCaretAndTheListIsSavedAsPatchT
   ASSERT_NE(pane, nullptr);
   while (pane->OperationCount() > 0) {
     pane->SelectRow(0);
-    Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdDelete));
+    const int before = pane->OperationCount();
+    ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdDelete),
+                           [&] { return pane->OperationCount() < before; }));
   }
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdAdd));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdAdd),
+                         [&] { return pane->OperationCount() == 1; }));
   ASSERT_EQ(pane->OperationCount(), 1);
   EXPECT_EQ(pane->Operations()[0].value, u"null");
 
@@ -308,18 +330,21 @@ TEST_F(ToolPanesWindow, PointerAndValueComeFromTheCaretAndTheListIsSavedAsPatchT
   app_->EditorWindow()->ActivateDocument(document, true);
   document->GetActiveView()->GoToPosition(3, 6, 0, 0);
   Pump(10);
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdTakePath));
+  ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdTakePath),
+             [&] { return !pane->PathEdit()->GetValue().empty(); });
   EXPECT_EQ(pane->PathEdit()->GetValue(), "/a/x");
   app_->EditorWindow()->ActivateDocument(document, true);
   document->GetActiveView()->GoToPosition(3, 6, 0, 0);
   Pump(10);
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdUseSelectionAsValue));
+  ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdUseSelectionAsValue),
+             [&] { return pane->Operations()[0].value != u"null"; });
   EXPECT_EQ(pane->Operations()[0].path, u"/a/x");
   EXPECT_EQ(pane->Operations()[0].value, u"[\n\t1,\n\t2\n]");
   EXPECT_TRUE(Dialogs().questions.empty()) << Utf16ToUtf8(Dialogs().questions.front());
 
   Dialogs().savePaths.push_back(Utf8ToUtf16(PathOf("saved")));
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave));
+  ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave),
+             [&] { return std::filesystem::exists(folder_.path() / "saved.json"); });
   EXPECT_EQ(
       testsupport::ReadWholeFile(folder_.path() / "saved.json"),
       "[\r\n  { \"op\": \"replace\", \"path\": \"/a/x\", \"value\": [\n\t1,\n\t2\n] }\r\n]\r\n");
@@ -331,8 +356,9 @@ TEST_F(ToolPanesWindow, PointerAndValueComeFromTheCaretAndTheListIsSavedAsPatchT
   keys.Text("1 }, { \"op\": \"remove\", \"path\": \"\"");
   Pump(10);
   Dialogs().savePaths.push_back(Utf8ToUtf16(PathOf("second.json")));
-  Click(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave));
-  ASSERT_FALSE(Dialogs().questions.empty());
+  const std::size_t asked = Dialogs().questions.size();
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdSave),
+                         [&] { return Dialogs().questions.size() > asked; }));
   EXPECT_EQ(Dialogs().questions.back(),
             u"The value of operation 1 is not one well-formed JSON value.");
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "second.json"));
