@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
@@ -223,6 +225,43 @@ TEST_F(ToolPanesWindow, XMLAndTextResponsesAndNoEntityIsRead) {
   EXPECT_EQ(pane->ActiveTab(), LQuorriWebServiceTesterPane::kTabBody);
   EXPECT_EQ(pane->BodyText(), u"just words");
   EXPECT_EQ(pane->Grid()->GetRoot(), nullptr);
+}
+
+TEST_F(ToolPanesWindow, APostCarriesTheActiveDocumentWithItsMediaType) {
+  testsupport::TestHttpServer server;
+  ASSERT_TRUE(server.running());
+  LQuorriDocument* document =
+      app_->NewDocumentWithText(u"order.json", u"{\"id\": 7}", kFormatJSON, kViewNone);
+  ASSERT_NE(document, nullptr);
+  frame_->ShowPane(kPaneWebServiceQuery);
+  LQuorriWebServiceTesterPane* pane = frame_->WebServiceTesterPane();
+  ASSERT_NE(pane, nullptr);
+  if (pane->UseDocumentBox()->IsChecked()) pane->UseDocumentBox()->SetValue(false);
+  ASSERT_TRUE(
+      ClickUntil(pane->UseDocumentBox(), [&] { return pane->UseDocumentBox()->IsChecked(); }));
+  // The last method of the list, picked with the keyboard.
+  frame_->Raise();
+  pane->MethodChoice()->SetFocus();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Char(WXK_END);
+  Pump(10);
+  ASSERT_EQ(pane->MethodChoice()->GetStringSelection(), "POST");
+
+  pane->SetAddressText(Utf8ToUtf16(server.Url("/headers")));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend),
+                         [&] { return !pane->ResponseText().empty(); }));
+  EXPECT_NE(pane->BodyText().find(u"Content-Type: application/json; charset=utf-8\n"),
+            std::u16string::npos)
+      << Utf16ToUtf8(pane->BodyText());
+  EXPECT_NE(pane->BodyText().find(u"Content-Length: 9\n"), std::u16string::npos);
+
+  pane->SetAddressText(Utf8ToUtf16(server.Url("/echo")));
+  ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriWebServiceTesterPane::kCmdSend),
+                         [&] { return !pane->ResponseText().empty(); }));
+  EXPECT_EQ(pane->BodyText(), u"POST:{\"id\": 7}");
+  pane->UseDocumentBox()->SetValue(false);
+  pane->MethodChoice()->SetSelection(0);
 }
 
 constexpr char kPatch[] = R"([
