@@ -6,25 +6,36 @@
 
 #include "app/ConvertCommandRules.h"
 #include "app/ExplorerCommandStates.h"
+#include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/LJSON2XMLConvertTask.h"
+#include "convert/LXML2JSONConvertTask.h"
+#include "convert/LXML2JSON_SAXDocumentHandler.h"
+#include "convert/XMLConvertCommands.h"
+#include "dialogs/LCancelTaskDlg.h"
+#include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentLoader.h"
+#include "foundation/LStringInputSource.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextFile.h"
+#include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
 #include "frame/QuorriMirrowaxReportDlg.h"
+#include "frame/UIRoutines.h"
 #include "frame/panes/LQuorriFileExplorerList.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "json/JSONFormatCommands.h"
 #include "json/JSONNode.h"
+#include "xml/java/LXSLEngine.h"
+#include "xml/validators/LXercesValidateResults.h"
 
 namespace {
 
@@ -40,6 +51,26 @@ std::unique_ptr<LValidateResults> NewPatchResults(std::u16string_view path) {
   results->time = static_cast<std::int64_t>(std::time(nullptr));
   return results;
 }
+
+// Progress of an XML to JSON run: every 200000 converted elements the
+// running dialog shows the count and its messages are dispatched, so the
+// window stays painted (closing is refused meanwhile).
+class XMLProgress : public LXML2JSONCallbacks {
+public:
+  explicit XMLProgress(LCancelTaskDlg* dialog) : dialog_(dialog) {}
+  void OnXML2JSONProgress(LXML2JSON_SAXDocumentHandler& /*handler*/) override {
+    if (++elements_ % 200000 != 0 || !dialog_) return;
+    const std::u16string text =
+        FormatText(u"Number of XML elements converted: %d", static_cast<long long>(elements_));
+    if (dialog_->IsShown()) dialog_->SetMessage(u"Converting XML to JSON...\n" + text);
+    PumpWaitingMessages(dialog_, false);
+  }
+  void Reset() { elements_ = 0; }
+
+private:
+  LCancelTaskDlg* dialog_;
+  std::int64_t elements_ = 0;
+};
 
 int ViewKindOf(const LQuorriDocument* document) {
   return document ? document->ViewKind() : kViewNone;
@@ -97,6 +128,144 @@ LQuorriDocument* LConvertCommands::OpenConvertedDocument(const std::u16string& t
     frame->EditorTabCtrl()->SetSelection(0);
   editor->ActivateDocument(document, true);
   return document;
+}
+
+// XML to JSON ----------------------------------------------------------------------
+
+void LConvertCommands::OnConvertXMLToJSON() {
+  const bool explorerMode = app_.ExplorerHasFocus();
+  std::vector<std::u16string> files;
+  if (explorerMode) files = ExplorerFiles(u"Select XML file for conversion");
+  const bool multiFile = explorerMode && ExplorerSearchesSubfolders();
+  // The editor's indentation, as it is now.
+  xml2json_.Indentation = app_.Options().TextViewUseTabForIndent
+                              ? -1
+                              : static_cast<std::int32_t>(app_.Options().TextViewTabWidth);
+  {
+    LQuorriXML2JSONConvertDlg dialog(app_.MainFrame(), app_.DocumentHost().Dialogs(), xml2json_);
+    if (!app_.DocumentHost().Dialogs().RunConversionDialog(dialog)) return;
+    xml2json_ = dialog.Settings();
+  }
+  if (explorerMode) {
+    std::vector<std::unique_ptr<LValidateResults>> results;
+    {
+      LCancelTaskDlg* running = new LCancelTaskDlg(app_.MainFrame());
+      running->SetMessage(u"Converting XML to JSON...");
+      running->ClearCancelled();
+      running->ShowCancelButton(false);
+      running->CentreOnParent();
+      running->Show();
+      XMLProgress progress(running);
+      FrameDisabled disabled(app_.MainFrame());
+      for (const std::u16string& input : files) {
+        wxBusyCursor wait;
+        progress.Reset();
+        LXML2JSONConvertTask task;
+        task.inputPath = input;
+        task.outputPath = ConvertedFileName(input, u".json");
+        task.callbacks = &progress;
+        task.SetXSLEngine(app_.XSLEngine());
+        task.settings = xml2json_;
+        task.settings.WellFormedCheckOutput = false;
+        task.Run();
+        results.push_back(task.GetResults().Clone(-1));
+      }
+      running->ShowCancelButton(true);
+      running->Destroy();
+    }
+    ShowReport(results, u"XML to JSON conversion results", multiFile);
+    FocusExplorer();
+    return;
+  }
+  LQuorriDocument* document = ActiveDocument();
+  if (!document) return;
+  wxBusyCursor wait;
+  std::u16string text;
+  document->GetText(text);
+  bool transformed = false;
+  LXSLEngine* engine = app_.XSLEngine();
+  if (engine && xml2json_.TransformFirst && !xml2json_.StylesheetPath.empty()) {
+    std::u16string stylesheet = xml2json_.StylesheetPath;
+    if (IsRelativePath(stylesheet)) {
+      std::u16string folder;
+      SplitPathFileAndFolder(document->Path(), folder);
+      if (!document->Path().empty() && !folder.empty())
+        stylesheet = ResolveRelativePath(folder, stylesheet);
+      else
+        app_.DocumentHost().Dialogs().Ask(
+            u"Unable to resolve relative path to stylesheet if the document is not saved.",
+            LQuestion::Ok, LMessageIcon::Information);
+    }
+    LQuorriEditorParentWnd* editor = app_.EditorWindow();
+    LQuorriDocument* stylesheetDocument = editor ? editor->FindDocumentByPath(stylesheet) : nullptr;
+    LXSLMessageList messages;
+    std::u16string output;
+    bool ran = false;
+    if (stylesheetDocument) {
+      std::u16string stylesheetText;
+      stylesheetDocument->GetText(stylesheetText);
+      ran = engine->TransformTextToTextWithXSLText(stylesheetText, stylesheet.c_str(), text,
+                                                   document->Path().c_str(), output, messages);
+    } else {
+      ran = engine->TransformTextToText(stylesheet.c_str(), text, document->Path().c_str(), output,
+                                        messages);
+    }
+    if (!ran) {
+      auto findings = std::make_unique<LValidateResults>();
+      findings->path = document->Path();
+      bool inStylesheet = false;
+      for (const LXSLMessage& message : messages) {
+        if (!message.IsError()) continue;
+        AddTaskResult(*findings, kTaskError, EscapeHTMLText(message.text),
+                      static_cast<std::uint32_t>(std::max(0, message.line)),
+                      static_cast<std::uint32_t>(std::max(0, message.column)));
+        inStylesheet = inStylesheet || message.stylesheet;
+      }
+      if (findings->GetCount() != 0) {
+        if (!inStylesheet) {
+          document->lastCheckResults = findings->Clone(-1);
+        } else if (stylesheetDocument) {
+          findings->path = stylesheetDocument->Path();
+          stylesheetDocument->lastCheckResults = findings->Clone(-1);
+          editor->ActivateDocument(stylesheetDocument, true);
+        } else {
+          findings->path = stylesheet;
+          app_.OpenDocument(stylesheet, findings.get(), -1, kFormatXML);
+        }
+        app_.UpdateResultsPane(true);
+      }
+      app_.DocumentHost().Dialogs().Ask(
+          u"XSL transformation of the input XML failed!\nPlease take a look at the Results "
+          u"window for error information.",
+          LQuestion::Ok, LMessageIcon::Error);
+      return;
+    }
+    text = std::move(output);
+    transformed = true;
+  }
+  LMemChunkBuffer buffer;
+  std::unique_ptr<LXercesValidateResults> findings;
+  LStringInputSource source(text);
+  const bool converted = ConvertXMLToJSON(&source, u"", buffer, findings, xml2json_, nullptr);
+  if (!converted) {
+    app_.DocumentHost().Dialogs().Ask(u"Parser error(s) on converting XML to JSON.", LQuestion::Ok,
+                                      LMessageIcon::Warning);
+    if (transformed) {
+      std::u16string ignored;
+      const std::u16string name =
+          SplitFileExtension(SplitPathFileAndFolder(document->Path(), ignored), ignored);
+      LQuorriDocument* output = OpenConvertedDocument(name + u".output", text, kFormatUndetermined);
+      if (output && findings) output->lastCheckResults = findings->Clone(-1);
+    } else if (findings) {
+      document->lastCheckResults = findings->Clone(-1);
+    }
+    app_.UpdateResultsPane(true);
+  }
+  // The parser goes on after errors: partial JSON opens as well.
+  std::u16string json;
+  if (buffer.GetTotalSize() != 0 && buffer.ReadWholeString(json))
+    OpenConvertedDocument(ConvertedDocumentTitle(document->DisplayName(), u".json"), json,
+                          kFormatJSON);
 }
 
 // JSON to XML ----------------------------------------------------------------------
@@ -229,6 +398,8 @@ void LConvertCommands::Add() {
     const int kind = ViewKindOf(ActiveDocument());
     state.Enabled = kind == kViewText;
   };
+  commands.Add(
+      kCmdConvertXMLToJSON, [this] { OnConvertXMLToJSON(); }, notLargeFile);
   commands.Add(
       kCmdConvertJSONToXML, [this] { OnConvertJSONToXML(); }, notLargeFile);
   commands.Add(

@@ -28,7 +28,7 @@ constexpr std::array kShared = {
     kCmdRemoveJSONWhitespace, kCmdApplyStylesheetToJSON, kCmdShowJSONPointerInStatusLine,
     kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
     kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
-    kCmdConvertJSONToXML, kCmdApplyJSONPatch,
+    kCmdConvertJSONToXML, kCmdApplyJSONPatch, kCmdConvertXMLToJSON,
 };
 
 template <typename Table>
@@ -68,6 +68,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
       return state;
     }
     case kCmdConvertJSONToXML:
+    case kCmdConvertXMLToJSON:
     case kCmdOpenCurrentFolder:
     case kCmdExplorerSelectAll:
     case kCmdExplorerNewFolder:

@@ -184,6 +184,10 @@ bool LUserDialogs::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
   return dialog.ShowModal() == wxID_OK;
 }
 
+bool LUserDialogs::RunConversionDialog(wxDialog& dialog) {
+  return dialog.ShowModal() == wxID_OK;
+}
+
 void LUserDialogs::RunFeedbackDialog(LQuorriFeedbackDlg& dialog) {
   dialog.ShowModal();
 }

@@ -17,6 +17,7 @@ class LQuorriFeedbackDlg;
 class LQuorriAppSettings;
 struct LFontSetting;
 class LXMLCatalog;
+class wxDialog;
 class wxWindow;
 struct LCreateXMLChoice;
 struct LSampleFilesChoice;
@@ -51,6 +52,9 @@ public:
   virtual bool RunQuickBatch(QuorriQuickBatchDlg& dialog);
   // Runs the feedback dialog until the user leaves it.
   virtual void RunFeedbackDialog(LQuorriFeedbackDlg& dialog);
+  // Runs a conversion's options dialog; true after "Convert". Tests drive
+  // the dialogs themselves.
+  virtual bool RunConversionDialog(wxDialog& dialog);
   // The read-only "Output" dialog: the heading, then the text in the editor
   // font; returns when the user closes it.
   virtual void ShowTextOutput(const std::u16string& /*heading*/, const std::u16string& /*text*/,

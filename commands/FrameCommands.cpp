@@ -128,6 +128,10 @@ constexpr LMenuItemSpec kJSONItems[] = {
      nullptr, true},
 };
 
+constexpr LMenuItemSpec kXMLItems[] = {
+    {kCmdConvertXMLToJSON, u"Convert XML to JSON...", u"Convert selected XML files to JSON."},
+};
+
 constexpr LMenuItemSpec kExplorerItems[] = {
     {kCmdOpenCurrentFolder, u"Open current path in the file manager",
      u"Open current folder in the desktop's file manager."},
@@ -156,6 +160,7 @@ constexpr LMenuItemSpec kExplorerContextItems[] = {
     {kCmdGenerateSchemaFromLargeInput, u"Generate JSON Schema from (multiple) large input"},
     {0, u"Run with Tool...", u"", &kRunWithToolMenu},
     {0, nullptr},
+    {kCmdConvertXMLToJSON, u"Convert XML to JSON"},
     {kCmdConvertJSONToXML, u"Convert JSON to XML"},
     {kCmdApplyJSONPatch, u"Apply JSONPatch operations..."},
     {0, nullptr},
@@ -201,6 +206,7 @@ constexpr LMenuSpec kMenus[] = {
     {u"&Edit", kEditItems},
     {u"&View", kViewItems},
     {u"JSON", kJSONItems},
+    {u"XML", kXMLItems},
     {u"File Explorer", kExplorerItems},
     {u"&Tools", kToolsItems},
     {u"&Help", kHelpItems},

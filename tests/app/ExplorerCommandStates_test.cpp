@@ -34,6 +34,7 @@ TEST(ExplorerCommandStates, FollowTheSelection) {
       {kCmdValidateJSON, false, false, false, false, false},
       {kCmdOpenSelected, true, true, true, true, true},
       {kCmdConvertJSONToXML, true, true, true, true, true},
+      {kCmdConvertXMLToJSON, true, true, true, true, true},
       {kCmdApplyJSONPatch, false, false, true, true, true},
       {kCmdUnescapeJSONText, false, false, false, false, false},
   };

@@ -128,6 +128,10 @@ public:
   // The quick batch dialog, shown the same way; without a driver cancelled.
   bool RunQuickBatch(QuorriQuickBatchDlg& dialog) override;
   std::function<bool(QuorriQuickBatchDlg&)> quickBatchDriver;
+  // The conversions' options dialogs, shown the same way; without a driver
+  // cancelled.
+  bool RunConversionDialog(wxDialog& dialog) override;
+  std::function<bool(wxDialog&)> conversionDriver;
   // The feedback dialog: shown to the driver, which leaves it as it likes;
   // without one it is not shown.
   void RunFeedbackDialog(LQuorriFeedbackDlg& dialog) override;
@@ -204,6 +208,16 @@ inline bool ScriptedDialogs::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
   dialog.Raise();
   Pump(10);
   const bool confirmed = quickBatchDriver(dialog);
+  dialog.Hide();
+  return confirmed;
+}
+
+inline bool ScriptedDialogs::RunConversionDialog(wxDialog& dialog) {
+  if (!conversionDriver) return false;
+  dialog.Show();
+  dialog.Raise();
+  Pump(10);
+  const bool confirmed = conversionDriver(dialog);
   dialog.Hide();
   return confirmed;
 }

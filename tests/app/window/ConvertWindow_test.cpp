@@ -5,6 +5,7 @@
 // a JSON Patch file rewrites the text.
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -15,6 +16,7 @@
 #include "AppWindowTests.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
+#include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -90,6 +92,29 @@ ModalWatcher<QuorriMirrowaxReportDlg> ReportWatcher(ShownReport& shown) {
   });
 }
 
+// A real click in the middle of `window`.
+void ClickOn(wxWindow* window) {
+  ASSERT_NE(window, nullptr);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+  Pump();
+  mouse.MouseClick();
+  Pump(10);
+}
+
+// Clicks the dialog's "Convert" (wxID_OK) button; true when the click reached it.
+bool ClickConvert(wxDialog& dialog) {
+  bool clicked = false;
+  const auto seen = [&clicked](wxCommandEvent& event) {
+    clicked = true;
+    event.Skip();
+  };
+  dialog.Bind(wxEVT_BUTTON, seen, wxID_OK);
+  ClickOn(dialog.FindWindow(wxID_OK));
+  dialog.Unbind(wxEVT_BUTTON, seen, wxID_OK);
+  return clicked;
+}
+
 class ConvertWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -112,6 +137,7 @@ protected:
     List()->SetColumnWidth(0, 140);
   }
   void TearDown() override {
+    Dialogs().conversionDriver = nullptr;
     Dialogs().answers.clear();
     Dialogs().openPaths.clear();
     if (app_ && app_->MainFrame()) CloseEveryDocument();
@@ -292,6 +318,66 @@ TEST_F(ConvertWindow, DocumentConversionsOpenNewDocumentsAndPatchRewritesTheText
   EXPECT_TRUE(applied.entries[0].done);
   EXPECT_NE(TextOf(*source).find("\"b\": 2"), std::string::npos) << TextOf(*source);
   EXPECT_TRUE(source->IsModified(false));
+}
+
+TEST_F(ConvertWindow, XMLToJSONAsksForItsOptionsAndConvertsFilesOrTheDocument) {
+  testsupport::WriteWholeFile(folder_ / "x.xml", "<r><v>1</v></r>");
+  testsupport::WriteWholeFile(folder_ / "y.txt", "<r><w>2</w></r>");
+  ASSERT_TRUE(PumpUntil([&] { return List()->FindItem(-1, "y.txt") >= 0; }, 10));
+  ClickRow("x.xml");
+  ClickRow("y.txt", true);
+  ASSERT_EQ(List()->GetSelectedItemCount(), 2);
+  // The options dialog first: "Minify JSON output" ticked with a click.
+  std::string title;
+  Dialogs().conversionDriver = [&](wxDialog& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    auto* minify =
+        dynamic_cast<wxCheckBox*>(dialog.FindWindow(LQuorriXML2JSONConvertDlg::kMinifyId));
+    EXPECT_NE(minify, nullptr);
+    if (!minify) return false;
+    ClickOn(minify);
+    EXPECT_TRUE(minify->GetValue());
+    return ClickConvert(dialog);
+  };
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertXMLToJSON));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  EXPECT_EQ(title, "Convert XML to JSON");
+  EXPECT_EQ(shown.title, "XML to JSON conversion results");
+  ASSERT_EQ(shown.entries.size(), 2u);
+  // The input's extension plays no part: both become .json beside it.
+  EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "x.json"), R"({"r":{"v":1}})");
+  EXPECT_TRUE(fs::exists(folder_ / "y.json"));
+  EXPECT_TRUE(frame_->IsEnabled());
+
+  // On a document the options of the last run come back; the JSON opens as
+  // a new document named after the input.
+  LQuorriDocument* source = Open("in.xml", "<r><v>1</v></r>");
+  ASSERT_NE(source, nullptr);
+  static_cast<LQuorriTextView&>(source->TextView()).Control()->SetFocus();
+  Pump();
+  bool minifiedAgain = false;
+  Dialogs().conversionDriver = [&](wxDialog& dialog) {
+    auto* minify =
+        dynamic_cast<wxCheckBox*>(dialog.FindWindow(LQuorriXML2JSONConvertDlg::kMinifyId));
+    minifiedAgain = minify && minify->GetValue();
+    return ClickConvert(dialog);
+  };
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertXMLToJSON));
+  ASSERT_TRUE(PumpUntil([&] { return Active() != source; }, 5));
+  EXPECT_TRUE(minifiedAgain);
+  EXPECT_EQ(Utf16ToUtf8(Active()->DisplayName()), "in.json");
+  EXPECT_EQ(TextOf(*Active()), R"({"r":{"v":1}})");
+
+  // Cancel converts nothing.
+  app_->EditorWindow()->ActivateDocument(source, true);
+  Pump();
+  const std::size_t open = app_->EditorWindow()->Documents().size();
+  Dialogs().conversionDriver = [](wxDialog&) { return false; };
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertXMLToJSON));
+  Pump(10);
+  EXPECT_EQ(app_->EditorWindow()->Documents().size(), open);
 }
 
 }  // namespace
