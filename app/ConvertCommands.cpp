@@ -8,9 +8,12 @@
 #include "app/ExplorerCommandStates.h"
 #include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
+#include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
 #include "convert/ConversionTaskResults.h"
+#include "convert/ConvertJSONToCSV.h"
+#include "convert/ConvertedFileWriter.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
@@ -34,6 +37,7 @@
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "json/JSONFormatCommands.h"
 #include "json/JSONNode.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/java/LXSLEngine.h"
 #include "xml/validators/LXercesValidateResults.h"
 
@@ -70,6 +74,31 @@ public:
 private:
   LCancelTaskDlg* dialog_;
   std::int64_t elements_ = 0;
+};
+
+// A JSON to CSV run over one explorer file: the output goes into the target
+// while it is produced (through the writer's replacement file, in the CSV's
+// encoding), so memory stays bounded and nothing is left beside the input;
+// progress shows every 10000 lines and the window is painted every 20000.
+class CSVFileRun : public LCSVOutputFromJSONCallbackInterface {
+public:
+  CSVFileRun(LConvertedFileWriter& writer, CMainFrame* frame) : writer_(writer), frame_(frame) {}
+  void OnRowWritten(std::int32_t rowsBefore) override {
+    const std::int32_t line = rowsBefore + 1;
+    if (frame_ && line % 10000 == 0)
+      frame_->SetStatusText16(FormatText(u"Generating CSV output at line: %d", line));
+    if (frame_ && line % 20000 == 0) PumpWaitingMessages(frame_, false);
+  }
+  void OnOutputGrown(LMemChunkBuffer& output) override {
+    const std::uint64_t size = output.GetTotalSize();
+    if (size >= LConvertedFileWriter::kDrainBytes && writer_.Drain(output)) written_ += size;
+  }
+  std::uint64_t Written() const { return written_; }
+
+private:
+  LConvertedFileWriter& writer_;
+  CMainFrame* frame_;
+  std::uint64_t written_ = 0;
 };
 
 int ViewKindOf(const LQuorriDocument* document) {
@@ -365,6 +394,160 @@ void LConvertCommands::OnApplyJSONPatch() {
   ShowReport(results, u"Apply JSONPatch results", multiFile);
 }
 
+// JSON to CSV ----------------------------------------------------------------------
+
+bool LConvertCommands::RunJSON2CSVDialog(LJSON2CSVDialogInput input) {
+  input.openDocument = [this](const std::u16string& name, const std::u16string& text) {
+    if (LQuorriDocument* document = app_.NewDocumentWithText(name, text, kFormatJSON, kViewNone))
+      document->MarkModified();
+  };
+  LQuorriJSON2CSVDlg dialog(app_.MainFrame(), json2csv_, app_.DocumentHost().Dialogs(),
+                            std::move(input));
+  return app_.DocumentHost().Dialogs().RunConversionDialog(dialog);
+}
+
+std::unique_ptr<LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
+    const std::u16string& input) {
+  auto results = std::make_unique<LValidateResults>();
+  results->status = kValidateStatusJSONToCSV;
+  results->path = input;
+  results->time = static_cast<std::int64_t>(std::time(nullptr));
+  const std::u16string target = ConvertedFileName(input, u".csv");
+  const TextEncoding encoding =
+      json2csv_.encoding == kEncodingNotSet ? kEncodingUtf8 : json2csv_.encoding;
+  LConvertedFileWriter writer(encoding, encoding == kEncodingUtf16);
+  LValidateResults saving;
+  if (!writer.Open(target, saving)) {
+    AddTaskResult(
+        *results, kTaskError,
+        u"Error on saving CSV output:\n" + EscapeHTMLText(target) + u"\n\n" +
+            (saving.findings.empty() ? std::u16string() : saving.findings[0]->description));
+    return results;
+  }
+  CSVFileRun run(writer, app_.MainFrame());
+  LMemChunkBuffer output;
+  const std::int32_t errorsBefore = results->GetErrorCount();
+  const bool ran = ConvertJSONToCSV(u"", input, json2csv_, output, *results, &run);
+  // Input with errors converts only in part: the existing file stays.
+  if (!ran || results->GetErrorCount() != errorsBefore) {
+    writer.Discard();
+    AddTaskResult(*results, kTaskError, u"Parser error on converting JSON to CSV.");
+    return results;
+  }
+  // Whatever went into the target already counts: an empty last buffer
+  // still finishes the file.
+  if (run.Written() == 0 && output.GetTotalSize() == 0) {
+    writer.Discard();
+    AddTaskResult(*results, kTaskError, u"The generated CSV output is empty.");
+    return results;
+  }
+  LValidateResults committed;
+  if (!writer.Commit(output, committed)) {
+    AddTaskResult(
+        *results, kTaskError,
+        u"Error on saving CSV output:\n" + EscapeHTMLText(target) + u"\n\n" +
+            (committed.findings.empty() ? std::u16string() : committed.findings[0]->description));
+    return results;
+  }
+  // Characters the encoding could not hold are reported as warnings.
+  results->AppendFrom(committed);
+  results->done = true;
+  AddTaskResult(*results, kTaskMessage, u"Output path: " + EscapeHTMLText(target));
+  return results;
+}
+
+void LConvertCommands::OnConvertJSONToCSV() {
+  if (app_.ExplorerHasFocus()) {
+    std::vector<std::u16string> files = app_.ExplorerSelectedPaths(false);
+    const bool firstIsFile = !files.empty() && !app_.ExplorerSelectedPaths(true).empty() &&
+                             app_.ExplorerSelectedPaths(true).front() == files.front();
+    LJSON2CSVDialogInput input;
+    std::u16string chosen;
+    if (firstIsFile) {
+      input.path = files.front();
+    } else if (app_.DocumentHost().Dialogs().AskOpenPath(chosen, u"Select JSON file for conversion",
+                                                         {{u"All files (*.*)", u"*.*"}})) {
+      input.path = chosen;
+    }
+    const bool confirmed = RunJSON2CSVDialog(input);
+    if (confirmed) {
+      const bool multiFile = ExplorerSearchesSubfolders();
+      // The second look: the selection as it is now, then the chosen file.
+      files = app_.ExplorerSelectedPaths(true);
+      if (!chosen.empty()) files.push_back(chosen);
+      std::vector<std::unique_ptr<LValidateResults>> results;
+      {
+        wxBusyCursor wait;
+        FrameDisabled disabled(app_.MainFrame());
+        for (const std::u16string& file : files) results.push_back(ConvertJSONFileToCSV(file));
+      }
+      if (app_.MainFrame()) app_.MainFrame()->ShowIdleStatusText();
+      ShowReport(results, u"JSON to CSV conversion results", multiFile);
+    }
+    FocusExplorer();
+    return;
+  }
+  LQuorriDocument* document = ActiveDocument();
+  if (!document) return;
+  std::u16string text;
+  document->GetText(text);
+  {
+    wxBusyCursor wait;
+    std::unique_ptr<LJSONValidatorResults> check = CheckJSONTextWellFormed(
+        text, document->Path().empty() ? document->DisplayName() : document->Path(), false,
+        nullptr);
+    if (check && !check->wellFormed) {
+      document->lastCheckResults = check->Clone(-1);
+      app_.DocumentHost().Dialogs().Ask(
+          u"Error on converting JSON to CSV. The JSON input must be well-formed.", LQuestion::Ok,
+          LMessageIcon::Error);
+      app_.UpdateResultsPane(true);
+      return;
+    }
+  }
+  LJSON2CSVDialogInput input;
+  input.text = &text;
+  input.documentPath = document->Path();
+  input.pointerAtCaret = [document] { return document->CurrentLocation().pointer; };
+  if (!RunJSON2CSVDialog(input)) return;
+  wxBusyCursor wait;
+  LValidateResults results;
+  LMemChunkBuffer output;
+  ConvertJSONToCSV(text, u"", json2csv_, output, results, nullptr);
+  bool activate = true;
+  if (results.GetCount() != 0) {
+    document->lastCheckResults = results.Clone(-1);
+    app_.UpdateResultsPane(true);
+    if (results.GetErrorCount() > 0) {
+      app_.DocumentHost().Dialogs().Ask(
+          u"Error on converting JSON to CSV. More error information is available on the Results "
+          u"window of the JSON input document.",
+          LQuestion::Ok, LMessageIcon::Error);
+      activate = false;
+    }
+  }
+  std::u16string csv;
+  if (output.GetTotalSize() == 0 || !output.ReadWholeString(csv)) {
+    app_.DocumentHost().Dialogs().Ask(
+        u"Error on converting JSON to CSV. The generated CSV output is empty.", LQuestion::Ok,
+        LMessageIcon::Error);
+    return;
+  }
+  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  if (!editor) return;
+  LQuorriDocument* converted =
+      editor->LoadDocument(u"", ConvertedDocumentTitle(document->DisplayName(), u".csv"), &csv,
+                           kFormatUndetermined, nullptr, kViewNone);
+  if (!converted) return;
+  converted->MarkModified();
+  converted->SetEncoding(json2csv_.encoding);
+  editor->UpdateTabTitle(converted);
+  if (activate)
+    editor->ActivateDocument(converted, true);
+  else
+    editor->ActivateDocument(document, true);
+}
+
 // Pointer/value pairs --------------------------------------------------------------
 
 void LConvertCommands::OnConvertJSONToPointerValues() {
@@ -400,6 +583,8 @@ void LConvertCommands::Add() {
   };
   commands.Add(
       kCmdConvertXMLToJSON, [this] { OnConvertXMLToJSON(); }, notLargeFile);
+  commands.Add(
+      kCmdConvertJSONToCSV, [this] { OnConvertJSONToCSV(); }, notLargeFile);
   commands.Add(
       kCmdConvertJSONToXML, [this] { OnConvertJSONToXML(); }, notLargeFile);
   commands.Add(

@@ -16,6 +16,7 @@
 #include "convert/LXML2JSONSettings.h"
 
 class LQuorriDocument;
+struct LJSON2CSVDialogInput;
 class LValidateResults;
 class QuorriAppApp;
 
@@ -52,6 +53,11 @@ private:
   // A new unsaved document with `text`, marked modified and activated.
   LQuorriDocument* OpenConvertedDocument(const std::u16string& title, const std::u16string& text,
                                          int format);
+
+  // Runs the JSON-to-CSV dialog over the application's settings.
+  bool RunJSON2CSVDialog(LJSON2CSVDialogInput input);
+  // One explorer file into the ".csv" beside it; the report entry.
+  std::unique_ptr<LValidateResults> ConvertJSONFileToCSV(const std::u16string& input);
 
   QuorriAppApp& app_;
   LXML2JSONSettings xml2json_;

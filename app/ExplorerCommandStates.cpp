@@ -29,6 +29,7 @@ constexpr std::array kShared = {
     kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
     kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
     kCmdConvertJSONToXML, kCmdApplyJSONPatch, kCmdConvertXMLToJSON,
+    kCmdConvertJSONToCSV,
 };
 
 template <typename Table>
@@ -69,6 +70,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
     }
     case kCmdConvertJSONToXML:
     case kCmdConvertXMLToJSON:
+    case kCmdConvertJSONToCSV:
     case kCmdOpenCurrentFolder:
     case kCmdExplorerSelectAll:
     case kCmdExplorerNewFolder:

@@ -35,6 +35,7 @@ TEST(ExplorerCommandStates, FollowTheSelection) {
       {kCmdOpenSelected, true, true, true, true, true},
       {kCmdConvertJSONToXML, true, true, true, true, true},
       {kCmdConvertXMLToJSON, true, true, true, true, true},
+      {kCmdConvertJSONToCSV, true, true, true, true, true},
       {kCmdApplyJSONPatch, false, false, true, true, true},
       {kCmdUnescapeJSONText, false, false, false, false, false},
   };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -14,9 +16,11 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LQuorriXML2JSONConvertDlg.h"
+#include "dialogs/controls/CReportCtrl.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -378,6 +382,135 @@ TEST_F(ConvertWindow, XMLToJSONAsksForItsOptionsAndConvertsFilesOrTheDocument) {
   ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertXMLToJSON));
   Pump(10);
   EXPECT_EQ(app_->EditorWindow()->Documents().size(), open);
+}
+
+// The texts of a grid's rows in column `column`.
+std::vector<std::string> GridColumn(CReportCtrl& grid, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < grid.GetRowCount(); ++row)
+    texts.push_back(Utf16ToUtf8(grid.GetItemText(grid.GetItemOfRow(row), column)));
+  return texts;
+}
+
+// A real click on a grid row's first cell.
+void ClickGridRow(CReportCtrl& grid, int row) {
+  LReportRect cell;
+  ASSERT_TRUE(grid.GetItemRect(grid.GetItemOfRow(row), 0, cell, RCIR_BOUNDS));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(grid.ClientToScreen(wxPoint(cell.left + 20, (cell.top + cell.bottom) / 2)));
+  Pump();
+  mouse.MouseClick();
+  Pump(10);
+}
+
+// A picture of a window as the screen shows it, when pictures were asked for.
+void SaveWindowPicture(wxWindow* window, const std::string& name) {
+  const char* folder = std::getenv("TESLOOM_SCREENSHOT_DIR");
+  if (!folder || !*folder || !window) return;
+  window->Raise();
+  window->Update();
+  Pump(80);
+  const wxRect r = window->GetScreenRect();
+  wxBitmap bitmap(r.width, r.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+  }
+  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+constexpr char kRows[] = R"([{"n": 1, "s": "x"}, {"n": 2, "s": "y"}])";
+
+TEST_F(ConvertWindow, ExplorerJSONToCSVScansTheFirstFileAndReportsEveryFile) {
+  testsupport::WriteWholeFile(folder_ / "r1.json", kRows);
+  testsupport::WriteWholeFile(folder_ / "r2.json", R"([{"n": 3, "s": "z"}])");
+  testsupport::WriteWholeFile(folder_ / "r2.csv", "old");
+  ASSERT_TRUE(PumpUntil([&] { return List()->FindItem(-1, "r2.json") >= 0; }, 10));
+  ClickRow("r1.json");
+  ClickRow("r2.json", true);
+  ASSERT_EQ(List()->GetSelectedItemCount(), 2);
+  std::vector<std::string> scanned;
+  Dialogs().conversionDriver = [&](wxDialog& dialog) {
+    auto& csv = dynamic_cast<LQuorriJSON2CSVDlg&>(dialog);
+    ClickOn(dialog.FindWindow(LQuorriJSON2CSVDlg::kScanId));
+    scanned = GridColumn(*csv.DefinitionsGrid(), 0);
+    return ClickConvert(dialog);
+  };
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToCSV));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  EXPECT_EQ(scanned, (std::vector<std::string>{"/n", "/s"}));
+  EXPECT_EQ(shown.title, "JSON to CSV conversion results");
+  ASSERT_EQ(shown.entries.size(), 2u);
+  EXPECT_TRUE(shown.entries[0].done);
+  EXPECT_TRUE(shown.entries[1].done);
+  ASSERT_FALSE(shown.entries[1].findings.empty());
+  EXPECT_EQ(shown.entries[1].findings.back().rfind("Output path: ", 0), 0u);
+  const std::string first = testsupport::ReadWholeFile(folder_ / "r1.csv");
+  EXPECT_NE(first.find("1;x"), std::string::npos) << first;
+  EXPECT_NE(first.find("2;y"), std::string::npos) << first;
+  // An existing output is replaced without asking.
+  EXPECT_NE(testsupport::ReadWholeFile(folder_ / "r2.csv").find("3;z"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(folder_.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST_F(ConvertWindow, JSONToCSVDialogScansTheDocumentAndEditsADefinitionInPlace) {
+  LQuorriDocument* source = Open("data.json", kRows);
+  ASSERT_NE(source, nullptr);
+  static_cast<LQuorriTextView&>(source->TextView()).Control()->SetFocus();
+  Pump();
+  std::vector<std::string> initial, edited, preview;
+  std::string configurationName, configuration;
+  Dialogs().conversionDriver = [&](wxDialog& dialog) {
+    auto& csv = dynamic_cast<LQuorriJSON2CSVDlg&>(dialog);
+    CReportCtrl& definitions = *csv.DefinitionsGrid();
+    // Opened on a document without definitions: scanned at once.
+    initial = GridColumn(definitions, 0);
+    if (initial.size() != 2) return false;
+    // A typed text replaces the second definition; Enter stores it.
+    ClickGridRow(definitions, 1);
+    wxUIActionSimulator keys;
+    keys.Text("/n");
+    Pump(10);
+    keys.Char(WXK_RETURN);
+    PumpUntil([&] { return !definitions.IsEditing(); }, 5);
+    edited = GridColumn(definitions, 0);
+    EXPECT_EQ(Utf16ToUtf8(csv.Definitions()[1]), "/n");
+    ClickOn(dialog.FindWindow(LQuorriJSON2CSVDlg::kUpdatePreviewId));
+    preview = GridColumn(*csv.PreviewGrid(), 1);
+    SaveWindowPicture(&dialog, "json-to-csv-dialog");
+    ClickOn(dialog.FindWindow(LQuorriJSON2CSVDlg::kSaveConfigurationId));
+    if (LQuorriDocument* opened = Active(); opened && opened != source) {
+      configurationName = Utf16ToUtf8(opened->DisplayName());
+      configuration = TextOf(*opened);
+      app_->EditorWindow()->ActivateDocument(source, false);
+    }
+    dialog.Raise();
+    Pump(10);
+    return ClickConvert(dialog);
+  };
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertJSONToCSV));
+  ASSERT_TRUE(PumpUntil([&] { return Active() && Active()->DisplayName() == u"data.csv"; }, 10));
+  EXPECT_EQ(initial, (std::vector<std::string>{"/n", "/s"}));
+  EXPECT_EQ(edited, (std::vector<std::string>{"/n", "/n"}));
+  EXPECT_EQ(preview, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(configurationName, "data-json2csv-config.json");
+  // The keys in the order the console's configuration reader takes them.
+  const std::vector<std::string> keys = {"\"json-pointer\"",      "\"collect-deep\"",
+                                         "\"create-header-row\"", "\"encoding\"",
+                                         "\"column-separator\"",  "\"column-definitions\""};
+  std::size_t at = 0;
+  for (const std::string& key : keys) {
+    const std::size_t found = configuration.find(key);
+    ASSERT_NE(found, std::string::npos) << key << "\n" << configuration;
+    EXPECT_GT(found, at) << key;
+    at = found;
+  }
+  EXPECT_NE(TextOf(*Active()).find("1;1"), std::string::npos) << TextOf(*Active());
+  EXPECT_TRUE(Active()->IsModified(false));
 }
 
 }  // namespace
