@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/AppSchemaDebugger.h"
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/ConvertCommands.h"
@@ -43,7 +44,8 @@ std::u16string AbsolutePath(const std::u16string& path) {
 
 QuorriAppApp::QuorriAppApp()
     : messageTarget_(LMessageTarget::Create(this)),
-      validation_(std::make_unique<LAppValidationServices>()) {
+      validation_(std::make_unique<LAppValidationServices>()),
+      debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
   Bind(EVT_WORKER_MESSAGE, [this](LWorkerMessageEvent& event) {
     if (mainFrame_) mainFrame_->ProcessWindowEvent(event);
@@ -51,6 +53,7 @@ QuorriAppApp::QuorriAppApp()
 }
 
 QuorriAppApp::~QuorriAppApp() {
+  debugger_->EndSession();
   loaderStop_ = true;
   messageTarget_->Detach();
   // The catalog worker fills a list of the validation services.
@@ -72,6 +75,8 @@ std::u16string QuorriAppApp::LayoutRegistryKey() const {
 
 void QuorriAppApp::StopFrameWorkers() {
   SaveExplorerColumns();
+  // A debugging session waits for the frame's answers: it ends first.
+  debugger_->EndSession();
   // The pools worker may wait for the frame's answer: its cancel flag frees it.
   StopSchemaLoaders();
   folderWatchJob_.Stop();
@@ -170,6 +175,7 @@ bool QuorriAppApp::OpenMainFrame() {
   if (!icons.IsEmpty()) frame->SetIcons(icons);
   AddSchemaLoaderMessages(*frame);
   AddExplorerMessages(*frame);
+  debugger_->ConnectFrame(*frame);
   RestoreExplorer();
   RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
@@ -186,6 +192,7 @@ void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
 }
 
 int QuorriAppApp::ExitInstance() {
+  debugger_->EndSession();
   SetShuttingDown();
   folderUpdateJob_.Cancel();
   StopFolderUpdateThread();
@@ -263,6 +270,7 @@ void QuorriAppApp::AddCommands() {
   AddFormatCommands();
   AddContextPaneCommands();
   AddHelpCommands();
+  AddDebuggerCommands();
 }
 
 void QuorriAppApp::OnAppAbout() {

@@ -35,6 +35,8 @@
 #include "frame/panes/LQuorriQuickAssocPane.h"
 
 class QuorriQuickBatchDlg;
+class LAppSchemaDebugger;
+class LSchemaDebugger;
 class CMainFrame;
 class LAppToolPaneEvents;
 class LAppValidationServices;
@@ -205,6 +207,9 @@ public:
   // schema of its text, and, for a schema document, the documents with a
   // schema resolve theirs again.
   void RefreshPoolsFromEditedSchema(LQuorriDocument& document);
+
+  // The JSON Schema debugger (AppSchemaDebugger.cpp).
+  LAppSchemaDebugger& Debugger() const { return *debugger_; }
 
   // Stores a test collection of the Testing pane's create tab in the history
   // database; a request it refuses is explained in a warning box.
@@ -441,6 +446,7 @@ private:
   void ReformatExplorerFile(bool prettyPrint);
   void ReformatActiveDocument(bool prettyPrint);
   void AddHelpCommands();
+  void AddDebuggerCommands();
   // Runs one program of a tool with "ShowOutput" and waits for it (see
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
@@ -524,6 +530,8 @@ private:
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;
   std::atomic<std::int32_t> shuttingDown_{0};
+  // Last: a session that still runs ends before the other members go.
+  std::unique_ptr<LAppSchemaDebugger> debugger_;
 };
 
 wxDECLARE_APP(QuorriAppApp);

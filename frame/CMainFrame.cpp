@@ -32,6 +32,7 @@
 #include "frame/panes/LQuorriElementsPane.h"
 #include "frame/panes/LQuorriJSONPatchPane.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
+#include "frame/panes/LQuorriSchemaDebuggerPane.h"
 #include "frame/panes/LQuorriSchemaInfoPane.h"
 #include "frame/panes/LQuorriWebServiceTesterPane.h"
 #include "frame/panes/LQuorriReportsParentWnd.h"
@@ -261,6 +262,14 @@ void CMainFrame::CreatePanes() {
       pane = new LQuorriJSONPatchPane(notebook, ToToolkitId(spec.id), spec.caption);
     } else if (spec.id == kPaneWebServiceQuery) {
       pane = new LQuorriWebServiceTesterPane(notebook, ToToolkitId(spec.id), spec.caption);
+    } else if (spec.id == kPaneSchemaDebugger) {
+      // The lists show in the editor's font ("Consolas" 10 when unset).
+      const LFontSetting& editorFont = host_->EditorFont();
+      const wxFont font(wxFontInfo(editorFont.Size > 0 ? editorFont.Size : 10)
+                            .FaceName(editorFont.Name.empty()
+                                          ? wxString("Consolas")
+                                          : wxString::FromUTF8(Utf16ToUtf8(editorFont.Name))));
+      pane = new LQuorriSchemaDebuggerPane(notebook, ToToolkitId(spec.id), spec.caption, font);
     } else {
       pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     }
@@ -419,6 +428,10 @@ void CMainFrame::SetMessageHandler(int message, MessageHandler handler) {
 LQuorriDockPane* CMainFrame::FindPane(int id) const {
   const auto it = panes_.find(id);
   return it == panes_.end() ? nullptr : it->second;
+}
+
+LQuorriSchemaDebuggerPane* CMainFrame::SchemaDebuggerPane() const {
+  return dynamic_cast<LQuorriSchemaDebuggerPane*>(FindPane(kPaneSchemaDebugger));
 }
 
 LQuorriResultsPane* CMainFrame::ResultsPane() const {

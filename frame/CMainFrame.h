@@ -18,6 +18,7 @@ class LMainFrameHost;
 class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriDockPane;
+class LQuorriSchemaDebuggerPane;
 class LQuorriElementsPane;
 class LQuorriJSONPatchPane;
 class LQuorriWebServiceTesterPane;
@@ -48,6 +49,7 @@ public:
   LQuorriDockPane* FindPane(int id) const;
   // The pane "Results", which shows the findings of the active document.
   LQuorriResultsPane* ResultsPane() const;
+  LQuorriSchemaDebuggerPane* SchemaDebuggerPane() const;
   // The pane "Quick Associations", which shows the active document's associations.
   LQuorriQuickAssocPane* QuickAssocPane() const;
   LQuorriElementsPane* ElementsPane() const;

@@ -46,7 +46,7 @@ void LQuorriDocument::SetCurrentLocation(const LJSONPointerLocation& location) {
   OnCurrentPointerChanged(false);
 }
 
-bool LQuorriDocument::GoToJSONPointer(std::u16string_view pointer) {
+bool LQuorriDocument::GoToJSONPointer(std::u16string_view pointer, unsigned markerFlags) {
   LQuorriView* view = GetActiveView();
   if (!view) return false;
   std::u16string text, message;
@@ -55,7 +55,7 @@ bool LQuorriDocument::GoToJSONPointer(std::u16string_view pointer) {
   std::int32_t line = 0, column = 0, length = 0;
   if (!LocateJSONPointerInText(target.c_str(), text, line, column, length, message) || line <= 0)
     return false;
-  return view->GoToPosition(line, std::max(column, 1), length, 0);
+  return view->GoToPosition(line, std::max(column, 1), length, markerFlags);
 }
 
 void LQuorriDocument::NavigateBackward() {

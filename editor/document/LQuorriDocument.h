@@ -313,7 +313,9 @@ public:
   // breakpoints at pointers.
   void NavigateBackward();
   void NavigateForward();
-  bool GoToJSONPointer(std::u16string_view pointer);
+  // The caret to what `pointer` addresses; `markerFlags` are the text view's
+  // debugger markers to move there (GoToPosition).
+  bool GoToJSONPointer(std::u16string_view pointer, unsigned markerFlags = 0);
   void ClearDebuggerMarkers();
   void ToggleDebuggerBreakpoint();
 

@@ -207,6 +207,14 @@ public:
   // schema of the validation path.
   void ResolveDynamicRefAtTop(std::vector<std::u16string>& candidates, LJSONSchemaNode*& target,
                               bool& found, std::u16string& text);
+  // The same, with the records of the dynamic scope the resolution went
+  // through, in its order; each record's text is its anchor's schema pointer.
+  void ResolveDynamicRefAtTop(std::vector<LJSONSchemaDynamicScopeRecord>& scope,
+                              LJSONSchemaNode*& target, bool& found, std::u16string& text);
+  // The dynamic anchors known at entry `entry` of the validation path: those
+  // of the schema resources of the entries up to it, by name; the outermost
+  // declaration of a name wins, as dynamic resolution takes it.
+  std::map<std::u16string, LJSONSchemaNode*> DynamicAnchorsAt(size_t entry) const;
 
   // Result operations.
   LJSONSchemaSubSchemaResult MakeSubSchemaResult(bool valid, int32_t kind,

@@ -2,6 +2,7 @@
 // around every node evaluation (steps, walk contexts, validation path,
 // history) and the result operations every keyword check reports through.
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -301,7 +302,16 @@ void LJSONSchemaValidatorDraft4::RefreshDynamicAnchors(LJSONSchemaValidationRun&
 void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(std::vector<std::u16string>& candidates,
                                                         LJSONSchemaNode*& target, bool& found,
                                                         std::u16string& text) {
+  std::vector<LJSONSchemaDynamicScopeRecord> scope;
+  ResolveDynamicRefAtTop(scope, target, found, text);
   candidates.clear();
+  for (LJSONSchemaDynamicScopeRecord& record : scope) candidates.push_back(std::move(record.text));
+}
+
+void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(
+    std::vector<LJSONSchemaDynamicScopeRecord>& scope, LJSONSchemaNode*& target, bool& found,
+    std::u16string& text) {
+  scope.clear();
   target = nullptr;
   found = false;
   if (draft < kSchemaDraft2020 || validationPath.empty() || !validationPath.back().schemaNode)
@@ -309,18 +319,35 @@ void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(std::vector<std::u16stri
   LJSONSchemaDynamicAnchorIndex index;
   AddDynamicAnchorsToIndex(registry, index);
   LJSONSchemaReferenceSets sets = registry;
-  std::vector<LJSONSchemaDynamicScopeRecord> records;
   LJSONSchemaNode* node = validationPath.back().schemaNode;
   if (!ResolveRecursiveOrDynamicRef(node, validationPath, target, draft, index, sets, schemaPool,
-                                    records))
+                                    scope))
     return;
   found = true;
   node->GetKeywordValue(u"$dynamicRef", text);
-  for (const LJSONSchemaDynamicScopeRecord& record : records) {
-    std::u16string pointer;
-    if (record.anchor) record.anchor->BuildSchemaPointer(pointer);
-    candidates.push_back(pointer);
+  for (LJSONSchemaDynamicScopeRecord& record : scope) {
+    record.text.clear();
+    if (record.anchor) record.anchor->BuildSchemaPointer(record.text);
   }
+}
+
+std::map<std::u16string, LJSONSchemaNode*> LJSONSchemaValidatorDraft4::DynamicAnchorsAt(
+    size_t entry) const {
+  std::map<std::u16string, LJSONSchemaNode*> anchors;
+  if (entry >= validationPath.size()) return anchors;
+  LJSONSchemaDynamicAnchorIndex index;
+  AddDynamicAnchorsToIndex(registry, index);
+  std::vector<const LJSONSchemaNode*> resources;
+  for (size_t i = 0; i <= entry; ++i) {
+    LJSONSchemaNode* resource =
+        validationPath[i].schemaNode ? FindSchemaResource(validationPath[i].schemaNode) : nullptr;
+    if (!resource || std::find(resources.begin(), resources.end(), resource) != resources.end())
+      continue;
+    resources.push_back(resource);
+    for (const auto& [name, anchor] : index)
+      if (anchor.resource == resource) anchors.emplace(name, anchor.anchor);
+  }
+  return anchors;
 }
 
 LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(

@@ -1,0 +1,168 @@
+// The JSON Schema debugger in the real program: F7 starts a session on a
+// document with a three-step schema, each F8 shows the next step in the
+// Schema Debugger pane, Shift+F7 ends it and empties the lists, and closing
+// the program in the middle of a session ends it before the windows go.
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "app/AppSchemaDebugger.h"
+#include "commands/FrameCommands.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/panes/LQuorriSchemaDebuggerPane.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Dialogs;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+constexpr char kNestedSchema[] = R"({
+  "type": "object",
+  "properties": {"a": {"type": "object", "properties": {"b": {"type": "integer"}}}}
+})";
+
+class DebuggerWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app_ = &AppWithFrame();
+    frame_ = app_->MainFrame();
+    ASSERT_NE(frame_, nullptr);
+    pane_ = frame_->SchemaDebuggerPane();
+    ASSERT_NE(pane_, nullptr);
+    folder_.Write("nested.schema.json", kNestedSchema);
+  }
+  void TearDown() override {
+    if (app_ && app_->MainFrame()) {
+      app_->Debugger().EndSession();
+      app_->CloseAllDocuments();
+    }
+    Pump();
+  }
+
+  LQuorriDocument* OpenWithSchema(const std::string& text) {
+    const std::string path = folder_.Write("doc.json", text);
+    LQuorriDocument* document =
+        app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+    if (document == nullptr) return nullptr;
+    LDocumentAssociations associations;
+    associations.jsonSchemaPath = u"nested.schema.json";
+    document->SetAssociations(associations);
+    document->UpdateSchemaAssociation();
+    Pump();
+    return document;
+  }
+  // A key as the user presses it, into the document's text.
+  void Press(LQuorriDocument& document, int key, int modifiers = wxMOD_NONE) {
+    frame_->Raise();
+    if (LQuorriDocument* instance = app_->Debugger().InstanceDocument())
+      instance->GetActiveView()->SetFocus();
+    else
+      document.GetActiveView()->SetFocus();
+    Pump();
+    wxUIActionSimulator keys;
+    keys.Char(key, modifiers);
+    Pump(5);
+  }
+  std::size_t PathRows() const { return pane_->PathGrid().Rows().size(); }
+  std::string LastPathRow() const {
+    const auto rows = pane_->PathGrid().Rows();
+    return rows.empty() ? std::string() : Utf16ToUtf8(DebugPathRowText(*rows.back()));
+  }
+  // The pane painted by its own painting, and the frame as the screen shows it.
+  void SavePictures(const std::string& name) {
+    Pump(20);
+    windowtest::SaveScreenshot(name);
+    const char* folder = std::getenv("TESLOOM_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    const wxSize size = pane_->PathGrid().wxWindow::GetClientSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxMemoryDC memory(bitmap);
+      pane_->PathGrid().PaintRows(memory, size);
+    }
+    bitmap.SaveFile(std::string(folder) + "/" + name + "-path.png", wxBITMAP_TYPE_PNG);
+  }
+
+  QuorriAppApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+  LQuorriSchemaDebuggerPane* pane_ = nullptr;
+  testsupport::TempFolder folder_{"debugger-window"};
+};
+
+TEST_F(DebuggerWindow, F7StartsEachF8StepsAndShiftF7EmptiesTheLists) {
+  LQuorriDocument* document = OpenWithSchema("{\n  \"a\": {\n    \"b\": 1\n  }\n}\n");
+  ASSERT_NE(document, nullptr);
+  Press(*document, WXK_F7);
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 1; }));
+  LSchemaDebugger& debugger = app_->Debugger().Debugger();
+  ASSERT_TRUE(debugger.HasSession());
+  LQuorriEditorParentWnd* editor = app_->EditorWindow();
+  EXPECT_TRUE(editor->IsDocumentInLeftPane(document));
+  LQuorriDocument* schema =
+      editor->FindDocumentByPath(Utf8ToUtf16((folder_.path() / "nested.schema.json").string()));
+  ASSERT_NE(schema, nullptr) << "the schema opens beside the document";
+  EXPECT_TRUE(editor->IsDocumentInRightPane(schema));
+
+  const char* expected[] = {"/properties/a", "/properties/a/properties/b"};
+  for (std::size_t step = 0; step < 2; ++step) {
+    Press(*document, WXK_F8);
+    ASSERT_TRUE(PumpUntil([&] { return PathRows() == step + 2; })) << step;
+    EXPECT_EQ(LastPathRow(), expected[step]);
+  }
+  // The innermost entry is selected and the instance caret is at /a/b (line 3).
+  ASSERT_NE(pane_->GetSelectedPathEntry(), nullptr);
+  EXPECT_EQ(Utf16ToUtf8(pane_->GetSelectedPathEntry()->context.schemaPointer),
+            "/properties/a/properties/b");
+  int line = 0, column = 0, length = 0;
+  document->GetActiveView()->GetCaret(line, column, length);
+  EXPECT_EQ(line, 3);
+  SavePictures(windowtest::DarkRun() ? "debugger-stopped-dark" : "debugger-stopped");
+
+  Press(*document, WXK_F7, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return !debugger.HasSession(); }));
+  EXPECT_EQ(PathRows(), 0u);
+  EXPECT_TRUE(pane_->ScopeGrid().Rows().empty());
+}
+
+TEST_F(DebuggerWindow, StartWithoutASchemaSaysSoAndStartsNothing) {
+  const std::string path = folder_.Write("plain.json", "{\"a\": 1}\n");
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  const std::size_t asked = Dialogs().questions.size();
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStart));
+  ASSERT_EQ(Dialogs().questions.size(), asked + 1);
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().questions.back()).rfind("There is no JSON schema assigned", 0),
+            0u);
+  EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
+}
+
+TEST_F(DebuggerWindow, ClosingTheProgramMidSessionEndsTheSessionFirst) {
+  LQuorriDocument* document = OpenWithSchema("{\"a\": {\"b\": 1}}\n");
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStart));
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 1; }));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStepIn));
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 2; }));
+  // The worker waits on its step event; the program is closed.
+  frame_->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app_->MainFrame() == nullptr; }));
+  EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
+  app_ = nullptr;
+}
+
+}  // namespace
