@@ -8,12 +8,15 @@
 #include "app/ExplorerCommandStates.h"
 #include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
+#include "app/LQuorriCSV2JSONDlg.h"
 #include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
+#include "convert/ConversionSpillFile.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/ConvertJSONToCSV.h"
 #include "convert/ConvertedFileWriter.h"
+#include "convert/LCSVReader.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
@@ -24,6 +27,7 @@
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentLoader.h"
+#include "foundation/LLargeTextFile.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
@@ -99,6 +103,40 @@ private:
   LConvertedFileWriter& writer_;
   CMainFrame* frame_;
   std::uint64_t written_ = 0;
+};
+
+// Reading a CSV file for its line index: the analysed kilobytes in the
+// status line, the window kept painted.
+class CSVAnalysis : public LLargeTextFileProgress {
+public:
+  explicit CSVAnalysis(CMainFrame* frame) : frame_(frame) {}
+  void OnBytesRead(std::uint64_t bytes) override {
+    analysed_ += bytes;
+    if (!frame_) return;
+    frame_->SetStatusText16(
+        FormatText(u"Analyzing CSV input: %d kBytes", static_cast<long long>(analysed_ / 1024)));
+    PumpWaitingMessages(frame_, false);
+  }
+
+private:
+  CMainFrame* frame_;
+  std::uint64_t analysed_ = 0;
+};
+
+// One CSV conversion: output above the large-file size moves into the
+// spill file beside the input; every 10000 records the window is painted.
+class CSVOutputRun : public LCSV2OutputBaseCallbackInterface {
+public:
+  CSVOutputRun(LConversionSpillFile& spill, CMainFrame* frame) : spill_(spill), frame_(frame) {}
+  void OnRecordRead(std::int32_t recordsBefore) override {
+    if (frame_ && recordsBefore > 0 && recordsBefore % 10000 == 0)
+      PumpWaitingMessages(frame_, false);
+  }
+  void OnOutputGrown(LMemChunkBuffer& output) override { spill_.SpillIfLarger(output); }
+
+private:
+  LConversionSpillFile& spill_;
+  CMainFrame* frame_;
 };
 
 int ViewKindOf(const LQuorriDocument* document) {
@@ -394,6 +432,93 @@ void LConvertCommands::OnApplyJSONPatch() {
   ShowReport(results, u"Apply JSONPatch results", multiFile);
 }
 
+// CSV conversion -------------------------------------------------------------------
+
+void LConvertCommands::OnConvertCSV() {
+  const bool explorerMode = app_.ExplorerHasFocus();
+  CMainFrame* frame = app_.MainFrame();
+  std::vector<std::u16string> files;
+  if (explorerMode) files = app_.ExplorerSelectedPaths(true);
+  if (files.empty()) {
+    std::u16string chosen;
+    if (app_.DocumentHost().Dialogs().AskOpenPath(chosen, u"Select CSV file for conversion",
+                                                  {{u"All files (*.*)", u"*.*"}}) &&
+        !chosen.empty())
+      files.push_back(chosen);
+  }
+  if (files.empty()) {
+    if (frame) frame->ShowIdleStatusText();
+    return;
+  }
+  LCSVReader reader;
+  std::unique_ptr<LCSV2OutputBase> output;
+  std::uint32_t codePage = 0;
+  {
+    bool opened = false;
+    {
+      wxBusyCursor wait;
+      FrameDisabled disabled(frame);
+      CSVAnalysis analysis(frame);
+      opened = reader.Open(files.front(), nullptr, &analysis);
+    }
+    if (frame) frame->ShowIdleStatusText();
+    if (!opened) {
+      app_.ShowFileError(u"The CSV file can't be opened:\n" + files.front() + u"\n\n" +
+                         reader.GetMessage());
+      if (explorerMode) FocusExplorer();
+      return;
+    }
+    reader.GetFile().SetCodePage(static_cast<std::uint32_t>(EncodingToCodePage(kEncodingAscii)));
+    LQuorriCSV2JSONDlg dialog(frame, reader, app_.Colors(),
+                              static_cast<int>(app_.Options().ActiveUIMode));
+    if (app_.DocumentHost().Dialogs().RunConversionDialog(dialog)) output = dialog.TakeOutput();
+    codePage = reader.GetFile().GetCodePage();
+  }
+  const std::uint64_t largeSize =
+      static_cast<std::uint64_t>(app_.Options().LargeFileViewSize) * 1000000u;
+  for (const std::u16string& input : files) {
+    if (!output) break;
+    wxBusyCursor wait;
+    if (!reader.Open(input, nullptr, nullptr)) continue;
+    if (frame) frame->SetStatusText16(u"Generate output for " + input);
+    reader.GetFile().SetCodePage(codePage);
+    LConversionSpillFile spill(input, largeSize);
+    CSVOutputRun run(spill, frame);
+    output->SetCallbacks(&run);
+    LMemChunkBuffer buffer;
+    bool converted = false;
+    {
+      FrameDisabled disabled(frame);
+      converted = output->Convert(-1, buffer);
+    }
+    output->SetCallbacks(nullptr);
+    if (!converted || (buffer.GetTotalSize() == 0 && !spill.Spilled())) continue;
+    const bool xml = output->GetOutputKind() == kCSVOutputXML;
+    std::u16string folder;
+    const std::u16string name =
+        ConvertedFileName(SplitPathFileAndFolder(input, folder), xml ? u".xml" : u".json");
+    if (spill.Spilled() || buffer.GetTotalSize() > largeSize) {
+      std::u16string target = folder + name;
+      if (!app_.DocumentHost().Dialogs().AskSaveFilePath(
+              target, u"Save output for CSV input " + SplitPathFileAndFolder(input, folder),
+              {xml ? LFileFilter{u"XML Files (*.xml)", u"*.xml"}
+                   : LFileFilter{u"JSON Files (*.json)", u"*.json"},
+               {u"All Files (*.*)", u"*.*"}}))
+        continue;
+      std::u16string error;
+      if (!spill.Finish(target, buffer, error))
+        app_.ShowFileError(u"Error on saving output:\n" + target + u"\n\n" + error);
+      continue;
+    }
+    std::u16string text;
+    if (!buffer.ReadWholeString(text)) continue;
+    if (frame) frame->SetStatusText16(u"Open new document " + name);
+    OpenConvertedDocument(name, text, xml ? kFormatXML : kFormatJSON);
+  }
+  if (frame) frame->ShowIdleStatusText();
+  if (explorerMode) FocusExplorer();
+}
+
 // JSON to CSV ----------------------------------------------------------------------
 
 bool LConvertCommands::RunJSON2CSVDialog(LJSON2CSVDialogInput input) {
@@ -585,6 +710,11 @@ void LConvertCommands::Add() {
       kCmdConvertXMLToJSON, [this] { OnConvertXMLToJSON(); }, notLargeFile);
   commands.Add(
       kCmdConvertJSONToCSV, [this] { OnConvertJSONToCSV(); }, notLargeFile);
+  commands.Add(
+      kCmdConvertCSV, [this] { OnConvertCSV(); },
+      [this](LCommandState& state) {
+        state.Enabled = ViewKindOf(ActiveDocument()) != kViewLargeFile;
+      });
   commands.Add(
       kCmdConvertJSONToXML, [this] { OnConvertJSONToXML(); }, notLargeFile);
   commands.Add(

@@ -29,7 +29,7 @@ constexpr std::array kShared = {
     kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
     kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
     kCmdConvertJSONToXML, kCmdApplyJSONPatch, kCmdConvertXMLToJSON,
-    kCmdConvertJSONToCSV,
+    kCmdConvertJSONToCSV, kCmdConvertCSV,
 };
 
 template <typename Table>
@@ -71,6 +71,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
     case kCmdConvertJSONToXML:
     case kCmdConvertXMLToJSON:
     case kCmdConvertJSONToCSV:
+    case kCmdConvertCSV:
     case kCmdOpenCurrentFolder:
     case kCmdExplorerSelectAll:
     case kCmdExplorerNewFolder:

@@ -144,6 +144,8 @@ constexpr LMenuItemSpec kExplorerItems[] = {
     {0, nullptr},
     {kCmdExplorerProperties, u"P&roperties"},
     {0, nullptr},
+    {kCmdConvertCSV, u"Convert CSV file...", u"Convert a CSV input file to XML or JSON."},
+    {0, nullptr},
     {kCmdBatchTask, u"Configure and run batch task...",
      u"Show dialog to configure and run a batch task."},
 };
@@ -164,6 +166,7 @@ constexpr LMenuItemSpec kExplorerContextItems[] = {
     {kCmdConvertXMLToJSON, u"Convert XML to JSON"},
     {kCmdConvertJSONToXML, u"Convert JSON to XML"},
     {kCmdConvertJSONToCSV, u"Convert JSON to CSV file..."},
+    {kCmdConvertCSV, u"Convert CSV file..."},
     {kCmdApplyJSONPatch, u"Apply JSONPatch operations..."},
     {0, nullptr},
     {kCmdExplorerCopyPath, u"Copy path to Clipboard"},

@@ -36,6 +36,7 @@ TEST(ExplorerCommandStates, FollowTheSelection) {
       {kCmdConvertJSONToXML, true, true, true, true, true},
       {kCmdConvertXMLToJSON, true, true, true, true, true},
       {kCmdConvertJSONToCSV, true, true, true, true, true},
+      {kCmdConvertCSV, true, true, true, true, true},
       {kCmdApplyJSONPatch, false, false, true, true, true},
       {kCmdUnescapeJSONText, false, false, false, false, false},
   };

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/radiobut.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "app/LQuorriCSV2JSONDlg.h"
 #include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
 #include "commands/CommandIds.h"
@@ -510,6 +513,63 @@ TEST_F(ConvertWindow, JSONToCSVDialogScansTheDocumentAndEditsADefinitionInPlace)
     at = found;
   }
   EXPECT_NE(TextOf(*Active()).find("1;1"), std::string::npos) << TextOf(*Active());
+  EXPECT_TRUE(Active()->IsModified(false));
+}
+
+TEST_F(ConvertWindow, CSVImportDialogPreviewsTheFileAndConvertsWithItsChoices) {
+  std::string csv = "first name;age\n";
+  for (int i = 1; i <= 25; ++i) csv += "n" + std::to_string(i) + ";" + std::to_string(i) + "\n";
+  testsupport::WriteWholeFile(folder_ / "sales.csv", csv);
+  ASSERT_TRUE(PumpUntil([&] { return List()->FindItem(-1, "sales.csv") >= 0; }, 10));
+  ClickRow("sales.csv");
+  struct Seen {
+    std::string encoding;
+    int inputRowsBefore = -1, inputRows = -1;
+    std::vector<std::string> labels, xmlLabels;
+    std::string preview, previewWithoutAge;
+  } seen;
+  Dialogs().conversionDriver = [&](wxDialog& dialog) {
+    auto& import = dynamic_cast<LQuorriCSV2JSONDlg&>(dialog);
+    seen.encoding = dynamic_cast<wxChoice*>(dialog.FindWindow(LQuorriCSV2JSONDlg::kEncodingId))
+                        ->GetStringSelection()
+                        .utf8_string();
+    seen.inputRowsBefore = import.InputGrid()->GetRowCount();
+    ClickOn(dialog.FindWindow(LQuorriCSV2JSONDlg::kHeaderId));
+    ClickOn(dialog.FindWindow(LQuorriCSV2JSONDlg::kUpdatePreviewId));
+    seen.inputRows = import.InputGrid()->GetRowCount();
+    seen.labels = GridColumn(*import.LabelsGrid(), 1);
+    ClickOn(dialog.FindWindow(LQuorriCSV2JSONDlg::kXMLId));
+    seen.xmlLabels = GridColumn(*import.LabelsGrid(), 1);
+    seen.preview = import.OutputPreview()->GetText().utf8_string();
+    SaveWindowPicture(&dialog, "csv-import-dialog");
+    // Unticking "age" takes it out of the output.
+    LReportRect box;
+    import.LabelsGrid()->GetItemRect(import.LabelsGrid()->GetItemOfRow(1), 0, box, RCIR_BOUNDS);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(
+        import.LabelsGrid()->ClientToScreen(wxPoint(box.left + 8, (box.top + box.bottom) / 2)));
+    Pump();
+    mouse.MouseClick();
+    Pump(10);
+    seen.previewWithoutAge = import.OutputPreview()->GetText().utf8_string();
+    return ClickConvert(dialog);
+  };
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertCSV));
+  ASSERT_TRUE(PumpUntil([&] { return Active() && Active()->DisplayName() == u"sales.xml"; }, 10));
+  EXPECT_EQ(seen.encoding, "ASCII US");
+  EXPECT_EQ(seen.inputRowsBefore, 0) << "the previews stay empty until asked";
+  EXPECT_EQ(seen.inputRows, 20);
+  EXPECT_EQ(seen.labels, (std::vector<std::string>{"first name", "age"}));
+  ASSERT_EQ(seen.xmlLabels.size(), 2u);
+  EXPECT_EQ(seen.xmlLabels[0].find(' '), std::string::npos) << seen.xmlLabels[0];
+  EXPECT_EQ(seen.xmlLabels[1], "age");
+  EXPECT_NE(seen.preview.find("<age>20</age>"), std::string::npos) << seen.preview;
+  EXPECT_EQ(seen.preview.find("<age>21</age>"), std::string::npos) << "at most 20 records";
+  EXPECT_EQ(seen.previewWithoutAge.find("<age>"), std::string::npos) << seen.previewWithoutAge;
+  // Every record converted with the choices made: XML, no "age".
+  const std::string converted = TextOf(*Active());
+  EXPECT_NE(converted.find("n25"), std::string::npos) << converted;
+  EXPECT_EQ(converted.find("<age>"), std::string::npos) << converted;
   EXPECT_TRUE(Active()->IsModified(false));
 }
 
