@@ -10,6 +10,7 @@
 
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
+#include "app/AppSchemaTesting.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
@@ -55,6 +56,7 @@ void QuorriAppApp::FillPoolLists() {
   std::vector<std::u16string> names;
   for (const LJSONSchemaPool& pool : validation_->SchemaPools().pools) names.push_back(pool.title);
   pane->SetPools(names);
+  testing_->FillPoolList();
   UpdateQuickAssocPane();
 }
 

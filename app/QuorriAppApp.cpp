@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "app/AppSchemaDebugger.h"
+#include "app/AppSchemaTesting.h"
+#include "app/SchemaLibraryDialog.h"
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/ConvertCommands.h"
@@ -45,6 +47,7 @@ std::u16string AbsolutePath(const std::u16string& path) {
 QuorriAppApp::QuorriAppApp()
     : messageTarget_(LMessageTarget::Create(this)),
       validation_(std::make_unique<LAppValidationServices>()),
+      testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
   Bind(EVT_WORKER_MESSAGE, [this](LWorkerMessageEvent& event) {
@@ -176,6 +179,7 @@ bool QuorriAppApp::OpenMainFrame() {
   AddSchemaLoaderMessages(*frame);
   AddExplorerMessages(*frame);
   debugger_->ConnectFrame(*frame);
+  testing_->ConnectFrame(*frame);
   RestoreExplorer();
   RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
@@ -271,6 +275,7 @@ void QuorriAppApp::AddCommands() {
   AddContextPaneCommands();
   AddHelpCommands();
   AddDebuggerCommands();
+  commands_.Add(kCmdOpenFromSchemaLibrary, [this] { OpenFromSchemaLibrary(*this); });
 }
 
 void QuorriAppApp::OnAppAbout() {

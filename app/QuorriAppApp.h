@@ -36,6 +36,7 @@
 
 class QuorriQuickBatchDlg;
 class LAppSchemaDebugger;
+class LAppSchemaTesting;
 class LSchemaDebugger;
 class CMainFrame;
 class LAppToolPaneEvents;
@@ -210,6 +211,8 @@ public:
 
   // The JSON Schema debugger (AppSchemaDebugger.cpp).
   LAppSchemaDebugger& Debugger() const { return *debugger_; }
+  // The Testing pane's test collections (AppSchemaTesting.cpp).
+  LAppSchemaTesting& Testing() const { return *testing_; }
 
   // Stores a test collection of the Testing pane's create tab in the history
   // database; a request it refuses is explained in a warning box.
@@ -530,6 +533,7 @@ private:
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;
   std::atomic<std::int32_t> shuttingDown_{0};
+  std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.
   std::unique_ptr<LAppSchemaDebugger> debugger_;
 };

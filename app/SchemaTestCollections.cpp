@@ -1,5 +1,6 @@
 #include "app/SchemaTestCollections.h"
 
+#include "app/AppSchemaTesting.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
@@ -57,5 +58,9 @@ void QuorriAppApp::AddSchemaTestCollection(const LSchemaTestCollectionRequest& r
   LQuorriDB* database = documentHost_->HistoryDatabase();
   const std::u16string refusal =
       database ? InsertSchemaTestCollection(*database, request) : kNoDatabaseMessage;
-  if (!refusal.empty()) documentHost_->Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
+  if (!refusal.empty()) {
+    documentHost_->Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
+    return;
+  }
+  testing_->OnCollectionAdded();
 }

@@ -33,6 +33,7 @@
 #include "frame/panes/LQuorriJSONPatchPane.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 #include "frame/panes/LQuorriSchemaDebuggerPane.h"
+#include "frame/panes/LQuorriSchemaTestingPane.h"
 #include "frame/panes/LQuorriSchemaInfoPane.h"
 #include "frame/panes/LQuorriWebServiceTesterPane.h"
 #include "frame/panes/LQuorriReportsParentWnd.h"
@@ -270,6 +271,9 @@ void CMainFrame::CreatePanes() {
                                           ? wxString("Consolas")
                                           : wxString::FromUTF8(Utf16ToUtf8(editorFont.Name))));
       pane = new LQuorriSchemaDebuggerPane(notebook, ToToolkitId(spec.id), spec.caption, font);
+    } else if (spec.id == kPaneTesting) {
+      pane = new LQuorriSchemaTestingPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                          host_->SharedFonts().MediumUI);
     } else {
       pane = new LQuorriDockPane(notebook, ToToolkitId(spec.id), spec.caption);
     }
@@ -432,6 +436,10 @@ LQuorriDockPane* CMainFrame::FindPane(int id) const {
 
 LQuorriSchemaDebuggerPane* CMainFrame::SchemaDebuggerPane() const {
   return dynamic_cast<LQuorriSchemaDebuggerPane*>(FindPane(kPaneSchemaDebugger));
+}
+
+LQuorriSchemaTestingPane* CMainFrame::SchemaTestingPane() const {
+  return dynamic_cast<LQuorriSchemaTestingPane*>(FindPane(kPaneTesting));
 }
 
 LQuorriResultsPane* CMainFrame::ResultsPane() const {

@@ -19,6 +19,7 @@ class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriDockPane;
 class LQuorriSchemaDebuggerPane;
+class LQuorriSchemaTestingPane;
 class LQuorriElementsPane;
 class LQuorriJSONPatchPane;
 class LQuorriWebServiceTesterPane;
@@ -50,6 +51,7 @@ public:
   // The pane "Results", which shows the findings of the active document.
   LQuorriResultsPane* ResultsPane() const;
   LQuorriSchemaDebuggerPane* SchemaDebuggerPane() const;
+  LQuorriSchemaTestingPane* SchemaTestingPane() const;
   // The pane "Quick Associations", which shows the active document's associations.
   LQuorriQuickAssocPane* QuickAssocPane() const;
   LQuorriElementsPane* ElementsPane() const;

@@ -1,0 +1,256 @@
+// JSON Schema test collections in the windowed program: the Testing pane's
+// requests, the runs of a collection and its coverage run.
+
+#include "app/AppSchemaTesting.h"
+
+#include <wx/utils.h>
+
+#include <ctime>
+#include <map>
+
+#include "app/AppValidationServices.h"
+#include "app/LAppDocumentHost.h"
+#include "app/LUserDialogs.h"
+#include "app/QuorriAppApp.h"
+#include "app/SchemaCoverageSummary.h"
+#include "app/SchemaTestCollections.h"
+#include "batch/LQuorriDB.h"
+#include "dialogs/LCancelTaskDlg.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriView.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/FormatTime.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TextFormat.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/UIRoutines.h"
+#include "grid/schema/window/LQuorriJSONSchemaView.h"
+#include "grid/window/LQuorriGridView.h"
+
+namespace {
+
+// The main frame takes no input for as long as a run works on the
+// user-interface thread: no document can be closed and no command started
+// under it. Only the running dialog answers.
+class LFrameInputOff {
+public:
+  explicit LFrameInputOff(wxWindow* frame) : frame_(frame) {
+    if (frame_) frame_->Disable();
+  }
+  ~LFrameInputOff() {
+    if (frame_) frame_->Enable();
+  }
+
+private:
+  wxWindow* frame_;
+};
+
+// Progress of the coverage walk in the running dialog, every 4000 locations.
+class LCoverageProgress : public LJSONSchemaTestingEnvironmentCallbacks {
+public:
+  explicit LCoverageProgress(LCancelTaskDlg& dialog) : dialog_(dialog) {}
+  void OnEndpoint(const std::u16string& location) override {
+    if (++count_ % 4000 != 0 || !dialog_.IsShown()) return;
+    dialog_.SetMessage(
+        FormatText(u"Running JSON Schema coverage test ...\nAdding endpoint: %s", location));
+    PumpWaitingMessages(&dialog_, false);
+    stop = dialog_.IsCancelled();
+  }
+
+private:
+  LCancelTaskDlg& dialog_;
+  std::uint64_t count_ = 0;
+};
+
+std::u16string NowText() {
+  std::u16string text;
+  return FormatTime(static_cast<std::int64_t>(std::time(nullptr)), text, u"%Y-%m-%dT%H:%M:%S");
+}
+
+}  // namespace
+
+LQuorriSchemaTestingPane* LAppSchemaTesting::Pane() const {
+  return app_.MainFrame() ? app_.MainFrame()->SchemaTestingPane() : nullptr;
+}
+
+void LAppSchemaTesting::ConnectFrame(CMainFrame& frame) {
+  if (!app_.SettingsFolder().empty()) {
+    environment_.testingFolder =
+        ResolveRelativePath(app_.SettingsFolder(), kSchemaTestingFolderName);
+    CreateFolderPath(environment_.testingFolder);
+  }
+  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  if (database) environment_.LoadSchemaTestCollections(*database);
+  if (LQuorriSchemaTestingPane* pane = frame.SchemaTestingPane()) {
+    pane->SetServices(&environment_, database, app_.DocumentLoader(), this);
+    pane->SetTestCollections(environment_.collections);
+  }
+  FillPoolList();
+}
+
+void LAppSchemaTesting::FillPoolList() {
+  LQuorriSchemaTestingPane* pane = Pane();
+  if (pane == nullptr) return;
+  std::vector<std::pair<std::u16string, std::u16string>> pools;
+  for (const LJSONSchemaPool& pool : app_.Validation().SchemaPools().pools)
+    pools.emplace_back(pool.id, pool.title);
+  pane->SetSchemaPools(pools);
+}
+
+void LAppSchemaTesting::OnCollectionAdded() {
+  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  if (database) environment_.LoadSchemaTestCollections(*database);
+  if (LQuorriSchemaTestingPane* pane = Pane()) {
+    pane->SetTestCollections(environment_.collections);
+    pane->ShowCollectionsTab();
+  }
+}
+
+void LAppSchemaTesting::AddSchemaTestCollection(const LSchemaTestCollectionSettings& settings) {
+  LSchemaTestCollectionRequest request;
+  request.name = settings.name;
+  request.schemaPath = settings.schemaPath;
+  request.schemaPoolName = settings.schemaPool;
+  request.testFolder = settings.testFolder;
+  request.includePattern = settings.includePattern;
+  request.includePatternIsRegex = settings.includePatternIsRegex;
+  app_.AddSchemaTestCollection(request);
+}
+
+bool LAppSchemaTesting::AskTestingQuestion(const std::u16string& question) {
+  return app_.DocumentHost().Ask(question, LQuestion::YesNo, LMessageIcon::Question) ==
+         LAnswer::Yes;
+}
+
+bool LAppSchemaTesting::ChooseTestSchemaFile(std::u16string& path) {
+  return app_.DocumentHost().Dialogs().AskOpenPath(
+      path, u"Select JSON schema",
+      {{u"JSON Schema (*.json)", u"*.json"}, {u"All Files (*.*)", u"*.*"}});
+}
+
+bool LAppSchemaTesting::ChooseTestDataFolder(std::u16string& folder) {
+  return app_.DocumentHost().Dialogs().AskFolder(folder);
+}
+
+bool LAppSchemaTesting::RunSchemaTest(const LQuorriSchemaTestingEntry& collection) {
+  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  LFrameInputOff off(app_.MainFrame());
+  wxBusyCursor busy;
+  std::int32_t passed = 0;
+  std::u16string error;
+  const bool ran = environment_.RunSchemaTestCollection(&collection, app_.DocumentLoader(),
+                                                        &app_.Validation().SchemaPools(), database,
+                                                        passed, false, nullptr, &error);
+  if (!ran)
+    app_.DocumentHost().Ask(u"The test collection could not be run: " + error, LQuestion::Ok,
+                            LMessageIcon::Warning);
+  return ran;
+}
+
+bool LAppSchemaTesting::DeleteSchemaTestCollection(std::int64_t id) {
+  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  if (id < 1 || database == nullptr || !database->DeleteTestCollection(id)) return false;
+  environment_.LoadSchemaTestCollections(*database);
+  return true;
+}
+
+void LAppSchemaTesting::OpenTestResults(const std::u16string& path, const std::u16string& pointer) {
+  if (LQuorriDocument* document = app_.OpenDocument(path, nullptr, -1, kFormatJSON))
+    document->GoToJSONPointer(pointer.starts_with(u'#') ? pointer.substr(1) : pointer);
+}
+
+void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& collection) {
+  CMainFrame* frame = app_.MainFrame();
+  if (frame == nullptr) return;
+  LFrameInputOff off(frame);
+  wxBusyCursor busy;
+  auto* dialog = new LCancelTaskDlg(frame);
+  dialog->ClearCancelled();
+  dialog->SetMessage(u"Running JSON Schema coverage test ...");
+  dialog->Show();
+  PumpWaitingMessages(dialog, false);
+  LCoverageProgress progress(*dialog);
+  std::int32_t passed = 0;
+  std::u16string error;
+  const bool ran = environment_.RunSchemaTestCollection(
+      &collection, app_.DocumentLoader(), &app_.Validation().SchemaPools(),
+      app_.DocumentHost().HistoryDatabase(), passed, true, &progress, &error);
+  bool terminating = dialog->IsCancelled();
+  std::u16string summary;
+  if (ran && !terminating) {
+    summary = BuildCoverageSummaryText(
+        collection, environment_, NowText(), [&](const std::u16string& resource) {
+          if (dialog->IsCancelled()) {
+            if (!terminating) dialog->SetMessage(u"Terminating JSON Schema coverage ...");
+            terminating = true;
+          } else {
+            dialog->SetMessage(FormatText(u"Processing schema: %s", resource));
+          }
+          PumpWaitingMessages(dialog, false);
+          return !terminating;
+        });
+    if (!terminating) dialog->SetMessage(u"Generating summary document ...");
+    PumpWaitingMessages(dialog, false);
+    terminating = terminating || dialog->IsCancelled();
+  }
+  dialog->Destroy();
+  if (!ran) {
+    app_.DocumentHost().Ask(u"The coverage test could not be run: " + error, LQuestion::Ok,
+                            LMessageIcon::Warning);
+    return;
+  }
+  if (terminating) return;
+  LQuorriDocument* document = app_.NewDocumentWithText(CoverageResultsName(collection.name),
+                                                       summary, kFormatJSON, kViewGrid);
+  if (document != nullptr) {
+    document->MarkModified();
+    if (auto* grid = dynamic_cast<LQuorriGridView*>(document->GetActiveView())) {
+      if (grid->SelectBoxByPath(u"/schema-locations-full-set/schema-resources"))
+        grid->Model().Grid()->CollapseSelection();
+      if (grid->SelectBoxByPath(u"/schema-locations-no-coverage/schema-resources"))
+        grid->Model().Grid()->ExpandSelection();
+    }
+  }
+  MarkCoverageInSchemaViews();
+}
+
+void LAppSchemaTesting::MarkCoverageInSchemaViews() {
+  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  if (editor == nullptr) return;
+  if (!editor->IsSplit()) editor->ToggleSplit();
+  std::map<std::u16string, LQuorriDocument*> touched;
+  std::size_t marked = 0;
+  for (const LSchemaCoverageRecord& record : environment_.coverageRecords) {
+    for (const auto& [instancePointer, visit] : record.instanceSchemaMap) {
+      std::u16string path = visit.context.schemaPath;
+      if (path.empty()) continue;
+      std::u16string folder;
+      SplitPathFileAndFolder(record.path, folder);
+      if (!folder.empty()) path = ResolveRelativePath(folder, path);
+      LQuorriDocument* document = nullptr;
+      if (auto known = touched.find(path); known != touched.end()) {
+        document = known->second;
+      } else {
+        document = editor->FindDocumentByPath(path);
+        if (document == nullptr) document = app_.OpenDocument(path, nullptr, -1, kFormatJSON);
+        touched.emplace(path, document);
+        if (document == nullptr) continue;
+        if (auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&document->View(kViewJSONSchema)))
+          view->Model().BeginProfileMarks(1);
+        document->SwitchView(kViewJSONSchema, false, nullptr, kFormatUndetermined);
+        editor->MoveDocumentToRightPane(document);
+      }
+      if (document == nullptr || document->ViewKind() != kViewJSONSchema) continue;
+      auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&document->View(kViewJSONSchema));
+      if (view == nullptr) continue;
+      view->Model().MarkSchemaLocation(visit.context.schemaPointer, 0);
+      if (++marked % 1000 == 0 && view->Diagram()) view->Diagram()->Redraw();
+    }
+  }
+  for (const auto& [path, document] : touched) {
+    if (document == nullptr || document->ViewKind() != kViewJSONSchema) continue;
+    if (auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&document->View(kViewJSONSchema)))
+      view->Model().RefreshGrid();
+  }
+}

@@ -1,0 +1,110 @@
+// The Testing pane in the real program: a collection over a temporary folder
+// is typed into the create tab and added with a click, then selected and run
+// from the collections tab; its run appears below it and, opened, lists the
+// files it tested.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "AppWindowTests.h"
+#include "app/AppSchemaTesting.h"
+#include "foundation/StringConvert.h"
+#include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/panes/LQuorriSchemaTestingPane.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using windowtest::AppWithFrame;
+using windowtest::Pump;
+using windowtest::PumpUntil;
+
+void Click(wxWindow& window, const wxPoint& at) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window.ClientToScreen(at));
+  Pump();
+  mouse.MouseClick();
+  Pump(5);
+}
+
+void TypeInto(wxTextCtrl& edit, const std::string& text) {
+  edit.SetFocus();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Text(text.c_str());
+  Pump(5);
+}
+
+TEST(TestingPaneWindow, ACollectionOnATemporaryFolderIsAddedAndRun) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  LQuorriSchemaTestingPane* pane = frame->SchemaTestingPane();
+  ASSERT_NE(pane, nullptr);
+  testsupport::TempFolder folder{"testing-pane"};
+  const std::string schema = folder.Write(
+      "schema.json", R"({"type": "object", "properties": {"n": {"type": "integer"}}})");
+  folder.Write("data/good.json", R"({"n": 1})");
+  folder.Write("data/bad.json", R"({"n": "x"})");
+  const std::string name = "orders-" + folder.path().filename().string();
+
+  frame->ShowPane(kPaneTesting);
+  frame->Raise();
+  pane->Tabs().SetSelection(0);
+  Pump(10);
+  EXPECT_TRUE(pane->AddButton().IsEnabled());
+  TypeInto(pane->NameEdit(), name);
+  EXPECT_FALSE(pane->AddButton().IsEnabled()) << "a name without a folder";
+  TypeInto(pane->SchemaEdit(), schema);
+  TypeInto(pane->FolderEdit(), (folder.path() / "data").string());
+  ASSERT_TRUE(pane->AddButton().IsEnabled());
+  EXPECT_EQ(Utf16ToUtf8(pane->CreateTabSettings().name), name);
+  Click(pane->AddButton(), wxPoint(10, 8));
+
+  ASSERT_TRUE(PumpUntil([&] { return pane->Tabs().GetSelection() == 1; }))
+      << "the added collection shows in the collections tab";
+  LSchemaTestingList& list = pane->List();
+  const auto& collections = list.Model().Collections();
+  ASSERT_FALSE(collections.empty());
+  EXPECT_EQ(Utf16ToUtf8(collections.front().name), name) << "the newest comes first";
+  Pump(10);
+  Click(list, wxPoint(list.GetClientSize().x / 2, list.RowTop(0) + list.LineHeight() / 2));
+  LSchemaTestingRow selected;
+  ASSERT_TRUE(list.SelectedRow(selected));
+  Pump(5);
+  ASSERT_TRUE(pane->RunButton().IsEnabled());
+  Click(pane->RunButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return !list.Model().Collections().front().runs.empty(); }));
+  EXPECT_TRUE(frame->IsEnabled()) << "the frame takes input again after the run";
+  const LQuorriSchemaTestRun run = list.Model().Collections().front().runs.front();
+  const std::u16string results = app.Testing().Environment().GetSchemaTestRunResultsPath(run);
+  EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(results)));
+
+  // The run row is the second row; its toggle sits on its third line.
+  Pump(10);
+  Click(list, wxPoint(list.LineHeight() + 8, list.RowTop(1) + 2 * list.LineHeight() + 8));
+  const auto& items = list.Model().Collections().front().runs.front().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(list.Model().VisibleRows().size(), 4u);
+  const std::string picture = windowtest::DarkRun() ? "testing-pane-dark" : "testing-pane";
+  windowtest::SaveScreenshot(picture);
+  // The list by its own painting: the virtual screen can show an older picture.
+  if (const char* shots = std::getenv("TESLOOM_SCREENSHOT_DIR"); shots && *shots) {
+    const wxSize size = list.GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxMemoryDC memory(bitmap);
+      list.PaintRows(memory, size);
+    }
+    bitmap.SaveFile(std::string(shots) + "/" + picture + "-list.png", wxBITMAP_TYPE_PNG);
+  }
+}
+
+}  // namespace
