@@ -14,6 +14,9 @@
 
 #include "AppWindowTests.h"
 #include "app/AppSchemaTesting.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriView.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
@@ -93,6 +96,32 @@ TEST(TestingPaneWindow, ACollectionOnATemporaryFolderIsAddedAndRun) {
   const auto& items = list.Model().Collections().front().runs.front().items;
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(list.Model().VisibleRows().size(), 4u);
+  // The coverage run of the collection: its summary opens as a new,
+  // modified document in the grid view, and the frame takes input again.
+  Click(list, wxPoint(list.GetClientSize().x / 2, list.RowTop(0) + list.LineHeight() / 2));
+  ASSERT_TRUE(list.SelectedRow(selected));
+  ASSERT_EQ(selected.kind, kTestingCollectionRow);
+  Pump(5);
+  Click(pane->CoverageButton(), wxPoint(10, 8));
+  LQuorriDocument* summary = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& document : app.EditorWindow()->Documents())
+      if (Utf16ToUtf8(document->DisplayName()) == name + "-coverage-results.json")
+        summary = document.get();
+    return summary != nullptr;
+  }));
+  EXPECT_TRUE(summary->IsModified(false));
+  EXPECT_EQ(summary->ViewKind(), kViewGrid);
+  EXPECT_TRUE(frame->IsEnabled());
+  std::u16string text;
+  summary->GetText(text);
+  EXPECT_NE(Utf16ToUtf8(text).find("\"/properties/n\""), std::string::npos)
+      << "the full set lists the schema's locations";
+  // The schema's diagram carries the reached locations.
+  EXPECT_NE(app.EditorWindow()->FindDocumentByPath(Utf8ToUtf16(schema)), nullptr);
+  frame->ShowPane(kPaneTesting);
+  Pump(10);
+
   const std::string picture = windowtest::DarkRun() ? "testing-pane-dark" : "testing-pane";
   windowtest::SaveScreenshot(picture);
   // The list by its own painting: the virtual screen can show an older picture.
@@ -105,6 +134,10 @@ TEST(TestingPaneWindow, ACollectionOnATemporaryFolderIsAddedAndRun) {
     }
     bitmap.SaveFile(std::string(shots) + "/" + picture + "-list.png", wxBITMAP_TYPE_PNG);
   }
+  // The unsaved summary goes without a question.
+  while (!app.EditorWindow()->Documents().empty())
+    app.CloseDocument(app.EditorWindow()->Documents().front().get(), true);
+  Pump();
 }
 
 }  // namespace
