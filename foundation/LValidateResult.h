@@ -59,6 +59,8 @@ public:
   std::uint32_t column = 0;  // character position; 0: none
   std::u16string file;       // the file the finding refers to; empty: none
   std::int32_t kind = kValidateResultUndefined;
+  // UTF-16 code units of the token at line and column; 0: not known.
+  std::int32_t length = 0;
   std::u16string xpath;                // XPath of the XML node concerned
   std::u16string jsonpointerInstance;  // JSON Pointer of the instance value concerned
   std::u16string jsonpointerSchema;    // JSON Pointer of the schema location that produced it

@@ -1,5 +1,6 @@
 #include "json/JSONInterfaceImpl.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -22,6 +23,11 @@ std::u16string ElementName(std::u16string name) {
   return MakeXMLElementName(std::u16string_view(name));
 }
 
+// A line or column of the parser as a node keeps it (0: none).
+uint32_t ClampPlace(int64_t value) {
+  return value <= 0 ? 0 : value >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
 const char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 }  // namespace
@@ -37,7 +43,19 @@ void LJSON_ANTLR_InterfaceImpl::SetInstanceDataCallback(
   instanceDataCallback = callback;
 }
 
+void LJSON_ANTLR_InterfaceImpl::NoteNodePlace(const LJSONParsePosition* pos) {
+  if (hasPendingName) {
+    nodeLine_ = pendingNameLine_;
+    nodeColumn_ = pendingNameColumn_;
+  } else {
+    nodeLine_ = pos ? ClampPlace(pos->line) : 0;
+    nodeColumn_ = pos ? ClampPlace(pos->column) : 0;
+  }
+}
+
 void LJSON_ANTLR_InterfaceImpl::OpenNode(LJSONNode* node) {
+  node->textLine = nodeLine_;
+  node->textColumn = nodeColumn_;
   node->name = TakePendingTreeName();
   node->parent = currentNode;
   currentNode->AddChild(node);
@@ -65,9 +83,11 @@ void LJSON_ANTLR_InterfaceImpl::AddInstanceEntry(std::u16string path, int32_t ki
 void LJSON_ANTLR_InterfaceImpl::OnMemberName(const char16_t* text, const LJSONParsePosition* pos) {
   pendingName = StripQuotes(EventText(text, pos));
   hasPendingName = true;
+  pendingNameLine_ = pos ? ClampPlace(pos->line) : 0;
+  pendingNameColumn_ = pos ? ClampPlace(pos->column) : 0;
 }
 
-void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition*) {
+void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition* pos) {
   CountContainerItem();
   if (InTreeMode()) {
     if (!currentNode) {
@@ -75,6 +95,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginObject(const LJSONParsePosition*) {
       hasPendingName = false;
       return;
     }
+    NoteNodePlace(pos);
     if (auto* node = nodeBlocks.Make<LJSONNodeObject>()) OpenNode(node);
     return;
   }
@@ -107,7 +128,7 @@ void LJSON_ANTLR_InterfaceImpl::OnEndObject(const LJSONParsePosition*) {
   Write(u"</" + ElementName(name) + u">");
 }
 
-void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition*) {
+void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition* pos) {
   CountContainerItem();
   if (InTreeMode()) {
     if (!currentNode) {
@@ -115,6 +136,7 @@ void LJSON_ANTLR_InterfaceImpl::OnBeginArray(const LJSONParsePosition*) {
       hasPendingName = false;
       return;
     }
+    NoteNodePlace(pos);
     if (auto* node = nodeBlocks.Make<LJSONNodeArray>()) OpenNode(node);
     return;
   }
@@ -160,10 +182,15 @@ void LJSON_ANTLR_InterfaceImpl::OnComma(const LJSONParsePosition*) {
   if (InXMLMode()) Write(u"\n");
 }
 
-void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool isString) {
+void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool isString,
+                                       const LJSONParsePosition* pos) {
   CountContainerItem();
   if (InTreeMode()) {
-    AddValueNode(TakeTreeMemberName(), std::move(text), subtype);
+    NoteNodePlace(pos);
+    if (LJSONNodeValue* node = AddValueNode(TakeTreeMemberName(), std::move(text), subtype)) {
+      node->textLine = nodeLine_;
+      node->textColumn = nodeColumn_;
+    }
     return;
   }
   std::u16string name = TakeCurrentMemberName();
@@ -190,27 +217,27 @@ void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool is
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(kJSONValueString, StripQuotes(EventText(text, pos)), true);
+  Scalar(kJSONValueString, StripQuotes(EventText(text, pos)), true, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)), false);
+  Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)), false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
-  Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)), false);
+  Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)), false, pos);
 }
 
-void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition*) {
-  Scalar(kJSONValueBoolean, u"true", false);
+void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition* pos) {
+  Scalar(kJSONValueBoolean, u"true", false, pos);
 }
 
-void LJSON_ANTLR_InterfaceImpl::OnFalse(const LJSONParsePosition*) {
-  Scalar(kJSONValueBoolean, u"false", false);
+void LJSON_ANTLR_InterfaceImpl::OnFalse(const LJSONParsePosition* pos) {
+  Scalar(kJSONValueBoolean, u"false", false, pos);
 }
 
-void LJSON_ANTLR_InterfaceImpl::OnNull(const LJSONParsePosition*) {
-  Scalar(kJSONValueNull, u"null", false);
+void LJSON_ANTLR_InterfaceImpl::OnNull(const LJSONParsePosition* pos) {
+  Scalar(kJSONValueNull, u"null", false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnParserError(bool, const char16_t*,

@@ -75,8 +75,8 @@ public:
   void OnLexerError(const char16_t* text, const LJSONParsePosition* pos) override;
   bool StopRequested() override { return false; }
   bool WantsRestOfInput() override { return false; }
-  void OnStop(const char16_t* /*text*/, const LJSONParsePosition* /*pos*/, const char16_t* /*start*/) override {
-  }
+  void OnStop(const char16_t* /*text*/, const LJSONParsePosition* /*pos*/,
+              const char16_t* /*start*/) override {}
   bool ReadsTextsByLength() const override { return true; }
 
 protected:
@@ -100,6 +100,13 @@ private:
   void PushNamedObjectLevel();
   void AddInstanceEntry(std::u16string path, int32_t kind, std::u16string text);
   // A scalar in every mode; `text` is what the tree and the map keep.
-  void Scalar(int subtype, std::u16string text, bool isString);
+  void Scalar(int subtype, std::u16string text, bool isString, const LJSONParsePosition* pos);
+  // Sets the place of the next node (tree mode): the pending member name's,
+  // else the value token's at `pos`.
+  void NoteNodePlace(const LJSONParsePosition* pos);
+  uint32_t pendingNameLine_ = 0;
+  uint32_t pendingNameColumn_ = 0;
+  uint32_t nodeLine_ = 0;
+  uint32_t nodeColumn_ = 0;
   void Write(std::u16string_view text) { output->AppendString(text); }
 };

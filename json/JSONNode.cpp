@@ -206,6 +206,8 @@ LJSONNode* CopyOneNode(const LJSONNode& source) {
   LJSONNode* copy = CreateJSONNode(source.kind).release();
   if (!copy) return nullptr;
   copy->name = source.name;
+  copy->textLine = source.textLine;
+  copy->textColumn = source.textColumn;
   if (source.kind == kJSONNodeKindValue) {
     copy->valueSubtype = source.valueSubtype;
     static_cast<LJSONNodeValue*>(copy)->valueText =
@@ -397,6 +399,16 @@ bool GetJSONStringValue(const LJSONNode* node, std::u16string& text) {
     return false;
   text = static_cast<const LJSONNodeValue*>(node)->valueText;
   return true;
+}
+
+int32_t LJSONNode::TextLength() const {
+  const auto units = [](size_t size) {
+    return static_cast<int32_t>(std::min<size_t>(size, INT32_MAX - 2));
+  };
+  if (parent && parent->kind == kJSONNodeKindObject) return units(name.size()) + 2;
+  if (kind != kJSONNodeKindValue) return 1;
+  const auto& text = static_cast<const LJSONNodeValue*>(this)->valueText;
+  return units(text.size()) + (valueSubtype == kJSONValueString ? 2 : 0);
 }
 
 int64_t LJSONNode::IndexOfChild(const LJSONNode* child) const {

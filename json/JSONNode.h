@@ -106,6 +106,10 @@ public:
   // here (each child notes its position), except for the members behind one
   // removed from an object, which are not renumbered; a scan otherwise.
   int64_t IndexOfChild(const LJSONNode* child) const;
+  // Length in UTF-16 code units of the token at textLine/textColumn, from
+  // the node's name or value text: a member's quoted name, a string value
+  // with its quotes, a number or literal as written, 1 for a container.
+  int32_t TextLength() const;
   // Replaces `pointer` by the JSON pointer of the parent (BuildJSONPointer);
   // without a parent the text stays as it is.
   void GetParentPointer(std::u16string& pointer) const;
@@ -142,6 +146,14 @@ public:
   // the tree serialiser; -1 until then. Only the serialiser writes them.
   int32_t outputStart = -1;
   int32_t outputEnd = -1;
+  // Where the node stands in the text it was parsed from: for a member of an
+  // object its name, for any other node its value's first token ('{' or '['
+  // for a container), the place a JSON pointer to it leads to. Line from 1 (a
+  // line ends at each line feed), column from 1 in characters (a surrogate
+  // pair is one); 0 for nodes no parse made. Copies keep them; edits leave
+  // them as they were. TextLength gives the length of the token there.
+  uint32_t textLine = 0;
+  uint32_t textColumn = 0;
   LJSONNode* parent = nullptr;  // not owned; null for a root or detached node
   ChildList children;           // owned, in document order
 

@@ -132,6 +132,7 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   setup.generateFixes = run.generateFixes;
   setup.fixes = &run.fixes;
   setup.documentPath = run.documentPath;
+  setup.findingPlaces = true;
   LJSONSchemaValidatorDraft4 validator;
   std::unique_ptr<LJSONValidatorResults> results = ValidateJSONTree(validator, run.text, setup);
   if (Cancelled(cancel) || !results->done) return;
@@ -164,7 +165,10 @@ void LocateFindingsInText(LValidateResults& results, std::u16string_view text,
   std::map<std::u16string, Place> places;
   for (std::uint32_t index = 0; index < results.findings.size(); ++index) {
     LValidateResult& finding = *results.findings[index];
-    if (finding.line != 0) continue;
+    if (finding.line != 0) {
+      if (lengths && finding.length > 0) (*lengths)[index] = finding.length;
+      continue;
+    }
     // Findings of the syntax check and notes of the run name no instance.
     if (finding.jsonpointerInstance.empty() && finding.jsonpointerSchema.empty()) continue;
     auto place = places.find(finding.jsonpointerInstance);
@@ -181,6 +185,7 @@ void LocateFindingsInText(LValidateResults& results, std::u16string_view text,
     if (!place->second.found) continue;
     finding.line = static_cast<std::uint32_t>(place->second.line);
     finding.column = static_cast<std::uint32_t>(std::max(place->second.column, 0));
+    finding.length = std::max(place->second.length, 0);
     if (lengths) (*lengths)[index] = place->second.length;
   }
 }

@@ -19,8 +19,10 @@
 
 class LDocumentLoader;
 
-// Distinct JSON Pointers of findings that are given a line and column in the
-// text; findings beyond it keep only their pointers.
+// Distinct JSON Pointers of findings without a place of their own that are
+// looked up in the text; findings beyond it keep only their pointers. The
+// findings about instance nodes come with their node's place and need no
+// look-up.
 inline constexpr std::size_t kMaxLocatedFindingPointers = 500;
 
 // One validation of one text snapshot: filled by the starter, run on the
@@ -50,8 +52,10 @@ inline constexpr std::uint64_t kValidationProgressSteps = 1000;
 
 // Runs the validation. `progress` (may be empty) is called on the worker
 // every kValidationProgressSteps steps with the count; `cancel` (may be null)
-// ends the run early, leaving no results. Findings get the line and column of
-// their instance pointer in the text (and, for syntax errors, of the error).
+// ends the run early, leaving no results. Findings get the line, column and
+// token length of their instance node in the text (from the tree the
+// validator walked), the rest those of their pointer or, for syntax errors,
+// of the error.
 void RunDocumentJSONValidation(LDocumentValidationRun& run,
                                const std::function<void(std::uint64_t steps)>& progress = {},
                                const std::atomic<bool>* cancel = nullptr);
@@ -68,9 +72,9 @@ inline bool IsValidationResultCurrent(std::int64_t runNumber, std::uint64_t cont
 // the run's number (JSON Patch fixes too). Empty when the run was valid.
 std::unique_ptr<LValidateResults> BuildFixSuggestions(const LDocumentValidationRun& run);
 
-// Gives every finding with an instance pointer and no line the line and
-// column where the pointer leads in `text` (1-based), and, when known, the
-// length of the token there in `lengths` (by finding index). At most
-// kMaxLocatedFindingPointers distinct pointers are looked up.
+// Gives every finding with an instance pointer and no line the line, column
+// (1-based) and token length where the pointer leads in `text`, and fills
+// `lengths` (by finding index) with the known token lengths of all findings.
+// At most kMaxLocatedFindingPointers distinct pointers are looked up.
 void LocateFindingsInText(LValidateResults& results, std::u16string_view text,
                           std::map<std::uint32_t, std::int32_t>* lengths = nullptr);

@@ -24,13 +24,15 @@ void MarkFinding(const LValidateResult& finding, const std::u16string& text, boo
                  const LEditingComponent& component, LValidationMarkSink& sink) {
   std::uint32_t line = finding.line;
   std::uint32_t column = finding.column;
-  std::int32_t length = 0;
+  std::int32_t length = finding.length;
   if (const auto* syntax = dynamic_cast<const LJSONValidatorResult*>(&finding))
     if (syntax->lastColumn >= static_cast<std::int32_t>(column))
       length = syntax->lastColumn - static_cast<std::int32_t>(column) + 1;
   const bool hasPointer =
       !finding.jsonpointerInstance.empty() || !finding.jsonpointerSchema.empty();
-  if (isJSON && hasPointer) {
+  // A finding that came with its place (the validator's tree node) is
+  // marked there; the others are looked up by pointer.
+  if (isJSON && hasPointer && (line == 0 || length <= 0)) {
     std::int32_t foundLine = 0, foundColumn = 0, foundLength = 0;
     std::u16string message;
     if (LocateJSONPointerInText(finding.jsonpointerInstance.c_str(), text, foundLine, foundColumn,

@@ -4,8 +4,17 @@
 #include <vector>
 
 #include "foundation/LValidateResults.h"
+#include "json/JSONNode.h"
 
-void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& target) const {
+void LJSONSchemaSubSchemaResult::SetInstancePlace(const LJSONNode* instance) {
+  if (!instance || instance->textLine == 0) return;
+  instanceLine = instance->textLine;
+  instanceColumn = instance->textColumn;
+  instanceLength = instance->TextLength();
+}
+
+void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& target,
+                                              bool withPlaces) const {
   // Nested results are visited with an explicit stack: a deep chain of
   // combinators must not cost stack frames.
   std::vector<const LJSONSchemaSubSchemaResult*> pending{this};
@@ -17,6 +26,11 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
       finding->jsonpointerInstance = result->instancePointer;
       finding->jsonpointerSchema = result->schemaPointer;
       finding->validationStep = result->step;
+      if (withPlaces && result->instanceLine != 0) {
+        finding->line = result->instanceLine;
+        finding->column = result->instanceColumn;
+        finding->length = result->instanceLength;
+      }
       finding->description = message.second;
       if (message.first == kSubSchemaMessageError) {
         finding->kind = kValidateResultError;

@@ -34,7 +34,11 @@ public:
   // Adds one finding per message to `target`, then those of the nested
   // results, depth first: errors become error findings (and set
   // `hasError`), warnings warnings, any other kind plain messages.
-  void AddToResults(bool& hasError, LValidateResults& target) const;
+  // With `withPlaces` the findings take the instance node's place in the
+  // text (line, column, length) when the result has one.
+  void AddToResults(bool& hasError, LValidateResults& target, bool withPlaces = false) const;
+  // Notes where `instance` stands in the text it was parsed from.
+  void SetInstancePlace(const LJSONNode* instance);
 
   bool HasErrorMessage() const;
 
@@ -45,6 +49,11 @@ public:
   bool valid = true;
   std::vector<Message> messages;
   uint64_t step = 0;  // validation step that produced the result
+  // The instance node's place in the parsed text (LJSONNode::textLine);
+  // line 0 when the result names no node or the node has no place.
+  uint32_t instanceLine = 0;
+  uint32_t instanceColumn = 0;
+  int32_t instanceLength = 0;
   std::vector<LJSONSchemaSubSchemaResult> nested;
   // Inside combinator branches, whose findings are mostly dropped, the
   // validator notes the instance and schema node of a result instead of

@@ -359,6 +359,7 @@ LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
   result.messages.emplace_back(kind, text);
   const bool defer = DefersPointers();
   if (instance) {
+    result.SetInstancePlace(instance);
     if (defer) {
       result.pendingInstance = instance;
     } else {

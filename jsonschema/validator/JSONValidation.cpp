@@ -251,8 +251,9 @@ void CheckNodeKeywordValues(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
 }
 
 void AddResultList(const LJSONSchemaSubSchemaResultList& list, LValidateResults& results,
-                   bool& hasError) {
-  for (const LJSONSchemaSubSchemaResult& result : list) result.AddToResults(hasError, results);
+                   bool& hasError, bool withPlaces = false) {
+  for (const LJSONSchemaSubSchemaResult& result : list)
+    result.AddToResults(hasError, results, withPlaces);
 }
 
 void PrepareValidator(LJSONSchemaValidatorDraft4& validator, const LJSONValidationSetup& setup) {
@@ -333,9 +334,9 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   // the run undone.
   const bool bounded = validator.PassedEvaluationBound();
   if (validator.IsStopRequested() && !bounded) return results;
-  AddResultList(list, *results, hasError);
+  AddResultList(list, *results, hasError, setup.findingPlaces);
   bool extraError = false;
-  AddResultList(validator.GetExtraResults(), *results, extraError);
+  AddResultList(validator.GetExtraResults(), *results, extraError, setup.findingPlaces);
   hasError = hasError || bounded;
 
   results->done = true;

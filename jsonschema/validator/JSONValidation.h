@@ -47,6 +47,9 @@ struct LJSONValidationSetup {
   bool generateFixes = false;
   LValidationFixList* fixes = nullptr;  // receives the proposed fixes
   std::u16string documentPath;          // the results' path
+  // ValidateJSONTree gives each finding about an instance node the node's
+  // line, column and token length in the text.
+  bool findingPlaces = false;
 };
 
 // Loads the schema at `location` through `loader` (a meta-schema of the

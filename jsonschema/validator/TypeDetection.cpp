@@ -158,6 +158,7 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
     bool defer;
     ~PointerOnReport() {
       if (result.messages.empty()) return;
+      result.SetInstancePlace(value);
       if (defer) {
         result.pendingInstance = value;
         return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
@@ -52,6 +53,32 @@ TEST_F(ValidationRunTest, FindingCarriesLineColumnAndPointer) {
   EXPECT_EQ(A(error->jsonpointerInstance), "#/items/1");
   EXPECT_EQ(error->line, 4u);
   EXPECT_EQ(error->column, 13u);
+}
+
+// Findings about instance nodes take their node's place from the tree the
+// validator walked: the finding of the 700th wrong item has its line and the
+// length of its token, far past the distinct pointers a look-up by text
+// would cover.
+TEST_F(ValidationRunTest, FindingsPastTheLookupLimitHaveTheirPlace) {
+  std::u16string text = u"{\"id\": 1,\n \"items\": [\n";
+  const int count = static_cast<int>(kMaxLocatedFindingPointers) + 200;
+  for (int i = 0; i < count; ++i) text += (i ? u",\n  " : u"  ") + Utf8ToUtf16(std::to_string(i));
+  text += u"]}";
+  run.text = text;
+  RunDocumentJSONValidation(run);
+  ASSERT_TRUE(run.results);
+  std::vector<const LValidateResult*> errors;
+  for (const auto& finding : run.results->findings)
+    if (finding->kind == kValidateResultError) errors.push_back(finding.get());
+  ASSERT_EQ(errors.size(), static_cast<size_t>(count));
+  for (const int i : {0, 1, 499, 500, 501, count - 1}) {
+    SCOPED_TRACE(i);
+    const LValidateResult& error = *errors[static_cast<size_t>(i)];
+    EXPECT_EQ(A(error.jsonpointerInstance), "#/items/" + std::to_string(i));
+    EXPECT_EQ(error.line, static_cast<std::uint32_t>(i + 3));
+    EXPECT_EQ(error.column, 3u);
+    EXPECT_EQ(error.length, static_cast<std::int32_t>(std::to_string(i).size()));
+  }
 }
 
 TEST_F(ValidationRunTest, ValidTextAndAFixForAMissingMember) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EventRecorder.h"
+#include "foundation/StringConvert.h"
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONPointerImpl.h"
 
 namespace {
 
@@ -275,6 +279,108 @@ TEST(JSONParserTest, TreeNodesShareTheirNames) {
   EXPECT_EQ(copy->name, longName);
   EXPECT_EQ(copy->GetChild(299)->name, longName);
   EXPECT_EQ(copy->GetChild(5)->name, u"other");
+}
+
+// Every node of a tree, with its JSON pointer as text ("/a/0"), in document
+// order (the document node left out).
+std::vector<std::pair<std::string, const LJSONNode*>> NodesWithPointers(const LJSONNode& doc) {
+  std::vector<std::pair<std::string, const LJSONNode*>> nodes;
+  std::vector<const LJSONNode*> pending(doc.children.rbegin(), doc.children.rend());
+  while (!pending.empty()) {
+    const LJSONNode* node = pending.back();
+    pending.pop_back();
+    std::u16string pointer;
+    BuildJSONPointer(node, pointer);
+    nodes.emplace_back(Utf16ToUtf8(pointer), node);
+    pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+  }
+  return nodes;
+}
+
+struct PlaceCase {
+  const char16_t* text;
+  const char* pointer;
+  uint32_t line, column;
+  int32_t length;
+};
+
+// A node keeps where it stands in the parsed text: an object's member at its
+// name, anything else at its value's first token, and the length of that
+// token. The places are those a JSON pointer to the node leads to.
+TEST(JSONParserTest, TreeNodesKnowTheirPlaceInTheText) {
+  const PlaceCase cases[] = {
+      {u"{\"a\": [1, 2.5]}", "", 1, 1, 1},
+      {u"{\"a\": [1, 2.5]}", "/a", 1, 2, 3},
+      {u"{\"a\": [1, 2.5]}", "/a/1", 1, 11, 3},
+      {u"[true, false, null]", "/2", 1, 15, 4},
+      {u"  \"only\"", "", 1, 3, 6},
+      // A line feed inside a string starts a line for what follows.
+      {u"[\"two\nlines\", {\"k\": \"v\"}]", "/1", 2, 9, 1},
+      {u"[\"two\nlines\", {\"k\": \"v\"}]", "/1/k", 2, 10, 3},
+      {u"[\"two\nlines\", {\"k\": \"v\"}]", "/0", 1, 2, 11},
+      // Characters beyond the BMP are one column but two code units.
+      {u"{\"\U0001F600\": \"\U0001F600x\", \"b\": 0}", "/\U0001F600", 1, 2, 4},
+      {u"{\"\U0001F600\": \"\U0001F600x\", \"b\": 0}", "/b", 1, 13, 3},
+      {u"[\"\U0001F600\U0001F600\", -1e3]", "/1", 1, 8, 4},
+      // CRLF: the carriage return is the line's last character.
+      {u"{\r\n  \"a\": {\r\n    \"b\": [\r\n      7]}}", "/a", 2, 3, 3},
+      {u"{\r\n  \"a\": {\r\n    \"b\": [\r\n      7]}}", "/a/b", 3, 5, 3},
+      {u"{\r\n  \"a\": {\r\n    \"b\": [\r\n      7]}}", "/a/b/0", 4, 7, 1},
+      // Escapes count as written.
+      {u"{\"x\\ty\": \"\\u00e9\"}", "/x\\ty", 1, 2, 6},
+      {u"[[], [[\"\\\"\"]]]", "/1/0/0", 1, 8, 4},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.text) + " at " + c.pointer);
+    bool wellFormed = false;
+    const auto doc = ParseJSONTextToTree(c.text, true, wellFormed);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(wellFormed);
+    const LJSONNode* node = nullptr;
+    for (const auto& [pointer, at] : NodesWithPointers(*doc))
+      if (pointer == c.pointer) node = at;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->textLine, c.line);
+    EXPECT_EQ(node->textColumn, c.column);
+    EXPECT_EQ(node->TextLength(), c.length);
+  }
+}
+
+// Over every node of varied texts the tree's places agree with a search of
+// the text for the node's pointer.
+TEST(JSONParserTest, TreePlacesAgreeWithPointerLookups) {
+  const char16_t* const texts[] = {
+      u"{\"a\": {\"b\": [1, {\"c\": null}, [true, \"s\"]]}, \"d\": -0.5e2}",
+      u"[\r\n {\"id\": 1, \"tags\": [\"x\", \"y\"]},\r\n {\"id\": 2, \"tags\": []}\r\n]",
+      u"\n\n  [\"\U0001D11E\", {\"\U0001D11E\\n\": [[[\"deep\"]]]}, \"multi\nline\nstring\", 3]",
+      u"{\"empty\": {}, \"list\": [{}, [], \"\"], \"esc\": \"\\\\\\\"\"}",
+  };
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(Utf16ToUtf8(text));
+    bool wellFormed = false;
+    const auto doc = ParseJSONTextToTree(text, true, wellFormed);
+    ASSERT_NE(doc, nullptr);
+    for (const auto& [pointer, node] : NodesWithPointers(*doc)) {
+      SCOPED_TRACE(pointer);
+      int32_t line = 0, column = 0, length = 0;
+      std::u16string message;
+      ASSERT_TRUE(LocateJSONPointerInText(Utf8ToUtf16(pointer).c_str(), text, line, column, length,
+                                          message));
+      EXPECT_EQ(node->textLine, static_cast<uint32_t>(line));
+      EXPECT_EQ(node->textColumn, static_cast<uint32_t>(column));
+      EXPECT_EQ(node->TextLength(), length);
+    }
+    // A copy keeps the places; a node made by hand has none.
+    const auto copy = doc->DeepCopy();
+    const auto copied = NodesWithPointers(*copy);
+    const auto original = NodesWithPointers(*doc);
+    ASSERT_EQ(copied.size(), original.size());
+    for (size_t i = 0; i < copied.size(); ++i) {
+      EXPECT_EQ(copied[i].second->textLine, original[i].second->textLine);
+      EXPECT_EQ(copied[i].second->textColumn, original[i].second->textColumn);
+    }
+  }
+  EXPECT_EQ(CreateJSONNode(kJSONNodeKindObject)->textLine, 0u);
 }
 
 TEST(JSONParserTest, RawZeroCharacterInAStringIsKept) {
