@@ -1,7 +1,10 @@
 #include "batch/ResultLogXML.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <xercesc/dom/DOMCDATASection.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -12,6 +15,7 @@
 #include "foundation/FormatTime.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "xml/XMLLibraryScope.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
@@ -75,7 +79,91 @@ DOMElement* BuildResultElement(DOMDocument* document, const LValidateResult& fin
   return result;
 }
 
+// Whether the serialiser writes `text` as it is: characters XML allows that
+// are no control characters, outside CDATA also no markup characters.
+bool IsPlainLogText(std::u16string_view text, bool inCDATA) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x20 || c == 0x7F || c == 0xFFFE || c == 0xFFFF) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      // Only a whole pair: a high surrogate followed by a low one.
+      if (c > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+        return false;
+      ++i;
+      continue;
+    }
+    if (inCDATA) {
+      if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']') return false;
+    } else if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'') {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AppendIndent(int level, std::string& out) {
+  out.append(static_cast<std::size_t>(level > 0 ? level : 0) * 2, ' ');
+}
+
+// "<name>text</name>" on a line of its own.
+void AppendTextLine(int level, std::u16string_view name, std::u16string_view text,
+                    std::string& out) {
+  AppendIndent(level, out);
+  const std::string element = Utf16ToUtf8(name);
+  out += '<';
+  out += element;
+  out += '>';
+  out += Utf16ToUtf8(text);
+  out += "</";
+  out += element;
+  out += ">\n";
+}
+
 }  // namespace
+
+bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFileStyle& style,
+                              int level, std::string& out) {
+  const bool withPath = style.resultPathAttribute && !finding.file.empty();
+  if ((withPath && !IsPlainLogText(finding.file, false)) ||
+      !IsPlainLogText(finding.description, true) || !IsPlainLogText(finding.xpath, false) ||
+      !IsPlainLogText(finding.jsonpointerInstance, false) ||
+      !IsPlainLogText(finding.jsonpointerSchema, false) || finding.line > INT32_MAX ||
+      finding.column > INT32_MAX)
+    return false;
+  // The serialiser writes attributes in the order of their names.
+  AppendIndent(level, out);
+  out += "<result";
+  if (withPath) {
+    out += " path=\"";
+    out += Utf16ToUtf8(finding.file);
+    out += '"';
+  }
+  out += " type=\"";
+  out += Utf16ToUtf8(FindingType(finding.kind));
+  out += "\">\n";
+  AppendIndent(level + 1, out);
+  out += "<position col=\"";
+  out += std::to_string(finding.column);
+  out += "\" line=\"";
+  out += std::to_string(finding.line);
+  out += "\"/>\n";
+  AppendIndent(level + 1, out);
+  if (finding.description.empty()) {
+    out += "<description/>\n";
+  } else {
+    out += "<description><![CDATA[";
+    out += Utf16ToUtf8(finding.description);
+    out += "]]></description>\n";
+  }
+  if (!finding.xpath.empty()) AppendTextLine(level + 1, u"xpath", finding.xpath, out);
+  if (!finding.jsonpointerInstance.empty())
+    AppendTextLine(level + 1, style.instancePointerName, finding.jsonpointerInstance, out);
+  if (!finding.jsonpointerSchema.empty())
+    AppendTextLine(level + 1, style.schemaPointerName, finding.jsonpointerSchema, out);
+  AppendIndent(level, out);
+  out += "</result>\n";
+  return true;
+}
 
 DOMElement* BuildResultLogFileElement(DOMDocument* document, const LValidateResults& results,
                                       const LResultLogFileStyle& style) {

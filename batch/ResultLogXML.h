@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
+class LValidateResult;
 class LValidateResults;
 
 struct LResultLogFileStyle {
@@ -29,6 +30,17 @@ struct LResultLogFileStyle {
 xercesc::DOMElement* BuildResultLogFileElement(xercesc::DOMDocument* document,
                                                const LValidateResults& results,
                                                const LResultLogFileStyle& style);
+
+// Appends the text that the serialiser of a whole log writes for the
+// "result" element of `finding` at nesting `level` (two blanks of indent per
+// level, each line ending in a line feed), without building the element,
+// when that text is plain: its pointers, XPath and path need no escaping
+// (printable characters other than & < > " '), its description has no
+// control character and no "]]>", and no text holds a character that XML
+// forbids. False, with `out` unchanged, otherwise; the element then has to be
+// built (BuildResultLogFileElement).
+bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFileStyle& style,
+                              int level, std::string& out);
 
 // A whole result log as text: a "log" element holding the "file" element of
 // each set of `sets`, serialised as UTF-8 XML. The console's small logs and

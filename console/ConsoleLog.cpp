@@ -65,6 +65,38 @@ bool FindingsText(const std::string& text, std::string_view& findings) {
   return true;
 }
 
+// Appends the log text of `findings` as it stands inside the "results"
+// element of a whole log. Plain findings are written directly; runs of the
+// others go through the XML library as a log of their own, of which the
+// lines of the findings are taken. False when a log cannot be built.
+bool AppendFindingsText(LValidateResultList& findings, std::string& out) {
+  // "log", "file", "results": a finding's element is at the fourth level.
+  constexpr int kFindingLevel = 3;
+  const LResultLogFileStyle style = XMLLogStyle();
+  LValidateResults others;
+  const auto writeOthers = [&]() {
+    if (others.GetCount() == 0) return true;
+    std::string text;
+    std::string_view lines;
+    if (!XMLLogText(others, text) || !FindingsText(text, lines)) return false;
+    out += lines;
+    others.findings.clear();
+    return true;
+  };
+  for (auto& finding : findings) {
+    if (others.GetCount() == 0 && AppendPlainResultLogText(*finding, style, kFindingLevel, out))
+      continue;
+    std::string plain;
+    if (others.GetCount() > 0 && AppendPlainResultLogText(*finding, style, kFindingLevel, plain)) {
+      if (!writeOthers()) return false;
+      out += plain;
+      continue;
+    }
+    others.Add(std::move(finding));
+  }
+  return writeOthers();
+}
+
 bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
                  const LConsoleLogFindingSpill* more) {
   std::string text;
@@ -94,7 +126,8 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
 bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
-  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(results, kWithTime, kISOTime, kWithFindings, kAllFindings);
+  std::unique_ptr<LJSONNode> file =
+      ValidateResultsToJSON(results, kWithTime, kISOTime, kWithFindings, kAllFindings);
   std::u16string text;
   if (holder && file) {
     file->parent = holder;
@@ -140,9 +173,7 @@ void LConsoleLogFindingSpill::Spill() {
     }
   }
   std::string text;
-  std::string_view findings;
-  if (!XMLLogText(batch_, text) || !FindingsText(text, findings) || !file_.Write(findings))
-    failed_ = true;
+  if (!AppendFindingsText(batch_.findings, text) || !file_.Write(text)) failed_ = true;
   batch_.findings.clear();
 }
 

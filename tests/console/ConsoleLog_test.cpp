@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorriRun.h"
+#include "batch/ResultLogXML.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -18,7 +19,10 @@ std::u16string U16(const fs::path& p) {
 // split (markup characters, a CDATA end, characters outside the BMP).
 std::unique_ptr<LValidateResult> MakeFinding(int i) {
   static const std::u16string texts[] = {
-      u"plain", u"<b>&amp;\"quoted\"</b>", u"ends ]]> inside", u"\U0001F600 and \u00e9",
+      u"plain",
+      u"<b>&amp;\"quoted\"</b>",
+      u"ends ]]> inside",
+      u"\U0001F600 and \u00e9",
   };
   auto finding = std::make_unique<LValidateResult>();
   finding->kind = i % 3 == 0 ? kValidateResultError
@@ -26,7 +30,9 @@ std::unique_ptr<LValidateResult> MakeFinding(int i) {
   finding->line = static_cast<std::uint32_t>(i);
   finding->column = static_cast<std::uint32_t>(i % 7);
   finding->description = FormatText(u"Finding %d: ", i) + texts[i % 4];
-  finding->jsonpointerInstance = FormatText(u"#/%d/a~1b<&\">", i);
+  // Every other pointer needs escaping: the log writes both kinds in turn.
+  finding->jsonpointerInstance =
+      i % 2 ? FormatText(u"#/%d/a~1b<&\">", i) : FormatText(u"#/%d/name", i);
   finding->jsonpointerSchema = u"/properties/a~1b";
   return finding;
 }
@@ -43,6 +49,77 @@ void SetRunFields(LValidateResults& results) {
 }
 
 }  // namespace
+
+struct PlainCase {
+  std::u16string description, instance, xpath, file;
+  bool plain;  // written without the XML library
+  // Only the file needs escaping: a log without path attributes is plain.
+  bool onlyThePath = false;
+};
+
+// A finding written directly gives the bytes the XML library writes for it
+// in a whole log; findings with texts the library escapes or splits are
+// left to it.
+TEST(ResultLogText, PlainFindingsAreWrittenAsTheLibraryWritesThem) {
+  const PlainCase cases[] = {
+      {u"minLength is not applied to \"null\"", u"#/0/nickname", u"", u"", true},
+      {u"", u"", u"", u"", true},
+      {u"caf\u00e9 \U0001F600 ]] > ]>", u"#/\u00e9/\U0001F600", u"/a/b[1]", u"in.json", true},
+      {u"apostrophe's 'quoted' {braces} \\ back", u"#/a b/~0~1", u"", u"/tmp/x y.json", true},
+      {u"ends ]]> inside", u"#/a", u"", u"", false},
+      {u"two\nlines", u"#/a", u"", u"", false},
+      {u"tab\there", u"#/a", u"", u"", false},
+      {u"plain", u"#/a<b", u"", u"", false},
+      {u"plain", u"#/a&b", u"", u"", false},
+      {u"plain", u"#/a>b", u"", u"", false},
+      {u"plain", u"#/\"q\"", u"", u"", false},
+      {u"plain", u"#/it's", u"", u"", false},
+      {u"plain", u"#/a", u"/r[@id='1']", u"", false},
+      {u"plain", u"#/a", u"", u"a&b.json", false, true},
+      {std::u16string(u"lone \xD800 surrogate"), u"#/a", u"", u"", false},
+      {u"plain", std::u16string(u"#/\xDC00"), u"", u"", false},
+      {u"plain", u"#/a", u"", u"", true},
+  };
+  LResultLogFileStyle withPaths;  // the batch log's: a path attribute on findings
+  LResultLogFileStyle console;
+  console.resultPathAttribute = false;
+  console.instancePointerName = u"jsonpointerInstance";
+  console.schemaPointerName = u"jsonpointerSchema";
+  int index = 0;
+  for (const PlainCase& c : cases) {
+    for (const LResultLogFileStyle* style : {&withPaths, &console}) {
+      SCOPED_TRACE(Utf16ToUtf8(c.description) + " / " + Utf16ToUtf8(c.instance) + " " +
+                   std::to_string(style == &console));
+      LValidateResults results;
+      auto finding = std::make_unique<LValidateResult>();
+      finding->kind = index % 5;
+      finding->line = static_cast<std::uint32_t>(index * 1000);
+      finding->column = static_cast<std::uint32_t>(index);
+      finding->description = c.description;
+      finding->jsonpointerInstance = c.instance;
+      finding->jsonpointerSchema = index % 2 ? u"/properties/a" : u"";
+      finding->xpath = c.xpath;
+      finding->file = c.file;
+      results.Add(std::move(finding));
+      ++index;
+      std::string log;
+      const LValidateResults* sets[] = {&results};
+      ASSERT_TRUE(WriteResultLogText(sets, *style, log));
+      const std::size_t open = log.find("<results>\n");
+      const std::size_t close = log.rfind("    </results>");
+      ASSERT_NE(open, std::string::npos);
+      ASSERT_NE(close, std::string::npos);
+      const std::string expected = log.substr(open + 10, close - open - 10);
+      std::string written = "kept";
+      const bool plain = c.plain || (c.onlyThePath && !style->resultPathAttribute);
+      EXPECT_EQ(AppendPlainResultLogText(*results.findings[0], *style, 3, written), plain);
+      if (plain)
+        EXPECT_EQ(written, "kept" + expected);
+      else
+        EXPECT_EQ(written, "kept");
+    }
+  }
+}
 
 // Findings passed through the spill give the same log, byte for byte, as the
 // same findings written from memory: few (no file), and many (several
