@@ -22,6 +22,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/UIRoutines.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "grid/window/LGridView.h"
 #include "json/JSONFormatCommands.h"
 
 namespace {
@@ -134,7 +135,10 @@ void QuorriAppApp::ReformatExplorerFile(bool prettyPrint) {
 void QuorriAppApp::ReformatActiveDocument(bool prettyPrint) {
   LQuorriDocument* document = ActiveEditorDocument();
   if (!document) return;
-  // The grid's own minify of its selected boxes is not offered.
+  if (document->ViewKind() == kViewGrid && !prettyPrint) {
+    MinifyGridSelection(*document);
+    return;
+  }
   if (document->ViewKind() != kViewText) return;
   wxBusyCursor wait;
   std::u16string text;
@@ -172,6 +176,34 @@ void QuorriAppApp::ReformatActiveDocument(bool prettyPrint) {
   }
 }
 
+namespace {
+
+// The grid of a document shown in its grid view; null otherwise.
+LGridView* GridOf(const LQuorriDocument* document) {
+  if (!document || document->ViewKind() != kViewGrid) return nullptr;
+  LQuorriView* view = document->GetActiveView();
+  return view ? dynamic_cast<LGridView*>(view->GetWindow()) : nullptr;
+}
+
+}  // namespace
+
+void QuorriAppApp::MinifyGridSelection(LQuorriDocument& document) {
+  LGridView* grid = GridOf(&document);
+  if (!grid) return;
+  wxBusyCursor wait;
+  std::vector<LGridBox*> boxes;
+  if (grid->GetRoot()) grid->GetSelection(boxes);
+  if (!boxes.empty()) {
+    // One undo step for all of them.
+    grid->UndoList().BeginGroup();
+    for (LGridBox* box : boxes) grid->RemoveWhitespace(box);
+    grid->UndoList().CommitGroup();
+  }
+  grid->Relayout();
+  grid->Refresh();
+  grid->Update();
+}
+
 void QuorriAppApp::AddFormatCommands() {
   convertCommands_ = std::make_unique<LConvertCommands>(*this);
   convertCommands_->Add();
@@ -188,6 +220,15 @@ void QuorriAppApp::AddFormatCommands() {
           ReformatActiveDocument(true);
       },
       documentState);
+  // Minify also trims the selected boxes of a grid that shows a tree.
+  const auto minifyState = [this](LCommandState& state) {
+    const LQuorriDocument* document = ActiveEditorDocument();
+    if (LGridView* grid = GridOf(document)) {
+      state.Enabled = grid->GetRoot() != nullptr;
+      return;
+    }
+    state.Enabled = document != nullptr && document->ViewKind() == kViewText;
+  };
   commands_.Add(
       kCmdRemoveJSONWhitespace,
       [this] {
@@ -196,5 +237,5 @@ void QuorriAppApp::AddFormatCommands() {
         else
           ReformatActiveDocument(false);
       },
-      documentState);
+      minifyState);
 }

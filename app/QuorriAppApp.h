@@ -448,6 +448,8 @@ private:
   // the active document in place.
   void ReformatExplorerFile(bool prettyPrint);
   void ReformatActiveDocument(bool prettyPrint);
+  // Trims the names and values of the grid's selected boxes, as one undo step.
+  void MinifyGridSelection(LQuorriDocument& document);
   void AddHelpCommands();
   void AddDebuggerCommands();
   // Runs one program of a tool with "ShowOutput" and waits for it (see

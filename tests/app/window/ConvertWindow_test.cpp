@@ -25,6 +25,7 @@
 #include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
@@ -35,6 +36,7 @@
 #include "frame/QuorriMirrowaxReportDlg.h"
 #include "frame/panes/LQuorriFileExplorerList.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "grid/window/LGridView.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -571,6 +573,57 @@ TEST_F(ConvertWindow, CSVImportDialogPreviewsTheFileAndConvertsWithItsChoices) {
   EXPECT_NE(converted.find("n25"), std::string::npos) << converted;
   EXPECT_EQ(converted.find("<age>"), std::string::npos) << converted;
   EXPECT_TRUE(Active()->IsModified(false));
+}
+
+// The box whose value text is `value`, depth first; null when none.
+LGridBox* FindBoxWithValue(LGridBox* box, const std::u16string& value) {
+  if (!box) return nullptr;
+  if (LJSON_XMLGridBoxDataAccessorInterface* data = box->Data()) {
+    std::u16string text;
+    data->GetValueText(text);
+    if (text == value) return box;
+  }
+  for (LGridBox* child : box->children)
+    if (LGridBox* found = FindBoxWithValue(child, value)) return found;
+  return nullptr;
+}
+
+TEST_F(ConvertWindow, MinifyTrimsTheSelectedGridBoxesAndPrettyPrintKeepsTheCaretsMember) {
+  LQuorriDocument* document = Open("grid.json", R"({"a": "  x  ", "b": " y "})");
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdGridView));
+  ASSERT_TRUE(PumpUntil([&] { return document->ViewKind() == kViewGrid; }, 5));
+  auto* grid = dynamic_cast<LGridView*>(document->GetActiveView()->GetWindow());
+  ASSERT_NE(grid, nullptr);
+  LGridBox* box = FindBoxWithValue(grid->GetRoot(), u"  x  ");
+  ASSERT_NE(box, nullptr);
+  grid->SelectBox(box);
+  grid->SetFocus();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Char('R', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return FindBoxWithValue(grid->GetRoot(), u"x") != nullptr; }, 5));
+  EXPECT_NE(FindBoxWithValue(grid->GetRoot(), u" y "), nullptr) << "an unselected box is kept";
+  // One undo step brings it back.
+  grid->Undo();
+  EXPECT_NE(FindBoxWithValue(grid->GetRoot(), u"  x  "), nullptr);
+
+  // Pretty-print in the text view: the caret stays on its member.
+  LQuorriDocument* text = Open("caret.json", R"({"a":{"deep":1,"other":2},"z":3})");
+  ASSERT_NE(text, nullptr);
+  LQuorriStyledTextCtrl& control = *static_cast<LQuorriTextView&>(text->TextView()).Control();
+  control.SetFocus();
+  const int at = control.GetText().Find("deep");
+  ASSERT_GT(at, 0);
+  control.GotoPos(at + 1);
+  ASSERT_TRUE(PumpUntil([&] { return text->CurrentLocation().pointer == u"/a/deep"; }, 5))
+      << Utf16ToUtf8(text->CurrentLocation().pointer);
+  keys.Char('P', wxMOD_CONTROL | wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(*text).find('\n') != std::string::npos; }, 5));
+  Pump(10);
+  const int line = control.LineFromPosition(control.GetCurrentPos());
+  EXPECT_NE(control.GetLine(line).Find("deep"), wxNOT_FOUND) << control.GetLine(line).utf8_string();
+  EXPECT_TRUE(PumpUntil([&] { return text->CurrentLocation().pointer == u"/a/deep"; }, 5));
 }
 
 }  // namespace
