@@ -1,20 +1,22 @@
 #include "jsonschema/validator/JSONValidation.h"
 
 #include <cstdint>
+#include <exception>
 #include <new>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONNumberValue.h"
 #include "json/JSONParser.h"
-#include "foundation/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/StreamingValidation.h"
+#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -295,23 +297,52 @@ void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaR
   if (root) CheckNodeKeywordValues(root, out);
 }
 
+// Texts from this many code units on get their syntax check on a thread of
+// its own; for shorter ones a thread costs more than it saves.
+constexpr std::size_t kParallelSyntaxCheckUnits = 1 << 20;
+
 std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
                                                         std::u16string_view text,
                                                         const LJSONValidationSetup& setup) {
   std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
   if (!setup.schema) return results;
 
-  // The syntax check runs first: it reports every syntax error once, and
-  // raw control characters inside strings, which the tree builder accepts.
+  // The syntax check reports every syntax error once, and raw control
+  // characters inside strings, which the tree builder accepts. It reads the
+  // text on a thread of its own while this one builds the tree; its findings
+  // come first.
   const std::uint64_t shortages = MemoryShortageCount();
-  std::unique_ptr<LJSONValidatorResults> syntax =
-      CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
+  std::unique_ptr<LJSONValidatorResults> syntax;
+  std::exception_ptr syntaxFailure;
+  auto check = [&] {
+    try {
+      syntax = CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
+    } catch (const std::bad_alloc&) {
+      syntaxFailure = std::current_exception();
+    }
+  };
+  // The check's parse recurses once per nesting level, as the tree's does
+  // on this thread.
+  constexpr std::size_t kSyntaxCheckStackBytes = std::size_t{64} << 20;
+  std::unique_ptr<platform::WorkerThread> checker =
+      text.size() >= kParallelSyntaxCheckUnits
+          ? platform::WorkerThread::Start(check, kSyntaxCheckStackBytes)
+          : nullptr;
+  if (!checker) check();
+
+  bool parsedWellFormed = false;
+  std::unique_ptr<LJSONNodeDoc> tree;
+  try {
+    tree = ParseJSONTextToTree(text, true, parsedWellFormed);
+  } catch (...) {
+    if (checker) checker->Join();
+    throw;
+  }
+  if (checker) checker->Join();
+  if (syntaxFailure) std::rethrow_exception(syntaxFailure);
   const bool syntaxClean = syntax && syntax->wellFormed;
   if (syntax)
     for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
-
-  bool parsedWellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, true, parsedWellFormed);
   // A parse cut short by a lack of memory says nothing about the instance.
   if (MemoryShortageCount() != shortages) throw std::bad_alloc();
   if (!tree) {

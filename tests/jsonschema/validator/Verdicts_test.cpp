@@ -113,6 +113,38 @@ TEST(VerdictsTree, MegabyteValueMatchesItsPattern) {
   EXPECT_TRUE(results->findings.empty());
 }
 
+// A text long enough that the syntax check reads it beside the tree's parse
+// gives the findings in the same order as a short one: the syntax findings
+// first, at their places, then those of the schema.
+TEST(VerdictsTree, SyntaxFindingsComeFirstInLongTexts) {
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromText(
+      u"{\"properties\": {\"list\": {\"items\": {\"maxLength\": 1}}}}", u"", setup.sets, error);
+  for (const std::size_t padding : {std::size_t{10}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(padding);
+    const std::string text =
+        "{\"pad\": \"" + Letters(padding) + "\",\n\"list\": [\"x\ty\", \"o\",\n \"a\tb\"]}";
+    LJSONSchemaValidatorDraft4 validator;
+    const auto results = ValidateJSONTree(validator, U(text), setup);
+    ASSERT_EQ(results->findings.size(), 4u) << Descriptions(*results);
+    const std::uint32_t lines[] = {2, 3, 0, 0};
+    const std::uint32_t columns[] = {12, 4, 0, 0};
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(results->findings[i]->kind, kValidateResultError);
+      EXPECT_EQ(A(results->findings[i]->description).starts_with("Unexpected character(s): 0009"),
+                i < 2);
+      EXPECT_EQ(results->findings[i]->line, lines[i]);
+      EXPECT_EQ(results->findings[i]->column, columns[i]);
+    }
+    EXPECT_EQ(A(results->findings[2]->jsonpointerInstance), "#/list/0");
+    EXPECT_EQ(A(results->findings[3]->jsonpointerInstance), "#/list/2");
+    EXPECT_FALSE(results->wellFormed);
+    EXPECT_FALSE(results->valid);
+  }
+}
+
 // Texts that are JSON but no schema give no schema at all.
 TEST(SchemaFromText, RefusesValuesThatAreNoSchema) {
   for (const char16_t* text : {u"[1]", u"\"x\"", u"1", u"null"}) {
