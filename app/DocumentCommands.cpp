@@ -20,6 +20,7 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/LQuorriPreviewPane.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ public:
     app_.UpdateQuickAssocPane();
     app_.UpdateSchemaInfoPane();
     app_.UpdateElementsPane();
+    app_.ShowPreviewOf(&document);
     // The watch follows the active document's folder too.
     app_.StopFolderWatch();
     app_.StartFolderWatch(&document, {});
@@ -91,8 +93,9 @@ public:
     return app_.DocumentHost().Ask(text, buttons, icon);
   }
   bool SaveDocument(LQuorriDocument& document) override { return document.Save(false); }
-  // The preview pane keeps nothing of documents yet.
-  void ForgetPreview(LQuorriDocument&) override {}
+  void ForgetPreview(LQuorriDocument& document) override {
+    if (LQuorriPreviewPane* pane = app_.PreviewPane()) pane->ForgetDocument(document);
+  }
   bool CloseDocumentTab(LQuorriDocument& document) override {
     return editor_->CloseDocument(&document);
   }

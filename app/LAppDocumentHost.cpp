@@ -16,6 +16,7 @@
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
 #include "frame/LFrameJobMailbox.h"
+#include "frame/panes/LQuorriPreviewPane.h"
 #include "xml/parsers/LXMLInfo.h"
 
 namespace {
@@ -117,6 +118,14 @@ LDocumentValidationServices* LAppDocumentHost::ValidationServices() {
 
 LDocumentContextPanes* LAppDocumentHost::ContextPanes() {
   return app_.ContextPanes();
+}
+
+LDocumentPreviewPane* LAppDocumentHost::PreviewPane() {
+  return app_.PreviewPane();
+}
+
+LXSLEngine* LAppDocumentHost::XSLEngine() {
+  return app_.XSLEngine();
 }
 
 LQuorriDocument* LAppDocumentHost::ActiveDocument() const {

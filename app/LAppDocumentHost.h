@@ -41,12 +41,13 @@ public:
   std::uint32_t TickCount() const override;
   LDocumentValidationServices* ValidationServices() override;
   LDocumentContextPanes* ContextPanes() override;
+  LDocumentPreviewPane* PreviewPane() override;
+  LXSLEngine* XSLEngine() override;
 
   // The history database, opened at its first use; null when it cannot be.
   LQuorriDB* HistoryDatabase();
 
 private:
-
   QuorriAppApp& app_;
   std::unique_ptr<LUserDialogs> dialogs_;
   std::unique_ptr<LQuorriDB> database_;

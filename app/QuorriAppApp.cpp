@@ -185,6 +185,7 @@ bool QuorriAppApp::OpenMainFrame() {
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
   ConnectContextPanes(*frame);
   ConnectToolPanes(*frame);
+  ConnectPreviewPane(*frame);
   FillPoolLists();
   SetTopWindow(frame);
   frame->Show();
@@ -273,6 +274,7 @@ void QuorriAppApp::AddCommands() {
   AddBatchCommands();
   AddFormatCommands();
   AddContextPaneCommands();
+  AddPreviewCommands();
   AddHelpCommands();
   AddDebuggerCommands();
   commands_.Add(kCmdOpenFromSchemaLibrary, [this] { OpenFromSchemaLibrary(*this); });

@@ -17,22 +17,22 @@
 
 #include "app/DisplaySettings.h"
 #include "app/LAppDocumentHost.h"
-#include "editor/document/DocumentContextPanes.h"
-#include "jsonschema/model/RDFClassCatalog.h"
 #include "app/LCommandMap.h"
 #include "app/LQuickBatchHostInterface.h"
 #include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
 #include "dsig/LCertificateID.h"
+#include "editor/document/DocumentContextPanes.h"
 #include "foundation/AppInterface.h"
 #include "foundation/ExternalTools.h"
+#include "foundation/FileRecordStore.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
-#include "foundation/FileRecordStore.h"
 #include "frame/LMainFrameHost.h"
-#include "frame/panes/LQuorriMirrowaxReportDlgInterface.h"
 #include "frame/panes/LFileExplorerHost.h"
+#include "frame/panes/LQuorriMirrowaxReportDlgInterface.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
+#include "jsonschema/model/RDFClassCatalog.h"
 
 class QuorriQuickBatchDlg;
 class LAppSchemaDebugger;
@@ -52,6 +52,7 @@ class LQuorriDocument;
 class LQuorriEditorParentWnd;
 class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
+class LQuorriPreviewPane;
 class LQuorriResultsPane;
 class LValidateResults;
 class LXSLEngine;
@@ -185,6 +186,15 @@ public:
   void SetElementsUpdates(bool on) { elementsUpdates_ = on; }
   // The "Display JSON pointer in status line" switch (off at start, never saved).
   bool IsJSONPointerInStatusLine() const { return jsonPointerInStatusLine_; }
+
+  // The Preview pane (PreviewCommands.cpp) -----------------------------------
+  // Null without a main frame.
+  LQuorriPreviewPane* PreviewPane() const;
+  // The document's preview (mode kept), else the pane hidden.
+  void ShowPreviewOf(LQuorriDocument* document);
+  // "Refresh": the active document's preview made again and shown.
+  void RefreshPreview();
+
   // Opens the schema at a definition: a relative path from `from`'s folder,
   // an empty one `from` itself; activated without focus, then the pointer.
   void OpenSchemaDefinition(std::u16string_view schemaPath, std::u16string_view schemaPointer,
@@ -423,6 +433,8 @@ private:
   void ConnectContextPanes(CMainFrame& frame);
   // The JSONPatch and Web Service Query panes' events (ToolPaneEvents.cpp).
   void ConnectToolPanes(CMainFrame& frame);
+  void AddPreviewCommands();
+  void ConnectPreviewPane(CMainFrame& frame);
   void LoadRDFClassCatalog();
   LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);

@@ -23,6 +23,7 @@ class LQuorriSchemaTestingPane;
 class LQuorriElementsPane;
 class LQuorriJSONPatchPane;
 class LQuorriWebServiceTesterPane;
+class LQuorriPreviewPane;
 class LQuorriQuickAssocPane;
 class LQuorriSchemaInfoPane;
 class LQuorriResultsPane;
@@ -58,6 +59,7 @@ public:
   LQuorriSchemaInfoPane* SchemaInfoPane() const;
   LQuorriJSONPatchPane* JSONPatchPane() const;
   LQuorriWebServiceTesterPane* WebServiceTesterPane() const;
+  LQuorriPreviewPane* PreviewPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.

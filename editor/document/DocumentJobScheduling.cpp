@@ -3,13 +3,13 @@
 // and the starters that hand a task record to a worker thread.
 #include <string>
 
+#include "editor/document/JSONReferenceHover.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LEditingComponent.h"
-#include "editor/document/JSONReferenceHover.h"
 #include "editor/document/LQuorriDocument.h"
-#include "editor/document/StyledTextReader.h"
 #include "editor/document/LQuorriDocumentHost.h"
+#include "editor/document/StyledTextReader.h"
 #include "foundation/LAppOptions.h"
 #include "platform/WorkerThread.h"
 
@@ -144,6 +144,11 @@ void LQuorriDocument::OnIdleUpdate() {
       QuietFor(now, jobs_.sampleParseTick, kQuietSampleParseMs)) {
     jobs_.sampleParsePending = false;
     StartBackgroundParse();
+  }
+  if (jobs_.sampleHighlightPending &&
+      QuietFor(now, jobs_.sampleHighlightTick, kQuietSampleHighlightMs)) {
+    jobs_.sampleHighlightPending = false;
+    HighlightSampleDataForCaret();
   }
   if (jobs_.schemaGenerationPending && jobs_.runningSchemaGenerations < kMaxRunningJobsOfAKind &&
       QuietFor(now, jobs_.schemaGenerationTick, kQuietSchemaGenerationMs)) {

@@ -5,6 +5,7 @@
 #include "editor/document/LDocumentValidationTask.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
+#include "editor/document/SampleDataMap.h"
 #include "foundation/LMemChunkBuffer.h"
 #include "json/JSONFormatCommands.h"
 #include "json/JSONInterfaceImpl.h"
@@ -22,9 +23,6 @@
 namespace {
 
 std::atomic<int> runningSchemaAnalyses{0};
-
-// Sample data generation gives up after this many milliseconds.
-constexpr std::int64_t kSampleTimeLimitMs = 10000;
 
 // The record leaves its mailbox behind: a record waiting in a mailbox must
 // not keep that mailbox alive.
@@ -46,6 +44,9 @@ void ReceiveParse(LDocumentParseTask& task, LQuorriDocumentHost& host) {
   LQuorriDocument* document = OpenDocumentOf(task, host);
   if (!document) return;
   document->jsonState = task.state;
+  if (host.ActiveDocument() != document) return;
+  document->OnParseFinished(document->jsonState.text);
+  document->HighlightSampleDataForCaret();
 }
 
 void ReceivePointerAtPosition(LDocumentPointerAtPositionTask& task, LQuorriDocumentHost& host) {
@@ -122,29 +123,7 @@ int RunningSchemaAnalyses() {
 void DocumentParseThreadProc(std::unique_ptr<LDocumentParseTask> task) {
   std::u16string text;
   task->snapshot.ToText(text);
-  bool wellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, false, wellFormed);
-  if (tree && wellFormed) {
-    LJSONSchemaReferenceSets sets;
-    std::shared_ptr<LJSONSchemaNode> schema =
-        CreateSchemaFromJSONDocument(tree.get(), task->documentPath, false, sets);
-    task->state.schemaTree = schema;
-    if (schema) {
-      std::unique_ptr<LJSONNode> sample;
-      std::vector<LValidationFixOperation> applied;
-      LSampleRandom random;
-      GenerateSampleInstance(schema.get(), sets, sample, applied, false, task->loader,
-                             kSampleTimeLimitMs, random);
-      if (sample) {
-        const std::u16string indent = task->indentCount >= 0
-                                          ? std::u16string(task->indentCount, u' ')
-                                          : std::u16string(u"\t");
-        SerializeJSONNode(sample.get(), task->state.text, 0, indent);
-        task->state.documentTree = std::move(sample);
-      }
-    }
-  }
-  tree.reset();
+  BuildSchemaSampleData(text, task->documentPath, task->loader, task->indentCount, task->state);
   PostFinished(kJobParseFinished, std::move(task));
 }
 

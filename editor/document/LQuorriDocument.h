@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/document/DocumentPreviewPane.h"
 #include "editor/document/LContentSnapshot.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriTextViewBase.h"
@@ -234,6 +235,23 @@ public:
   LQuorriDocumentHost* Host() const { return host_; }
   LDocumentLoader* Loader() const { return loader_; }
   LAppOptions& Settings() const { return settings_; }
+
+  // Preview (DocumentPreview.cpp) -------------------------------------------
+
+  // Writes the document's HTML preview into its preview file: its
+  // stylesheet's output, or its own text for an HTML document. False, with
+  // the reason in `errorText` where there is one to tell.
+  bool GeneratePreview(std::u16string& errorText);
+  // Registers the preview of a document just loaded and, with
+  // "GeneratePreviewOnOpen", makes and shows it.
+  void PreparePreviewOnLoad();
+  // New sample data of a schema document: the Preview pane shows it as text.
+  void OnParseFinished(const std::u16string& sampleText);
+  // Marks, in the Preview pane's text, the sample value of the schema node
+  // at the caret.
+  void HighlightSampleDataForCaret();
+  // What the Preview pane keeps for this document.
+  LPreviewEntry preview;
 
   // Validation and results (DocumentValidation.cpp) --------------------------
 

@@ -15,12 +15,14 @@
 
 class LAppOptions;
 class LDocumentContextPanes;
+class LDocumentPreviewPane;
 class LDocumentLoader;
 class LDocumentValidationServices;
 class LFileExtensionTable;
 class LJobMailbox;
 class LQuorriDocument;
 class LXMLInfo;
+class LXSLEngine;
 struct LDocumentAssociations;
 
 // The buttons of a question and the answers.
@@ -81,4 +83,8 @@ public:
   // The panes that show what the schema says at the caret; null without a
   // main window.
   virtual LDocumentContextPanes* ContextPanes() { return nullptr; }
+  // The Preview pane; null without a main window.
+  virtual LDocumentPreviewPane* PreviewPane() { return nullptr; }
+  // The XSLT engine that makes stylesheet previews; null without one.
+  virtual LXSLEngine* XSLEngine() { return nullptr; }
 };

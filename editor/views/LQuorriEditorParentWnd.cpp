@@ -208,6 +208,7 @@ LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
   if (LQuorriView* view = document->GetActiveView()) view->ApplyFont(editorFont_);
   UpdateTabTitle(document);
   if (initialResults != nullptr) document->lastCheckResults = initialResults->Clone(-1);
+  document->PreparePreviewOnLoad();
   return document;
 }
 
