@@ -41,6 +41,7 @@ public:
     app_.UpdateSchemaInfoPane();
     app_.UpdateElementsPane();
     app_.ShowPreviewOf(&document);
+    app_.UpdateJSONPointerPane();
     // The watch follows the active document's folder too.
     app_.StopFolderWatch();
     app_.StartFolderWatch(&document, {});

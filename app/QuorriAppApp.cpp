@@ -25,6 +25,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/HandOver.h"
 #include "frame/LookRules.h"
+#include "frame/panes/LQuorriXPathPane.h"
 #include "frame/panes/LReportCtrlValidatorWndParentInterface.h"
 #include "jsonschema/model/MetaSchemas.h"
 #include "platform/InstanceChannel.h"
@@ -186,6 +187,7 @@ bool QuorriAppApp::OpenMainFrame() {
   ConnectContextPanes(*frame);
   ConnectToolPanes(*frame);
   ConnectPreviewPane(*frame);
+  ConnectXPathPane(*frame);
   FillPoolLists();
   SetTopWindow(frame);
   frame->Show();
@@ -275,6 +277,7 @@ void QuorriAppApp::AddCommands() {
   AddFormatCommands();
   AddContextPaneCommands();
   AddPreviewCommands();
+  AddXPathCommands();
   AddHelpCommands();
   AddDebuggerCommands();
   commands_.Add(kCmdOpenFromSchemaLibrary, [this] { OpenFromSchemaLibrary(*this); });

@@ -53,6 +53,8 @@ class LQuorriEditorParentWnd;
 class LQuorriFileExplorerParentWnd;
 class LQuorriReportsParentWnd;
 class LQuorriPreviewPane;
+class LQuorriXPathPane;
+class LQuorriXPathPaneEvents;
 class LQuorriResultsPane;
 class LValidateResults;
 class LXSLEngine;
@@ -195,6 +197,16 @@ public:
   // "Refresh": the active document's preview made again and shown.
   void RefreshPreview();
 
+  // The XPath Evaluator (XPathPaneCommands.cpp) --------------------------------
+  // Null without a main frame.
+  LQuorriXPathPane* XPathPane() const;
+  // Evaluates the pane's expression on the active document: a JSON Pointer
+  // for JSON documents, XPath for XML ones; the entries go to the pane.
+  void EvaluateExpression(bool fromSelection, bool onTyping);
+  // Moves the editor to the entry's node (or the evaluated pointer).
+  void OnXPathResultSelected(int index);
+  // The pane's caption for the active document.
+  void UpdateJSONPointerPane();
   // Opens the schema at a definition: a relative path from `from`'s folder,
   // an empty one `from` itself; activated without focus, then the pointer.
   void OpenSchemaDefinition(std::u16string_view schemaPath, std::u16string_view schemaPointer,
@@ -434,6 +446,8 @@ private:
   // The JSONPatch and Web Service Query panes' events (ToolPaneEvents.cpp).
   void ConnectToolPanes(CMainFrame& frame);
   void AddPreviewCommands();
+  void AddXPathCommands();
+  void ConnectXPathPane(CMainFrame& frame);
   void ConnectPreviewPane(CMainFrame& frame);
   void LoadRDFClassCatalog();
   LQuorriDocument* ActiveEditorDocument() const;
@@ -538,6 +552,9 @@ private:
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LDocumentContextPanes> contextPanes_;
   std::unique_ptr<LAppToolPaneEvents> toolPaneEvents_;
+  std::unique_ptr<LQuorriXPathPaneEvents> xpathEvents_;
+  // The pointer of the last JSON Pointer evaluation (its rows select it again).
+  std::u16string evaluatedPointer_;
   bool elementsUpdates_ = true;
   bool jsonPointerInStatusLine_ = false;
   std::unique_ptr<LRDFClassCatalog> rdfClasses_;

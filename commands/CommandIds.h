@@ -20,6 +20,8 @@ enum LCommandId : int {
   kCmdToggleDocumentIsJSONSchema = 276,  // the Quick Associations check box
   kCmdOpenRootSchema = 277,
   kCmdOpenStylesheet = 279,
+  kCmdEvaluateExpression = 282,  // the XPath Evaluator's button; its menu's "From document start"
+  kCmdEvaluateFromSelection = 284,  // its menu's "From current selection"
   kCmdConvertCSV = 288,
   kCmdConvertJSONToCSV = 291,
   kCmdGenerateSampleFromSchema = 322,

@@ -37,6 +37,7 @@
 #include "frame/panes/LQuorriSchemaInfoPane.h"
 #include "frame/panes/LQuorriSchemaTestingPane.h"
 #include "frame/panes/LQuorriWebServiceTesterPane.h"
+#include "frame/panes/LQuorriXPathPane.h"
 #include "grid/window/LGridViewFactory.h"
 #include "grid/window/LQuorriGridView.h"
 
@@ -274,6 +275,11 @@ void CMainFrame::CreatePanes() {
     } else if (spec.id == kPaneTesting) {
       pane = new LQuorriSchemaTestingPane(notebook, ToToolkitId(spec.id), spec.caption,
                                           host_->SharedFonts().MediumUI);
+    } else if (spec.id == kPaneXPathEvaluator) {
+      auto* xpath = new LQuorriXPathPane(notebook, ToToolkitId(spec.id), spec.caption,
+                                         host_->SharedFonts().SmallDialog);
+      xpath->SetCommandTarget(this);
+      pane = xpath;
     } else if (spec.id == kPanePreview) {
       auto* preview =
           new LQuorriPreviewPane(notebook, ToToolkitId(spec.id), spec.caption, host_->Colors(),
@@ -469,357 +475,363 @@ LQuorriJSONPatchPane* CMainFrame::JSONPatchPane() const {
   return static_cast<LQuorriJSONPatchPane*>(FindPane(kPaneJSONPatch));
 }
 
+LQuorriXPathPane* CMainFrame::XPathPane() const {
+  return static_cast<LQuorriXPathPane*>(FindPane(kPaneXPathEvaluator));
+}
+
+LQuorriPreviewPane* CMainFrame::PreviewPane() const {
+  return static_cast<LQuorriPreviewPane*>(FindPane(kPanePreview));
+}
+
 LQuorriWebServiceTesterPane* CMainFrame::WebServiceTesterPane() const {
   return static_cast<LQuorriWebServiceTesterPane*>(FindPane(kPaneWebServiceQuery));
-  LQuorriPreviewPane* CMainFrame::PreviewPane() const {
-    return static_cast<LQuorriPreviewPane*>(FindPane(kPanePreview));
-  }
+}
 
-  wxAuiNotebook* CMainFrame::PaneGroup(int id) const {
-    const auto it = paneGroups_.find(id);
-    return it == paneGroups_.end() ? nullptr : it->second;
-  }
+wxAuiNotebook* CMainFrame::PaneGroup(int id) const {
+  const auto it = paneGroups_.find(id);
+  return it == paneGroups_.end() ? nullptr : it->second;
+}
 
-  void CMainFrame::ShowPane(int id) {
-    wxAuiNotebook* group = PaneGroup(id);
-    if (!group) return;
-    const int page = group->GetPageIndex(FindPane(id));
-    if (page != wxNOT_FOUND) group->SetSelection(page);
-    dockManager_.GetPane(group).Show();
+void CMainFrame::ShowPane(int id) {
+  wxAuiNotebook* group = PaneGroup(id);
+  if (!group) return;
+  const int page = group->GetPageIndex(FindPane(id));
+  if (page != wxNOT_FOUND) group->SetSelection(page);
+  dockManager_.GetPane(group).Show();
+  UpdatePaneCaption(group);
+  dockManager_.Update();
+}
+
+void CMainFrame::UpdatePaneCaption(wxAuiNotebook* group) {
+  const int page = group->GetSelection();
+  if (page == wxNOT_FOUND) return;
+  wxAuiPaneInfo& info = dockManager_.GetPane(group);
+  if (info.IsOk()) info.Caption(static_cast<LQuorriDockPane*>(group->GetPage(page))->Caption());
+}
+
+void CMainFrame::OnGroupPageChanged(wxAuiNotebookEvent& event) {
+  if (auto* group = dynamic_cast<wxAuiNotebook*>(event.GetEventObject())) {
     UpdatePaneCaption(group);
     dockManager_.Update();
   }
+  event.Skip();
+}
 
-  void CMainFrame::UpdatePaneCaption(wxAuiNotebook * group) {
-    const int page = group->GetSelection();
-    if (page == wxNOT_FOUND) return;
-    wxAuiPaneInfo& info = dockManager_.GetPane(group);
-    if (info.IsOk()) info.Caption(static_cast<LQuorriDockPane*>(group->GetPage(page))->Caption());
+LQuorriFileExplorerParentWnd* CMainFrame::FileExplorer() const {
+  return dynamic_cast<LQuorriFileExplorerParentWnd*>(fileExplorerWindow_);
+}
+
+LQuorriReportsParentWnd* CMainFrame::Reports() const {
+  return dynamic_cast<LQuorriReportsParentWnd*>(reportsWindow_);
+}
+
+bool CMainFrame::IsEditorTabActive() const {
+  return editorTabCtrl_ && editorTabCtrl_->GetSelection() == 0;
+}
+
+void CMainFrame::SetStatusText16(const std::u16string& text, int field) {
+  if (statusBar_ && field >= 0 && field < statusBar_->GetFieldsCount())
+    statusBar_->SetStatusText(ToWx(text), field);
+}
+
+void CMainFrame::ShowIdleStatusText() {
+  SetStatusText16(kIdleStatusText, kStatusMessageField);
+}
+
+void CMainFrame::UpdateIndicators() {
+  const auto fields = StatusBarTable();
+  const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+  for (std::size_t i = 0, k = 0; i < fields.size() && k < 3; ++i) {
+    if (!fields[i].indicator) continue;
+    const wxString text = wxGetKeyState(keys[k++]) ? ToWx(fields[i].indicator) : wxString();
+    if (statusBar_->GetStatusText(static_cast<int>(i)) != text)
+      statusBar_->SetStatusText(text, static_cast<int>(i));
   }
+}
 
-  void CMainFrame::OnGroupPageChanged(wxAuiNotebookEvent & event) {
-    if (auto* group = dynamic_cast<wxAuiNotebook*>(event.GetEventObject())) {
-      UpdatePaneCaption(group);
-      dockManager_.Update();
-    }
-    event.Skip();
-  }
+void CMainFrame::UpdateEditorTabStrip() {
+  // The strip shows only while there is more than the "Editor" tab.
+  const bool single = editorTabCtrl_->GetPageCount() <= 1;
+  if (single == editorTabStripHidden_) return;
+  editorTabStripHidden_ = single;
+  editorTabCtrl_->SetTabCtrlHeight(single ? 0 : -1);
+}
 
-  LQuorriFileExplorerParentWnd* CMainFrame::FileExplorer() const {
-    return dynamic_cast<LQuorriFileExplorerParentWnd*>(fileExplorerWindow_);
-  }
+void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent& event) {
+  if (host_) host_->OnMainTabChanged();
+  ShowIdleStatusText();
+  event.Skip();
+}
 
-  LQuorriReportsParentWnd* CMainFrame::Reports() const {
-    return dynamic_cast<LQuorriReportsParentWnd*>(reportsWindow_);
-  }
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  // Coming back to the program, the typing goes on in the active view,
+  // unless the focus already rests in one of the frame's windows.
+  if (!event.GetActive() || !host_ || !IsEditorTabActive()) return;
+  wxWindow* focus = wxWindow::FindFocus();
+  if (focus != nullptr && wxGetTopLevelParent(focus) == this) return;
+  if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_))
+    if (LQuorriDocument* document = editor->GetActiveDocument())
+      if (LQuorriView* view = document->GetActiveView()) view->SetFocus();
+}
 
-  bool CMainFrame::IsEditorTabActive() const {
-    return editorTabCtrl_ && editorTabCtrl_->GetSelection() == 0;
-  }
-
-  void CMainFrame::SetStatusText16(const std::u16string& text, int field) {
-    if (statusBar_ && field >= 0 && field < statusBar_->GetFieldsCount())
-      statusBar_->SetStatusText(ToWx(text), field);
-  }
-
-  void CMainFrame::ShowIdleStatusText() {
-    SetStatusText16(kIdleStatusText, kStatusMessageField);
-  }
-
-  void CMainFrame::UpdateIndicators() {
-    const auto fields = StatusBarTable();
-    const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
-    for (std::size_t i = 0, k = 0; i < fields.size() && k < 3; ++i) {
-      if (!fields[i].indicator) continue;
-      const wxString text = wxGetKeyState(keys[k++]) ? ToWx(fields[i].indicator) : wxString();
-      if (statusBar_->GetStatusText(static_cast<int>(i)) != text)
-        statusBar_->SetStatusText(text, static_cast<int>(i));
-    }
-  }
-
-  void CMainFrame::UpdateEditorTabStrip() {
-    // The strip shows only while there is more than the "Editor" tab.
-    const bool single = editorTabCtrl_->GetPageCount() <= 1;
-    if (single == editorTabStripHidden_) return;
-    editorTabStripHidden_ = single;
-    editorTabCtrl_->SetTabCtrlHeight(single ? 0 : -1);
-  }
-
-  void CMainFrame::OnEditorTabChanged(wxAuiNotebookEvent & event) {
-    if (host_) host_->OnMainTabChanged();
-    ShowIdleStatusText();
-    event.Skip();
-  }
-
-  void CMainFrame::OnActivate(wxActivateEvent & event) {
-    event.Skip();
-    // Coming back to the program, the typing goes on in the active view,
-    // unless the focus already rests in one of the frame's windows.
-    if (!event.GetActive() || !host_ || !IsEditorTabActive()) return;
-    wxWindow* focus = wxWindow::FindFocus();
-    if (focus != nullptr && wxGetTopLevelParent(focus) == this) return;
-    if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_))
-      if (LQuorriDocument* document = editor->GetActiveDocument())
-        if (LQuorriView* view = document->GetActiveView()) view->SetFocus();
-  }
-
-  void CMainFrame::OnIdle(wxIdleEvent & event) {
-    if (statusBar_) UpdateIndicators();
-    if (editorTabCtrl_) UpdateEditorTabStrip();
-    if (host_) {
-      host_->OpenQueuedPaths();
-      if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_)) {
-        LQuorriDocument* document = editor->GetActiveDocument();
-        if (document) {
-          document->OnIdleUpdate();
-          editor->UpdateTabTitle(document);
-        }
-        const wxString title = ToWx(MainFrameTitle(
-            document && IsEditorTabActive() ? document->DisplayName() : std::u16string()));
-        if (GetTitle() != title) SetTitle(title);
-        for (const auto& document : editor->Documents()) document->ShowValidationAnnotations();
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  if (statusBar_) UpdateIndicators();
+  if (editorTabCtrl_) UpdateEditorTabStrip();
+  if (host_) {
+    host_->OpenQueuedPaths();
+    if (auto* editor = dynamic_cast<LQuorriEditorParentWnd*>(editorWindow_)) {
+      LQuorriDocument* document = editor->GetActiveDocument();
+      if (document) {
+        document->OnIdleUpdate();
+        editor->UpdateTabTitle(document);
       }
+      const wxString title = ToWx(MainFrameTitle(
+          document && IsEditorTabActive() ? document->DisplayName() : std::u16string()));
+      if (GetTitle() != title) SetTitle(title);
+      for (const auto& document : editor->Documents()) document->ShowValidationAnnotations();
     }
-    event.Skip();
   }
+  event.Skip();
+}
 
-  void CMainFrame::UpdateScaledFonts() {
-    if (!GetHandle() || !host_) return;
-    const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
-    wxFont font = host_->SharedFonts().MediumUI;
-    if (!font.IsOk()) font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    const int height = font.GetPixelSize().y;
-    if (height != 0) font.SetPixelSize(wxSize(0, ScaleFontHeight(height, dpi)));
-    menuBarFont_ = font;
-    toolbarFont_ = font;
-    if (GetMenuBar()) GetMenuBar()->SetFont(menuBarFont_);
-    // The labels are measured again in the new font, so that none runs under
-    // the next tool.
-    for (wxAuiToolBar* bar : {mainToolbar_, debuggerToolbar_}) {
-      if (!bar) continue;
-      bar->SetFont(toolbarFont_);
-      bar->Realize();
-      wxAuiPaneInfo& pane = dockManager_.GetPane(bar);
-      if (pane.IsOk()) pane.BestSize(bar->GetBestSize());
-    }
-    Layout();
+void CMainFrame::UpdateScaledFonts() {
+  if (!GetHandle() || !host_) return;
+  const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
+  wxFont font = host_->SharedFonts().MediumUI;
+  if (!font.IsOk()) font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  const int height = font.GetPixelSize().y;
+  if (height != 0) font.SetPixelSize(wxSize(0, ScaleFontHeight(height, dpi)));
+  menuBarFont_ = font;
+  toolbarFont_ = font;
+  if (GetMenuBar()) GetMenuBar()->SetFont(menuBarFont_);
+  // The labels are measured again in the new font, so that none runs under
+  // the next tool.
+  for (wxAuiToolBar* bar : {mainToolbar_, debuggerToolbar_}) {
+    if (!bar) continue;
+    bar->SetFont(toolbarFont_);
+    bar->Realize();
+    wxAuiPaneInfo& pane = dockManager_.GetPane(bar);
+    if (pane.IsOk()) pane.BestSize(bar->GetBestSize());
+  }
+  Layout();
+  dockManager_.Update();
+  Refresh();
+}
+
+void CMainFrame::OnDpiChanged(wxDPIChangedEvent& event) {
+  UpdateScaledFonts();
+  event.Skip();
+}
+
+void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
+  if (auto* light = dynamic_cast<CMFCVisualManagerCustom*>(dockManager_.GetArtProvider())) {
+    light->OnUpdateSystemColors();
     dockManager_.Update();
-    Refresh();
   }
+  event.Skip();
+}
 
-  void CMainFrame::OnDpiChanged(wxDPIChangedEvent & event) {
-    UpdateScaledFonts();
+void CMainFrame::OnProfilerDropDown(wxAuiToolBarEvent& event) {
+  if (!event.IsDropDownClicked() || FromToolkitId(event.GetId()) != kCmdProfilerData) {
     event.Skip();
+    return;
   }
+  wxMenu menu;
+  for (const auto& item : ProfilerDataMenuTable())
+    menu.Append(ToToolkitId(item.id), ToWx(item.text), wxString(), wxITEM_CHECK);
+  mainToolbar_->SetToolSticky(event.GetId(), true);  // toolkit ids from here on
+  const wxRect rect = mainToolbar_->GetToolRect(event.GetId());
+  PopupMenu(&menu, mainToolbar_->ClientToScreen(rect.GetBottomLeft()) - GetScreenPosition() -
+                       GetClientAreaOrigin());
+  mainToolbar_->SetToolSticky(event.GetId(), false);
+}
 
-  void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent & event) {
-    if (auto* light = dynamic_cast<CMFCVisualManagerCustom*>(dockManager_.GetArtProvider())) {
-      light->OnUpdateSystemColors();
+void CMainFrame::BringToFront() {
+  if (IsIconized()) Iconize(false);
+  Show();
+  Raise();
+}
+
+std::unique_ptr<LWorkerRecord> CMainFrame::OnCopyData(LWorkerMessageEvent& event) {
+  auto* record = dynamic_cast<LHandOverRecord*>(event.Record());
+  if (!host_ || !record || record->Tag != kHandOverTag) return nullptr;
+  const std::u16string path = DecodeHandOverPath(record->Data);
+  if (path.empty()) return nullptr;
+  BringToFront();
+  host_->QueuePathToOpen(path);
+  wxWakeUpIdle();
+  return nullptr;
+}
+
+void CMainFrame::OnWorkerMessage(LWorkerMessageEvent& event) {
+  const auto it = messageHandlers_.find(event.Message());
+  std::unique_ptr<LWorkerRecord> answer;
+  if (it != messageHandlers_.end() && it->second) answer = it->second(event);
+  // A sent message always gets its answer, so that its sender stops waiting
+  // at once; the record itself is freed with the event.
+  if (event.IsSent()) event.Reply(std::move(answer));
+}
+
+bool CMainFrame::HandleFrameCommand(int id) {
+  switch (id) {
+    case kCmdMainToolbar:
+    case kCmdDebuggerToolbar: {
+      wxAuiPaneInfo& info = dockManager_.GetPane(
+          id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_) : debuggerToolbar_);
+      info.Show(!info.IsShown());
       dockManager_.Update();
+      return true;
     }
-    event.Skip();
+    case kCmdExit:
+      Close();
+      return true;
+    default:
+      return false;
   }
+}
 
-  void CMainFrame::OnProfilerDropDown(wxAuiToolBarEvent & event) {
-    if (!event.IsDropDownClicked() || FromToolkitId(event.GetId()) != kCmdProfilerData) {
-      event.Skip();
-      return;
-    }
-    wxMenu menu;
-    for (const auto& item : ProfilerDataMenuTable())
-      menu.Append(ToToolkitId(item.id), ToWx(item.text), wxString(), wxITEM_CHECK);
-    mainToolbar_->SetToolSticky(event.GetId(), true);  // toolkit ids from here on
-    const wxRect rect = mainToolbar_->GetToolRect(event.GetId());
-    PopupMenu(&menu, mainToolbar_->ClientToScreen(rect.GetBottomLeft()) - GetScreenPosition() -
-                         GetClientAreaOrigin());
-    mainToolbar_->SetToolSticky(event.GetId(), false);
-  }
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+  const int id = FromToolkitId(event.GetId());
+  if (HandleFrameCommand(id)) return;
+  if (IsEditCommand(id) && RouteEditCommand(id)) return;
+  if (host_ && host_->ExecuteCommand(id)) return;
+  event.Skip();
+}
 
-  void CMainFrame::BringToFront() {
-    if (IsIconized()) Iconize(false);
-    Show();
-    Raise();
-  }
-
-  std::unique_ptr<LWorkerRecord> CMainFrame::OnCopyData(LWorkerMessageEvent & event) {
-    auto* record = dynamic_cast<LHandOverRecord*>(event.Record());
-    if (!host_ || !record || record->Tag != kHandOverTag) return nullptr;
-    const std::u16string path = DecodeHandOverPath(record->Data);
-    if (path.empty()) return nullptr;
-    BringToFront();
-    host_->QueuePathToOpen(path);
-    wxWakeUpIdle();
-    return nullptr;
-  }
-
-  void CMainFrame::OnWorkerMessage(LWorkerMessageEvent & event) {
-    const auto it = messageHandlers_.find(event.Message());
-    std::unique_ptr<LWorkerRecord> answer;
-    if (it != messageHandlers_.end() && it->second) answer = it->second(event);
-    // A sent message always gets its answer, so that its sender stops waiting
-    // at once; the record itself is freed with the event.
-    if (event.IsSent()) event.Reply(std::move(answer));
-  }
-
-  bool CMainFrame::HandleFrameCommand(int id) {
+bool CMainFrame::RouteEditCommand(int id) {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (host_ && !IsInside(focus, fileExplorerWindow_) && IsEditorTabActive() &&
+      host_->ExecuteDocumentEditCommand(id))
+    return true;
+  // A pane's own editor: the panes hold editing components outside the editor area.
+  if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
+      editor && !IsInside(editor, editorTabCtrl_)) {
     switch (id) {
-      case kCmdMainToolbar:
-      case kCmdDebuggerToolbar: {
-        wxAuiPaneInfo& info = dockManager_.GetPane(
-            id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_) : debuggerToolbar_);
-        info.Show(!info.IsShown());
-        dockManager_.Update();
+      case kCmdEditCopy:
+        editor->Copy();
         return true;
-      }
-      case kCmdExit:
-        Close();
+      case kCmdEditCut:
+        editor->Cut();
+        return true;
+      case kCmdEditPaste:
+        editor->Paste();
+        return true;
+      case kCmdEditSelectAll:
+        editor->SelectAll();
+        return true;
+      case kCmdEditUndo:
+        editor->Undo();
+        return true;
+      case kCmdEditRedo:
+        editor->Redo();
         return true;
       default:
         return false;
     }
   }
-
-  void CMainFrame::OnCommand(wxCommandEvent & event) {
-    const int id = FromToolkitId(event.GetId());
-    if (HandleFrameCommand(id)) return;
-    if (IsEditCommand(id) && RouteEditCommand(id)) return;
-    if (host_ && host_->ExecuteCommand(id)) return;
-    event.Skip();
+  if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
+    switch (id) {
+      case kCmdEditCopy:
+        box->Copy();
+        return true;
+      case kCmdEditCut:
+        box->Cut();
+        return true;
+      case kCmdEditPaste:
+        box->Paste();
+        return true;
+      case kCmdEditSelectAll:
+        box->SelectAll();
+        // A one-line box would move its caret, and so drop the selection.
+        if (box->IsMultiLine()) box->ShowPosition(box->GetLastPosition());
+        return true;
+      case kCmdEditUndo:
+        box->Undo();
+        return true;
+      default:
+        return false;
+    }
   }
+  return false;
+}
 
-  bool CMainFrame::RouteEditCommand(int id) {
-    wxWindow* focus = wxWindow::FindFocus();
-    if (host_ && !IsInside(focus, fileExplorerWindow_) && IsEditorTabActive() &&
-        host_->ExecuteDocumentEditCommand(id))
-      return true;
-    // A pane's own editor: the panes hold editing components outside the editor area.
-    if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
-        editor && !IsInside(editor, editorTabCtrl_)) {
-      switch (id) {
-        case kCmdEditCopy:
-          editor->Copy();
-          return true;
-        case kCmdEditCut:
-          editor->Cut();
-          return true;
-        case kCmdEditPaste:
-          editor->Paste();
-          return true;
-        case kCmdEditSelectAll:
-          editor->SelectAll();
-          return true;
-        case kCmdEditUndo:
-          editor->Undo();
-          return true;
-        case kCmdEditRedo:
-          editor->Redo();
-          return true;
-        default:
-          return false;
-      }
-    }
-    if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
-      switch (id) {
-        case kCmdEditCopy:
-          box->Copy();
-          return true;
-        case kCmdEditCut:
-          box->Cut();
-          return true;
-        case kCmdEditPaste:
-          box->Paste();
-          return true;
-        case kCmdEditSelectAll:
-          box->SelectAll();
-          // A one-line box would move its caret, and so drop the selection.
-          if (box->IsMultiLine()) box->ShowPosition(box->GetLastPosition());
-          return true;
-        case kCmdEditUndo:
-          box->Undo();
-          return true;
-        default:
-          return false;
-      }
-    }
-    return false;
-  }
-
-  bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent & event) {
-    wxWindow* focus = wxWindow::FindFocus();
-    LEditFocus kind = LEditFocus::Other;
-    bool hasSelection = false;
-    bool canUndo = false;
-    if (host_ && IsInside(focus, editorTabCtrl_) && IsEditorTabActive() &&
-        host_->UpdateDocumentEditCommandUI(event))
-      return true;
-    if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
-        editor && !IsInside(editor, editorTabCtrl_)) {
-      kind = LEditFocus::PaneEditor;
-    } else if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
-      long from = 0, to = 0;
-      box->GetSelection(&from, &to);
-      kind = LEditFocus::EditBox;
-      hasSelection = from != to;
-      canUndo = box->CanUndo();
-    }
-    const std::optional<bool> enabled =
-        EditCommandEnabled(FromToolkitId(event.GetId()), kind, hasSelection, canUndo);
-    if (!enabled) return false;
-    event.Enable(*enabled);
+bool CMainFrame::UpdateEditCommand(wxUpdateUIEvent& event) {
+  wxWindow* focus = wxWindow::FindFocus();
+  LEditFocus kind = LEditFocus::Other;
+  bool hasSelection = false;
+  bool canUndo = false;
+  if (host_ && IsInside(focus, editorTabCtrl_) && IsEditorTabActive() &&
+      host_->UpdateDocumentEditCommandUI(event))
     return true;
+  if (auto* editor = dynamic_cast<wxStyledTextCtrl*>(focus);
+      editor && !IsInside(editor, editorTabCtrl_)) {
+    kind = LEditFocus::PaneEditor;
+  } else if (auto* box = dynamic_cast<wxTextCtrl*>(focus)) {
+    long from = 0, to = 0;
+    box->GetSelection(&from, &to);
+    kind = LEditFocus::EditBox;
+    hasSelection = from != to;
+    canUndo = box->CanUndo();
   }
+  const std::optional<bool> enabled =
+      EditCommandEnabled(FromToolkitId(event.GetId()), kind, hasSelection, canUndo);
+  if (!enabled) return false;
+  event.Enable(*enabled);
+  return true;
+}
 
-  void CMainFrame::OnUpdateCommand(wxUpdateUIEvent & event) {
-    // Menu items, tools and the Quick Associations pane's buttons follow the
-    // command map; the other panes' own controls keep their states.
-    wxObject* source = event.GetEventObject();
-    if (LQuorriQuickAssocPane* pane = QuickAssocPane(); pane && pane->IsCommandControl(source)) {
-      if (host_) host_->UpdateCommandUI(event);
-      return;
-    }
-    if (!dynamic_cast<wxMenu*>(source) && !dynamic_cast<wxAuiToolBar*>(source)) {
-      event.Skip();
-      return;
-    }
-    // A submenu's own item ("New...") has a toolkit id of no command: it stays
-    // enabled, and its items follow the command map.
-    if (auto* menu = dynamic_cast<wxMenu*>(source))
-      if (wxMenuItem* item = menu->FindItem(event.GetId()); item && item->IsSubMenu()) return;
-    const int id = FromToolkitId(event.GetId());
-    if (id == kCmdMainToolbar || id == kCmdDebuggerToolbar) {
-      event.Check(dockManager_
-                      .GetPane(id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_)
-                                                     : debuggerToolbar_)
-                      .IsShown());
-      return;
-    }
-    if (id == kCmdExit) return;
-    if (IsEditCommand(id) && UpdateEditCommand(event)) return;
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  // Menu items, tools and the Quick Associations pane's buttons follow the
+  // command map; the other panes' own controls keep their states.
+  wxObject* source = event.GetEventObject();
+  if (LQuorriQuickAssocPane* pane = QuickAssocPane(); pane && pane->IsCommandControl(source)) {
     if (host_) host_->UpdateCommandUI(event);
+    return;
   }
+  if (!dynamic_cast<wxMenu*>(source) && !dynamic_cast<wxAuiToolBar*>(source)) {
+    event.Skip();
+    return;
+  }
+  // A submenu's own item ("New...") has a toolkit id of no command: it stays
+  // enabled, and its items follow the command map.
+  if (auto* menu = dynamic_cast<wxMenu*>(source))
+    if (wxMenuItem* item = menu->FindItem(event.GetId()); item && item->IsSubMenu()) return;
+  const int id = FromToolkitId(event.GetId());
+  if (id == kCmdMainToolbar || id == kCmdDebuggerToolbar) {
+    event.Check(dockManager_
+                    .GetPane(id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_)
+                                                   : debuggerToolbar_)
+                    .IsShown());
+    return;
+  }
+  if (id == kCmdExit) return;
+  if (IsEditCommand(id) && UpdateEditCommand(event)) return;
+  if (host_) host_->UpdateCommandUI(event);
+}
 
-  void CMainFrame::StopWorkers() {
-    if (workersStopped_ || !host_) return;
-    workersStopped_ = true;
-    // The explorer's workers report to windows of this frame: they end first.
-    host_->StopFrameWorkers();
-  }
+void CMainFrame::StopWorkers() {
+  if (workersStopped_ || !host_) return;
+  workersStopped_ = true;
+  // The explorer's workers report to windows of this frame: they end first.
+  host_->StopFrameWorkers();
+}
 
-  void CMainFrame::OnClose(wxCloseEvent & event) {
-    // Long work that keeps the window alive must not lose its window.
-    if (IsPumpingWaitingMessages() && event.CanVeto()) {
-      event.Veto();
-      return;
-    }
-    if (host_ && event.CanVeto()) host_->BeforeClosingDocuments();
-    // Every document is closed first, each modified one after its question;
-    // Cancel keeps the program open.
-    if (host_ && !host_->CloseAllDocuments() && event.CanVeto()) {
-      event.Veto();
-      return;
-    }
-    SaveLayout();
-    StopWorkers();
-    messageTarget_->Detach();
-    Destroy();
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  // Long work that keeps the window alive must not lose its window.
+  if (IsPumpingWaitingMessages() && event.CanVeto()) {
+    event.Veto();
+    return;
   }
+  if (host_ && event.CanVeto()) host_->BeforeClosingDocuments();
+  // Every document is closed first, each modified one after its question;
+  // Cancel keeps the program open.
+  if (host_ && !host_->CloseAllDocuments() && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  SaveLayout();
+  StopWorkers();
+  messageTarget_->Detach();
+  Destroy();
+}

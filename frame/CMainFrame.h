@@ -24,6 +24,7 @@ class LQuorriElementsPane;
 class LQuorriJSONPatchPane;
 class LQuorriWebServiceTesterPane;
 class LQuorriPreviewPane;
+class LQuorriXPathPane;
 class LQuorriQuickAssocPane;
 class LQuorriSchemaInfoPane;
 class LQuorriResultsPane;
@@ -60,6 +61,7 @@ public:
   LQuorriJSONPatchPane* JSONPatchPane() const;
   LQuorriWebServiceTesterPane* WebServiceTesterPane() const;
   LQuorriPreviewPane* PreviewPane() const;
+  LQuorriXPathPane* XPathPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
   // The notebook of the group that holds the pane.

@@ -118,19 +118,42 @@ std::u16string DefaultNamespace(const DOMNode* node) {
   return Text(node->lookupNamespaceURI(nullptr));
 }
 
+// The name NodeName gives, without a copy.
+const XMLCh* NodeNameText(const DOMNode* node) {
+  const XMLCh* local = node->getLocalName();
+  return local && *local ? local : node->getNodeName();
+}
+
+bool SameText(const XMLCh* a, const XMLCh* b) {
+  return xercesc::XMLString::equals(a ? a : u"", b ? b : u"");
+}
+
+bool DeclaresDefaultNamespace(const DOMNode* element) {
+  return element->hasAttributes() &&
+         static_cast<const xercesc::DOMElement*>(element)->hasAttribute(u"xmlns");
+}
+
 // 1 plus the earlier siblings of the same name, prefix and default namespace.
+// Siblings that declare no default namespace of their own share their
+// parent's, so only those that do are looked up (long lists of siblings stay
+// quick).
 int SiblingPosition(const DOMNode* element) {
   if (!element->getParentNode()) return 0;
-  const std::u16string name = NodeName(element);
-  const std::u16string prefix = Text(element->getPrefix());
-  const std::u16string space = prefix.empty() ? DefaultNamespace(element) : std::u16string();
+  const XMLCh* name = NodeNameText(element);
+  const XMLCh* prefix = element->getPrefix();
+  const bool prefixed = prefix && *prefix;
+  const bool ownDefault = !prefixed && DeclaresDefaultNamespace(element);
+  const std::u16string space = prefixed ? std::u16string() : DefaultNamespace(element);
   int position = 1;
   for (const DOMNode* s = element->getPreviousSibling(); s; s = s->getPreviousSibling()) {
-    if (s->getNodeType() != DOMNode::ELEMENT_NODE || NodeName(s) != name) continue;
-    const std::u16string otherPrefix = Text(s->getPrefix());
-    if (!prefix.empty() ? otherPrefix == prefix
-                        : otherPrefix.empty() && DefaultNamespace(s) == space)
-      ++position;
+    if (s->getNodeType() != DOMNode::ELEMENT_NODE || !SameText(NodeNameText(s), name)) continue;
+    const XMLCh* otherPrefix = s->getPrefix();
+    const bool otherPrefixed = otherPrefix && *otherPrefix;
+    if (prefixed) {
+      if (otherPrefixed && SameText(otherPrefix, prefix)) ++position;
+    } else if (!otherPrefixed) {
+      if ((!ownDefault && !DeclaresDefaultNamespace(s)) || DefaultNamespace(s) == space) ++position;
+    }
   }
   return position;
 }
