@@ -16,6 +16,7 @@
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
 #include "frame/panes/LQuorriXPathPane.h"
 #include "frame/panes/XPathPaneRules.h"
 #include "json/JSONPointerImpl.h"
@@ -85,6 +86,8 @@ void QuorriAppApp::UpdateJSONPointerPane() {
   pane->SetCaption(document != nullptr && document->Format() == kFormatJSON
                        ? u"JSONPointer Evaluator"
                        : u"XPath Evaluator");
+  // Renamed before the frame's layout was up, the group may still show the old caption.
+  mainFrame_->RefreshPaneCaption(kPaneXPathEvaluator);
 }
 
 void QuorriAppApp::EvaluateExpression(bool fromSelection, bool onTyping) {

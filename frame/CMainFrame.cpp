@@ -502,6 +502,14 @@ void CMainFrame::ShowPane(int id) {
   dockManager_.Update();
 }
 
+void CMainFrame::RefreshPaneCaption(int id) {
+  wxAuiNotebook* group = PaneGroup(id);
+  if (group == nullptr) return;
+  const wxString before = dockManager_.GetPane(group).caption;
+  UpdatePaneCaption(group);
+  if (dockManager_.GetPane(group).caption != before) dockManager_.Update();
+}
+
 void CMainFrame::UpdatePaneCaption(wxAuiNotebook* group) {
   const int page = group->GetSelection();
   if (page == wxNOT_FOUND) return;

@@ -64,6 +64,8 @@ public:
   LQuorriXPathPane* XPathPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
+  // The caption of the pane's group again from the page it shows.
+  void RefreshPaneCaption(int id);
   // The notebook of the group that holds the pane.
   wxAuiNotebook* PaneGroup(int id) const;
 

@@ -220,8 +220,10 @@ public:
   }
   std::uint32_t TickCount() const override { return now; }
   LDocumentContextPanes* ContextPanes() override { return panes; }
+  LDocumentPreviewPane* PreviewPane() override { return previewPane; }
 
   LDocumentContextPanes* panes = nullptr;
+  LDocumentPreviewPane* previewPane = nullptr;
   LAppOptions options;
   LFileExtensionTable extensions;
   std::shared_ptr<FakeMailbox> mailbox = std::make_shared<FakeMailbox>();

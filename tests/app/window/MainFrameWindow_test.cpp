@@ -59,7 +59,9 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
     wxWindow* window = frame->FindWindow(ToToolkitId(spec.id));
     auto* pane = dynamic_cast<LQuorriDockPane*>(window);
     ASSERT_NE(pane, nullptr) << spec.id;
-    EXPECT_EQ(pane->Caption(), Wx(spec.caption));
+    // The evaluator is captioned for the active document, a JSON one here.
+    EXPECT_EQ(pane->Caption(),
+              Wx(spec.id == kPaneXPathEvaluator ? u"JSONPointer Evaluator" : spec.caption));
     EXPECT_EQ(frame->FindPane(spec.id), pane);
     wxAuiNotebook* group = frame->PaneGroup(spec.id);
     ASSERT_NE(group, nullptr);
@@ -304,7 +306,8 @@ int RunSecondStart(std::vector<std::string> arguments, const std::function<void(
   auto lastTick = std::chrono::steady_clock::now();
   if (!PumpUntil(
           [&] {
-            if (tick && std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(500)) {
+            if (tick &&
+                std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(500)) {
               lastTick = std::chrono::steady_clock::now();
               tick();
             }
