@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/WorkerThread.h"
@@ -225,6 +228,133 @@ bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startE
   if (startErrno) *startErrno = rc;
   if (rc != 0) return false;
   ReapWhenDone(pid, std::move(whenEnded));
+  return true;
+}
+
+namespace {
+
+// The program argv[0] names: itself when it holds a '/', else the first
+// executable regular file of that name in a PATH folder; empty when none.
+std::string ResolveProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = ::getenv("PATH");
+  std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t begin = 0;
+  while (begin <= folders.size()) {
+    std::size_t end = folders.find(':', begin);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+    const std::string candidate = folder + "/" + name;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    begin = end + 1;
+  }
+  return {};
+}
+
+// The watcher's work after the fork. Only calls that are safe in the child
+// of a program with threads: no allocation, no locks.
+[[noreturn]] void RunWatcher(const char* program, char* const* argv,
+                             const std::vector<const char*>& removals, int errorPipe, int devNull) {
+  // Its own process group, shared with the child, and the default signal
+  // handling, whatever the program had installed; a hang-up of the terminal
+  // does not stop the clean-up.
+  ::setpgid(0, 0);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal == SIGKILL || signal == SIGSTOP) continue;
+    struct sigaction action {};
+    action.sa_handler = signal == SIGHUP ? SIG_IGN : SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_DFL);
+    ::dup2(devNull, STDIN_FILENO);
+    ::execve(program, argv, environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(errorPipe, &error, sizeof error);
+    ::_exit(127);
+  }
+  if (child < 0) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(errorPipe, &error, sizeof error);
+  }
+  ::close(errorPipe);
+  ::close(devNull);
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (const char* path : removals)
+    if (::unlink(path) != 0) ::rmdir(path);
+  ::_exit(0);
+}
+
+}  // namespace
+
+bool StartDetachedChildProcessRemovingFiles(const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& removeWhenEnded,
+                                            int* startErrno, std::function<void()> whenEnded) {
+  if (startErrno) *startErrno = 0;
+  // A start that fails removes the paths too, as the watcher does when the
+  // program cannot be run.
+  const auto fail = [&](int error) {
+    if (startErrno) *startErrno = error;
+    for (const std::string& path : removeWhenEnded)
+      if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+    return false;
+  };
+  if (argv.empty() || argv[0].empty()) return fail(ENOENT);
+  // Everything the watcher needs is made before the fork.
+  const std::string program = ResolveProgram(argv[0]);
+  if (program.empty()) return fail(ENOENT);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<const char*> removals;
+  for (const std::string& path : removeWhenEnded) removals.push_back(path.c_str());
+  const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (devNull < 0) return fail(errno);
+  int errorPipe[2] = {-1, -1};
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    ::close(devNull);
+    return fail(error);
+  }
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    ::close(errorPipe[0]);
+    RunWatcher(program.c_str(), args.data(), removals, errorPipe[1], devNull);
+  }
+  const int forkError = errno;
+  ::close(errorPipe[1]);
+  ::close(devNull);
+  if (watcher < 0) {
+    ::close(errorPipe[0]);
+    return fail(forkError);
+  }
+  // The pipe closes without a word when the program was started; otherwise
+  // it carries the reason.
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(errorPipe[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(errorPipe[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    int status = 0;
+    while (::waitpid(watcher, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (startErrno) *startErrno = error;
+    return false;
+  }
+  ReapWhenDone(watcher, std::move(whenEnded));
   return true;
 }
 

@@ -68,4 +68,16 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& argv,
 bool StartDetachedChildProcess(const std::vector<std::string>& argv, int* startErrno = nullptr,
                                std::function<void()> whenEnded = {});
 
+// Starts argv[0] like StartDetachedChildProcess and removes the paths of
+// `removeWhenEnded` (files, or empty folders) once it has ended. A small
+// watcher process of ours waits for the child and removes them, so they go
+// also when this program has quit while the child was still running.
+// `whenEnded` runs, on a detached thread, after the watcher is done. When
+// the program cannot be started the paths are removed as well and the
+// result is false with the errno in `startErrno`.
+bool StartDetachedChildProcessRemovingFiles(const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& removeWhenEnded,
+                                            int* startErrno = nullptr,
+                                            std::function<void()> whenEnded = {});
+
 }  // namespace platform

@@ -80,6 +80,13 @@ bool PrivateTemporaryFile::Create(const std::string& stem, const std::string& ex
   return true;
 }
 
+std::vector<std::string> PrivateTemporaryFile::RemovalPaths() const {
+  std::vector<std::string> paths;
+  if (!path_.empty()) paths.push_back(path_);
+  if (!ownFolder_.empty()) paths.push_back(ownFolder_);
+  return paths;
+}
+
 void PrivateTemporaryFile::Remove() {
   if (kept_) return;
   if (!path_.empty()) ::unlink(path_.c_str());

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +44,9 @@ public:
   const std::string& Path() const { return path_; }
   // Leaves the file (and its folder) in place when the object goes.
   void Keep() { kept_ = true; }
+  // What removing takes away, in order: the file, then the folder made for
+  // it (when one was); for a remover that outlives the object.
+  std::vector<std::string> RemovalPaths() const;
   // Removes the file and the folder made for it now.
   void Remove();
 

@@ -1,10 +1,17 @@
 #include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include "tests/support/TempFolder.h"
 
 using platform::ChildProcessOptions;
 using platform::ChildProcessOutcome;
@@ -121,4 +128,74 @@ TEST(ChildProcess, OutputPiecesReachTheCallbackAsTheyArriveAndDetachedEndsAreRep
                                                   [&] { ended = true; }));
   for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(ended);
+}
+
+namespace {
+
+bool WaitUntilGone(const std::filesystem::path& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (!std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(ChildProcess, FilesOfADetachedRunGoWhenItEndsAlsoAfterTheStarterQuit) {
+  testsupport::TempFolder dir;
+  const std::filesystem::path folder = dir.path() / "private";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path settings = folder / "settings.xml";
+  testsupport::WriteWholeFile(settings, "<batch_settings/>");
+  // The child copies the settings, then waits until the test opens the fifo.
+  const std::filesystem::path fifo = dir.path() / "go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path copy = dir.path() / "copy.xml";
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    // The program that starts the run and quits at once.
+    const bool started = platform::StartDetachedChildProcessRemovingFiles(
+        {"sh", "-c", "cp \"$1\" \"$2\"; cat \"$3\" >/dev/null", "sh", settings.string(),
+         copy.string(), fifo.string()},
+        {settings.string(), folder.string()});
+    ::_exit(started ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 1000 && !std::filesystem::exists(copy); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(testsupport::ReadWholeFile(copy), "<batch_settings/>");
+  // The starter is gone, the run goes on: its files are still there.
+  EXPECT_TRUE(std::filesystem::exists(settings));
+  { std::ofstream release(fifo); }
+  EXPECT_TRUE(WaitUntilGone(settings));
+  EXPECT_TRUE(WaitUntilGone(folder));
+}
+
+TEST(ChildProcess, ADetachedRunThatCannotStartSaysWhyAndLeavesNoFiles) {
+  testsupport::TempFolder dir;
+  const struct {
+    const char* name;
+    std::string program;
+  } cases[] = {
+      {"no such program on PATH", "tesloom-no-such-program"},
+      {"no such file", (dir.path() / "missing").string()},
+      {"not executable", (dir.path() / "plain.txt").string()},
+  };
+  testsupport::WriteWholeFile(dir.path() / "plain.txt", "text");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir.path() / "settings.xml";
+    testsupport::WriteWholeFile(file, "x");
+    int error = 0;
+    std::atomic<bool> ended{false};
+    EXPECT_FALSE(platform::StartDetachedChildProcessRemovingFiles({c.program}, {file.string()},
+                                                                  &error, [&] { ended = true; }));
+    EXPECT_NE(error, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(ended);
+  }
 }
