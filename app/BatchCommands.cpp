@@ -163,10 +163,15 @@ void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
   }
 
   wxBusyCursor wait;
-  // The temporary file goes when the console program has ended.
+  // The temporary file goes when the console program has ended, also when
+  // this program has quit before it.
+  std::vector<std::string> removeWhenEnded;
   std::function<void()> whenEnded;
-  if (temporary) whenEnded = [temporary] { temporary->Remove(); };
-  if (!RunConsoleBatch(settingsPath, notify, program, whenEnded)) return;
+  if (temporary) {
+    removeWhenEnded = temporary->RemovalPaths();
+    whenEnded = [temporary] { temporary->Remove(); };
+  }
+  if (!RunConsoleBatch(settingsPath, notify, program, whenEnded, removeWhenEnded)) return;
   if (notify)
     dialogs.Ask(
         FormatText(u"The batch run writing the log file %s has finished.", settings.GetLogPath()),
@@ -186,7 +191,8 @@ void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
 }
 
 bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait,
-                                   std::u16string programPath, std::function<void()> whenEnded) {
+                                   std::u16string programPath, std::function<void()> whenEnded,
+                                   const std::vector<std::string>& removeWhenEnded) {
   LUserDialogs& dialogs = DocumentHost().Dialogs();
   if (programPath.empty()) {
     std::u16string where;
@@ -216,7 +222,10 @@ bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait
     startError = result.startErrno;
     if (whenEnded) whenEnded();
   } else {
-    started = platform::StartDetachedChildProcess(argv, &startError, whenEnded);
+    started = removeWhenEnded.empty()
+                  ? platform::StartDetachedChildProcess(argv, &startError, whenEnded)
+                  : platform::StartDetachedChildProcessRemovingFiles(argv, removeWhenEnded,
+                                                                     &startError, whenEnded);
     if (!started && whenEnded) whenEnded();
   }
   if (!started) {

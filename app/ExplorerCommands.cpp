@@ -18,9 +18,9 @@
 #include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/document/DocumentChangedOnDisk.h"
 #include "editor/document/LQuorriDocument.h"
-#include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/ExternalPrograms.h"
 #include "foundation/FileAttributes.h"
@@ -37,6 +37,7 @@
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriReportsParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
+#include "frame/panes/LReportCtrlValidatorOutput.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
 #include "json/JSONParseProgress.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
@@ -113,9 +114,14 @@ public:
   void OnFilesSelectionChanged() override {}
   void GoToSelectedResult(LReportCtrlValidatorWnd&, bool&, const structNOTIFYITEM&) override {}
   void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
-  void ApplyValidationFix(int, int, const LValidateResult*, bool& notHandled) override {
-    // Fixes change documents, not files of the explorer.
+  void ApplyValidationFix(int, int column, const LValidateResult* finding,
+                          bool& notHandled) override {
+    // Fixes change documents, not files of the explorer; the export button
+    // of a verification's summary row (no finding) exports its diagnostics.
     notHandled = true;
+    if (finding || column != kResultsColumnAction) return;
+    notHandled = false;
+    app_.CallAfter([app = &app_] { app->OnReportCommand(kCmdExportSignatureDiagnostics); });
   }
   void OpenResultLocation(LReportCtrlValidatorWnd& window, int item) override {
     const std::vector<std::u16string> paths = app_.ExplorerSelectedPaths(true);
@@ -128,7 +134,7 @@ public:
     app_.OpenDocument(paths.front(), &results, index, 3);
   }
   void OnResultsCleared() override {}
-  void OnResultsCommand(int) override {}
+  void OnResultsCommand(int command) override { app_.OnReportCommand(command); }
 
 private:
   QuorriAppApp& app_;

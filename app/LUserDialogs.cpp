@@ -115,7 +115,7 @@ bool LToolkitDialogs::AskSaveFilePath(std::u16string& path, std::u16string_view 
     name = path.substr(slash + 1);
   }
   wxFileDialog dialog(parent_ ? parent_() : nullptr, Wx(title), Wx(folder), Wx(name),
-                      Wx(FileDialogWildcard(filters)), wxFD_SAVE);
+                      Wx(FileDialogWildcard(filters)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = FromWx(dialog.GetPath());
   return true;

@@ -195,7 +195,9 @@ bool QuorriAppApp::OpenMainFrame() {
 }
 
 void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
-  if (mainFrame_ == frame) mainFrame_ = nullptr;
+  if (mainFrame_ != frame) return;
+  mainFrame_ = nullptr;
+  signDialog_ = nullptr;  // a child of the frame
 }
 
 int QuorriAppApp::ExitInstance() {
@@ -275,6 +277,7 @@ void QuorriAppApp::AddCommands() {
   AddOptionsCommands();
   AddBatchCommands();
   AddFormatCommands();
+  AddStylesheetCommands();
   AddContextPaneCommands();
   AddPreviewCommands();
   AddXPathCommands();

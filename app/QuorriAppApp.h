@@ -38,6 +38,8 @@ class QuorriQuickBatchDlg;
 class LAppSchemaDebugger;
 class LAppSchemaTesting;
 class LSchemaDebugger;
+class LDSIGSignDlg;
+class LDSIGSignTask;
 class CMainFrame;
 class LAppToolPaneEvents;
 class LAppValidationServices;
@@ -328,6 +330,9 @@ public:
   // which the first close of the program offers once (firstCloseMode).
   void OnHelpContents();
   void OnFeedback(bool firstCloseMode);
+  // The Results pane's export of a signature verification (33143); other
+  // commands are ignored.
+  void OnReportCommand(int command);
 
   // External tools and certificates (ExternalToolCommands.cpp) ----------------
   CToolsCollection& GetToolsCollection() { return tools_; }
@@ -346,6 +351,12 @@ public:
   // and the output dialog shows what it wrote.
   void RunExternalTool(const CTool& tool) override;
   bool IsToolRunning() const { return toolRunning_; }
+  // The signing dialog, made at its first use with the main frame as
+  // parent and kept, so its values carry over; null without a main frame.
+  LDSIGSignDlg* SignDialog();
+  // The closed signing dialog's values as the task's settings; false, with
+  // the reason shown, when the dialog holds an id the task cannot use.
+  bool FillSignTaskFromDialog(const LDSIGSignDlg& dialog, LDSIGSignTask& task);
   // The XSLT engine of the process; null when "XSLEngine" is not 1.
   LXSLEngine* XSLEngine() const { return xslEngine_.get(); }
 
@@ -362,6 +373,10 @@ public:
   bool JavaRuntimeAvailable() const { return javaRuntimeAvailable_; }
   // A new engine for the settings in place of the old one (Options OK).
   void ReplaceXSLEngine();
+  // Puts `engine` in place of the engine the settings made.
+  void ReplaceXSLEngine(std::unique_ptr<LXSLEngine> engine);
+  // "Apply stylesheet to JSON..." (StylesheetCommands.cpp) on the active document.
+  void OnApplyStylesheetToJSON();
 
   // Batch runs through the console program (BatchCommands.cpp) --------------
   // "Configure and run batch task...": the quick batch dialog over the
@@ -373,10 +388,12 @@ public:
   // Starts the console program on the settings file (searched for when
   // `programPath` is empty); with `wait` returns when it ended, keeping the
   // windows painted. `whenEnded` runs after the program ended (on a worker
-  // thread when not waited for). False, with a message, when it could not
-  // be started.
+  // thread when not waited for); the paths of `removeWhenEnded` are removed
+  // when an unwaited run has ended, also after this program has quit. False,
+  // with a message, when it could not be started.
   bool RunConsoleBatch(const std::u16string& settingsPath, bool wait, std::u16string programPath,
-                       std::function<void()> whenEnded = {});
+                       std::function<void()> whenEnded = {},
+                       const std::vector<std::string>& removeWhenEnded = {});
   bool FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound) override;
   bool WriteBatchSettingsFile(const std::u16string& path, const LBatchSettings& settings) override;
   void SelectParserKind(wxChoice& list, int kind) override;
@@ -468,6 +485,7 @@ private:
   void AddOptionsCommands();
   void AddBatchCommands();
   void AddFormatCommands();
+  void AddStylesheetCommands();
   // The conversion commands and their options (ConvertCommands.cpp).
   std::unique_ptr<LConvertCommands> convertCommands_;
   // Pretty-print (true) or minify one File Explorer file into a new file, or
@@ -522,6 +540,8 @@ private:
   bool toolListsLoaded_ = false;
   bool toolRunning_ = false;
   std::unique_ptr<LXSLEngine> xslEngine_;
+  // A child of the main frame: it goes with the frame.
+  LDSIGSignDlg* signDialog_ = nullptr;
   std::u16string engineCreationLog_;
   bool javaRuntimeAvailable_ = false;
   std::vector<std::u16string> openQueue_;

@@ -91,6 +91,12 @@ public:
   void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
   void ApplyValidationFix(int, int column, const LValidateResult* finding,
                           bool& notHandled) override {
+    // No finding: the export button of a verification's summary row.
+    if (!finding && column == kResultsColumnAction) {
+      notHandled = false;
+      app_.CallAfter([app = &app_] { app->OnReportCommand(kCmdExportSignatureDiagnostics); });
+      return;
+    }
     const auto* patch = dynamic_cast<const LValidateResultPatch*>(finding);
     LQuorriDocument* document = app_.ActiveValidationDocument();
     if (column != kResultsColumnAction || !patch || !document) return;
@@ -108,7 +114,7 @@ public:
       if (LQuorriView* view = document->GetActiveView()) view->SetFocus();
   }
   void OnResultsCleared() override {}
-  void OnResultsCommand(int) override {}
+  void OnResultsCommand(int command) override { app_.OnReportCommand(command); }
 
 private:
   QuorriAppApp& app_;

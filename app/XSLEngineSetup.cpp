@@ -54,6 +54,10 @@ void QuorriAppApp::StartJavaAndXSLEngine() {
   xslEngine_ = CreateXSLEngine();
 }
 
+void QuorriAppApp::ReplaceXSLEngine(std::unique_ptr<LXSLEngine> engine) {
+  xslEngine_ = std::move(engine);
+}
+
 bool QuorriAppApp::LoadJavaRuntimeFrom(const std::u16string& path, std::u16string& log) {
   // Only the chosen library counts: falling back to another runtime, as
   // start-up does, would report success for a path that did not load. The

@@ -138,6 +138,7 @@ enum LCommandId : int {
   kCmdZoomOut = 33138,
   kCmdProfilerData = 33139,
   kCmdOnlineTutorials = 33141,
+  kCmdExportSignatureDiagnostics = 33143,
   kCmdEditClear = 57632,
   kCmdEditClearAll = 57633,
   kCmdEditCopy = 57634,

@@ -166,5 +166,5 @@ bool IsObjectIdFormat(std::u16string_view format) {
     if (conversion != u'd' && conversion != u'u' && conversion != u'x' && conversion != u'X') return false;
     ++conversions;
   }
-  return conversions == 1;
+  return conversions <= 1;
 }

@@ -132,6 +132,7 @@ bool LoadSignatureTransforms(const xercesc::DOMElement* element, LDSIGSignTransf
 // of the file name, else at the end.
 std::u16string DeriveSignedOutputPath(std::u16string_view inputPath, std::u16string_view postfix);
 
-// True when `format` holds exactly one integer conversion (%d, %u, %x or %X
-// with an optional zero flag and width) and otherwise only text and "%%".
+// True when `format` is plain text (no '%' but "%%") or holds exactly one
+// integer conversion (%d, %u, %x or %X with an optional zero flag and width)
+// and otherwise only text and "%%".
 bool IsObjectIdFormat(std::u16string_view format);

@@ -233,13 +233,16 @@ bool LDSIGSignTask::Run() {
         reference->appendEnvelopedSignatureTransform();
         AppendSignatureTransforms(reference, transforms);
       } else if (!signIdReferences) {
-        // The Object id is a printf pattern: only one integer conversion
-        // may take the one number it is given.
+        // The Object id is a printf pattern given one number: plain text,
+        // or one integer conversion that takes the number.
         if (!idFormat.empty() && !IsObjectIdFormat(idFormat)) {
           add(kValidateResultError,
-              FormatText(u"Reference plan failed: the Object id format '%s' must hold exactly one integer "
-                         u"conversion (%%d, %%u, %%x or %%X, with an optional zero flag and width).",
-                         EscapeHTMLText(idFormat)));
+              FormatText(
+                  u"Reference plan failed: the Object id format '%s' must be plain text or hold "
+                  u"exactly "
+                  u"one integer conversion (%%d, %%u, %%x or %%X, with an optional zero flag "
+                  u"and width).",
+                  EscapeHTMLText(idFormat)));
           return false;
         }
         const std::u16string id = ObjectId(idFormat);

@@ -268,8 +268,17 @@ TEST_F(SignTaskTest, EnvelopingObjectIdsAndTheirFormats) {
     const char* idPattern;  // empty: refused
   };
   const Case cases[] = {
-      {"", "qm-[0-9a-f]{5}"}, {"id-%05x", "id-[0-9a-f]{5}"}, {"obj%d", "obj[0-9]{1,5}"}, {"K%X", "K[0-9A-F]{1,5}"},
-      {"%s", ""},  {"%n", ""}, {"%d%d", ""}, {"plain", ""}, {"id-%5.2d", ""}, {"%ld", ""},
+      {"", "qm-[0-9a-f]{5}"},
+      {"id-%05x", "id-[0-9a-f]{5}"},
+      {"obj%d", "obj[0-9]{1,5}"},
+      {"K%X", "K[0-9A-F]{1,5}"},
+      {"plain", "plain"},
+      {"%s", ""},
+      {"%n", ""},
+      {"%d%d", ""},
+      {"id-%5.2d", ""},
+      {"%ld", ""},
+      {"id-%", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

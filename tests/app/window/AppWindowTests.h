@@ -76,8 +76,10 @@ public:
     return Take(openPaths, path);
   }
   bool AskSaveFilePath(std::u16string& path, std::u16string_view title,
-                       const std::vector<LFileFilter>&) override {
+                       const std::vector<LFileFilter>& filters) override {
     saveTitles.emplace_back(title);
+    proposedSavePaths.push_back(path);
+    saveFilters.push_back(filters);
     return Take(savePaths, path);
   }
 
@@ -159,6 +161,8 @@ public:
   std::deque<LCreateXMLChoice> xmlChoices;
   std::vector<std::u16string> openTitles;
   std::vector<std::u16string> saveTitles;
+  std::vector<std::u16string> proposedSavePaths;  // the paths the save dialogs came up with
+  std::vector<std::vector<LFileFilter>> saveFilters;
   std::vector<std::vector<LFileFilter>> openFilters;
   std::deque<LAnswer> answers;
   std::deque<std::u16string> savePaths;

@@ -417,4 +417,82 @@ TEST_F(DocumentWindow, ApplyOnAFixChangesTheTextInOneUndoStepAndValidatesAgain) 
   EXPECT_FALSE(Control(*document).CanUndo());
 }
 
+TEST_F(DocumentWindow, ExportOnAVerificationSummaryWritesTheReportInTheChosenFormat) {
+  LQuorriDocument* document = Open("order.xml", "<order/>");
+  ASSERT_NE(document, nullptr);
+  auto verification = std::make_unique<LValidateResults>();
+  verification->status = kValidateStatusSignatureVerification;
+  verification->path = Utf8ToUtf16(PathOf("order.xml"));
+  verification->done = true;
+  auto finding = std::make_unique<LValidateResult>();
+  finding->kind = kValidateResultError;
+  finding->description = u"Reference digest does not match.";
+  verification->Add(std::move(finding));
+  document->lastCheckResults = std::move(verification);
+  app_->UpdateResultsPane(false);
+  Pump();
+  int summaryRow = -1;
+  for (int row = 0; row < Grid().GetRowCount(); ++row)
+    if (Cell(row, 4) == "Export diagnostics ...") summaryRow = row;
+  ASSERT_GE(summaryRow, 0);
+  const auto clickExport = [&] {
+    LReportRect cell;
+    ASSERT_TRUE(Grid().GetItemRect(Grid().GetItemOfRow(summaryRow), 4, cell, RCIR_BOUNDS));
+    frame_->Raise();
+    Pump();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(
+        Grid().ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+    Pump();
+    mouse.MouseClick();
+    Pump(10);
+  };
+
+  const struct {
+    const char* file;
+    const char* startsWith;  // empty: refused, nothing written
+  } cases[] = {
+      {"report.html", "<!doctype html>"},
+      {"report.json", "{"},
+      {"report.XML", "<?xml"},
+      {"report.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Dialogs().questions.clear();
+    Dialogs().proposedSavePaths.clear();
+    Dialogs().savePaths = {Utf8ToUtf16(PathOf(c.file))};
+    clickExport();
+    ASSERT_EQ(Dialogs().proposedSavePaths.size(), 1u);
+    // The document's own verification: named after the document.
+    EXPECT_EQ(Dialogs().proposedSavePaths.front(), u"order-dsig-diagnostics.html");
+    if (!*c.startsWith) {
+      EXPECT_FALSE(std::filesystem::exists(PathOf(c.file)));
+      ASSERT_EQ(Dialogs().questions.size(), 1u);
+      EXPECT_EQ(Dialogs().questions.front(),
+                u"Please use a report file extension of .html, .json, or .xml.");
+      continue;
+    }
+    EXPECT_TRUE(Dialogs().questions.empty());
+    const std::string report = testsupport::ReadWholeFile(PathOf(c.file));
+    EXPECT_EQ(report.rfind(c.startsWith, 0), 0u) << report.substr(0, 80);
+    EXPECT_NE(report.find("Reference digest does not match."), std::string::npos);
+  }
+  // Without a verification in the pane nothing is asked, only told.
+  auto validation = std::make_unique<LValidateResults>();
+  validation->path = Utf8ToUtf16(PathOf("order.xml"));
+  validation->done = true;
+  document->lastCheckResults = std::move(validation);
+  app_->UpdateResultsPane(false);
+  Pump();
+  Dialogs().questions.clear();
+  Dialogs().proposedSavePaths.clear();
+  pane_->OnPaneMenuCommand(kCmdExportSignatureDiagnostics);
+  Pump();
+  EXPECT_TRUE(Dialogs().proposedSavePaths.empty());
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(Dialogs().questions.front(),
+            u"No XML Digital Signature verification results are currently available for export.");
+}
+
 }  // namespace

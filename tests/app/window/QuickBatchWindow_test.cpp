@@ -20,16 +20,22 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "AppWindowTests.h"
 #include "app/QuorriQuickBatchDlg.h"
 #include "batch/LBatchUnit.h"
 #include "commands/CommandIds.h"
+#include "dialogs/QuorriTransformOutputDlg.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "frame/PaneLayout.h"
+#include "frame/panes/LQuorriFileExplorerList.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "platform/UserRegistry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -347,4 +353,132 @@ TEST_F(QuickBatchWindow, ParserKindListMapsRowsToKinds) {
   EXPECT_EQ(app_->ApplySelectedParserKind(*list, unit), kValidatorSchematron);
   EXPECT_EQ(unit.validatorKind, kValidatorSchematron);
   list->Destroy();
+}
+
+namespace {
+
+// Hands a modal dialog of type T to `act` once it is up, from a timer that
+// the dialog's own modal loop keeps going.
+template <class T>
+class ModalWatcher : public wxTimer {
+public:
+  explicit ModalWatcher(std::function<void(T&)> act) : act_(std::move(act)) { Start(100); }
+  void Notify() override {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<T*>(window);
+      if (!dialog || !dialog->IsShown() || !dialog->IsModal()) continue;
+      Stop();
+      seen = true;
+      act_(*dialog);
+      return;
+    }
+  }
+  bool seen = false;
+
+private:
+  std::function<void(T&)> act_;
+};
+
+}  // namespace
+
+TEST_F(QuickBatchWindow, TheExplorerSelectionGivesTheStartFolderOrTheSettingsToLoad) {
+  const fs::path shown = dir_ / "explorer";
+  fs::create_directories(shown / "sub");
+  testsupport::WriteWholeFile(shown / "a.xml", "<a/>");
+  testsupport::WriteWholeFile(
+      shown / "batch.xml",
+      "<batch_settings><batch_units><log_document path=\"/l/log.xml\"/>"
+      "<batch_unit type=\"well_formed_check\"><folder_settings folder=\"/from/settings\"/>"
+      "</batch_unit></batch_units></batch_settings>");
+  LQuorriFileExplorerParentWnd* explorer = frame_->FileExplorer();
+  ASSERT_NE(explorer, nullptr);
+  frame_->ShowPane(kPaneFileExplorer);
+  const std::u16string path = Utf8ToUtf16(shown.string());
+  explorer->ShowFolder(&path, true);
+  LQuorriFileExplorerList* list = explorer->List();
+  ASSERT_TRUE(PumpUntil([&] { return !list->IsListing() && list->GetItemCount() > 3; }));
+
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;  // clicked, the later ones with Ctrl
+    std::string folder;             // the start folder the dialog shows
+  } cases[] = {
+      {"a subfolder", {"sub"}, (shown / "sub").string()},
+      {"one settings file: loaded", {"batch.xml"}, "/from/settings"},
+      {"two files: the explorer's folder", {"a.xml", "batch.xml"}, shown.string()},
+      {"a file and a subfolder", {"a.xml", "sub"}, (shown / "sub").string()},
+      {"the parent entry is no start folder", {".."}, shown.string()},
+      {"nothing selected", {}, shown.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // No kept state: the dialog shows what the application proposes.
+    platform::UserRegistry::ForCurrentUser().DeleteKey(app_->QuickBatchStateKey());
+    QuickBatchDialogState() = LQuickBatchDlgState();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+      list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    Pump();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const long row = list->FindItem(-1, wxString::FromUTF8(c.rows[i]));
+      ASSERT_GE(row, 0) << c.rows[i];
+      wxRect rect;
+      list->GetItemRect(row, rect);
+      frame_->Raise();
+      Pump();
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
+      Pump();
+      if (i > 0) mouse.KeyDown(WXK_CONTROL);
+      mouse.MouseClick();
+      if (i > 0) mouse.KeyUp(WXK_CONTROL);
+      Pump(10);
+    }
+    ASSERT_EQ(list->GetSelectedItemCount(), static_cast<int>(c.rows.size()));
+    std::string folderShown;
+    Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+      folderShown = dynamic_cast<wxComboBox*>(dialog.FindWindow(QuorriQuickBatchDlg::kFolderId))
+                        ->GetValue()
+                        .utf8_string();
+      Click(dialog.FindWindow(wxID_CANCEL));
+      return false;
+    };
+    ASSERT_TRUE(app_->ExecuteCommand(kCmdBatchTask));
+    EXPECT_EQ(folderShown, c.folder);
+  }
+}
+
+TEST_F(QuickBatchWindow, ConfigureSetsTheTransformationOfTheFinishedLog) {
+  std::u16string preview;
+  bool configureEnabledBefore = true;
+  bool configureEnabledAfter = false;
+  Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
+    FillFolderAndLog(dialog);
+    wxWindow* configure = dialog.FindWindow(QuorriQuickBatchDlg::kConfigureTransformId);
+    configureEnabledBefore = configure->IsEnabled();
+    Click(dialog.FindWindow(QuorriQuickBatchDlg::kTransformOutputId));
+    configureEnabledAfter = configure->IsEnabled();
+    ModalWatcher<QuorriTransformOutputDlg> watcher([&](QuorriTransformOutputDlg& transform) {
+      auto* stylesheet = dynamic_cast<wxTextCtrl*>(
+          transform.FindWindow(QuorriTransformOutputDlg::kStylesheetPathId));
+      auto* result =
+          dynamic_cast<wxTextCtrl*>(transform.FindWindow(QuorriTransformOutputDlg::kResultPathId));
+      stylesheet->SetValue("");
+      result->SetValue("");
+      Type(stylesheet, "/xsl/report.xsl");
+      Type(result, "/out/report.html");
+      Click(transform.FindWindow(wxID_OK));
+    });
+    Click(configure);
+    EXPECT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+    Pump(10);
+    preview = dialog.PreviewText();
+    Click(dialog.FindWindow(wxID_CANCEL));
+    return false;
+  };
+  ClickBatchButton();
+  EXPECT_FALSE(configureEnabledBefore);
+  EXPECT_TRUE(configureEnabledAfter);
+  EXPECT_NE(preview.find(u"/xsl/report.xsl"), std::u16string::npos) << Utf16ToUtf8(preview);
+  EXPECT_NE(preview.find(u"/out/report.html"), std::u16string::npos) << Utf16ToUtf8(preview);
+  EXPECT_NE(preview.find(u"transformxsl"), std::u16string::npos) << Utf16ToUtf8(preview);
 }
