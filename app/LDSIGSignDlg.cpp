@@ -383,7 +383,8 @@ LDSIGSignDlg::LDSIGSignDlg(wxWindow* parent, LUserDialogs& dialogs)
         SelectReferenceFromList();
       },
       kByIdId);
-  Bind(
+  // The grid tells its own parent, the group box, and nobody above it.
+  idList_->GetParent()->Bind(
       EVT_REPORT_NOTIFY,
       [this](LReportNotifyEvent& event) {
         if (event.Code() == RCN_SELECTIONCHANGED) SelectReferenceFromList();
