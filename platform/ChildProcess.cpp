@@ -254,6 +254,18 @@ std::string ResolveProgram(const std::string& name) {
   return {};
 }
 
+// Closes the descriptors from `first` to `last`; nothing when first > last.
+void CloseDescriptors(unsigned first, unsigned last) {
+  if (first > last) return;
+  if (::close_range(first, last, 0) == 0) return;
+  // Kernels before 5.9: one by one, up to the descriptor limit.
+  const long limit = ::sysconf(_SC_OPEN_MAX);
+  const unsigned end = limit > 0 && static_cast<unsigned long>(limit) - 1 < last
+                           ? static_cast<unsigned>(limit - 1)
+                           : last;
+  for (unsigned fd = first; fd <= end && fd >= first; ++fd) ::close(static_cast<int>(fd));
+}
+
 // The watcher's work after the fork. Only calls that are safe in the child
 // of a program with threads: no allocation, no locks.
 [[noreturn]] void RunWatcher(const char* program, char* const* argv,
@@ -262,6 +274,13 @@ std::string ResolveProgram(const std::string& name) {
   // handling, whatever the program had installed; a hang-up of the terminal
   // does not stop the clean-up.
   ::setpgid(0, 0);
+  // Nothing of the program's is held open past its end: a display
+  // connection kept by the watcher would keep the program's windows.
+  const unsigned low = static_cast<unsigned>(errorPipe < devNull ? errorPipe : devNull);
+  const unsigned high = static_cast<unsigned>(errorPipe < devNull ? devNull : errorPipe);
+  if (low > 3) CloseDescriptors(3, low - 1);
+  CloseDescriptors(low + 1, high - 1);
+  CloseDescriptors(high + 1, ~0U);
   for (int signal = 1; signal < NSIG; ++signal) {
     if (signal == SIGKILL || signal == SIGSTOP) continue;
     struct sigaction action {};

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,7 +117,8 @@ TEST(ChildProcess, OutputPiecesReachTheCallbackAsTheyArriveAndDetachedEndsAreRep
     seen.append(piece);
     ++pieces;
   };
-  const auto run = RunChildProcess({"sh", "-c", "printf one; sleep 0.2; printf two; exit 3"}, options);
+  const auto run =
+      RunChildProcess({"sh", "-c", "printf one; sleep 0.2; printf two; exit 3"}, options);
   ASSERT_EQ(run.outcome, ChildProcessOutcome::Exited);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(seen, "onetwo");
@@ -126,7 +128,8 @@ TEST(ChildProcess, OutputPiecesReachTheCallbackAsTheyArriveAndDetachedEndsAreRep
   std::atomic<bool> ended{false};
   ASSERT_TRUE(platform::StartDetachedChildProcess({"sh", "-c", "sleep 0.1"}, nullptr,
                                                   [&] { ended = true; }));
-  for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !ended; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(ended);
 }
 
@@ -198,4 +201,26 @@ TEST(ChildProcess, ADetachedRunThatCannotStartSaysWhyAndLeavesNoFiles) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(ended);
   }
+}
+
+TEST(ChildProcess, ADetachedRunHoldsNoDescriptorOfTheStarter) {
+  testsupport::TempFolder dir;
+  const std::filesystem::path fifo = dir.path() / "go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path file = dir.path() / "settings.xml";
+  testsupport::WriteWholeFile(file, "x");
+  // A pipe of the starter that nothing else should hold: once the starter
+  // closes its end, its reader sees the end at once.
+  int fds[2] = {-1, -1};
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_TRUE(platform::StartDetachedChildProcessRemovingFiles(
+      {"sh", "-c", "cat \"$1\" >/dev/null", "sh", fifo.string()}, {file.string()}));
+  ::close(fds[1]);
+  pollfd ready{fds[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the watcher or the child holds the pipe";
+  char byte = 0;
+  EXPECT_EQ(::read(fds[0], &byte, 1), 0);
+  ::close(fds[0]);
+  { std::ofstream release(fifo); }
+  EXPECT_TRUE(WaitUntilGone(file));
 }
