@@ -138,6 +138,7 @@ LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
       MarkJSONSchemaOnOpen(*document, size);
     document->UpdateSchemaAssociation();
     document->StartBackgroundParse();
+    AddRecentFile(path);
   }
   if (mainFrame_->EditorTabCtrl()) mainFrame_->EditorTabCtrl()->SetSelection(0);
   editor->ActivateDocument(document, true);

@@ -212,6 +212,7 @@ void QuorriAppApp::OnExplorerFolderChanged() {
 }
 
 void QuorriAppApp::OnDocumentFileWritten(const LQuorriDocument& document) {
+  AddRecentFile(document.Path());
   if (&document != ActiveEditorDocument()) return;
   StopFolderWatch();
   StartFolderWatch(&document, {});
@@ -297,7 +298,8 @@ void QuorriAppApp::OnFolderChangeNotification() {
   // A change in the active document's folder may be the document itself.
   if (mainFrame_ && mainFrame_->IsEditorTabActive())
     if (LQuorriDocument* document = ActiveEditorDocument())
-      if (CheckDocumentChangedOnDisk(document, changedOnDisk_)) ExecuteCommand(kCmdReloadChangedDocuments);
+      if (CheckDocumentChangedOnDisk(document, changedOnDisk_))
+        ExecuteCommand(kCmdReloadChangedDocuments);
 }
 
 void QuorriAppApp::StopFolderUpdateThread() {
@@ -382,8 +384,8 @@ void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
     long row = list->GetItemCount();
     for (WSFileRecord* record : added) {
       if (record->GetPath() == u".") continue;
-      list->InsertFileItem(record, ExplorerItemDisplayName(*record, records.folder, list->FlatList()),
-                           row);
+      list->InsertFileItem(record,
+                           ExplorerItemDisplayName(*record, records.folder, list->FlatList()), row);
     }
     list->Refresh();
   }
@@ -494,7 +496,8 @@ std::u16string QuorriAppApp::ActiveDocumentFolder() {
 std::vector<std::u16string> QuorriAppApp::VisitedFolders() {
   std::vector<std::u16string> folders;
   std::vector<LFolderPathEntry> entries;
-  if (LQuorriDB* database = documentHost_->HistoryDatabase(); database && database->GetFolderPaths(entries))
+  if (LQuorriDB* database = documentHost_->HistoryDatabase();
+      database && database->GetFolderPaths(entries))
     for (const LFolderPathEntry& entry : entries) folders.push_back(entry.path);
   return folders;
 }
@@ -586,7 +589,8 @@ void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
   pane.ClearResults();
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
-  if (!explorerResultsReceiver_) explorerResultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this);
+  if (!explorerResultsReceiver_)
+    explorerResultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this);
   std::unique_ptr<LValidateResults> results;
   {
     TExplorerListLock lock(explorer->ListAccess());
@@ -622,8 +626,9 @@ void QuorriAppApp::CheckExplorerFilesWellFormed() {
     request.path = path;
     LJSONValidator validator;
     validator.Initialize(nullptr, documentLoader_.get(), false);
-    CheckJSONWellFormedCallbacks callbacks(
-        [this](std::int64_t line, std::int64_t position) { ShowJSONCheckProgress(line, position); });
+    CheckJSONWellFormedCallbacks callbacks([this](std::int64_t line, std::int64_t position) {
+      ShowJSONCheckProgress(line, position);
+    });
     std::unique_ptr<LValidateResults> results =
         CheckJSONWellFormed(&validator, request, true, &callbacks);
     if (!results) continue;
@@ -650,17 +655,15 @@ void QuorriAppApp::ExplorerDelete() {
     if (!path.empty() && !EndsWithParentMarker(path)) paths.push_back(path);
   if (paths.empty()) return;
   const std::u16string question =
-      paths.size() == 1
-          ? FormatText(u"Do you want to move \"%s\" to the trash?", paths.front())
-          : FormatText(u"Do you want to move these %d items to the trash?",
-                       static_cast<int>(paths.size()));
-  if (documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) != LAnswer::Yes)
-    return;
+      paths.size() == 1 ? FormatText(u"Do you want to move \"%s\" to the trash?", paths.front())
+                        : FormatText(u"Do you want to move these %d items to the trash?",
+                                     static_cast<int>(paths.size()));
+  if (documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) != LAnswer::Yes) return;
   for (const std::u16string& path : paths) {
     std::string error;
     if (!platform::MoveToTrash(Utf16ToUtf8(path), error))
-      ShowFileError(FormatText(u"Unable to move \"%s\" to the trash:\n%s", path,
-                               Utf8ToUtf16(error)));
+      ShowFileError(
+          FormatText(u"Unable to move \"%s\" to the trash:\n%s", path, Utf8ToUtf16(error)));
   }
 }
 
@@ -675,8 +678,8 @@ void QuorriAppApp::ExplorerCopy() {
   fs::copy(Utf16ToUtf8(paths.front()), Utf16ToUtf8(target),
            fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
   if (error)
-    ShowFileError(FormatText(u"Unable to copy \"%s\":\n%s", paths.front(),
-                             Utf8ToUtf16(error.message())));
+    ShowFileError(
+        FormatText(u"Unable to copy \"%s\":\n%s", paths.front(), Utf8ToUtf16(error.message())));
 }
 
 void QuorriAppApp::ExplorerNewFolder() {
@@ -745,8 +748,9 @@ void QuorriAppApp::AddExplorerCommands() {
   commands_.Add(kCmdExplorerProperties, [this] { ExplorerProperties(); });
   commands_.Add(kCmdExplorerSelectAll, [this] { ExplorerSelectAll(false); });
   commands_.Add(kCmdExplorerInvertSelection, [this] { ExplorerSelectAll(true); });
-  commands_.Add(kCmdOpenCurrentFolder, [this] { OpenCurrentFolder(); },
-                [this](LCommandState& state) { state.Enabled = ActiveEditorDocument() != nullptr; });
+  commands_.Add(
+      kCmdOpenCurrentFolder, [this] { OpenCurrentFolder(); },
+      [this](LCommandState& state) { state.Enabled = ActiveEditorDocument() != nullptr; });
 }
 
 bool QuorriAppApp::ExplorerCommandRoute(int id) {

@@ -11,11 +11,13 @@
 #include "app/QuorriValidateSelectSchemaDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
+#include "dialogs/LQuorriGotoLineDlg.h"
 #include "dialogs/LQuorriSimpleTextOutput.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "foundation/LFontSetting.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "frame/QuorriMirrowaxReportDlg.h"
 
 namespace {
 
@@ -177,6 +179,18 @@ bool LUserDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
 }
 
 bool LUserDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
+  return dialog.ShowModal() == wxID_OK;
+}
+
+void LUserDialogs::ShowResultsReport(const std::vector<const LValidateResults*>& results,
+                                     const std::u16string& title,
+                                     LQuorriMirrowaxReportDlgInterface* host) {
+  QuorriMirrowaxReportDlg dialog(results, wxTheApp ? wxTheApp->GetTopWindow() : nullptr, title,
+                                 host);
+  dialog.ShowModal();
+}
+
+bool LUserDialogs::RunGotoLine(LQuorriGotoLineDlg& dialog) {
   return dialog.ShowModal() == wxID_OK;
 }
 

@@ -14,6 +14,9 @@ class LDocumentLoader;
 class LCertificateSelectDlg;
 class QuorriQuickBatchDlg;
 class LQuorriFeedbackDlg;
+class LQuorriGotoLineDlg;
+class LQuorriMirrowaxReportDlgInterface;
+class LValidateResults;
 class LQuorriAppSettings;
 struct LFontSetting;
 class LXMLCatalog;
@@ -50,6 +53,12 @@ public:
   // Runs the quick batch dialog; true after "Run batch". Tests drive the
   // dialog themselves.
   virtual bool RunQuickBatch(QuorriQuickBatchDlg& dialog);
+  // The modal report of result sets (copies are shown) titled `title`.
+  virtual void ShowResultsReport(const std::vector<const LValidateResults*>& results,
+                                 const std::u16string& title,
+                                 LQuorriMirrowaxReportDlgInterface* host);
+  // Runs "Go to line"; true after "Go to". Tests drive the dialog themselves.
+  virtual bool RunGotoLine(LQuorriGotoLineDlg& dialog);
   // Runs the feedback dialog until the user leaves it.
   virtual void RunFeedbackDialog(LQuorriFeedbackDlg& dialog);
   // Runs a conversion's options dialog; true after "Convert". Tests drive

@@ -1,5 +1,6 @@
 #include "app/QuorriAppApp.h"
 
+#include <wx/filehistory.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 
@@ -188,6 +189,7 @@ bool QuorriAppApp::OpenMainFrame() {
   ConnectToolPanes(*frame);
   ConnectPreviewPane(*frame);
   ConnectXPathPane(*frame);
+  AttachRecentFileMenu(*frame);
   FillPoolLists();
   SetTopWindow(frame);
   frame->Show();
@@ -195,6 +197,8 @@ bool QuorriAppApp::OpenMainFrame() {
 }
 
 void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
+  if (fileHistory_ && frame != nullptr && frame->RecentFilesMenu() != nullptr)
+    fileHistory_->RemoveMenu(frame->RecentFilesMenu());
   if (mainFrame_ != frame) return;
   mainFrame_ = nullptr;
   signDialog_ = nullptr;  // a child of the frame
@@ -269,6 +273,9 @@ void QuorriAppApp::AddCommands() {
   AddDocumentCommands();
   AddValidationCommands();
   AddViewCommands();
+  AddFindCommands();
+  AddOpenCommands();
+  AddLargeDataCommands();
   AddNewDocumentCommands();
   AddSchemaLoaderCommands();
   AddQuickAssocCommands();

@@ -53,6 +53,8 @@ class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
 class LQuorriFileExplorerParentWnd;
+class LQuorriFindReplacePane;
+class LQuorriView;
 class LQuorriReportsParentWnd;
 class LQuorriPreviewPane;
 class LQuorriXPathPane;
@@ -60,6 +62,7 @@ class LQuorriXPathPaneEvents;
 class LQuorriResultsPane;
 class LValidateResults;
 class LXSLEngine;
+class wxFileHistory;
 class wxMenu;
 struct LExplorerSelectionSummary;
 struct LFolderUpdate;
@@ -440,9 +443,42 @@ public:
   // "Validate file(s) with schema": the schema dialog over the recent list,
   // then the active XML document validated against the chosen schema.
   void OnValidateWithSchema();
+  // Opening (OpenCommands.cpp) -----------------------------------------------
+  // The recent-file list: loaded from the settings store on first use.
+  wxFileHistory& FileHistory();
+  std::vector<std::u16string> RecentFiles();
+  // Puts a file's path first in the list (URLs never) and stores the list.
+  void AddRecentFile(std::u16string_view path);
+  // Opens an entry; one that gives no document leaves the list.
+  void OpenRecentFile(std::size_t index);
+  // Large JSON files of the File Explorer (LargeDataCommands.cpp) ------------
+  // 33135: one schema from the selected files, opened as a new JSON Schema
+  // document named after the first.
+  void GenerateSchemaFromLargeInput();
+  // 33134: the chosen schema against each selected file in a streaming
+  // validation (draft-07 rules), then the report of all of them.
+  void RunStreamingValidationOfSelection();
+  // Searching (FindCommands.cpp) ---------------------------------------------
+  // The main frame's Find and Replace pane; null without a main frame.
+  LQuorriFindReplacePane* FindReplacePane() const;
+  // Ctrl+F (and Ctrl+F3 from the selection's end): the pane shown, the
+  // view's selected text searched for; without a selection Ctrl+F gives the
+  // search box the focus.
+  void ShowFindWithSelection(bool fromSelectionEnd);
+  // Runs the pane's request in the active view: one search, one replace, or
+  // every replacement as one undo step, offering to go on from the start
+  // when the end is reached.
+  void FindOrReplace(bool fromSelectionEnd, bool replace, bool all);
+  // "Go to line...": the dialog, then the active view at the line and position.
+  void GoToLineOfActiveView();
   // Shows the active document's results in the Results pane; with
   // `goToFirst` the caret moves to the first finding.
   void UpdateResultsPane(bool goToFirst);
+  // The document's findings in the Results pane. With the debugger's filter
+  // (a debugging run of the document) and a step limit, only the findings of
+  // the steps up to it, and no fixes; an empty pane when there are none.
+  void ShowFilteredValidationResults(LQuorriDocument& document, bool debuggerFilter,
+                                     std::uint64_t stepLimit);
   // The document the checking commands and the Results pane work on.
   LQuorriDocument* ActiveValidationDocument() const;
   // Applies a fix of the Results pane to the active document (the one whose
@@ -474,6 +510,17 @@ private:
   void StopValidationServices();
   void AddValidationCommands();
   void AddViewCommands();
+  void AddFindCommands();
+  void AddOpenCommands();
+  void AddLargeDataCommands();
+  void StoreRecentFiles();
+  void AttachRecentFileMenu(CMainFrame& frame);
+  // Folding (33026-33030, 33027) for the text view and, through
+  // `treeView`, the grid and schema views.
+  void AddFoldingCommands(const std::function<LQuorriView*()>& treeView);
+  // "Copy JSON Pointer" and "Copy JSONPath" of the active view's selection.
+  void AddSelectionPathCommands();
+  void CopySelectionPath(bool jsonPath);
   // Switches the active document to the grid or the JSON Schema view; a text
   // the view refuses gets `refusal` and a check that lists its errors.
   void SwitchToTreeView(int viewKind, std::u16string_view refusal);
@@ -580,6 +627,7 @@ private:
   std::unique_ptr<LRDFClassCatalog> rdfClasses_;
   const LRDFClassCatalogEntry* jsonLDClasses_ = nullptr;
   std::unique_ptr<LAppDocumentHost> documentHost_;
+  std::unique_ptr<wxFileHistory> fileHistory_;
   std::unique_ptr<LEditorWindowEvents> editorEvents_;
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;

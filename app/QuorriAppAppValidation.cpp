@@ -5,11 +5,11 @@
 
 #include <ctime>
 
-#include "app/ProfilerFigures.h"
 #include "app/AppDocumentLoader.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LUserDialogs.h"
+#include "app/ProfilerFigures.h"
 #include "app/QuorriAppApp.h"
 #include "app/SchemaFileLists.h"
 #include "app/ValidationCommands.h"
@@ -41,7 +41,8 @@ public:
   }
   void AddReport(std::unique_ptr<LValidateResults> results) override {
     if (results && frame_)
-      if (LQuorriReportsParentWnd* reports = frame_->Reports()) reports->AddReport(std::move(results));
+      if (LQuorriReportsParentWnd* reports = frame_->Reports())
+        reports->AddReport(std::move(results));
   }
 
 private:
@@ -163,11 +164,30 @@ void QuorriAppApp::UpdateResultsPane(bool goToFirst) {
     pane->ClearResults();
     return;
   }
-  const LValidateResults* fixes =
-      document->fixSuggestions.GetCount() > 0 ? &document->fixSuggestions : nullptr;
-  pane->ShowResults(document->lastCheckResults.get(), fixes,
-                    static_cast<int>(options_.MaxCountDisplayResults), resultsReceiver_.get());
+  ShowFilteredValidationResults(*document, false, 0);
   if (goToFirst) document->GoToValidationResult(0);
+}
+
+void QuorriAppApp::ShowFilteredValidationResults(LQuorriDocument& document, bool debuggerFilter,
+                                                 std::uint64_t stepLimit) {
+  LQuorriResultsPane* pane = mainFrame_ ? mainFrame_->ResultsPane() : nullptr;
+  if (!pane) return;
+  const int limit = static_cast<int>(options_.MaxCountDisplayResults);
+  if (debuggerFilter && stepLimit != 0 && document.lastCheckResults) {
+    // A debugging run shows what its steps up to the chosen one found.
+    std::unique_ptr<LValidateResults> shown =
+        FindingsUpToValidationStep(*document.lastCheckResults, stepLimit);
+    if (shown->GetCount() == 0) {
+      pane->ClearResults();
+      return;
+    }
+    pane->ShowResults(shown.get(), nullptr, limit, resultsReceiver_.get());
+    return;
+  }
+  const LValidateResults* fixes = !debuggerFilter && document.fixSuggestions.GetCount() > 0
+                                      ? &document.fixSuggestions
+                                      : nullptr;
+  pane->ShowResults(document.lastCheckResults.get(), fixes, limit, resultsReceiver_.get());
 }
 
 void QuorriAppApp::ValidateJSONCommand(bool validate) {

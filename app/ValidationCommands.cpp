@@ -1,7 +1,10 @@
 #include "app/ValidationCommands.h"
 
+#include <algorithm>
+
 #include "app/SchemaFileLists.h"
 #include "editor/document/LQuorriDocument.h"
+#include "foundation/LValidateResults.h"
 #include "xml/parsers/LXMLInfo.h"
 
 bool IsCheckWellFormedEnabled(const LQuorriDocument* active) {
@@ -35,4 +38,19 @@ void RunDocumentCheck(LQuorriDocument& document, bool validate, LXMLCatalog* cat
   } else {
     document.ValidateXMLDocument();
   }
+}
+
+std::unique_ptr<LValidateResults> FindingsUpToValidationStep(const LValidateResults& results,
+                                                             std::uint64_t stepLimit) {
+  std::unique_ptr<LValidateResults> kept = results.Clone(-1);
+  LValidateResultList& findings = kept->findings;
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [stepLimit](const std::unique_ptr<LValidateResult>& finding) {
+                                  return finding && finding->validationStep > stepLimit;
+                                }),
+                 findings.end());
+  kept->errorCount = 0;
+  for (const auto& finding : findings)
+    if (finding && finding->kind == kValidateResultError) kept->IncrementErrorCount();
+  return kept;
 }

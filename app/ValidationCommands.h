@@ -4,8 +4,12 @@
 // are enabled, and which check of the document each one runs.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class LValidateResults;
 
 class LQuorriDocument;
 class LXMLCatalog;
@@ -30,3 +34,8 @@ void KeepValidationSchemaInHistory(const std::u16string& schemaPath,
 // or the validation against the schema it references. The document keeps
 // the results (an interactive JSON validation delivers them later).
 void RunDocumentCheck(LQuorriDocument& document, bool validate, LXMLCatalog* catalog);
+
+// A copy of `results` holding, in order, only the findings made by the
+// validation steps up to `stepLimit` (a debugging run's chosen step).
+std::unique_ptr<LValidateResults> FindingsUpToValidationStep(const LValidateResults& results,
+                                                             std::uint64_t stepLimit);

@@ -2,6 +2,12 @@
 // the display switches of the active document's view. Every checkable item
 // shows the state its command toggles.
 
+#include <wx/utils.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "app/LAppDocumentHost.h"
 #include "app/ProfilerFigures.h"
 #include "app/QuorriAppApp.h"
@@ -10,9 +16,10 @@
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
+#include "editor/views/LQuorriTextView.h"
+#include "foundation/LValidateResults.h"
 #include "frame/CMainFrame.h"
-
-#include <vector>
+#include "frame/UIRoutines.h"
 
 namespace {
 
@@ -25,18 +32,22 @@ struct LViewSwitch {
   int id;
   bool (LQuorriViewBase::*isOn)() const;
   void (LQuorriViewBase::*toggle)();
+  bool largeFileView;       // the large-file view has it too
+  bool uncheckWithoutView;  // without a document the item shows unchecked
 };
 
 constexpr LViewSwitch kViewSwitches[] = {
-    {kCmdWrapLines, &LQuorriViewBase::IsWordWrapOn, &LQuorriViewBase::ToggleWordWrap},
+    {kCmdWrapLines, &LQuorriViewBase::IsWordWrapOn, &LQuorriViewBase::ToggleWordWrap, false, true},
     {kCmdShowLineNumbers, &LQuorriViewBase::AreLineNumbersShown,
-     &LQuorriViewBase::ToggleLineNumbers},
+     &LQuorriViewBase::ToggleLineNumbers, false, true},
     {kCmdShowIndentGuides, &LQuorriViewBase::AreIndentGuidesShown,
-     &LQuorriViewBase::ToggleIndentGuides},
-    {kCmdShowWhitespace, &LQuorriViewBase::IsWhitespaceShown, &LQuorriViewBase::ToggleWhitespace},
-    {kCmdShowLineEnds, &LQuorriViewBase::AreLineEndsShown, &LQuorriViewBase::ToggleLineEnds},
+     &LQuorriViewBase::ToggleIndentGuides, false, true},
+    {kCmdShowWhitespace, &LQuorriViewBase::IsWhitespaceShown, &LQuorriViewBase::ToggleWhitespace,
+     true, false},
+    {kCmdShowLineEnds, &LQuorriViewBase::AreLineEndsShown, &LQuorriViewBase::ToggleLineEnds, true,
+     false},
     {kCmdToggleAnnotations, &LQuorriViewBase::AreAnnotationsShown,
-     &LQuorriViewBase::ToggleAnnotations},
+     &LQuorriViewBase::ToggleAnnotations, false, false},
 };
 
 }  // namespace
@@ -56,22 +67,28 @@ void QuorriAppApp::SwitchToTreeView(int viewKind, std::u16string_view refusal) {
 }
 
 void QuorriAppApp::AddViewCommands() {
-  // The switches belong to the text view; other views have none.
-  auto textView = [this]() -> LQuorriView* {
+  // The switches belong to the text view; the large-file view has white
+  // space and line ends; other views have none.
+  auto switchView = [this](bool largeFileView) -> LQuorriView* {
     LQuorriDocument* document = ActiveEditorDocument();
-    if (document == nullptr || document->ViewKind() != kViewText) return nullptr;
+    if (document == nullptr) return nullptr;
+    const int kind = document->ViewKind();
+    if (kind != kViewText && !(largeFileView && kind == kViewLargeFile)) return nullptr;
     return document->GetActiveView();
   };
   for (const LViewSwitch& s : kViewSwitches) {
     commands_.Add(
         s.id,
-        [textView, s] {
-          if (LQuorriView* view = textView()) (view->*s.toggle)();
+        [switchView, s] {
+          if (LQuorriView* view = switchView(s.largeFileView)) (view->*s.toggle)();
         },
-        [textView, s](LCommandState& state) {
-          LQuorriView* view = textView();
+        [this, switchView, s](LCommandState& state) {
+          LQuorriView* view = switchView(s.largeFileView);
           state.Enabled = view != nullptr;
-          state.Checked = view != nullptr && (view->*s.isOn)();
+          if (view != nullptr)
+            state.Checked = (view->*s.isOn)();
+          else if (s.uncheckWithoutView || ActiveEditorDocument() != nullptr)
+            state.Checked = false;
         });
   }
   commands_.Add(
@@ -121,7 +138,7 @@ void QuorriAppApp::AddViewCommands() {
       return nullptr;
     return document->GetActiveView();
   };
-  std::vector<int> gridCommands{kCmdCollapseLineAndChildren, kCmdExpandLineAndChildren};
+  std::vector<int> gridCommands;
   for (int id = kFirstGridViewCommand; id <= kLastGridViewCommand; ++id) gridCommands.push_back(id);
   for (int id : gridCommands) {
     commands_.Add(
@@ -132,7 +149,8 @@ void QuorriAppApp::AddViewCommands() {
         [gridView, id](LCommandState& state) {
           LQuorriView* view = gridView();
           wxUpdateUIEvent update(ToToolkitId(id));
-          state.Enabled = view != nullptr && view->UpdateViewCommandUI(update) && update.GetEnabled();
+          state.Enabled =
+              view != nullptr && view->UpdateViewCommandUI(update) && update.GetEnabled();
         });
   }
   commands_.Add(
@@ -177,11 +195,10 @@ void QuorriAppApp::AddViewCommands() {
           state.Checked = document != nullptr && document->profilerDisplayMode == mode;
         });
   }
-  // Zoom acts on the text view and on the schema diagram.
-  auto zoomView = [this, textView]() -> LQuorriView* {
-    if (LQuorriView* view = textView()) return view;
+  // Zoom acts on the text view, the large-file view and the schema diagram.
+  auto zoomView = [this]() -> LQuorriView* {
     LQuorriDocument* document = ActiveEditorDocument();
-    if (document == nullptr || document->ViewKind() != kViewJSONSchema) return nullptr;
+    if (document == nullptr || document->ViewKind() == kViewGrid) return nullptr;
     return document->GetActiveView();
   };
   for (const auto& [id, zoomIn] : {std::pair{kCmdZoomIn, true}, std::pair{kCmdZoomOut, false}}) {
@@ -192,4 +209,106 @@ void QuorriAppApp::AddViewCommands() {
         },
         [zoomView](LCommandState& state) { state.Enabled = zoomView() != nullptr; });
   }
+  AddFoldingCommands(gridView);
+  AddSelectionPathCommands();
+}
+
+void QuorriAppApp::AddFoldingCommands(const std::function<LQuorriView*()>& treeView) {
+  // Folding: the text view folds at the caret's line when that line is a
+  // fold point; the grid (and the schema diagram) collapse and expand the
+  // selected boxes.
+  auto textView = [this]() -> LQuorriTextView* {
+    LQuorriDocument* document = ActiveEditorDocument();
+    if (document == nullptr || document->ViewKind() != kViewText) return nullptr;
+    return dynamic_cast<LQuorriTextView*>(document->GetActiveView());
+  };
+  auto foldState = [textView, treeView](int id, LCommandState& state) {
+    if (LQuorriTextView* text = textView()) {
+      state.Enabled = text->IsFoldPointAtCaret();
+      return;
+    }
+    LQuorriView* view = treeView();
+    if (view == nullptr) {
+      state.Enabled = false;
+      return;
+    }
+    // The tree views decide by their selection, as for their own commands.
+    wxUpdateUIEvent update(ToToolkitId(id == kCmdCollapseLine || id == kCmdCollapseLineAndChildren
+                                           ? kCmdCollapseLineAndChildren
+                                           : kCmdExpandLineAndChildren));
+    state.Enabled = view->UpdateViewCommandUI(update) && update.GetEnabled();
+  };
+  struct LFoldCommand {
+    int id;
+    std::function<void(LQuorriTextView&)> text;
+    std::function<void(LQuorriView&)> tree;
+  };
+  const LFoldCommand folds[] = {
+      {kCmdCollapseLine, [](LQuorriTextView& v) { v.FoldAtCaret(0); },
+       [](LQuorriView& v) { v.FoldAtCaret(0); }},
+      {kCmdExpandLine, [](LQuorriTextView& v) { v.ExpandFoldAtCaret(false); }, [](LQuorriView&) {}},
+      {kCmdCollapseLineAndChildren, [](LQuorriTextView& v) { v.FoldAtCaret(1); },
+       [](LQuorriView& v) { v.ExecuteViewCommand(kCmdCollapseLineAndChildren); }},
+      {kCmdExpandLineAndChildren, [](LQuorriTextView& v) { v.ExpandFoldAtCaret(true); },
+       [](LQuorriView& v) { v.ExecuteViewCommand(kCmdExpandLineAndChildren); }},
+  };
+  for (const LFoldCommand& fold : folds) {
+    commands_.Add(
+        fold.id,
+        [textView, treeView, fold] {
+          if (LQuorriTextView* text = textView()) {
+            fold.text(*text);
+          } else if (LQuorriView* view = treeView()) {
+            wxBusyCursor wait;
+            fold.tree(*view);
+          }
+        },
+        [foldState, id = fold.id](LCommandState& state) { foldState(id, state); });
+  }
+  commands_.Add(
+      kCmdExpandAll,
+      [this] {
+        LQuorriDocument* document = ActiveEditorDocument();
+        if (LQuorriView* view = document ? document->GetActiveView() : nullptr)
+          view->ExpandAllFolds();
+      },
+      [this](LCommandState& state) {
+        state.Enabled = mainFrame_ != nullptr && mainFrame_->IsEditorTabActive();
+      });
+}
+
+void QuorriAppApp::CopySelectionPath(bool jsonPath) {
+  LQuorriDocument* document = ActiveEditorDocument();
+  LQuorriView* view = document ? document->GetActiveView() : nullptr;
+  if (view == nullptr) return;
+  std::u16string path;
+  std::unique_ptr<LValidateResults> errors;
+  const bool made =
+      jsonPath ? view->GetJSONPathAtCaret(path, errors) : view->GetJSONPointerAtCaret(path, errors);
+  if (made) {
+    SetClipboardText(path);
+    return;
+  }
+  // The large-file view has told why already (or there is no pointer).
+  if (!jsonPath && document->ViewKind() == kViewLargeFile) return;
+  document->ValidateJSONDocument(false);
+  UpdateResultsPane(true);
+  DocumentHost().Ask(jsonPath ? u"Unable to generate JSONPath for the current selection.\n\n"
+                                u"Please select a JSON name or value and check for\n"
+                                u"possible well-formed issues."
+                              : u"Unable to generate JSONPointer for the current selection.\n\n"
+                                u"Please select a JSON name or value and check for\n"
+                                u"possible well-formed issues.",
+                     LQuestion::Ok, LMessageIcon::Warning);
+}
+
+void QuorriAppApp::AddSelectionPathCommands() {
+  auto jsonState = [this](LCommandState& state) {
+    LQuorriDocument* document = ActiveEditorDocument();
+    state.Enabled = document != nullptr && document->Format() == kFormatJSON;
+  };
+  commands_.Add(
+      kCmdCopyJSONPointer, [this] { CopySelectionPath(false); }, jsonState);
+  commands_.Add(
+      kCmdCopyJSONPath, [this] { CopySelectionPath(true); }, jsonState);
 }

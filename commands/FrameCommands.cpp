@@ -9,6 +9,12 @@ constexpr LMenuItemSpec kNewItems[] = {
 };
 constexpr LMenuSpec kNewMenu{u"New...", kNewItems};
 
+// The frame hands this submenu to the recent-file list, which fills it.
+constexpr LMenuItemSpec kRecentFileItems[] = {
+    {kCmdFirstRecentFile, u"Recent File", u"Open this document"},
+};
+constexpr LMenuSpec kRecentFilesMenu{u"Recent files", kRecentFileItems};
+
 constexpr LMenuItemSpec kFileItems[] = {
     {kCmdNewFile, u"&New\tCtrl+N", u"Create new document in editor."},
     {0, u"New...", u"", &kNewMenu},
@@ -26,6 +32,8 @@ constexpr LMenuItemSpec kFileItems[] = {
     {kCmdCloseAll, u"Close all", u"Close all documents."},
     {kCmdReload, u"Reload\tF5", u"Reload content"},
     {0, nullptr},
+    {0, u"Recent files", u"", &kRecentFilesMenu},
+    {0, nullptr},
     {kCmdExit, u"E&xit", u"Quit the application; prompts to save documents."},
 };
 
@@ -39,6 +47,8 @@ constexpr LMenuItemSpec kEditItems[] = {
     {kCmdEditSelectAll, u"Select &All\tCtrl+A", u"Select the entire document."},
     {0, nullptr},
     {kCmdFind, u"Find\tCtrl+F"},
+    {kCmdFindNext, u"Find next\tF3"},
+    {kCmdReplace, u"Replace\tCtrl+H"},
     {kCmdGoToLine, u"&Go to line...\tCtrl+G"},
     {kCmdGoToMatchingBrace, u"Goto matching brace"},
     {0, nullptr},
@@ -282,6 +292,29 @@ constexpr LStatusFieldSpec kStatusFields[] = {
 };
 
 }  // namespace
+
+// Keys without a menu item of their own (or a second key of one).
+constexpr LAcceleratorSpec kAccelerators[] = {
+    {kAccelCtrl, kKeyF3, kCmdFindSelectionFromEnd},
+    {kAccelCtrl, ']', kCmdGoToMatchingBrace},
+    {kAccelCtrl | kAccelShift, ',', kCmdNavigateBackward},
+    {kAccelCtrl | kAccelShift, '.', kCmdNavigateForward},
+    // The plus and minus keys of the main block and of the keypad.
+    {kAccelCtrl, '=', kCmdZoomIn},
+    {kAccelCtrl, '+', kCmdZoomIn},
+    {kAccelCtrl, kKeyKeypadAdd, kCmdZoomIn},
+    {kAccelCtrl, '-', kCmdZoomOut},
+    {kAccelCtrl, kKeyKeypadSubtract, kCmdZoomOut},
+    // Folding: Alt with the keypad's operators.
+    {kAccelAlt, kKeyKeypadSubtract, kCmdCollapseLine},
+    {kAccelAlt, kKeyKeypadAdd, kCmdExpandLine},
+    {kAccelAlt, kKeyKeypadDivide, kCmdCollapseLineAndChildren},
+    {kAccelAlt, kKeyKeypadMultiply, kCmdExpandLineAndChildren},
+};
+
+std::span<const LAcceleratorSpec> AcceleratorTable() {
+  return kAccelerators;
+}
 
 std::span<const LMenuSpec> MenuBarTable() {
   return kMenus;

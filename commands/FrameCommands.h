@@ -26,6 +26,24 @@ struct LMenuSpec {
   std::span<const LMenuItemSpec> items;
 };
 
+// A key that raises a command. `key` is a character of the main keyboard or
+// one of the kKey... names below.
+struct LAcceleratorSpec {
+  int modifiers;  // kAccel... flags
+  int key;
+  int id;
+};
+inline constexpr int kAccelCtrl = 1;
+inline constexpr int kAccelShift = 2;
+inline constexpr int kAccelAlt = 4;
+inline constexpr int kKeyF3 = 0x10003;
+inline constexpr int kKeyKeypadAdd = 0x10100;
+inline constexpr int kKeyKeypadSubtract = 0x10101;
+inline constexpr int kKeyKeypadMultiply = 0x10102;
+inline constexpr int kKeyKeypadDivide = 0x10103;
+// The keys the frame installs besides those its menu items name.
+std::span<const LAcceleratorSpec> AcceleratorTable();
+
 // The menus of the menu bar, left to right.
 std::span<const LMenuSpec> MenuBarTable();
 

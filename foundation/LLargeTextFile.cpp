@@ -474,8 +474,7 @@ bool LLargeTextFile::CopyWorkingRange(platform::ReplacementFile& target, std::ui
                                       std::uint64_t count) {
   std::string piece(kBlockReadBytes, '\0');
   while (count > 0) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, piece.size()));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece.size()));
     const long long n = working_.ReadAt(offset, piece.data(), want);
     if (n < 0) {
       message_ = Utf8ToUtf16(working_.ErrorText());
@@ -559,8 +558,7 @@ bool LLargeTextFile::ReplaceByteRange(std::uint64_t cutFrom, bool keepRest, std:
     return false;
   }
   bool ok = CopyWorkingRange(target, 0, cutFrom);
-  if (ok && count > 0)
-    ok = target.Write(std::string_view(static_cast<const char*>(bytes), count));
+  if (ok && count > 0) ok = target.Write(std::string_view(static_cast<const char*>(bytes), count));
   if (ok && keepRest) ok = CopyWorkingRange(target, restFrom, UINT64_MAX);
   if (ok) ok = target.Commit();
   if (!ok) {
@@ -594,12 +592,11 @@ bool LLargeTextFile::FindText(std::u16string_view text, bool matchCase, bool reg
 
   // A plain search is a literal pattern, so that characters such as '(' need no escaping.
   std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (regularExpression) {
+  if (regularExpression)
     options |= PCRE2_ALT_BSUX;
-  } else {
+  else
     options |= PCRE2_LITERAL;
-    if (!matchCase) options |= PCRE2_CASELESS;
-  }
+  if (!matchCase) options |= PCRE2_CASELESS;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(

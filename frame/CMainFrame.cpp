@@ -1,5 +1,6 @@
 #include "frame/CMainFrame.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
@@ -28,6 +29,7 @@
 #include "frame/panes/LFileExplorerHost.h"
 #include "frame/panes/LQuorriElementsPane.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
+#include "frame/panes/LQuorriFindReplacePane.h"
 #include "frame/panes/LQuorriJSONPatchPane.h"
 #include "frame/panes/LQuorriPreviewPane.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
@@ -61,13 +63,17 @@ wxString ToWx(const std::u16string& text) {
 
 // `toolMenus` collects the "Run with Tool..." submenus (those holding the
 // placeholder), which are filled with the external tools as they open.
-wxMenu* BuildMenu(const LMenuSpec& spec, std::vector<wxMenu*>& toolMenus) {
+wxMenu* BuildMenu(const LMenuSpec& spec, std::vector<wxMenu*>& toolMenus, wxMenu*& recentFiles) {
   auto* menu = new wxMenu;
   for (const auto& item : spec.items) {
     if (item.submenu) {
-      menu->AppendSubMenu(BuildMenu(*item.submenu, toolMenus), ToWx(item.text), ToWx(item.prompt));
+      menu->AppendSubMenu(BuildMenu(*item.submenu, toolMenus, recentFiles), ToWx(item.text),
+                          ToWx(item.prompt));
     } else if (item.id == 0) {
       menu->AppendSeparator();
+    } else if (item.id == kCmdFirstRecentFile) {
+      // The recent-file list fills this menu itself.
+      recentFiles = menu;
     } else {
       menu->Append(ToToolkitId(item.id), ToWx(item.text), ToWx(item.prompt),
                    item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
@@ -206,9 +212,39 @@ void CMainFrame::ApplyVisualManager() {
 void CMainFrame::CreateMenuBar() {
   auto* bar = new wxMenuBar;
   for (const auto& menu : MenuBarTable())
-    bar->Append(BuildMenu(menu, runWithToolMenus_), ToWx(menu.title));
+    bar->Append(BuildMenu(menu, runWithToolMenus_, recentFilesMenu_), ToWx(menu.title));
   bar->SetId(kMenuBarId);
   SetMenuBar(bar);
+  // The keys that no menu item names.
+  std::vector<wxAcceleratorEntry> keys;
+  for (const LAcceleratorSpec& spec : AcceleratorTable()) {
+    int flags = wxACCEL_NORMAL;
+    if (spec.modifiers & kAccelCtrl) flags |= wxACCEL_CTRL;
+    if (spec.modifiers & kAccelShift) flags |= wxACCEL_SHIFT;
+    if (spec.modifiers & kAccelAlt) flags |= wxACCEL_ALT;
+    int key = spec.key;
+    switch (spec.key) {
+      case kKeyF3:
+        key = WXK_F3;
+        break;
+      case kKeyKeypadAdd:
+        key = WXK_NUMPAD_ADD;
+        break;
+      case kKeyKeypadSubtract:
+        key = WXK_NUMPAD_SUBTRACT;
+        break;
+      case kKeyKeypadMultiply:
+        key = WXK_NUMPAD_MULTIPLY;
+        break;
+      case kKeyKeypadDivide:
+        key = WXK_NUMPAD_DIVIDE;
+        break;
+      default:
+        break;
+    }
+    keys.emplace_back(flags, key, ToToolkitId(spec.id));
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
 wxAuiToolBar* CMainFrame::CreateToolbar(int id, const wxString& name, bool mainBar) {
@@ -251,6 +287,11 @@ void CMainFrame::CreatePanes() {
                                                    host_->SharedFonts(), dark);
       quickAssoc->SetCommandTarget(this);
       pane = quickAssoc;
+    } else if (spec.id == kPaneFindReplace) {
+      auto* find = new LQuorriFindReplacePane(notebook, ToToolkitId(spec.id), spec.caption,
+                                              host_->SharedFonts());
+      find->SetCommandTarget(this);
+      pane = find;
     } else if (spec.id == kPaneElements) {
       pane = new LQuorriElementsPane(notebook, ToToolkitId(spec.id), spec.caption,
                                      host_->SharedFonts().MediumUI, dark);
@@ -461,6 +502,10 @@ LQuorriResultsPane* CMainFrame::ResultsPane() const {
 
 LQuorriQuickAssocPane* CMainFrame::QuickAssocPane() const {
   return static_cast<LQuorriQuickAssocPane*>(FindPane(kPaneQuickAssociations));
+}
+
+LQuorriFindReplacePane* CMainFrame::FindReplacePane() const {
+  return dynamic_cast<LQuorriFindReplacePane*>(FindPane(kPaneFindReplace));
 }
 
 LQuorriElementsPane* CMainFrame::ElementsPane() const {

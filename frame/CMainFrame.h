@@ -21,6 +21,7 @@ class LQuorriDockPane;
 class LQuorriSchemaDebuggerPane;
 class LQuorriSchemaTestingPane;
 class LQuorriElementsPane;
+class LQuorriFindReplacePane;
 class LQuorriJSONPatchPane;
 class LQuorriWebServiceTesterPane;
 class LQuorriPreviewPane;
@@ -57,6 +58,8 @@ public:
   // The pane "Quick Associations", which shows the active document's associations.
   LQuorriQuickAssocPane* QuickAssocPane() const;
   LQuorriElementsPane* ElementsPane() const;
+  // The pane "Find and Replace", whose fields the search commands read.
+  LQuorriFindReplacePane* FindReplacePane() const;
   LQuorriSchemaInfoPane* SchemaInfoPane() const;
   LQuorriJSONPatchPane* JSONPatchPane() const;
   LQuorriWebServiceTesterPane* WebServiceTesterPane() const;
@@ -100,6 +103,8 @@ public:
   // each time a menu opens.
   const std::vector<wxMenu*>& RunWithToolMenus() const { return runWithToolMenus_; }
   void FillRunWithToolMenus();
+  // The File menu's "Recent files" submenu, which the recent-file list fills.
+  wxMenu* RecentFilesMenu() const { return recentFilesMenu_; }
 
 private:
   void CreateMenuBar();
@@ -139,6 +144,7 @@ private:
   wxFont toolbarFont_;
   wxStatusBar* statusBar_ = nullptr;
   std::vector<wxMenu*> runWithToolMenus_;  // owned by the menu bar
+  wxMenu* recentFilesMenu_ = nullptr;      // owned by the menu bar
   std::map<int, LQuorriDockPane*> panes_;
   std::map<int, wxAuiNotebook*> paneGroups_;  // by pane id
   wxAuiNotebook* editorTabCtrl_ = nullptr;

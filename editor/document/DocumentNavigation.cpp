@@ -49,6 +49,13 @@ void LQuorriDocument::SetCurrentLocation(const LJSONPointerLocation& location) {
 bool LQuorriDocument::GoToJSONPointer(std::u16string_view pointer, unsigned markerFlags) {
   LQuorriView* view = GetActiveView();
   if (!view) return false;
+  // The grid selects its box; the large-file view finds the place in the
+  // file itself instead of taking the whole file into a grid.
+  if (viewKind_ == kViewGrid) {
+    if (format_ == kFormatXML) return view->SelectByXPath(false, pointer);
+    return !pointer.empty() && view->SelectJSONPointer(pointer);
+  }
+  if (viewKind_ == kViewLargeFile) return !pointer.empty() && view->SelectJSONPointer(pointer);
   std::u16string text, message;
   view->GetText(text);
   const std::u16string target(pointer);

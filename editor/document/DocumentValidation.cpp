@@ -392,6 +392,19 @@ bool LQuorriDocument::GoToValidationResult(int index) {
 bool LQuorriDocument::GoToFinding(const LValidateResult& finding) {
   LQuorriView* view = GetActiveView();
   if (!view) return false;
+  const std::u16string& pointer = !finding.jsonpointerInstance.empty() ? finding.jsonpointerInstance
+                                                                       : finding.jsonpointerSchema;
+  if (viewKind_ == kViewGrid || viewKind_ == kViewLargeFile) {
+    // The grid by its XPath, then its pointer; the large file by its pointer
+    // (read from the file); else the finding's line.
+    if (viewKind_ == kViewGrid && !finding.xpath.empty() &&
+        view->SelectByXPath(false, finding.xpath))
+      return true;
+    if (!pointer.empty() && view->SelectJSONPointer(pointer)) return true;
+    if (finding.line <= 0) return false;
+    return view->GoToPosition(static_cast<int>(finding.line),
+                              finding.column > 0 ? static_cast<int>(finding.column) : 1, -1, 0);
+  }
   std::int32_t line = static_cast<std::int32_t>(finding.line);
   std::int32_t column = static_cast<std::int32_t>(finding.column);
   std::int32_t length = 0;

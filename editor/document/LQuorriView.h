@@ -177,6 +177,10 @@ public:
   // Nothing for null or a kind the view does not know.
   virtual void RestoreCaretLocation(const LViewLocation* location) = 0;
   virtual void MarkContextDirty() = 0;
+  // Selects the value a JSON Pointer addresses without going through the
+  // document's text (the grid's box, the large file's place in the file);
+  // false in views that go through the text.
+  virtual bool SelectJSONPointer(std::u16string_view /*pointer*/) { return false; }
   virtual void ShowCompletion() = 0;
 
   // The value texts of the document's current-pointer entries, added.

@@ -76,7 +76,8 @@ void LLargeFileBuffer::FinishLoad() {
 
 void LLargeFileBuffer::UpdateSelectorFirstLine() {
   if (IsSegmentMode()) return;
-  selector_.firstLine = firstLine_ + static_cast<std::uint32_t>(Call(sci::kGetFirstVisibleLine)) + 1;
+  selector_.firstLine =
+      firstLine_ + static_cast<std::uint32_t>(Call(sci::kGetFirstVisibleLine)) + 1;
   if (editing_)
     selector_.lineCount = firstLine_ + static_cast<std::uint32_t>(Call(sci::kGetLineCount)) + 1;
   events_.SelectorChanged();
@@ -108,7 +109,8 @@ bool LLargeFileBuffer::ShowBlock(std::size_t block, bool markSaved) {
   LoadLinesIntoEditor(lines, true, markSaved);
   FinishLoad();
   const std::intptr_t count = Call(sci::kGetLineCount);
-  blocks[block].cachedValue = Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(count - 1));
+  blocks[block].cachedValue =
+      Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(count - 1));
   SetSegment(block);
   return true;
 }
@@ -116,7 +118,8 @@ bool LLargeFileBuffer::ShowBlock(std::size_t block, bool markSaved) {
 bool LLargeFileBuffer::ReadBufferAt(std::uint32_t first, std::vector<LLineText>& lines) {
   int status = 0;
   const std::uint64_t last = std::uint64_t(first) + bufferLines_;
-  return file_.ReadLines(first, static_cast<std::uint32_t>(std::min<std::uint64_t>(last, UINT32_MAX - 1)),
+  return file_.ReadLines(first,
+                         static_cast<std::uint32_t>(std::min<std::uint64_t>(last, UINT32_MAX - 1)),
                          lines, status, nullptr);
 }
 
@@ -228,7 +231,8 @@ std::u16string LLargeFileBuffer::GetStatusText() {
   if (IsSegmentMode()) {
     const std::size_t block = BlockHoldingLine(firstLine_);
     const LLineBlockList& blocks = file_.GetBlockList();
-    if (block < blocks.size()) p += static_cast<std::int64_t>(blocks[block].offset) / SegmentDivisor();
+    if (block < blocks.size())
+      p += static_cast<std::int64_t>(blocks[block].offset) / SegmentDivisor();
     return FormatText(u"Ch %d", p + 1);
   }
   if (p < 0) return {};
@@ -376,8 +380,8 @@ bool LLargeFileBuffer::GoToLineColumn(std::uint32_t line, std::int64_t column,
         std::vector<LLineText> lines;
         if (!file_.ReadBlockText(i, lines)) return false;
         LoadLinesIntoEditor(lines, false, false);
-        blocks[i].cachedValue =
-            Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(Call(sci::kGetLineCount) - 1));
+        blocks[i].cachedValue = Call(sci::kGetLineEndPosition,
+                                     static_cast<std::uintptr_t>(Call(sci::kGetLineCount) - 1));
         firstLine_ = blocks[i].firstLine;
         measured = true;
       }
@@ -391,7 +395,8 @@ bool LLargeFileBuffer::GoToLineColumn(std::uint32_t line, std::int64_t column,
         return false;
       }
       firstLine_ = blocks[i].firstLine;
-      const std::int64_t inside = std::max<std::int64_t>(0, column - (sum - blocks[i].cachedValue) - 1);
+      const std::int64_t inside =
+          std::max<std::int64_t>(0, column - (sum - blocks[i].cachedValue) - 1);
       Call(sci::kGoToPos, static_cast<std::uintptr_t>(inside));
       Call(sci::kSetSel, static_cast<std::uintptr_t>(inside), inside);
       return true;
@@ -399,7 +404,8 @@ bool LLargeFileBuffer::GoToLineColumn(std::uint32_t line, std::int64_t column,
     FinishLoad();
     return false;
   }
-  if (editing_ && (line < firstLine_ || std::uint64_t(line) >= std::uint64_t(firstLine_) + bufferLines_))
+  if (editing_ &&
+      (line < firstLine_ || std::uint64_t(line) >= std::uint64_t(firstLine_) + bufferLines_))
     return false;
   OnScroll(kScrollJump, true, line > 3 ? line - 3 : 1);
   const std::int64_t s = Call(sci::kPositionFromLine, line - firstLine_);
@@ -474,8 +480,7 @@ void LLargeFileBuffer::SetCodePage(std::uint32_t codePage) {
 bool LLargeFileBuffer::OnSegmentKey(LSegmentKey key) {
   if (!IsSegmentMode() || !IsOpen()) return false;
   const bool back = key == LSegmentKey::Up || key == LSegmentKey::PageUp;
-  const std::int64_t caretY =
-      Call(sci::kPointYFromPosition, 0, Call(sci::kGetSelectionEnd));
+  const std::int64_t caretY = Call(sci::kPointYFromPosition, 0, Call(sci::kGetSelectionEnd));
   const std::int64_t top = Call(sci::kPositionFromPoint, 2, 2);
   const std::int64_t lastEnd =
       Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(Call(sci::kGetLineCount) - 1));
@@ -529,7 +534,8 @@ bool LLargeFileBuffer::SaveChanges() {
     events_.ShowMessage(kMsgSaveFailed);
     return false;
   }
-  const std::u16string text = Utf8ToUtf16(std::string_view(pointer, static_cast<std::size_t>(length)));
+  const std::u16string text =
+      Utf8ToUtf16(std::string_view(pointer, static_cast<std::size_t>(length)));
   std::string bytes;
   if (file_.GetCodePage() == kCodePageUtf16) {
     bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
@@ -602,6 +608,17 @@ bool LLargeFileBuffer::Find(std::u16string_view text, bool matchCase, bool whole
                             bool fromCaret, bool regularExpression, bool& stopped) {
   stopped = false;
   if (text.empty() || !IsOpen()) return false;
+  // A pattern that does not compile would find nothing in any chunk: say so
+  // before walking the file.
+  if (regularExpression) {
+    const LTextSearchResult check =
+        FindTextPattern({}, 0, 0, {std::u16string(text), matchCase, wholeWord, true});
+    if (check.status == LTextSearchStatus::InvalidPattern) {
+      events_.ShowMessage(check.message);
+      stopped = true;
+      return false;
+    }
+  }
   const bool found = FindInFile(text, matchCase, wholeWord, fromCaret, regularExpression, stopped);
   Call(sci::kColourise, 0, -1);
   events_.ShowProgress(-1);
@@ -640,8 +657,7 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
   events_.ShowProgress(0);
 
   for (;;) {
-    if (searchBuffer &&
-        FindText(text, matchCase, wholeWord, fromSelection, regularExpression)) {
+    if (searchBuffer && FindText(text, matchCase, wholeWord, fromSelection, regularExpression)) {
       UpdateSelectorFirstLine();
       return true;
     }
@@ -679,8 +695,8 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
           L = T + 1;
           break;
         }
-        const bool match = file_.FindText(text, matchCase, regularExpression,
-                                          blocks[block].offset, 0, lines, status, index, position);
+        const bool match = file_.FindText(text, matchCase, regularExpression, blocks[block].offset,
+                                          0, lines, status, index, position);
         L = blocks[block].firstLine;
         ++block;
         if (match) {

@@ -72,6 +72,7 @@ public:
   // Selects where the pointer points in the file; false outside edit mode
   // is never refused, in edit mode the caller refuses first.
   bool GoToJSONPointer(std::u16string_view pointer);
+  bool SelectJSONPointer(std::u16string_view pointer) override { return GoToJSONPointer(pointer); }
   LQuorriLineBasedParentWnd* Window() const { return window_; }
 
 private:

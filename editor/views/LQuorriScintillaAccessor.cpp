@@ -1,8 +1,10 @@
 #include "editor/views/LQuorriScintillaAccessor.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
+#include "editor/views/ScintillaMessages.h"
 #include "foundation/StringConvert.h"
 
 namespace {
@@ -18,21 +20,49 @@ std::intptr_t LQuorriScintillaAccessor::Send(unsigned int message, std::uintptr_
   return directFunction_(directPointer_, message, wParam, lParam);
 }
 
+std::string_view LQuorriScintillaAccessor::ComponentText() const {
+  const std::intptr_t length = Send(sci::kGetLength);
+  if (length <= 0) return {};
+  const auto* characters = reinterpret_cast<const char*>(Send(sci::kGetCharacterPointer));
+  if (characters == nullptr) return {};
+  return std::string_view(characters, static_cast<std::size_t>(length));
+}
+
 bool LQuorriScintillaAccessor::FindText(std::u16string_view text, bool matchCase, bool wholeWord,
                                         bool fromSelectionEnd, bool regularExpression) {
+  searchProblem_.clear();
   if (text.empty() || directFunction_ == nullptr) return false;
-  const std::string utf8 = Utf16ToUtf8(text);
-  sci::TextToFind find{};
-  find.chrg.cpMin = fromSelectionEnd ? static_cast<long>(Send(sci::kGetSelectionEnd)) : 0;
-  find.chrg.cpMax = static_cast<long>(
-      Send(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(Send(sci::kGetLineCount) - 1)));
-  find.lpstrText = utf8.c_str();
-  int flags = (matchCase ? sci::kFindMatchCase : 0) | (wholeWord ? sci::kFindWholeWord : 0) |
-              (regularExpression ? sci::kFindRegularExpression : 0);
-  std::intptr_t found = Send(sci::kFindText, static_cast<std::uintptr_t>(flags),
-                             reinterpret_cast<std::intptr_t>(&find));
-  if (found < 0) return false;
-  SelectRange(static_cast<int>(find.chrgText.cpMin), static_cast<int>(find.chrgText.cpMax));
+  const std::string_view content = ComponentText();
+  const std::size_t from =
+      fromSelectionEnd
+          ? static_cast<std::size_t>(std::max<std::intptr_t>(0, Send(sci::kGetSelectionEnd)))
+          : 0;
+  const LTextPattern pattern{std::u16string(text), matchCase, wholeWord, regularExpression};
+  const LTextSearchResult found = FindTextPattern(content, from, content.size(), pattern);
+  if (found.status != LTextSearchStatus::Found) {
+    searchProblem_ = found.message;
+    return false;
+  }
+  SelectRange(static_cast<int>(found.start), static_cast<int>(found.end));
+  return true;
+}
+
+bool LQuorriScintillaAccessor::ReplaceSelectedMatch(const LTextPattern& pattern,
+                                                    std::u16string_view replacement) {
+  searchProblem_.clear();
+  if (directFunction_ == nullptr) return false;
+  const std::intptr_t start = Send(sci::kGetSelectionStart);
+  const std::intptr_t end = Send(sci::kGetSelectionEnd);
+  if (start < 0 || end <= start) return false;
+  const std::string_view content = ComponentText();
+  std::string bytes = Utf16ToUtf8(replacement);
+  const LTextSearchResult match = MatchTextPatternAt(content, static_cast<std::size_t>(start),
+                                                     static_cast<std::size_t>(end), pattern, bytes);
+  if (match.status != LTextSearchStatus::Found) {
+    searchProblem_ = match.message;
+    return false;
+  }
+  Send(sci::kReplaceSel, 0, reinterpret_cast<std::intptr_t>(bytes.c_str()));
   return true;
 }
 

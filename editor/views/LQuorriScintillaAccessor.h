@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/views/TextPatternSearch.h"
+
 class LQuorriScintillaAccessor {
 public:
   // The component's message function and its instance pointer, as the
@@ -24,9 +26,18 @@ public:
   }
 
   // Selects the first match from the selection end (or the text start) on;
-  // never wraps.
+  // never wraps. Regular expressions run on PCRE2 under its limits; a pattern
+  // that does not compile or stops at a limit finds nothing and leaves its
+  // reason in SearchProblem().
   bool FindText(std::u16string_view text, bool matchCase, bool wholeWord, bool fromSelectionEnd,
                 bool regularExpression);
+  // Replaces the selection by `replacement` when it is exactly one match of
+  // the pattern (groups of a regular expression filled in); any other
+  // selection is left alone. True when it replaced.
+  bool ReplaceSelectedMatch(const LTextPattern& pattern, std::u16string_view replacement);
+  // Why the last search or replace found nothing although the text may hold
+  // a match (an invalid pattern, a limit); empty otherwise.
+  const std::u16string& SearchProblem() const { return searchProblem_; }
   // Selects [start, end), unfolding both lines and scrolling the start line
   // into the middle when it is not on screen.
   void SelectRange(int start, int end);
@@ -40,8 +51,12 @@ private:
                      std::intptr_t lParam = 0) const;
   std::string PreviousLineIndentation(int line) const;
 
+  // The component's whole text, without a copy; valid until the next change.
+  std::string_view ComponentText() const;
+
   DirectFunction directFunction_ = nullptr;
   std::intptr_t directPointer_ = 0;
+  std::u16string searchProblem_;
 };
 
 // The component's messages the accessor and its users send.

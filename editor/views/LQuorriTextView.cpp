@@ -9,6 +9,7 @@
 #include "commands/EditCommandDispatch.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/ScintillaMessages.h"
@@ -323,6 +324,13 @@ void LQuorriTextView::ExpandFoldAtCaret(bool withChildren) {
   Send(withChildren ? sci::kFoldChildren : sci::kFoldLine, W(line), sci::kFoldActionExpand);
 }
 
+bool LQuorriTextView::IsFoldPointAtCaret() const {
+  if (!component_.IsAttached()) return false;
+  const auto line = component_.LineFromPosition(component_.SelectionStart());
+  constexpr std::intptr_t kFoldLevelHeaderFlag = 0x2000;
+  return (Send(sci::kGetFoldLevel, W(line)) & kFoldLevelHeaderFlag) != 0;
+}
+
 void LQuorriTextView::ZoomIn() {
   if (component_.IsAttached()) Send(sci::kZoomIn);
 }
@@ -489,16 +497,33 @@ void LQuorriTextView::SelectAll() {
 }
 
 bool LQuorriTextView::Find(std::u16string_view text, bool matchCase, bool wholeWord,
-                           bool fromSelectionEnd, bool regularExpression, bool&) {
-  return FindText(text, matchCase, wholeWord, fromSelectionEnd, regularExpression);
+                           bool fromSelectionEnd, bool regularExpression, bool& stopped) {
+  if (FindText(text, matchCase, wholeWord, fromSelectionEnd, regularExpression)) return true;
+  ReportSearchProblem(stopped);
+  return false;
 }
 
 bool LQuorriTextView::Replace(std::u16string_view findText, std::u16string_view replaceText,
                               bool matchCase, bool wholeWord, bool regularExpression, bool& found) {
-  if (HasSelection(false)) component_.ReplaceSelection(WideToUTF8Buffer(replaceText));
+  // Only a selection that is an occurrence is replaced: a selection the
+  // user made elsewhere stays, and the next occurrence after it is selected.
+  const LTextPattern pattern{std::u16string(findText), matchCase, wholeWord, regularExpression};
   bool stopped = false;
+  if (!ReplaceSelectedMatch(pattern, replaceText) && !SearchProblem().empty()) {
+    ReportSearchProblem(stopped);
+    found = false;
+    return false;
+  }
   found = Find(findText, matchCase, wholeWord, true, regularExpression, stopped);
   return found;
+}
+
+void LQuorriTextView::ReportSearchProblem(bool& stopped) {
+  if (SearchProblem().empty()) return;
+  // The search did not reach the end: no offer to go on from the start.
+  stopped = true;
+  if (LQuorriDocumentHost* host = Document().Host())
+    host->Ask(SearchProblem(), LQuestion::Ok, LMessageIcon::Warning);
 }
 
 void LQuorriTextView::OnIdle() {
@@ -594,8 +619,7 @@ void LQuorriTextView::UseCallTipStyle() {
 void LQuorriTextView::OnCaretMoved() {
   if (inCaretMoved_) return;
   inCaretMoved_ = true;
-  if (Document().Format() == kFormatXML && wxGetKeyState(WXK_CONTROL) &&
-      wxGetKeyState(WXK_SHIFT))
+  if (Document().Format() == kFormatXML && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
     SelectXMLFoldBlock(lastCaretPosition);
   if (Document().Format() == kFormatJSON) {
     if (Document().Jobs().enabledMask & kJobPointerAtCaret)

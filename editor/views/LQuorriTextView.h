@@ -60,6 +60,8 @@ public:
   }
   void UseCallTipStyle();
   void ExpandFoldAtCaret(bool withChildren);
+  // Whether the line of the selection's start opens a fold.
+  bool IsFoldPointAtCaret() const;
 
   // Called by the container window.
   void OnCaretMoved();
@@ -143,6 +145,7 @@ public:
             bool regularExpression, bool& stopped) override;
   bool Replace(std::u16string_view findText, std::u16string_view replaceText, bool matchCase,
                bool wholeWord, bool regularExpression, bool& found) override;
+
   void OnIdle() override;
   bool ExecuteEditCommand(int id) override;
   bool UpdateEditCommandUI(wxUpdateUIEvent& item) override;
@@ -171,6 +174,9 @@ public:
   void ShowCompletion() override;
 
 private:
+  // Shows why the last search found nothing when it was a problem of the
+  // pattern; `stopped` then tells the caller not to offer the wrap-around.
+  void ReportSearchProblem(bool& stopped);
   // The component's bytes and styles for the window-free scans.
   class LComponentText : public LStyledTextReader {
   public:

@@ -75,6 +75,7 @@ public:
   void MarkContextDirty() override { UpdateContextPanes(); }
 
   bool SelectBoxByPath(std::u16string_view pointer) { return model_.SelectBoxByPath(pointer); }
+  bool SelectJSONPointer(std::u16string_view pointer) override { return SelectBoxByPath(pointer); }
   LGridDocumentModel& Model() { return model_; }
   LGridView* Grid() const { return grid_; }
   // The indentation of JSON text: a tab, or the configured number of blanks.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LValidateResults.h"
 #include "tests/editor/DocumentTestSupport.h"
 
 using namespace documenttest;
@@ -38,6 +39,43 @@ TEST(ValidationCommands, WellFormedCheckOfAJSONDocument) {
   RunDocumentCheck(*fixture.document, false, nullptr);
   ASSERT_TRUE(fixture.document->lastCheckResults);
   EXPECT_FALSE(fixture.document->lastCheckResults->wellFormed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FindingsUpToValidationStep, KeepsTheFindingsOfTheStepsUpToTheLimitInOrder) {
+  LValidateResults results;
+  results.path = u"/doc.json";
+  const std::uint64_t steps[] = {1, 7, 3, 0, 5, 6};
+  for (std::uint64_t step : steps) {
+    auto finding = std::make_unique<LValidateResult>();
+    finding->kind = step % 2 ? kValidateResultError : kValidateResultWarning;
+    finding->validationStep = step;
+    finding->description = u"step " + std::u16string(1, static_cast<char16_t>(u'0' + step));
+    results.AddFinding(std::move(finding));
+  }
+  struct Case {
+    std::uint64_t limit;
+    std::vector<std::u16string> kept;
+    int errors;
+  };
+  const Case cases[] = {
+      {5, {u"step 1", u"step 3", u"step 0", u"step 5"}, 3},
+      {6, {u"step 1", u"step 3", u"step 0", u"step 5", u"step 6"}, 3},
+      {0, {u"step 0"}, 0},
+      {100, {u"step 1", u"step 7", u"step 3", u"step 0", u"step 5", u"step 6"}, 4},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<LValidateResults> kept = FindingsUpToValidationStep(results, c.limit);
+    std::vector<std::u16string> descriptions;
+    for (const auto& finding : kept->findings) descriptions.push_back(finding->description);
+    EXPECT_EQ(descriptions, c.kept) << c.limit;
+    EXPECT_EQ(kept->GetErrorCount(), c.errors) << c.limit;
+    EXPECT_EQ(kept->path, u"/doc.json");
+  }
+  EXPECT_EQ(results.GetCount(), 6u) << "the document's own set stays";
 }
 
 }  // namespace

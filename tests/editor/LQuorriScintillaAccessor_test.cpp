@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/views/ScintillaMessages.h"
+
 namespace {
 
 // An editing component in memory that answers the accessor's messages the
@@ -101,29 +103,12 @@ private:
       case sci::kInsertText:
         text.insert(w, reinterpret_cast<const char*>(l));
         return 0;
-      case sci::kFindText: {
-        auto* find = reinterpret_cast<sci::TextToFind*>(l);
-        std::string needle = find->lpstrText;
-        for (long p = find->chrg.cpMin; p + static_cast<long>(needle.size()) <= find->chrg.cpMax;
-             ++p) {
-          bool match = true;
-          for (std::size_t i = 0; i < needle.size() && match; ++i) {
-            char a = text[static_cast<std::size_t>(p) + i], b = needle[i];
-            match = (w & sci::kFindMatchCase) ? a == b : std::tolower(a) == std::tolower(b);
-          }
-          long after = p + static_cast<long>(needle.size());
-          if (match && (w & sci::kFindWholeWord) &&
-              ((p > 0 && WordChar(text[static_cast<std::size_t>(p - 1)])) ||
-               (after < static_cast<long>(text.size()) &&
-                WordChar(text[static_cast<std::size_t>(after)]))))
-            match = false;
-          if (match) {
-            find->chrgText = {p, after};
-            return p;
-          }
-        }
-        return -1;
-      }
+      case sci::kGetLength:
+        return static_cast<std::intptr_t>(text.size());
+      case sci::kGetCharacterPointer:
+        return reinterpret_cast<std::intptr_t>(text.c_str());
+      case sci::kGetSelectionStart:
+        return selStart;
       default:
         ADD_FAILURE() << "unexpected message " << message;
         return 0;
@@ -151,6 +136,75 @@ TEST(ScintillaAccessor, FindTextSearchesForwardFromTheSelectionAndNeverWraps) {
   component.selStart = component.selEnd = 6;
   ASSERT_TRUE(accessor.FindText(u"beta", false, false, true, false));
   EXPECT_EQ(component.selStart, 6);
+}
+
+TEST(ScintillaAccessor, RegularExpressionsRunOnTheTextWithLineAnchors) {
+  FakeComponent component("id: 12\nname: x\nid: 345\n");
+  LQuorriScintillaAccessor accessor;
+  component.Attach(accessor);
+  ASSERT_TRUE(accessor.FindText(u"^id: (\\d+)$", true, false, true, true));
+  EXPECT_EQ(component.text.substr(component.selStart, component.selEnd - component.selStart),
+            "id: 12");
+  ASSERT_TRUE(accessor.FindText(u"^id: (\\d+)$", true, false, true, true));
+  EXPECT_EQ(component.selStart, 15);
+  EXPECT_EQ(component.selEnd, 22);
+  EXPECT_TRUE(accessor.SearchProblem().empty());
+
+  // A pattern that does not compile finds nothing and says why; the
+  // selection stays where it was.
+  EXPECT_FALSE(accessor.FindText(u"(unclosed", true, false, false, true));
+  EXPECT_NE(accessor.SearchProblem().find(u"not valid"), std::u16string::npos);
+  EXPECT_EQ(component.selStart, 15);
+  // Taken literally the same text is searched for as it is.
+  component.text = "f(unclosed";
+  ASSERT_TRUE(accessor.FindText(u"(unclosed", true, false, false, false));
+  EXPECT_EQ(component.selStart, 1);
+  EXPECT_TRUE(accessor.SearchProblem().empty());
+}
+
+TEST(ScintillaAccessor, ARunawayPatternStopsAtTheLimitInsteadOfHanging) {
+  FakeComponent component(std::string(40, 'a') + "!");
+  LQuorriScintillaAccessor accessor;
+  component.Attach(accessor);
+  EXPECT_FALSE(accessor.FindText(u"(a+)+$", true, false, false, true));
+  EXPECT_NE(accessor.SearchProblem().find(u"too many steps"), std::u16string::npos);
+}
+
+TEST(ScintillaAccessor, ReplaceTakesOnlyASelectionThatIsAnOccurrence) {
+  struct Case {
+    const char* text;
+    long selStart, selEnd;
+    LTextPattern pattern;
+    const char16_t* replacement;
+    bool replaced;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"one two one", 0, 3, {u"one", true, false, false}, u"1", true, "1 two one"},
+      // Some other selection is the user's: it stays.
+      {"one two one", 4, 7, {u"one", true, false, false}, u"1", false, "one two one"},
+      {"one two one", 0, 2, {u"one", true, false, false}, u"1", false, "one two one"},
+      {"One", 0, 3, {u"one", true, false, false}, u"1", false, "One"},
+      {"One", 0, 3, {u"one", false, false, false}, u"1", true, "1"},
+      // Whole words: a part of a word is no occurrence.
+      {"ones", 0, 3, {u"one", true, true, false}, u"1", false, "ones"},
+      // Groups of a regular expression fill the replacement.
+      {"key=value", 0, 9, {u"(\\w+)=(\\w+)", true, false, true}, u"\\2=\\1", true, "value=key"},
+      {"key=value", 0, 9, {u"(?<k>\\w+)=(\\w+)", true, false, true}, u"${k}:$2", true, "key:value"},
+      // A longer match than the selection is no occurrence of it.
+      {"aaa", 0, 2, {u"a+", true, false, true}, u"b", false, "aaa"},
+      // An empty selection replaces nothing.
+      {"abc", 1, 1, {u"b", true, false, false}, u"x", false, "abc"},
+  };
+  for (const Case& c : cases) {
+    FakeComponent component(c.text);
+    LQuorriScintillaAccessor accessor;
+    component.Attach(accessor);
+    component.selStart = c.selStart;
+    component.selEnd = c.selEnd;
+    EXPECT_EQ(accessor.ReplaceSelectedMatch(c.pattern, c.replacement), c.replaced) << c.text;
+    EXPECT_EQ(component.text, c.after) << c.text;
+  }
 }
 
 TEST(ScintillaAccessor, SelectRangeUnfoldsAndScrollsTheStartLineIntoTheMiddle) {

@@ -16,10 +16,11 @@
 #include "app/LCertificateSelectDlg.h"
 #include "app/LQuorriAppSettings.h"
 #include "app/LUserDialogs.h"
+#include "app/QuorriAppApp.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriQuickBatchDlg.h"
-#include "app/QuorriAppApp.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
+#include "dialogs/LQuorriGotoLineDlg.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "foundation/StringConvert.h"
 
@@ -134,6 +135,9 @@ public:
   // cancelled.
   bool RunConversionDialog(wxDialog& dialog) override;
   std::function<bool(wxDialog&)> conversionDriver;
+  // "Go to line", shown the same way; without a driver cancelled.
+  bool RunGotoLine(LQuorriGotoLineDlg& dialog) override;
+  std::function<bool(LQuorriGotoLineDlg&)> gotoLineDriver;
   // The feedback dialog: shown to the driver, which leaves it as it likes;
   // without one it is not shown.
   void RunFeedbackDialog(LQuorriFeedbackDlg& dialog) override;
@@ -184,6 +188,16 @@ inline bool ScriptedDialogs::RunOptionsSheet(LQuorriAppSettings& sheet) {
   Pump(10);
   const bool confirmed = optionsDriver(sheet);
   sheet.Hide();
+  return confirmed;
+}
+
+inline bool ScriptedDialogs::RunGotoLine(LQuorriGotoLineDlg& dialog) {
+  if (!gotoLineDriver) return false;
+  dialog.Show();
+  dialog.Raise();
+  Pump(10);
+  const bool confirmed = gotoLineDriver(dialog);
+  dialog.Hide();
   return confirmed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "commands/CommandIds.h"
+#include "dialogs/LQuorriGotoLineDlg.h"
 #include "dialogs/controls/LLineSelector.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/largefile/LQuorriLargeFileView.h"
@@ -19,6 +22,7 @@
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/LQuorriFindReplacePane.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -152,7 +156,8 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   const int needle = component.GetSelectionStart();
 
   // An edit of the buffer, saved through the buttons, lands in the file.
-  auto* start = dynamic_cast<wxButton*>(window.FindWindow(LQuorriLineBasedParentWnd::kStartEditingId));
+  auto* start =
+      dynamic_cast<wxButton*>(window.FindWindow(LQuorriLineBasedParentWnd::kStartEditingId));
   ASSERT_NE(start, nullptr);
   ASSERT_TRUE(start->IsShownOnScreen());
   Click(sim, *start);
@@ -175,6 +180,66 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 800001) << "no line was lost";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1)
       << "the working copy is gone";
+}
+
+TEST_F(LargeFileWindow, TheSearchGoToAndViewCommandsWorkInTheLargeFileView) {
+  const std::string path = WriteRecords("keys.json", 30000);
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->ViewKind(), kViewLargeFile);
+  LQuorriLargeFileView& view = ViewOf(*document);
+  LQuorriLineBasedParentWnd& window = *view.Window();
+  LQuorriStyledTextCtrl& component = *window.Component();
+  app_->MainFrame()->Raise();
+  component.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &component; }, 5));
+  wxUIActionSimulator sim;
+
+  // Ctrl+F opens the pane; its "Find" reaches a match in a later chunk.
+  sim.Char('f', wxMOD_CONTROL);
+  LQuorriFindReplacePane* pane = app_->MainFrame()->FindReplacePane();
+  ASSERT_TRUE(PumpUntil([&] { return pane->IsShownOnScreen(); }, 5));
+  pane->FindEdit()->ChangeValue("\"id\": 25000,");
+  Click(sim, *pane->CommandButton(kCmdFindButton));
+  ASSERT_TRUE(PumpUntil([&] { return component.GetSelectedText() == "\"id\": 25000,"; }, 20));
+  EXPECT_EQ(window.Buffer().FirstLine() + static_cast<std::uint32_t>(component.LineFromPosition(
+                                              component.GetSelectionStart())),
+            25000u - 1)
+      << "line 25000 of the file";
+  EXPECT_FALSE(pane->IsLargeFileSearchRunning());
+  EXPECT_EQ(pane->CommandButton(kCmdFindNextButton)->GetLabel(), "Find next");
+  // Replacing needs the edit mode.
+  EXPECT_FALSE(app_->Commands().QueryState(kCmdReplaceAllButton).Enabled);
+
+  // Ctrl+G goes to a file line.
+  Dialogs().gotoLineDriver = [&](LQuorriGotoLineDlg& dialog) {
+    dialog.LineBox()->ChangeValue("120");
+    return dialog.Accept();
+  };
+  component.SetFocus();
+  Pump();
+  sim.Char('g', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return window.Buffer().FirstLine() +
+                   static_cast<std::uint32_t>(component.GetCurrentLine()) ==
+               119u;
+      },
+      10));
+  Dialogs().gotoLineDriver = nullptr;
+
+  // Ctrl with plus zooms; white space and line ends switch in this view.
+  const int zoom = component.GetZoom();
+  sim.Char('=', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return component.GetZoom() > zoom; }, 5));
+  EXPECT_TRUE(app_->Commands().QueryState(kCmdShowWhitespace).Enabled);
+  EXPECT_FALSE(app_->Commands().QueryState(kCmdWrapLines).Enabled);
+  const int whitespace = component.GetViewWhiteSpace();
+  wxCommandEvent toggle(wxEVT_MENU, ToToolkitId(kCmdShowWhitespace));
+  app_->MainFrame()->ProcessWindowEvent(toggle);
+  Pump();
+  EXPECT_NE(component.GetViewWhiteSpace(), whitespace);
 }
 
 }  // namespace

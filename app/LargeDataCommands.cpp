@@ -1,0 +1,125 @@
+// The File Explorer's commands for JSON files of any size: "Generate JSON
+// Schema from (multiple) large input" and "Run JSON Schema streaming
+// validator...". Both read the selected files in streaming parses on this
+// thread, with the running dialog's "Cancel" answering and the other windows
+// disabled meanwhile, so that no command meets the half-done work.
+
+#include <wx/utils.h>
+
+#include <memory>
+
+#include "app/LAppDocumentHost.h"
+#include "app/LUserDialogs.h"
+#include "app/LargeDataRules.h"
+#include "app/NewDocuments.h"
+#include "app/QuorriAppApp.h"
+#include "commands/CommandIds.h"
+#include "dialogs/LCancelTaskDlg.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriView.h"
+#include "foundation/LValidateResults.h"
+#include "frame/CMainFrame.h"
+#include "frame/UIRoutines.h"
+#include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/JSONValidation.h"
+
+namespace {
+
+// The running dialog of one command: its text, its "Cancel", and the
+// windows it keeps painted.
+class LLargeDataDialogProgress : public LLargeDataProgress {
+public:
+  LLargeDataDialogProgress(CMainFrame* frame, const std::u16string& text) : frame_(frame) {
+    dialog_ = new LCancelTaskDlg(frame);
+    dialog_->SetMessage(text);
+    dialog_->ShowCancelButton(true);
+    dialog_->CentreOnParent();
+    dialog_->Show();
+    // Everything but the dialog takes no input while the files are read.
+    disabler_ = std::make_unique<wxWindowDisabler>(dialog_);
+    PumpWaitingMessages(frame_, false);
+  }
+  ~LLargeDataDialogProgress() override {
+    disabler_.reset();
+    dialog_->Destroy();
+  }
+  void SetText(const std::u16string& text) {
+    dialog_->SetMessage(text);
+    dialog_->ClearCancelled();
+  }
+  bool OnProgress(const std::u16string& file, const std::u16string& text) override {
+    if (dialog_->IsCancelled()) return true;
+    dialog_->SetMessage(u"Processing: " + file + u"\n" + text);
+    PumpWaitingMessages(frame_, false);
+    return dialog_->IsCancelled();
+  }
+
+private:
+  CMainFrame* frame_;
+  LCancelTaskDlg* dialog_ = nullptr;
+  std::unique_ptr<wxWindowDisabler> disabler_;
+};
+
+}  // namespace
+
+void QuorriAppApp::GenerateSchemaFromLargeInput() {
+  if (!ExplorerHasFocus() || mainFrame_ == nullptr) return;
+  // Paths, not records: the progress pumps messages, and a folder update
+  // may replace the records meanwhile.
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
+  if (paths.empty()) return;
+  std::unique_ptr<LJSONSchemaNode> root;
+  {
+    wxBusyCursor wait;
+    LLargeDataDialogProgress progress(mainFrame_, u"Generating JSON Schema ...");
+    root = GenerateSchemaFromLargeFiles(paths, progress);
+  }
+  if (!root || root->GetChildCount() != 1) return;
+  LQuorriDocument* document =
+      NewDocumentWithText(LargeDataSchemaDocumentName(paths.front()),
+                          GeneratedSchemaText(*root, GetIndentString()), kFormatJSON, kViewNone);
+  if (document == nullptr || document->GetActiveView() == nullptr) return;
+  LDocumentAssociations associations = document->Associations();
+  associations.isJSONSchema = true;
+  document->SetAssociations(associations);
+  UpdateQuickAssocPane();
+  document->GetActiveView()->GoToPosition(2, 2, 0, 0);
+  document->UpdateSchemaAssociation();
+}
+
+void QuorriAppApp::RunStreamingValidationOfSelection() {
+  if (!ExplorerHasFocus() || mainFrame_ == nullptr) return;
+  std::u16string schemaPath;
+  if (!documentHost_->Dialogs().AskOpenPath(
+          schemaPath, u"Select JSON Schema file for validation",
+          {{u"JSON files (*.json)", u"*.json"}, {u"All files (*.*)", u"*.*"}}))
+    return;
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromLocation(schemaPath, documentLoader_.get(), setup.sets, error);
+  if (!setup.schema) return;
+  setup.loader = documentLoader_.get();
+  const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
+  std::vector<std::unique_ptr<LValidateResults>> collected;
+  {
+    wxBusyCursor wait;
+    LLargeDataDialogProgress progress(mainFrame_, u"Validating JSON data...");
+    for (const std::u16string& path : paths) {
+      progress.SetText(u"Validating JSON data...");
+      collected.push_back(ValidateLargeDataFile(path, setup, progress));
+    }
+  }
+  std::vector<const LValidateResults*> sets;
+  for (const auto& set : collected) sets.push_back(set.get());
+  documentHost_->Dialogs().ShowResultsReport(sets, u"JSON streaming validation results", this);
+}
+
+void QuorriAppApp::AddLargeDataCommands() {
+  // With the focus in the explorer its selection decides (the shared
+  // states); in the document context both are disabled.
+  auto disabled = [](LCommandState& state) { state.Enabled = false; };
+  commands_.Add(
+      kCmdGenerateSchemaFromLargeInput, [this] { GenerateSchemaFromLargeInput(); }, disabled);
+  commands_.Add(
+      kCmdRunStreamingValidator, [this] { RunStreamingValidationOfSelection(); }, disabled);
+}
