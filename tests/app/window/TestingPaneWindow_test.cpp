@@ -140,4 +140,98 @@ TEST(TestingPaneWindow, ACollectionOnATemporaryFolderIsAddedAndRun) {
   Pump();
 }
 
+// A run made the reference: No to the question changes nothing, Yes makes
+// it the reference, and the next run of the unchanged data passes against
+// it. "Remove" then deletes the collection with its runs.
+TEST(TestingPaneWindow, AReferenceRunMakesTheNextRunPassAndRemoveDeletesTheCollection) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  LQuorriSchemaTestingPane* pane = frame->SchemaTestingPane();
+  ASSERT_NE(pane, nullptr);
+  testsupport::TempFolder folder{"testing-reference"};
+  const std::string schema = folder.Write(
+      "schema.json", R"({"type": "object", "properties": {"n": {"type": "integer"}}})");
+  folder.Write("data/good.json", R"({"n": 1})");
+  folder.Write("data/bad.json", R"({"n": "x"})");
+  const std::string name = "reference-" + folder.path().filename().string();
+  windowtest::ScriptedDialogs& dialogs = windowtest::Dialogs();
+  dialogs.answers.clear();
+  dialogs.questions.clear();
+
+  frame->ShowPane(kPaneTesting);
+  frame->Raise();
+  pane->Tabs().SetSelection(0);
+  Pump(10);
+  TypeInto(pane->NameEdit(), name);
+  TypeInto(pane->SchemaEdit(), schema);
+  TypeInto(pane->FolderEdit(), (folder.path() / "data").string());
+  Click(pane->AddButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return pane->Tabs().GetSelection() == 1; }));
+  LSchemaTestingList& list = pane->List();
+  auto collection = [&]() -> const LQuorriSchemaTestingEntry* {
+    for (const auto& entry : list.Model().Collections())
+      if (Utf16ToUtf8(entry.name) == name) return &entry;
+    return nullptr;
+  };
+  ASSERT_NE(collection(), nullptr);
+  const std::int64_t id = collection()->id;
+  ASSERT_EQ(Utf16ToUtf8(list.Model().Collections().front().name), name);
+
+  // The same name again is refused.
+  pane->Tabs().SetSelection(0);
+  Pump(5);
+  Click(pane->AddButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.questions.empty(); }));
+  EXPECT_EQ(Utf16ToUtf8(dialogs.questions.back()),
+            "Unable to add JSON Schema test configuration. The selected name is already present.");
+  pane->Tabs().SetSelection(1);
+  Pump(10);
+
+  auto selectCollection = [&] {
+    Click(list, wxPoint(list.GetClientSize().x / 2, list.RowTop(0) + list.LineHeight() / 2));
+    LSchemaTestingRow selected;
+    return list.SelectedRow(selected) && selected.kind == kTestingCollectionRow;
+  };
+  ASSERT_TRUE(selectCollection());
+  Pump(5);
+  Click(pane->RunButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return collection() && !collection()->runs.empty(); }));
+  EXPECT_EQ(collection()->runs.front().passedState, kTestNotCompared) << "no reference yet";
+  Pump(10);
+
+  // The "Set as reference" button at the right of the run's third line.
+  const wxPoint reference(list.GetClientSize().x - 20,
+                          list.RowTop(1) + 2 * list.LineHeight() + list.LineHeight() / 2);
+  dialogs.questions.clear();
+  dialogs.answers.push_back(LAnswer::No);
+  Click(list, reference);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.questions.empty(); }));
+  EXPECT_EQ(Utf16ToUtf8(dialogs.questions.front())
+                .rfind("Set the results of this test run as validation reference?", 0),
+            0u);
+  EXPECT_FALSE(collection()->runs.front().isReference);
+  dialogs.answers.push_back(LAnswer::Yes);
+  Click(list, reference);
+  ASSERT_TRUE(PumpUntil([&] { return collection()->runs.front().isReference; }));
+
+  ASSERT_TRUE(selectCollection());
+  Pump(5);
+  Click(pane->RunButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return collection()->runs.size() == 2; }));
+  EXPECT_EQ(collection()->runs.front().passedState, kTestPassed)
+      << "the same files give the reference's results";
+  EXPECT_TRUE(collection()->runs.back().isReference);
+
+  ASSERT_TRUE(selectCollection());
+  Pump(5);
+  dialogs.questions.clear();
+  dialogs.answers.push_back(LAnswer::Yes);
+  Click(pane->RemoveButton(), wxPoint(10, 8));
+  ASSERT_TRUE(PumpUntil([&] { return collection() == nullptr; }));
+  EXPECT_EQ(Utf16ToUtf8(dialogs.questions.front()), "Remove entry from schema testing collection?");
+  EXPECT_EQ(app.Testing().Environment().FindCollection(id), nullptr);
+  dialogs.answers.clear();
+}
+
 }  // namespace
