@@ -83,6 +83,15 @@ LQuorriDocument* LAppSchemaDebugger::InstanceDocument() const {
   return DocumentBySerial(instanceSerial_);
 }
 
+std::uint64_t LAppSchemaDebugger::ResultsStepLimit(const LQuorriDocument& document) const {
+  if (!debugger_.HasSession() || InstanceDocument() != &document) return 0;
+  const LQuorriSchemaDebuggerPane* pane = Pane();
+  const LSchemaValidationPathGridData* entry = pane ? pane->GetSelectedPathEntry() : nullptr;
+  return entry && entry->context.stepNumber > 0
+             ? static_cast<std::uint64_t>(entry->context.stepNumber)
+             : 0;
+}
+
 void LAppSchemaDebugger::StartForActiveDocument() {
   if (debugger_.HasSession()) return;
   LQuorriDocument* document = nullptr;

@@ -31,6 +31,10 @@ public:
 
   // The document of the session's instance; null once it was closed.
   LQuorriDocument* InstanceDocument() const;
+  // The Results pane's step limit for `document`: while it is the instance of
+  // a running session, the step of the path entry selected in the Schema
+  // Debugger pane, so that later findings are left out; 0 otherwise.
+  std::uint64_t ResultsStepLimit(const LQuorriDocument& document) const;
   // The open document of a schema path (relative paths from the instance's
   // folder), else the path opened as a JSON Schema in the right group; null
   // for an empty path or a failed open.

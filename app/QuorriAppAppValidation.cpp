@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/AppDocumentLoader.h"
+#include "app/AppSchemaDebugger.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LUserDialogs.h"
@@ -164,7 +165,8 @@ void QuorriAppApp::UpdateResultsPane(bool goToFirst) {
     pane->ClearResults();
     return;
   }
-  ShowFilteredValidationResults(*document, false, 0);
+  const std::uint64_t stepLimit = debugger_ ? debugger_->ResultsStepLimit(*document) : 0;
+  ShowFilteredValidationResults(*document, stepLimit != 0, stepLimit);
   if (goToFirst) document->GoToValidationResult(0);
 }
 

@@ -15,9 +15,11 @@
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
+#include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LQuorriSchemaDebuggerPane.h"
 #include "tests/support/TempFolder.h"
 
@@ -149,6 +151,36 @@ TEST_F(DebuggerWindow, StartWithoutASchemaSaysSoAndStartsNothing) {
   EXPECT_EQ(Utf16ToUtf8(Dialogs().questions.back()).rfind("There is no JSON schema assigned", 0),
             0u);
   EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
+}
+
+// While a session stops at a failing keyword, the Results pane shows only the
+// findings made up to the step selected in the path list.
+TEST_F(DebuggerWindow, TheResultsPaneShowsTheFindingsUpToTheSelectedStep) {
+  LQuorriDocument* document = OpenWithSchema("{\"a\": {\"b\": \"x\"}}\n");
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStart));
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 1; }));
+  auto shownFindings = [&] {
+    const LValidateResults* shown = frame_->ResultsPane()->Presenter().sourceResults.get();
+    return shown ? shown->GetCount() : 0;
+  };
+  // Break on error stops the run at the type check of /a/b.
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerRun));
+  ASSERT_TRUE(PumpUntil([&] { return shownFindings() > 0; })) << "the finding of /a/b";
+  ASSERT_TRUE(app_->Debugger().Debugger().HasSession());
+  const std::size_t atBreak = shownFindings();
+  const std::size_t last = PathRows() - 1;
+  ASSERT_GE(last, 2u);
+
+  ASSERT_TRUE(pane_->PathGrid().SelectRow(0));
+  Pump();
+  EXPECT_EQ(shownFindings(), 0u) << "nothing was found by the first step";
+  ASSERT_TRUE(pane_->PathGrid().SelectRow(last));
+  Pump();
+  EXPECT_EQ(shownFindings(), atBreak);
+
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStop));
+  ASSERT_TRUE(PumpUntil([&] { return !app_->Debugger().Debugger().HasSession(); }));
 }
 
 TEST_F(DebuggerWindow, ClosingTheProgramMidSessionEndsTheSessionFirst) {
