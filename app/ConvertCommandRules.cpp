@@ -75,25 +75,6 @@ struct OwnedRoot {
   ~OwnedRoot() { delete node; }
 };
 
-bool HoldsNoValue(const LJSONNode* root) {
-  return !root || (root->kind == kJSONNodeKindDocument && root->children.empty());
-}
-
-// Deeper than the JSON reader accepts: such a text could not be read back.
-bool NestsTooDeep(const LJSONNode* root) {
-  std::vector<std::pair<const LJSONNode*, std::uint32_t>> pending{{root, 0}};
-  while (!pending.empty()) {
-    const auto [node, above] = pending.back();
-    pending.pop_back();
-    const bool container = node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray;
-    const std::uint32_t depth = above + (container ? 1 : 0);
-    if (depth > kJSONMaxNestingDepth) return true;
-    for (const LJSONNode* child : node->children)
-      if (child) pending.emplace_back(child, depth);
-  }
-  return false;
-}
-
 }  // namespace
 
 bool ApplyJSONPatchToText(const LJSONNode& operations, std::u16string_view text,
@@ -111,10 +92,10 @@ bool ApplyJSONPatchToText(const LJSONNode& operations, std::u16string_view text,
   for (std::size_t i = 0; i < operations.GetChildCount(); ++i) {
     int code = kJSONPatchNone;
     std::u16string message;
-    const bool hadValue = !HoldsNoValue(root.node);
+    const bool hadValue = !JSONTreeHoldsNoValue(root.node);
     bool applied = ApplyJSONPatch(operations.GetChild(i), root.node, code, message);
     // Removing the whole document leaves no JSON text to write.
-    if (applied && hadValue && HoldsNoValue(root.node)) {
+    if (applied && hadValue && JSONTreeHoldsNoValue(root.node)) {
       applied = false;
       message = u"The operation removes the whole document.";
     }
@@ -125,7 +106,7 @@ bool ApplyJSONPatchToText(const LJSONNode& operations, std::u16string_view text,
       return false;
     }
   }
-  if (root.node && NestsTooDeep(root.node)) {
+  if (root.node && JSONTreeNestsTooDeep(root.node)) {
     AddTaskResult(results, kTaskError,
                   FormatText(u"The patched document nests objects and arrays deeper than %d "
                              u"levels, more than a JSON reader accepts; it is not written.",

@@ -44,28 +44,6 @@ std::u16string PatchedOutputPath(const std::u16string& dataPath) {
   return (hasExtension ? RemoveFileExtension(dataPath) : dataPath) + u"-patched.json";
 }
 
-// True when `root` holds no value: a document node without children, or none.
-bool HoldsNoValue(const LJSONNode* root) {
-  return !root || (root->kind == kJSONNodeKindDocument && root->children.empty());
-}
-
-// True when objects and arrays nest deeper in `root` than the JSON reader
-// accepts: a document written like that could not be read back.
-bool NestsTooDeep(const LJSONNode* root) {
-  std::vector<std::pair<const LJSONNode*, std::uint32_t>> pending{{root, 0}};
-  while (!pending.empty()) {
-    const auto [node, above] = pending.back();
-    pending.pop_back();
-    const bool container = node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray;
-    const std::uint32_t depth = above + (container ? 1 : 0);
-    if (depth > kJSONMaxNestingDepth) return true;
-    for (const LJSONNode* child : node->children) {
-      if (child) pending.emplace_back(child, depth);
-    }
-  }
-  return false;
-}
-
 // Patches one data file as ApplyPatchFile does; a lack of memory escapes.
 bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
                    std::vector<std::u16string>* runFiles) {
@@ -90,16 +68,16 @@ bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
   for (std::size_t i = 0; i < patchArray->GetChildCount(); ++i) {
     int code = kJSONPatchNone;
     std::u16string message;
-    const bool hadValue = !HoldsNoValue(root.node);
+    const bool hadValue = !JSONTreeHoldsNoValue(root.node);
     // Removing the whole document leaves no JSON text to write: the
     // operation fails like any other.
     if (!ApplyJSONPatch(patchArray->GetChild(i), root.node, code, message) ||
-        (hadValue && HoldsNoValue(root.node))) {
+        (hadValue && JSONTreeHoldsNoValue(root.node))) {
       PrintErr(FormatText(u"Unable to apply patch with index %d.", i));
       return false;
     }
   }
-  if (root.node && NestsTooDeep(root.node)) {
+  if (root.node && JSONTreeNestsTooDeep(root.node)) {
     PrintErr(
         FormatText(u"The patched document nests objects and arrays deeper than %d levels, "
                    u"more than a JSON reader accepts; it is not written.",

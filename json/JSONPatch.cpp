@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "foundation/JSONEscape.h"
+#include "json/JSONEventParser.h"
 #include "json/JSONNode.h"
 #include "json/JSONParseLevel.h"
 #include "json/JSONValueEquality.h"
@@ -324,4 +326,22 @@ bool ApplyJSONPatch(const LJSONNode* operation, LJSONNode*& root, int& code,
     return false;
   }
   return true;
+}
+
+bool JSONTreeHoldsNoValue(const LJSONNode* root) {
+  return !root || (root->kind == kJSONNodeKindDocument && root->children.empty());
+}
+
+bool JSONTreeNestsTooDeep(const LJSONNode* root) {
+  std::vector<std::pair<const LJSONNode*, std::uint32_t>> pending{{root, 0}};
+  while (!pending.empty()) {
+    const auto [node, above] = pending.back();
+    pending.pop_back();
+    const bool container = node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray;
+    const std::uint32_t depth = above + (container ? 1 : 0);
+    if (depth > kJSONMaxNestingDepth) return true;
+    for (const LJSONNode* child : node->children)
+      if (child) pending.emplace_back(child, depth);
+  }
+  return false;
 }

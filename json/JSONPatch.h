@@ -57,3 +57,10 @@ void RemoveJSONNode(LJSONNode* node, LJSONNode*& root);
 
 // Empty, or starting with "/".
 bool IsJSONPointerText(std::u16string_view text);
+
+// What a patched tree may be written as: true when `root` holds no value (none,
+// or a document node without children), so that a patch removed it all.
+bool JSONTreeHoldsNoValue(const LJSONNode* root);
+// True when objects and arrays nest deeper in `root` than the JSON reader
+// accepts: a document written like that could not be read back.
+bool JSONTreeNestsTooDeep(const LJSONNode* root);
