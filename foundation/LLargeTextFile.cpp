@@ -3,10 +3,17 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
@@ -52,7 +59,34 @@ std::string NewGuidText() {
 
 }  // namespace
 
+// The state shared by the owner and the indexing worker.
+struct LLargeTextFile::IndexJob {
+  platform::InputFile file;  // a descriptor of its own on the same file
+  LLineIndexListener* listener = nullptr;
+  std::chrono::milliseconds noticeInterval{100};
+  bool splitLongLines = false;
+  bool fixedSizeBlocks = false;
+  std::atomic<std::uint64_t> bytes{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  // Guarded by the mutex: records not yet taken by the owner, and the end.
+  LLineBlockList fresh;
+  bool done = false;
+  // Written by the worker before it sets `done`, read by the owner after the join.
+  bool ok = false;
+  std::u16string message;
+  int kindFlags = 0;
+  std::uint32_t totalLines = 0;
+  std::uint32_t lineEndStyle = kLineEndNone;
+  LLineBlockList all;
+  // Last, so that the thread is stopped and joined before the rest goes.
+  std::jthread thread;
+};
+
+LLargeTextFile::LLargeTextFile() = default;
+
 LLargeTextFile::~LLargeTextFile() {
+  StopLineIndex();
   FreeBlockList(blocks_);
 }
 
@@ -72,6 +106,9 @@ bool LLargeTextFile::HasContent() const {
 }
 
 void LLargeTextFile::Close() {
+  StopLineIndex();
+  indexState_ = LIndexState::Empty;
+  indexReadWhole_ = true;
   if (!inPlace_ && !workingPath_.empty() && workingPath_ != filePath_) {
     std::error_code ec;
     fs::remove(ToPath(workingPath_), ec);
@@ -117,6 +154,11 @@ bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffe
   kindFlags_ = context.kindFlags;
   lineEndStyle_ = context.lineEndStyle;
   codePage_ = (kindFlags_ & kTextKind16Bit) ? kCodePageUtf16 : kCodePageUtf8;
+  // The first block is kept; a short text is indexed whole by now.
+  blocks_.swap(first);
+  FreeBlockList(first);
+  indexState_ = context.reachedEnd ? LIndexState::Complete : LIndexState::Prefix;
+  lineCount_ = context.reachedEnd ? context.totalLines : 0;
   filePath_ = std::u16string(path);
   if (inPlace) {
     workingPath_ = filePath_;
@@ -248,6 +290,7 @@ bool LLargeTextFile::ScanFrom(LLineScanContext& context, LLineBlockList& blocks,
 }
 
 void LLargeTextFile::BuildLineIndex(LLargeTextFileProgress* progress) {
+  StopLineIndex();
   LLineScanContext context;
   context.progress = progress;
   context.kindFlags = kindFlags_;
@@ -262,22 +305,180 @@ void LLargeTextFile::BuildLineIndex(LLargeTextFileProgress* progress) {
                       fixedSizeBlocks_, start, stop)) {
     message_ = context.message;
     lineCount_ = 0;
+    indexState_ = LIndexState::Empty;
     return;
   }
   blocks_.swap(blocks);
   kindFlags_ = context.kindFlags;
   lineEndStyle_ = context.lineEndStyle;
   lineCount_ = context.totalLines;
+  indexState_ = LIndexState::Complete;
+  indexReadWhole_ = true;
 }
 
 bool LLargeTextFile::EnsureIndex() {
-  if (blocks_.empty()) BuildLineIndex(nullptr);
+  if (indexState_ == LIndexState::Empty || indexState_ == LIndexState::Prefix)
+    BuildLineIndex(nullptr);
   return !blocks_.empty();
 }
 
+bool LLargeTextFile::EnsureWholeIndex() {
+  while (indexState_ == LIndexState::Building && !UpdateLineIndex()) WaitForLineIndex(100);
+  return EnsureIndex();
+}
+
 std::uint32_t LLargeTextFile::GetLineCount() {
-  EnsureIndex();
+  EnsureWholeIndex();
   return lineCount_;
+}
+
+bool LLargeTextFile::StartLineIndex(LLineIndexListener* listener, int noticeMilliseconds) {
+  if (indexState_ == LIndexState::Complete || indexState_ == LIndexState::Building) return true;
+  if (workingPath_.empty()) return EnsureIndex();
+  auto job = std::make_unique<IndexJob>();
+  if (!job->file.Open(working_.PinnedPath())) {
+    message_ = Utf8ToUtf16(job->file.ErrorText());
+    return false;
+  }
+  job->listener = listener;
+  job->noticeInterval = std::chrono::milliseconds(std::max(0, noticeMilliseconds));
+  job->kindFlags = kindFlags_;
+  job->splitLongLines = splitLongLines_;
+  job->fixedSizeBlocks = fixedSizeBlocks_;
+  IndexJob& running = *job;
+  try {
+    job->thread = std::jthread([&running](std::stop_token stop) { RunIndexJob(running, stop); });
+  } catch (const std::system_error& error) {
+    message_ = Utf8ToUtf16(error.what());
+    return false;
+  }
+  indexJob_ = std::move(job);
+  indexState_ = LIndexState::Building;
+  indexReadWhole_ = true;
+  return true;
+}
+
+void LLargeTextFile::RunIndexJob(IndexJob& job, std::stop_token stop) {
+  // Hands the records found so far to the owner between two reads.
+  struct Publisher final : LLargeTextFileProgress {
+    Publisher(IndexJob& j, const LLineBlockList& b) : job(j), blocks(b) {}
+    void OnBytesRead(std::uint64_t bytes) override {
+      job.bytes.fetch_add(bytes, std::memory_order_relaxed);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < job.noticeInterval || published == blocks.size()) return;
+      last = now;
+      {
+        std::lock_guard lock(job.mutex);
+        job.fresh.insert(job.fresh.end(), blocks.begin() + static_cast<std::ptrdiff_t>(published),
+                         blocks.end());
+      }
+      published = blocks.size();
+      if (job.listener != nullptr) job.listener->OnLineIndexAdvanced();
+    }
+    IndexJob& job;
+    const LLineBlockList& blocks;
+    std::size_t published = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  };
+  LLineBlockList blocks;
+  Publisher publisher(job, blocks);
+  LLineScanContext context;
+  // The read size stays that of every other scan: pseudo-lines are cut
+  // afresh at the start of each read, so it shapes the index.
+  context.kindFlags = job.kindFlags;
+  context.file = &job.file;
+  context.progress = &publisher;
+  context.stop = stop;
+  LLineBlock start, end;
+  ResetLineBlock(start);
+  ResetLineBlock(end);
+  const bool ok = ScanLineBlocks(context, u"", nullptr, blocks, job.splitLongLines, kLinesPerBlock,
+                                 job.fixedSizeBlocks, start, end);
+  {
+    std::lock_guard lock(job.mutex);
+    job.ok = ok;
+    job.message = context.message;
+    job.kindFlags = context.kindFlags;
+    job.totalLines = context.totalLines;
+    job.lineEndStyle = context.lineEndStyle;
+    job.all = std::move(blocks);
+    job.done = true;
+  }
+  job.changed.notify_all();
+  if (!stop.stop_requested() && job.listener != nullptr) job.listener->OnLineIndexAdvanced();
+}
+
+void LLargeTextFile::TakeRecords(const LLineBlockList& records) {
+  for (const LLineBlock& record : records)
+    if (blocks_.empty() || record.offset > blocks_.back().offset) blocks_.push_back(record);
+}
+
+bool LLargeTextFile::UpdateLineIndex() {
+  if (indexState_ != LIndexState::Building) return indexState_ == LIndexState::Complete;
+  IndexJob& job = *indexJob_;
+  LLineBlockList fresh;
+  bool done = false;
+  {
+    std::lock_guard lock(job.mutex);
+    fresh.swap(job.fresh);
+    done = job.done;
+  }
+  TakeRecords(fresh);
+  if (!done) return false;
+  job.thread.join();
+  if (job.ok) {
+    // Lengths measured meanwhile stay with their blocks.
+    for (std::size_t i = 0; i < blocks_.size() && i < job.all.size(); ++i)
+      if (job.all[i].offset == blocks_[i].offset) job.all[i].cachedValue = blocks_[i].cachedValue;
+    blocks_.swap(job.all);
+    FreeBlockList(job.all);
+    kindFlags_ = job.kindFlags;
+    lineEndStyle_ = job.lineEndStyle;
+    lineCount_ = job.totalLines;
+  } else {
+    // The index ends where the file could no longer be read: the last
+    // record found closes it.
+    TakeRecords(job.all);
+    message_ = job.message;
+    indexReadWhole_ = false;
+    if (!blocks_.empty()) blocks_.back().atLineStart = false;
+    lineCount_ = blocks_.empty() ? 0 : blocks_.back().firstLine;
+  }
+  indexJob_.reset();
+  indexState_ = LIndexState::Complete;
+  return true;
+}
+
+void LLargeTextFile::WaitForLineIndex(int milliseconds) {
+  if (indexState_ != LIndexState::Building) return;
+  IndexJob& job = *indexJob_;
+  std::unique_lock lock(job.mutex);
+  job.changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&job] { return job.done; });
+}
+
+void LLargeTextFile::StopLineIndex() {
+  if (indexState_ != LIndexState::Building) return;
+  indexJob_->thread.request_stop();
+  indexJob_->thread.join();
+  TakeRecords(indexJob_->fresh);
+  indexJob_.reset();
+  indexState_ = LIndexState::Prefix;
+}
+
+std::uint32_t LLargeTextFile::IndexedLineCount() const {
+  if (indexState_ == LIndexState::Complete) return lineCount_;
+  return blocks_.empty() ? 0 : blocks_.back().firstLine;
+}
+
+std::uint64_t LLargeTextFile::IndexedBytes() const {
+  if (indexState_ == LIndexState::Building) return indexJob_->bytes.load(std::memory_order_relaxed);
+  return indexState_ == LIndexState::Complete ? IndexedFileSize() : 0;
+}
+
+std::uint64_t LLargeTextFile::IndexedFileSize() const {
+  if (indexState_ == LIndexState::Building) return indexJob_->file.Size();
+  if (workingPath_.empty()) return buffer_.GetTotalSize();
+  return working_.CurrentSize();
 }
 
 std::size_t LLargeTextFile::BlockHoldingLine(std::uint32_t line) const {
@@ -363,7 +564,7 @@ void LLargeTextFile::ToText(const unsigned char* bytes, std::size_t count,
 }
 
 bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
-  if (!EnsureIndex() || IsBlockListEnd(block)) return false;
+  if (!EnsureIndex() || IsBlockListEnd(block) || !BlockEndKnown(block)) return false;
   const std::uint64_t from = blocks_[block].offset;
   const bool toEnd = IsBlockListEnd(block + 1);
   const std::uint64_t to = toEnd ? UINT64_MAX : blocks_[block + 1].offset;
@@ -381,7 +582,7 @@ bool LLargeTextFile::ReadBlockBytes(std::size_t block, LMemChunkBuffer& bytes) {
 }
 
 bool LLargeTextFile::ReadBlockText(std::size_t block, std::u16string& text) {
-  if (!EnsureIndex() || IsBlockListEnd(block)) return false;
+  if (!EnsureIndex() || IsBlockListEnd(block) || !BlockEndKnown(block)) return false;
   const std::uint64_t from = blocks_[block].offset;
   std::uint64_t to;
   if (!IsBlockListEnd(block + 1)) {
@@ -490,7 +691,7 @@ bool LLargeTextFile::CopyWorkingRange(platform::ReplacementFile& target, std::ui
 
 bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const void* bytes,
                                   std::uint64_t count) {
-  if (!EnsureIndex() || last < first || !workingCopy_ || workingPath_.empty()) return false;
+  if (!EnsureWholeIndex() || last < first || !workingCopy_ || workingPath_.empty()) return false;
 
   // Where the replaced range starts and where the kept rest begins (none: the
   // file ends after the new bytes).
@@ -537,7 +738,7 @@ bool LLargeTextFile::ReplaceLines(std::uint32_t first, std::uint32_t last, const
 }
 
 bool LLargeTextFile::ReplaceBlock(std::size_t block, const void* bytes, std::uint64_t count) {
-  if (!EnsureIndex() || !workingCopy_ || workingPath_.empty() || block + 1 >= blocks_.size())
+  if (!EnsureWholeIndex() || !workingCopy_ || workingPath_.empty() || block + 1 >= blocks_.size())
     return false;
   // The record after the block is the next block or the end record: either
   // way its offset is where the block's bytes end.

@@ -12,10 +12,18 @@
 // The file (or its working copy) is opened once and read through that open
 // file from then on: a file renamed over the path meanwhile is never read, so
 // the blocks always come from one and the same file.
+//
+// Opening reads only the first block. The whole index is built when it is
+// first needed, or, after StartLineIndex, on a worker thread that reads the
+// file through a descriptor of its own while the owner reads the lines that
+// are already indexed; the owner takes the worker's records on its own thread
+// (UpdateLineIndex), so that the block list is only ever touched there.
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +67,15 @@ public:
   virtual void OnBytesRead(std::uint64_t bytes) = 0;
 };
 
+// Told on the indexing thread when the worker found more records or ended.
+// It may only hand the news to the owner's thread (a queued call); the owner
+// then runs UpdateLineIndex.
+class LLineIndexListener {
+public:
+  virtual ~LLineIndexListener() = default;
+  virtual void OnLineIndexAdvanced() = 0;
+};
+
 // Line-end styles.
 inline constexpr std::uint32_t kLineEndLF = 0;
 inline constexpr std::uint32_t kLineEndCR = 1;
@@ -77,8 +94,11 @@ struct LLineScanContext {
   int kindFlags = 0;  // text-kind flags; 0: detect from the first bytes
   std::uint32_t lineEndStyle = kLineEndNone;
   std::uint32_t pseudoLineBytes = kPseudoLineBytes;
-  std::uint32_t totalLines = 0;  // set by a scan without stop line
+  std::uint32_t totalLines = 0;  // set by a scan that reached the end of the text
+  bool reachedEnd = false;       // the scan ran to the end (the list has its end record)
   LLargeTextFileProgress* progress = nullptr;
+  // A scan whose stop is requested ends between two reads (false, "stopped").
+  std::stop_token stop;
   std::vector<unsigned char> readBuffer;
   // When set, the file is read through this open file instead of the path.
   platform::InputFile* file = nullptr;
@@ -102,7 +122,7 @@ inline constexpr int kReadLinesTooLong = 3;       // a line longer than kMaxLine
 
 class LLargeTextFile {
 public:
-  LLargeTextFile() = default;
+  LLargeTextFile();
   LLargeTextFile(const LLargeTextFile&) = delete;
   LLargeTextFile& operator=(const LLargeTextFile&) = delete;
   ~LLargeTextFile();
@@ -130,7 +150,33 @@ public:
   void DetachWorkingCopy();
 
   void BuildLineIndex(LLargeTextFileProgress* progress);
+  // Waits for an index under way; the whole index is built first when needed.
   std::uint32_t GetLineCount();
+
+  // Builds the rest of the index on a worker thread (a file only, not text in
+  // a buffer); true when it started or the index is already whole. The
+  // listener hears of new records at most every `noticeMilliseconds`, and
+  // once at the end.
+  bool StartLineIndex(LLineIndexListener* listener, int noticeMilliseconds = 100);
+  // On the owner's thread: takes the records the worker found so far into
+  // the block list; true once the index is whole (the worker has ended).
+  bool UpdateLineIndex();
+  // Waits at most `milliseconds` for the worker to end.
+  void WaitForLineIndex(int milliseconds);
+  // Stops and joins the worker; the records taken so far stay, and the
+  // index is built whole when it is next needed.
+  void StopLineIndex();
+  bool IsLineIndexComplete() const { return indexState_ == LIndexState::Complete; }
+  bool IsBuildingLineIndex() const { return indexState_ == LIndexState::Building; }
+  // The lines known so far: the line count once the index is whole, else the
+  // number of lines before the last record taken.
+  std::uint32_t IndexedLineCount() const;
+  // The bytes the worker has read so far, and the size of the file it reads.
+  std::uint64_t IndexedBytes() const;
+  std::uint64_t IndexedFileSize() const;
+  // False when the worker could not read the file to its end (GetMessage
+  // tells why); the index then ends where the reading stopped.
+  bool LineIndexReadWhole() const { return indexReadWhole_; }
 
   // Lines `first` to `last` (from 0, inclusive) with their line ends, one entry each.
   bool ReadLines(std::uint32_t first, std::uint32_t last, std::vector<LLineText>& lines,
@@ -167,7 +213,9 @@ public:
   // `block` itself when it is a position in the list, else -1.
   long GetBlockIndex(std::size_t block) const;
   bool IsBlockListEnd(std::size_t block) const { return block >= blocks_.size(); }
-  // The block list, built first when it is empty.
+  // The block list, built first when it is empty. While the worker builds it
+  // (or after StopLineIndex) its last record starts a block whose end is not
+  // known yet, and no end record follows.
   LLineBlockList& GetBlockList() {
     EnsureIndex();
     return blocks_;
@@ -192,6 +240,10 @@ public:
   static void FreeBlockList(LLineBlockList& blocks);
 
 private:
+  enum class LIndexState { Empty, Prefix, Building, Complete };
+  struct IndexJob;
+  static void RunIndexJob(IndexJob& job, std::stop_token stop);
+
   bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);
@@ -210,6 +262,14 @@ private:
     return text;
   }
   bool EnsureIndex();
+  // The same, and waits for an index under way.
+  bool EnsureWholeIndex();
+  // Appends the records that lie after the last one of the list.
+  void TakeRecords(const LLineBlockList& records);
+  // While the index is partial the last record's block has no known end.
+  bool BlockEndKnown(std::size_t block) const {
+    return indexState_ == LIndexState::Complete || block + 1 < blocks_.size();
+  }
   std::size_t BlockHoldingLine(std::uint32_t line) const;
 
   std::u16string filePath_;
@@ -220,6 +280,9 @@ private:
   LMemChunkBuffer buffer_;
   int kindFlags_ = 0;
   LLineBlockList blocks_;
+  LIndexState indexState_ = LIndexState::Empty;
+  std::unique_ptr<IndexJob> indexJob_;
+  bool indexReadWhole_ = true;
   bool splitLongLines_ = false;
   bool fixedSizeBlocks_ = false;
   std::uint32_t lineCount_ = 0;

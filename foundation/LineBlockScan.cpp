@@ -88,7 +88,8 @@ public:
     LLineBlock end;
     InitLineBlock(end, linesSoFar_ + counter_, endOffset, false);
     blocks_.push_back(end);
-    if (stopLine_ == 0) context_.totalLines = linesSoFar_ + counter_ + 1;
+    context_.reachedEnd = true;
+    context_.totalLines = linesSoFar_ + counter_ + 1;
   }
 
 private:
@@ -188,6 +189,7 @@ bool ScanLineBlocks(LLineScanContext& context, std::u16string_view path,
                     std::uint32_t linesPerBlock, bool fixedSizeBlocks, const LLineBlock& start,
                     const LLineBlock& stop) {
   blocks.clear();
+  context.reachedEnd = false;
   Scanner scanner(context, blocks, splitLongLines, linesPerBlock, fixedSizeBlocks, start, stop);
   if (!path.empty() || context.file) {
     platform::InputFile own;
@@ -202,6 +204,10 @@ bool ScanLineBlocks(LLineScanContext& context, std::u16string_view path,
     context.readBuffer.resize(context.readSize == 0 ? 0x8000 : context.readSize);
     std::uint64_t offset = start.offset;
     for (;;) {
+      if (context.stop.stop_requested()) {
+        context.message = u"stopped";
+        return false;
+      }
       const long long n =
           file->ReadAt(offset, context.readBuffer.data(), context.readBuffer.size());
       if (n < 0) {

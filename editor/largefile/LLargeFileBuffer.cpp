@@ -159,55 +159,112 @@ bool LLargeFileBuffer::OpenFile(std::u16string_view path) {
     events_.ShowMessage(FormatText(kMsgOpenFailed, file_.GetMessage()));
     return false;
   }
-  const bool segments = IsSegmentMode();
-  std::vector<LLineText> lines;
-  bool read;
-  if (segments) {
-    file_.BuildLineIndex(this);
-    read = file_.ReadBlockText(0, lines);
-  } else {
-    read = ReadBufferAt(0, lines);
-    file_.GetLineCount();
-  }
-  if (read) {
-    LoadLinesIntoEditor(lines, true, true);
-    Call(sci::kGoToPos, 0);
-    FinishLoad();
-    if (segments) {
-      const std::intptr_t count = Call(sci::kGetLineCount);
-      file_.GetBlockList()[0].cachedValue =
-          Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(count - 1));
-    }
-  }
-  if (segments) {
-    selector_.showLines = false;
-    selector_.segmentCount = static_cast<std::int64_t>(file_.GetBlockList().size()) - 1;
-    selector_.currentSegment = 1;
-    selector_.segmentStart = 0;
-    lineEndLabel_ = kLabelLineEndingNone;
-  } else {
-    selector_.showLines = true;
-    selector_.lineCount = std::max<std::uint32_t>(1, file_.GetLineCount());
-    lineCountLabel_ = u"Lines: " + FormatThousands(file_.GetLineCount());
-    switch (file_.GetLineEndStyle()) {
-      case kLineEndCR:
-        lineEndLabel_ = u"Line ending: CR";
-        Call(sci::kSetEOLMode, sci::kEolCR);
-        break;
-      case kLineEndPair:
-        lineEndLabel_ = u"Line ending: CRLF";
-        Call(sci::kSetEOLMode, sci::kEolCRLF);
-        break;
-      default:
-        lineEndLabel_ = u"Line ending: LF";
-        Call(sci::kSetEOLMode, sci::kEolLF);
-        break;
-    }
-  }
+  // The rest of the index is built on a worker while the first lines show;
+  // without a worker, here and now.
+  if (!file_.StartLineIndex(this)) file_.BuildLineIndex(this);
+  segmentsShown_ = IsSegmentMode();
+  ShowFirstLines();
+  SetUpMode();
+  ShowLineCount();
   events_.ShowProgress(-1);
   UpdateSelectorFirstLine();
   events_.SelectorChanged();
   return true;
+}
+
+void LLargeFileBuffer::ShowFirstLines() {
+  const bool segments = IsSegmentMode();
+  std::vector<LLineText> lines;
+  firstLine_ = 0;
+  if (!(segments ? file_.ReadBlockText(0, lines) : ReadBufferAt(0, lines))) return;
+  LoadLinesIntoEditor(lines, true, true);
+  Call(sci::kGoToPos, 0);
+  FinishLoad();
+  if (segments) {
+    const std::intptr_t count = Call(sci::kGetLineCount);
+    file_.GetBlockList()[0].cachedValue =
+        Call(sci::kGetLineEndPosition, static_cast<std::uintptr_t>(count - 1));
+  }
+}
+
+void LLargeFileBuffer::SetUpMode() {
+  if (IsSegmentMode()) {
+    selector_.showLines = false;
+    selector_.currentSegment = 1;
+    selector_.segmentStart = 0;
+    lineCountLabel_.clear();
+    lineEndLabel_ = kLabelLineEndingNone;
+    return;
+  }
+  selector_.showLines = true;
+  switch (file_.GetLineEndStyle()) {
+    case kLineEndCR:
+      lineEndLabel_ = u"Line ending: CR";
+      Call(sci::kSetEOLMode, sci::kEolCR);
+      break;
+    case kLineEndPair:
+      lineEndLabel_ = u"Line ending: CRLF";
+      Call(sci::kSetEOLMode, sci::kEolCRLF);
+      break;
+    default:
+      lineEndLabel_ = u"Line ending: LF";
+      Call(sci::kSetEOLMode, sci::kEolLF);
+      break;
+  }
+}
+
+void LLargeFileBuffer::ShowLineCount() {
+  if (IsSegmentMode()) {
+    // While the index is built its last record starts a block of unknown
+    // end: the blocks before it can be shown.
+    const std::size_t records = file_.GetBlockList().size();
+    selector_.segmentCount = records > 0 ? static_cast<std::int64_t>(records) - 1 : 0;
+    return;
+  }
+  const std::uint32_t known = file_.IndexedLineCount();
+  if (!editing_) selector_.lineCount = std::max<std::uint32_t>(1, known);
+  lineCountLabel_ = u"Lines: " + FormatThousands(known);
+  if (!file_.IsLineIndexComplete()) lineCountLabel_ += kLabelCountingSuffix;
+}
+
+void LLargeFileBuffer::UpdateLineIndex() {
+  if (!IsOpen() || !file_.IsBuildingLineIndex()) return;
+  if (file_.UpdateLineIndex()) {
+    if (!file_.LineIndexReadWhole())
+      events_.ShowMessage(FormatText(kMsgOpenFailed, file_.GetMessage()));
+    // The first line end may lie beyond the first block: the whole index
+    // then decides the mode, and the file is shown from its start again.
+    if (IsSegmentMode() != segmentsShown_ && !editing_) {
+      segmentsShown_ = IsSegmentMode();
+      ShowFirstLines();
+      SetUpMode();
+    }
+  }
+  ShowLineCount();
+  UpdateSelectorFirstLine();
+  events_.SelectorChanged();
+}
+
+bool LLargeFileBuffer::AwaitLineIndex() {
+  if (!IsOpen() || !file_.IsBuildingLineIndex()) return true;
+  awaitingIndex_ = true;
+  events_.ShowProgress(0);
+  bool stopped = false;
+  for (;;) {
+    UpdateLineIndex();
+    if (!file_.IsBuildingLineIndex()) break;
+    const std::uint64_t size = std::max<std::uint64_t>(1, file_.IndexedFileSize());
+    events_.ShowProgress(
+        static_cast<int>(std::min<std::uint64_t>(100, file_.IndexedBytes() * 100 / size)));
+    if (events_.DispatchWaitingMessages()) {
+      stopped = true;
+      break;
+    }
+    file_.WaitForLineIndex(50);
+  }
+  awaitingIndex_ = false;
+  events_.ShowProgress(-1);
+  return !stopped && IsOpen();
 }
 
 void LLargeFileBuffer::CloseFile() {
@@ -256,7 +313,7 @@ void LLargeFileBuffer::OnScroll(int kind, bool forward, std::uint32_t line) {
   const std::int64_t F = firstLine_;
   const std::int64_t P = linesPerPage_;
   const std::int64_t B = bufferLines_;
-  const std::int64_t T = file_.GetLineCount();
+  const std::int64_t T = file_.IndexedLineCount();
   const std::int64_t half = B > 0 ? B / 2 : 0;
 
   std::int64_t d = 0;
@@ -368,6 +425,9 @@ bool LLargeFileBuffer::GetLineTop(std::uint32_t line, int& y) const {
 bool LLargeFileBuffer::GoToLineColumn(std::uint32_t line, std::int64_t column,
                                       std::int64_t length) {
   if (!IsOpen()) return false;
+  // A place beyond the lines indexed so far is gone to once they are.
+  if (IsIndexing() && (IsSegmentMode() || line >= file_.IndexedLineCount()) && !AwaitLineIndex())
+    return false;
   if (IsSegmentMode()) {
     if (editing_) return false;
     // The column is a character offset into the file: blocks are measured
@@ -428,6 +488,7 @@ bool LLargeFileBuffer::GoToLineColumn(std::uint32_t line, std::int64_t column,
 
 void LLargeFileBuffer::ShowLineCentered(std::uint32_t line) {
   if (!IsOpen()) return;
+  if (IsIndexing() && line >= file_.IndexedLineCount() && !AwaitLineIndex()) return;
   if (IsSegmentMode()) {
     ShowBlock(BlockHoldingLine(line), true);
     return;
@@ -505,6 +566,8 @@ bool LLargeFileBuffer::OnSegmentKey(LSegmentKey key) {
 
 bool LLargeFileBuffer::StartEditing() {
   if (editing_ || !IsOpen()) return false;
+  // Saving replaces lines by their place in the whole index.
+  if (!AwaitLineIndex()) return false;
   if (!file_.CreateWorkingCopy()) {
     events_.ShowMessage(kMsgEditModeFailed);
     return false;
@@ -630,9 +693,11 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
   const bool segments = IsSegmentMode();
   const std::uint32_t F0 = firstLine_;
   const std::int64_t V0 = Call(sci::kGetFirstVisibleLine);
-  const std::uint64_t T = file_.GetLineCount();
-  const std::uint64_t step = T / 100;
+  // The count and the block list are whole once the walk begins.
+  std::uint64_t T = 0;
+  std::uint64_t step = 0;
   const LLineBlockList& blocks = file_.GetBlockList();
+  bool lastBlockKnown = !segments || !fromCaret || !IsIndexing();
   bool searchBuffer = false;
   bool fromSelection = fromCaret;
   std::uint64_t L = 0;
@@ -665,6 +730,16 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
       events_.ShowMessage(kMsgNoMatchInEditBuffer);
       return false;
     }
+    if (!AwaitLineIndex() || IsSegmentMode() != segments) {
+      stopped = true;
+      return false;
+    }
+    if (!lastBlockKnown) {
+      lastBlock = block + 1 >= blocks.size();
+      lastBlockKnown = true;
+    }
+    T = file_.GetLineCount();
+    step = T / 100;
     // The file, chunk by chunk from L on.
     bool foundChunk = false;
     while (L <= T) {

@@ -14,6 +14,12 @@
 // line end at all, are shown in segment mode: the unit is then one block of
 // the file's line index, and the selector shows the segment instead of line
 // numbers.
+//
+// Opening shows the first lines at once; the rest of the line index is built
+// on a worker thread meanwhile. The lines indexed so far can be browsed, the
+// line count and the selector grow as the worker goes on, and what needs the
+// whole index (the search through the file, edit mode, going to a line not
+// indexed yet) waits for it with the progress shown and the stop offered.
 
 #include <cstdint>
 #include <string>
@@ -41,13 +47,17 @@ public:
   virtual void EditModeChanged(bool editing) = 0;
   // The buffer was loaded from the file: the document is unmodified.
   virtual void LinesLoadedFromFile() = 0;
+  // Called on the indexing thread: the worker found more of the line index
+  // or ended. Only queues a call of LLargeFileBuffer::UpdateLineIndex on the
+  // buffer's own thread; never touches a window.
+  virtual void LineIndexAdvanced() = 0;
 };
 
 // What the line selector shows.
 struct LLineSelectorState {
-  bool showLines = true;         // line numbers; else segment information
-  std::uint32_t lineCount = 1;   // the last line number
-  std::uint32_t firstLine = 1;   // 1-based number of the first visible line
+  bool showLines = true;        // line numbers; else segment information
+  std::uint32_t lineCount = 1;  // the last line number
+  std::uint32_t firstLine = 1;  // 1-based number of the first visible line
   std::int64_t segmentCount = 0;
   std::int64_t currentSegment = 0;
   std::int64_t segmentStart = 0;  // byte offset of the segment
@@ -59,7 +69,9 @@ inline constexpr int kScrollPage = 1;
 inline constexpr int kScrollTrack = 2;
 inline constexpr int kScrollJump = 3;
 
-class LLargeFileBuffer : public LQuorriScintillaAccessor, private LLargeTextFileProgress {
+class LLargeFileBuffer : public LQuorriScintillaAccessor,
+                         private LLargeTextFileProgress,
+                         private LLineIndexListener {
 public:
   static constexpr std::uint32_t kDefaultBufferLines = 10000;
 
@@ -79,8 +91,17 @@ public:
   // Opens a file and shows its first buffer. On failure the reason is shown
   // ("An error occured on opening the file!") and the result is false.
   bool OpenFile(std::u16string_view path);
-  // Leaves edit mode as EndEditMode does and closes the file.
+  // Leaves edit mode as EndEditMode does, stops the indexing worker and
+  // closes the file.
   void CloseFile();
+  // After LineIndexAdvanced, on the buffer's thread: takes the records the
+  // worker found; the line count and the selector follow.
+  void UpdateLineIndex();
+  // Waits, showing the progress, until the line index is whole; false when
+  // the user stopped the wait.
+  bool AwaitLineIndex();
+  bool IsIndexing() const { return file_.IsBuildingLineIndex(); }
+  bool IsAwaitingLineIndex() const { return awaitingIndex_; }
   bool IsOpen() const { return !file_.GetPath().empty(); }
 
   // "Ln %d   Col %d   Ch %d" (segment mode "Ch %d") of the selection end.
@@ -130,9 +151,11 @@ public:
   bool IsSegmentMode() const;
   std::uint32_t FirstLine() const { return firstLine_; }
   std::uint32_t BufferLines() const { return bufferLines_; }
-  std::uint32_t LineCount() { return file_.GetLineCount(); }
+  // The lines indexed so far (all of them once the index is whole).
+  std::uint32_t LineCount() const { return file_.IndexedLineCount(); }
   const LLineSelectorState& Selector() const { return selector_; }
-  // "Lines: 1.234" and "Line ending: LF" after opening.
+  // "Lines: 1.234" and "Line ending: LF" after opening; while the index is
+  // built "Lines: 1.234 (counting...)" with the lines indexed so far.
   const std::u16string& LineCountLabel() const { return lineCountLabel_; }
   const std::u16string& LineEndLabel() const { return lineEndLabel_; }
   LLargeTextFile& File() { return file_; }
@@ -140,6 +163,13 @@ public:
 
 private:
   void OnBytesRead(std::uint64_t bytes) override;
+  void OnLineIndexAdvanced() override { events_.LineIndexAdvanced(); }
+  // The first buffer (segment mode: the first block) of the file.
+  void ShowFirstLines();
+  // The selector's kind, the line-end label and the component's line ends.
+  void SetUpMode();
+  // The line count label and the selector's range from the index so far.
+  void ShowLineCount();
   // Replaces the component's text by the lines; SCI_SETREADONLY is left off.
   void LoadLinesIntoEditor(const std::vector<LLineText>& lines, bool colourise, bool markSaved);
   void FinishLoad();
@@ -164,6 +194,8 @@ private:
   bool longLines_ = false;
   bool editing_ = false;
   bool scrolling_ = false;
+  bool awaitingIndex_ = false;
+  bool segmentsShown_ = false;  // the mode the lines are shown in
   LLineSelectorState selector_;
   std::u16string lineCountLabel_;
   std::u16string lineEndLabel_;

@@ -18,14 +18,14 @@
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/largefile/LargeFileMessages.h"
 #include "editor/views/EditorStyles.h"
+#include "editor/views/LJSONLexer.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriEditorScintillaParentWnd.h"
-#include "editor/views/LJSONLexer.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LColorScheme.h"
-#include "foundation/LFontSetting.h"
 #include "foundation/LFileExtensionTable.h"
+#include "foundation/LFontSetting.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
@@ -49,8 +49,8 @@ struct StyleFore {
   int style;
   unsigned int colour;  // COLORREF
 };
-constexpr StyleFore kInitialStyleColours[] = {{0, 0x000000},  {1, 0x140082}, {3, 0x960000},
-                                              {9, 0x008200},  {10, 0x0000B4}, {12, 0x646400},
+constexpr StyleFore kInitialStyleColours[] = {{0, 0x000000}, {1, 0x140082},  {3, 0x960000},
+                                              {9, 0x008200}, {10, 0x0000B4}, {12, 0x646400},
                                               {13, 0x646400}};
 
 }  // namespace
@@ -70,8 +70,8 @@ LQuorriLineBasedParentWnd::LQuorriLineBasedParentWnd(wxWindow* parent, LQuorriDo
                                                        : LLargeFileBuffer::kDefaultBufferLines),
       showEditButton_(showEditButton) {
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  pathBox_ = new wxTextCtrl(this, kPathId, wxEmptyString, wxPoint(2, 2), wxSize(800, 20),
-                            wxTE_READONLY);
+  pathBox_ =
+      new wxTextCtrl(this, kPathId, wxEmptyString, wxPoint(2, 2), wxSize(800, 20), wxTE_READONLY);
   pathBox_->SetMaxLength(500);
   // Inside the editor window the tab names the file.
   if (editorWindow_ != nullptr) pathBox_->Hide();
@@ -128,6 +128,8 @@ LQuorriLineBasedParentWnd::LQuorriLineBasedParentWnd(wxWindow* parent, LQuorriDo
 }
 
 LQuorriLineBasedParentWnd::~LQuorriLineBasedParentWnd() {
+  // No call of the indexing worker may be queued for a window that is gone.
+  buffer_.File().StopLineIndex();
   delete progress_;
   progress_ = nullptr;
 }
@@ -154,8 +156,8 @@ int LQuorriLineBasedParentWnd::LineSelectorWidth() {
                             : buffer_.Selector().lineCount;
   shown = std::max<std::uint64_t>(shown, 1);
   wxClientDC dc(selector_);
-  dc.SetFont(wxFont(wxFontInfo(wxSize(0, std::clamp(textHeight_ - 1, 8, 72)))
-                        .Family(wxFONTFAMILY_TELETYPE)));
+  dc.SetFont(wxFont(
+      wxFontInfo(wxSize(0, std::clamp(textHeight_ - 1, 8, 72))).Family(wxFONTFAMILY_TELETYPE)));
   const int extent = dc.GetTextExtent(ToWx(FormatThousands(shown) + u"0")).GetWidth();
   const int width = extent + 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, this) +
                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 28;
@@ -164,8 +166,8 @@ int LQuorriLineBasedParentWnd::LineSelectorWidth() {
 
 void LQuorriLineBasedParentWnd::LayoutEditorArea() {
   const wxSize client = GetClientSize();
-  const int rowHeight = std::max(encodingBox_->GetBestSize().GetHeight(),
-                                 startButton_->GetBestSize().GetHeight());
+  const int rowHeight =
+      std::max(encodingBox_->GetBestSize().GetHeight(), startButton_->GetBestSize().GetHeight());
   int top = topMargin_;
   if (pathBox_->IsShown()) {
     pathBox_->SetSize(2, 2, std::max(20, client.GetWidth() - 6), -1);
@@ -178,9 +180,10 @@ void LQuorriLineBasedParentWnd::LayoutEditorArea() {
   // The labels and the encoding box from the left, the buttons at the right;
   // where the row is too narrow for both the buttons take a row of their own.
   int x = 2;
-  for (wxWindow* window : {static_cast<wxWindow*>(lineCountLabel_),
-                           static_cast<wxWindow*>(encodingLabel_)}) {
-    const int width = std::max(window == lineCountLabel_ ? 110 : 0, window->GetBestSize().GetWidth());
+  for (wxWindow* window :
+       {static_cast<wxWindow*>(lineCountLabel_), static_cast<wxWindow*>(encodingLabel_)}) {
+    const int width =
+        std::max(window == lineCountLabel_ ? 110 : 0, window->GetBestSize().GetWidth());
     centre(window, x, top, width);
     x += width + 8;
   }
@@ -191,9 +194,8 @@ void LQuorriLineBasedParentWnd::LayoutEditorArea() {
   x += lineEndWidth + 10;
   const int buttonWidth = std::max(120, startButton_->GetBestSize().GetWidth());
   const int right = client.GetWidth() - 4;
-  const int buttonsWidth = startButton_->IsShown()
-                               ? buttonWidth + (cancelButton_->IsShown() ? buttonWidth + 10 : 0)
-                               : 0;
+  const int buttonsWidth =
+      startButton_->IsShown() ? buttonWidth + (cancelButton_->IsShown() ? buttonWidth + 10 : 0) : 0;
   int buttonTop = top;
   if (buttonsWidth > 0 && right - buttonsWidth < x) {
     buttonTop = top + rowHeight + 4;
@@ -257,7 +259,7 @@ void LQuorriLineBasedParentWnd::SelectLexerForFile() {
     for (const LFileExtensionEntry& entry : document_->Host()->FileExtensions().Entries) {
       if (LowerCaseText(entry.Extension) != lower) continue;
       inTable = true;
-      syntax = entry.Format == 0 ? kEditorSyntaxXML
+      syntax = entry.Format == 0   ? kEditorSyntaxXML
                : entry.Format == 2 ? kEditorSyntaxYAML
                                    : kEditorSyntaxJSON;
       break;
@@ -322,9 +324,17 @@ void LQuorriLineBasedParentWnd::SelectorChanged() {
   selector_->SetSegmentInfo(state.currentSegment, state.segmentStart);
   selector_->SetLineCount(state.lineCount);
   selector_->SetFirstLine(state.firstLine, true);
-  if (!buffer_.LineCountLabel().empty())
-    lineCountLabel_->SetLabel(ToWx(buffer_.LineCountLabel()));
+  const wxString count = ToWx(buffer_.LineCountLabel());
+  if (!count.empty() && count != lineCountLabel_->GetLabel()) {
+    // A longer count takes more room in the row and in the selector.
+    lineCountLabel_->SetLabel(count);
+    LayoutEditorArea();
+  }
   selector_->Update();
+}
+
+void LQuorriLineBasedParentWnd::LineIndexAdvanced() {
+  CallAfter([this] { buffer_.UpdateLineIndex(); });
 }
 
 void LQuorriLineBasedParentWnd::ShowProgress(int percent) {
@@ -351,8 +361,9 @@ bool LQuorriLineBasedParentWnd::DispatchWaitingMessages() {
     // The dialog is modal to the program: while it runs the other windows
     // take no input, and its own yield keeps them painted.
     progress_ = new wxProgressDialog(
-        "Large file", busy_ ? "Reading the file..." : "Searching the file...", 100,
-        wxGetTopLevelParent(this), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        "Large file",
+        busy_ || buffer_.IsAwaitingLineIndex() ? "Reading the file..." : "Searching the file...",
+        100, wxGetTopLevelParent(this), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
   }
   if (progress_ != nullptr && !progress_->Update(progressPercent_)) stopRequested_ = true;
   return stopRequested_;

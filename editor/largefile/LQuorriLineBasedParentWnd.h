@@ -6,10 +6,12 @@
 // change) and the line ends, and the two buttons that start, save and cancel
 // an edit of the buffer.
 //
-// Long work on the user-interface thread (the scan of a file, the search
-// through it) shows a progress dialog with a button that stops it; while it
-// runs the other windows take no input, so that no command and no closing
-// can meet the half-done work, and the windows keep painting.
+// Long work on the user-interface thread (the search through a file, the
+// wait for its line index) shows a progress dialog with a button that stops
+// it; while it runs the other windows take no input, so that no command and
+// no closing can meet the half-done work, and the windows keep painting.
+// The line index itself is built on a worker thread, which only queues calls
+// to this window; the window stops and joins it before it goes.
 
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -96,6 +98,7 @@ private:
   bool DispatchWaitingMessages() override;
   void EditModeChanged(bool editing) override;
   void LinesLoadedFromFile() override;
+  void LineIndexAdvanced() override;
   // LLineSelectorEvents
   void OnGoToLine(std::uint32_t line) override { buffer_.OnLineActivated(line); }
   void OnScroll(int kind, bool forward, std::uint32_t line) override {

@@ -20,7 +20,8 @@ inline constexpr std::u16string_view kMsgSaveFailed = u"Error on saving changes.
 // The working copy could not be moved over the file: the edits are kept.
 inline constexpr std::u16string_view kMsgCommitFailed =
     u"Error on saving changes.\nThe edited content is kept in\n%s\n\n%s";
-inline constexpr std::u16string_view kMsgRevertQuestion = u"Revert changes and reload file content?";
+inline constexpr std::u16string_view kMsgRevertQuestion =
+    u"Revert changes and reload file content?";
 inline constexpr std::u16string_view kMsgNoMatchInEditBuffer =
     u"No match found in current edit buffer. Please save to search in the whole document.";
 inline constexpr std::u16string_view kMsgEndOfFile = u"Reached end of file.";
@@ -30,6 +31,8 @@ inline constexpr std::u16string_view kMsgPointerWhileEditing =
 inline constexpr std::u16string_view kMsgPointerCopied =
     u"Resolved and copied the following JSONPointer to the clipboard:\n%s";
 inline constexpr std::u16string_view kLabelLineEndingNone = u"Line ending: None";
+// After the lines counted so far while the index is built.
+inline constexpr std::u16string_view kLabelCountingSuffix = u" (counting...)";
 inline constexpr std::u16string_view kStatusWritingBackup = u"Writing backup for edit mode...";
 inline constexpr std::u16string_view kStatusSavingChanges = u"Saving changes...";
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "foundation/StringConvert.h"
 #include "tests/editor/FakeScintilla.h"
@@ -14,6 +18,17 @@ using largefiletest::FakeScintilla;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A count written on the indexing thread; a fresh Events starts it at 0.
+struct NoticeCount {
+  NoticeCount() = default;
+  NoticeCount(const NoticeCount&) {}
+  NoticeCount& operator=(const NoticeCount&) {
+    value = 0;
+    return *this;
+  }
+  std::atomic<int> value{0};
+};
 
 struct Events : LLargeFileBufferEvents {
   void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
@@ -31,6 +46,8 @@ struct Events : LLargeFileBufferEvents {
   }
   void EditModeChanged(bool editing) override { editModes.push_back(editing); }
   void LinesLoadedFromFile() override { ++savedLoads; }
+  // On the indexing thread.
+  void LineIndexAdvanced() override { ++indexNotices.value; }
 
   std::vector<std::u16string> messages;
   std::vector<std::u16string> questions;
@@ -41,6 +58,7 @@ struct Events : LLargeFileBufferEvents {
   int dispatches = 0;
   int stopAfter = -1;
   int savedLoads = 0;
+  NoticeCount indexNotices;
 };
 
 // "line 0\n" ... "line <n-1>\n", with `mark` on the lines listed in `marked`.
@@ -77,25 +95,32 @@ protected:
   }
   // A buffer of `bufferLines` over a new file.
   LLargeFileBuffer& Open(const std::string& bytes, std::uint32_t bufferLines = 10000,
-                         const std::string& name = "big.json") {
+                         const std::string& name = "big.json", bool wholeIndex = true) {
     path_ = Write(name, bytes);
     buffer_ = std::make_unique<LLargeFileBuffer>(events_, bufferLines);
     buffer_->SetComponent(&FakeScintilla::Direct, component_.Pointer());
     buffer_->SetPageMetrics(10, static_cast<int>(component_.linesOnScreen));
     EXPECT_TRUE(buffer_->OpenFile(path_));
+    if (wholeIndex) FinishIndex();
     return *buffer_;
   }
+  // What the window does on each notice of the worker, until it has ended.
+  void FinishIndex() {
+    while (buffer_->IsIndexing()) {
+      buffer_->File().WaitForLineIndex(50);
+      buffer_->UpdateLineIndex();
+    }
+  }
   std::string SelectedLine() const {
-    const long line = static_cast<long>(
-        FakeScintilla::Direct(const_cast<FakeScintilla&>(component_).Pointer(),
-                              sci::kLineFromPosition, static_cast<std::uintptr_t>(component_.caret), 0));
+    const long line = static_cast<long>(FakeScintilla::Direct(
+        const_cast<FakeScintilla&>(component_).Pointer(), sci::kLineFromPosition,
+        static_cast<std::uintptr_t>(component_.caret), 0));
     return component_.Line(line);
   }
   // Moves the caret behind the match on a buffer line.
   void CaretAfterLine(long line) {
-    component_.anchor = component_.caret =
-        static_cast<long>(FakeScintilla::Direct(component_.Pointer(), sci::kPositionFromLine,
-                                                static_cast<std::uintptr_t>(line + 1), 0));
+    component_.anchor = component_.caret = static_cast<long>(FakeScintilla::Direct(
+        component_.Pointer(), sci::kPositionFromLine, static_cast<std::uintptr_t>(line + 1), 0));
   }
 
   testsupport::TempFolder folder_{"tesloom-largefile"};
@@ -169,7 +194,8 @@ TEST_F(LargeFileBuffer, FilesWithoutLineEndsOrWithLongLinesAreShownInSegments) {
     std::string bytes;
   } cases[] = {
       {"none", std::string(5000, 'x')},
-      {"long", [] {
+      {"long",
+       [] {
          std::string text;
          for (int i = 0; i < 6000; ++i) text += std::string(1100, 'a') + "\n";
          return text;
@@ -378,4 +404,107 @@ TEST_F(LargeFileBuffer, ClosingAfterAFailedCommitLeavesTheWorkingCopyOnDisk) {
   buffer.CloseFile();
   ASSERT_TRUE(fs::exists(Utf16ToUtf8(working))) << "the edits are not deleted";
   EXPECT_EQ(Read(working).substr(0, 5), "kept ");
+}
+
+TEST_F(LargeFileBuffer, TheFirstLinesShowWhileTheRestIsIndexed) {
+  std::string noEnd;
+  while (noEnd.size() < 9000000) noEnd += "{\"k\": [1, 2, 3]}, ";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string countingLabel;  // right after opening
+    std::u16string label;          // once the index is whole
+    std::int64_t segmentsAtOpen;   // segment mode: the blocks shown so far
+  } cases[] = {
+      {"lines", NumberedLines(30000), u"Lines: 5.000 (counting...)", u"Lines: 30.001", 0},
+      {"segments", noEnd, u"", u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LLargeFileBuffer& buffer = Open(c.bytes, 10000, std::string(c.name) + ".txt", false);
+    EXPECT_TRUE(buffer.IsIndexing());
+    EXPECT_EQ(buffer.LineCountLabel(), c.countingLabel);
+    if (c.segmentsAtOpen == 0) {
+      EXPECT_EQ(component_.Line(0), "line 0\n");
+      EXPECT_EQ(component_.LineCount(), 10002) << "the first buffer is whole";
+      EXPECT_EQ(buffer.Selector().lineCount, 5000u) << "the lines indexed so far";
+    } else {
+      EXPECT_TRUE(buffer.IsSegmentMode());
+      EXPECT_EQ(component_.text.substr(0, 18), noEnd.substr(0, 18));
+      EXPECT_EQ(buffer.Selector().segmentCount, c.segmentsAtOpen);
+    }
+    FinishIndex();
+    EXPECT_GE(events_.indexNotices.value, 1);
+    EXPECT_EQ(buffer.LineCountLabel(), c.label);
+    if (c.segmentsAtOpen == 0) {
+      EXPECT_EQ(buffer.Selector().lineCount, 30001u);
+      EXPECT_EQ(buffer.LineCount(), 30001u);
+    } else {
+      EXPECT_EQ(buffer.Selector().segmentCount, 5) << "blocks of about 2 MB";
+    }
+    EXPECT_EQ(buffer.FirstLine(), 0u) << "the view stays where it was";
+  }
+}
+
+TEST_F(LargeFileBuffer, WhatNeedsTheWholeIndexWaitsForIt) {
+  struct Case {
+    const char* name;
+    std::function<bool(LLargeFileBuffer&)> act;
+    std::function<void(LLargeFileBuffer&)> check;
+  } cases[] = {
+      {"going to a line not indexed yet",
+       [](LLargeFileBuffer& b) { return b.GoToLineColumn(250000, 0, 4); },
+       [this](LLargeFileBuffer&) { EXPECT_EQ(SelectedLine(), "line 250000 needle\n"); }},
+      {"a search through the file",
+       [](LLargeFileBuffer& b) {
+         bool stopped = false;
+         return b.Find(u"needle", true, false, false, false, stopped) && !stopped;
+       },
+       [this](LLargeFileBuffer& b) {
+         EXPECT_EQ(SelectedLine(), "line 250000 needle\n");
+         EXPECT_GT(b.FirstLine(), 200000u);
+       }},
+      {"edit mode", [](LLargeFileBuffer& b) { return b.StartEditing(); },
+       [](LLargeFileBuffer& b) {
+         EXPECT_TRUE(b.IsEditing());
+         EXPECT_TRUE(b.SaveChanges());
+       }},
+  };
+  const std::string bytes = NumberedLines(300000, "\n", {250000});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_ = Events();
+    LLargeFileBuffer& buffer = Open(bytes, 10000, "wait.txt", false);
+    ASSERT_TRUE(buffer.IsIndexing());
+    EXPECT_TRUE(c.act(buffer));
+    EXPECT_FALSE(buffer.IsIndexing());
+    EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 300.001");
+    EXPECT_EQ(buffer.LineCount(), 300001u);
+    c.check(buffer);
+    EXPECT_TRUE(events_.messages.empty());
+    buffer.CloseFile();
+    EXPECT_EQ(Read(path_), bytes) << "the file is as it was";
+  }
+}
+
+TEST_F(LargeFileBuffer, ClosingWhileIndexingStopsTheWorker) {
+  const std::string bytes = NumberedLines(1500000);
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    events_ = Events();
+    LLargeFileBuffer& buffer = Open(bytes, 10000, "closing.txt", false);
+    ASSERT_TRUE(buffer.IsIndexing());
+    if (destroy) {
+      buffer_.reset();
+    } else {
+      buffer.CloseFile();
+      EXPECT_FALSE(buffer.IsIndexing());
+      EXPECT_FALSE(buffer.IsOpen());
+      buffer.UpdateLineIndex();  // a notice queued before the close changes nothing
+    }
+    const int notices = events_.indexNotices.value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(events_.indexNotices.value, notices) << "no notice after the worker stopped";
+    EXPECT_EQ(FilesInFolder(), 1u);
+  }
 }

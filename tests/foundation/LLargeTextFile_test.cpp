@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
@@ -450,4 +453,165 @@ TEST_F(LargeTextFile, OnlyRegularFilesAreOpened) {
     EXPECT_FALSE(file.Open(Utf8ToUtf16(c.path), nullptr, nullptr, false, true, true)) << c.path;
     EXPECT_EQ(Utf16ToUtf8(file.GetMessage()), c.path + ": " + c.reason);
   }
+}
+
+namespace {
+
+// Counts the worker's notices; with `hold` set the worker waits in its first
+// notice until the test lets it go on.
+class IndexNotices : public LLineIndexListener {
+public:
+  void OnLineIndexAdvanced() override {
+    std::unique_lock lock(mutex_);
+    ++count_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !hold_; });
+  }
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    hold_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    hold_ = false;
+    changed_.notify_all();
+  }
+  void WaitForFirst() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return count_ > 0; });
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int count_ = 0;
+  bool hold_ = false;
+};
+
+void FinishIndex(LLargeTextFile& file) {
+  while (!file.UpdateLineIndex()) file.WaitForLineIndex(50);
+}
+
+}  // namespace
+
+TEST_F(LargeTextFile, TheIndexBuiltOnTheWorkerEqualsTheOneBuiltInOneGo) {
+  std::string noEnd;
+  while (noEnd.size() < 5000000) noEnd += "{\"k\": \"\xE4\xB8\xAD value\"}, ";
+  std::string oneLine;
+  while (oneLine.size() < 7000000) oneLine += "[1, 2, 3, \"abc\"], ";
+  oneLine += "\n[4]\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool fixedSizeBlocks;
+    std::uint32_t style;
+  };
+  const Case cases[] = {
+      {"LF", NumberedLines(23456), false, kLineEndLF},
+      {"CRLF", NumberedLines(23456, "\r\n"), false, kLineEndPair},
+      {"CR", NumberedLines(12000, "\r"), false, kLineEndCR},
+      {"last line without an end", NumberedLines(15000) + "the last line", false, kLineEndLF},
+      {"exactly on a block boundary", NumberedLines(10000), false, kLineEndLF},
+      {"no line end", noEnd, false, kLineEndNone},
+      {"one huge line in segments", oneLine, true, kLineEndNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = Write("index.txt", c.text);
+    LLargeTextFile whole;
+    ASSERT_TRUE(whole.Open(path, nullptr, nullptr, true, true, c.fixedSizeBlocks));
+    whole.BuildLineIndex(nullptr);
+    LLargeTextFile worked;
+    ASSERT_TRUE(worked.Open(path, nullptr, nullptr, true, true, c.fixedSizeBlocks));
+    ASSERT_FALSE(worked.IsLineIndexComplete()) << "only the first block is read on opening";
+    IndexNotices notices;
+    ASSERT_TRUE(worked.StartLineIndex(&notices, 0));
+    FinishIndex(worked);
+    EXPECT_GE(notices.Count(), 1);
+    EXPECT_FALSE(worked.IsBuildingLineIndex());
+    EXPECT_TRUE(worked.LineIndexReadWhole());
+    EXPECT_EQ(worked.GetLineCount(), whole.GetLineCount());
+    EXPECT_EQ(worked.GetLineEndStyle(), c.style);
+    EXPECT_EQ(worked.GetLineEndStyle(), whole.GetLineEndStyle());
+    const LLineBlockList& a = worked.GetBlockList();
+    const LLineBlockList& b = whole.GetBlockList();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].firstLine, b[i].firstLine) << "record " << i;
+      EXPECT_EQ(a[i].offset, b[i].offset) << "record " << i;
+      EXPECT_EQ(a[i].atLineStart, b[i].atLineStart) << "record " << i;
+    }
+    std::vector<LLineText> last, lastWhole;
+    ASSERT_TRUE(worked.ReadBlockText(a.size() - 2, last));
+    ASSERT_TRUE(whole.ReadBlockText(b.size() - 2, lastWhole));
+    EXPECT_TRUE(last[0].text == lastWhole[0].text) << "the last block's text";
+  }
+}
+
+TEST_F(LargeTextFile, TheFirstLinesAreReadWhileTheWorkerIsHeld) {
+  const std::u16string path = Write("held.txt", NumberedLines(400000));
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, true, true, false));
+  IndexNotices notices;
+  notices.Hold();
+  ASSERT_TRUE(file.StartLineIndex(&notices, 0));
+  notices.WaitForFirst();
+  // The worker waits in its first notice: the index is not whole.
+  EXPECT_FALSE(file.UpdateLineIndex());
+  EXPECT_TRUE(file.IsBuildingLineIndex());
+  EXPECT_EQ(Lines(file, 0, 2),
+            (std::vector<std::u16string>{u"line 0\n", u"line 1\n", u"line 2\n"}));
+  EXPECT_EQ(Lines(file, 9999, 9999), std::vector<std::u16string>{u"line 9999\n"});
+  const std::uint32_t known = file.IndexedLineCount();
+  EXPECT_GE(known, kLinesPerBlock);
+  EXPECT_LT(known, 400000u);
+  // The block whose end is not known yet is not read (it would be read to the file's end).
+  std::vector<LLineText> block;
+  EXPECT_FALSE(file.ReadBlockText(file.GetBlockList().size() - 1, block));
+  notices.Release();
+  FinishIndex(file);
+  EXPECT_EQ(file.IndexedLineCount(), 400001u);
+  EXPECT_EQ(file.GetLineCount(), 400001u);
+  EXPECT_EQ(Lines(file, 399999, 399999), std::vector<std::u16string>{u"line 399999\n"});
+}
+
+TEST_F(LargeTextFile, ClosingOrDestroyingWhileTheWorkerRunsStopsIt) {
+  const std::u16string path = Write("closing.txt", NumberedLines(1500000));
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    IndexNotices notices;
+    auto file = std::make_unique<LLargeTextFile>();
+    ASSERT_TRUE(file->Open(path, nullptr, nullptr, true, true, false));
+    ASSERT_TRUE(file->StartLineIndex(&notices, 0));
+    notices.WaitForFirst();
+    if (destroy) {
+      file.reset();
+    } else {
+      file->Close();
+      EXPECT_FALSE(file->IsBuildingLineIndex());
+      EXPECT_EQ(file->GetPath(), u"");
+    }
+    // No notice comes after the worker was stopped.
+    const int count = notices.Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(notices.Count(), count);
+  }
+}
+
+TEST_F(LargeTextFile, AnEditWaitsForTheIndexUnderWay) {
+  const std::u16string path = Write("edit.txt", NumberedLines(60000));
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, true, true, false));
+  ASSERT_TRUE(file.StartLineIndex(nullptr));
+  ASSERT_TRUE(file.CreateWorkingCopy());
+  const std::string replacement = "new\n";
+  ASSERT_TRUE(file.ReplaceLines(50000, 50000, replacement.data(), replacement.size()));
+  ASSERT_TRUE(file.CommitWorkingCopy());
+  EXPECT_EQ(Lines(file, 49999, 50001),
+            (std::vector<std::u16string>{u"line 49999\n", u"new\n", u"line 50001\n"}));
+  EXPECT_EQ(file.GetLineCount(), 60001u);
 }

@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +102,7 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   const std::string path = WriteRecords("big.json", 800000);
   ASSERT_GT(std::filesystem::file_size(path), 40'000'000u);
 
+  const auto opening = std::chrono::steady_clock::now();
   LQuorriDocument* document =
       app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   ASSERT_NE(document, nullptr);
@@ -111,8 +114,38 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   LLineSelector& selector = *window.Selector();
   EXPECT_TRUE(window.IsShownOnScreen());
   EXPECT_EQ(component.GetLineCount(), 10002) << "the buffer's 10001 lines";
-  EXPECT_EQ(selector.LastLine(), 800002u);
   EXPECT_FALSE(document->IsModified(false));
+
+  // The first lines are there before the line index is whole (the worker's
+  // end is only taken in the event loop, which has not run since the open);
+  // the window then paints them and answers keys, and the count follows.
+  EXPECT_TRUE(window.Buffer().IsIndexing()) << "the index is built on a worker";
+  const auto labelled = [&](const wxString& text) {
+    for (const wxWindow* child : window.GetChildren())
+      if (child->GetLabel() == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(labelled("Lines: 5.000 (counting...)"));
+  bool painted = false;
+  component.Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    painted = true;
+    event.Skip();
+  });
+  app_->MainFrame()->Raise();
+  component.SetFocus();
+  component.Refresh();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &component; }, 5));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return component.GetCurrentLine() == 1; }, 10));
+  EXPECT_TRUE(painted);
+  ASSERT_TRUE(PumpUntil([&] { return selector.LastLine() == 800002u; }, 60));
+  std::printf("index of %llu bytes whole after %.2f s\n",
+              static_cast<unsigned long long>(std::filesystem::file_size(path)),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count());
+  EXPECT_FALSE(window.Buffer().IsIndexing());
+  EXPECT_TRUE(labelled("Lines: 800.002")) << "the count is shown once the index is whole";
+  component.GotoPos(0);
   app_->MainFrame()->Raise();
   Pump(20);
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "large-file-view-dark"
