@@ -177,32 +177,33 @@ void LQuorriLineBasedParentWnd::LayoutEditorArea() {
     const int height = window->GetBestSize().GetHeight();
     window->SetSize(x, y + (rowHeight - height) / 2, width, height);
   };
-  // The labels and the encoding box from the left, the buttons at the right;
-  // where the row is too narrow for both the buttons take a row of their own.
-  int x = 2;
-  for (wxWindow* window :
-       {static_cast<wxWindow*>(lineCountLabel_), static_cast<wxWindow*>(encodingLabel_)}) {
-    const int width =
-        std::max(window == lineCountLabel_ ? 110 : 0, window->GetBestSize().GetWidth());
-    centre(window, x, top, width);
-    x += width + 8;
-  }
-  centre(encodingBox_, x, top, 170);
-  x += 170 + 16;
-  const int lineEndWidth = std::max(110, lineEndLabel_->GetBestSize().GetWidth());
-  centre(lineEndLabel_, x, top, lineEndWidth);
-  x += lineEndWidth + 10;
-  const int buttonWidth = std::max(120, startButton_->GetBestSize().GetWidth());
+  // The labels and the encoding box flow from the left, the buttons sit at
+  // the right; what does not fit into the row goes on to a row of its own,
+  // so that no label is cut in a narrow window.
   const int right = client.GetWidth() - 4;
+  int x = 2;
+  const auto place = [&](std::initializer_list<std::pair<wxWindow*, int>> group, int gap) {
+    int width = 0;
+    for (const auto& [window, w] : group) width += w + (width > 0 ? 8 : 0);
+    if (x > 2 && x + width > right) {
+      x = 2;
+      top += rowHeight + 4;
+    }
+    for (const auto& [window, w] : group) {
+      centre(window, x, top, w);
+      x += w + 8;
+    }
+    x += gap - 8;
+  };
+  place({{lineCountLabel_, std::max(110, lineCountLabel_->GetBestSize().GetWidth())}}, 8);
+  place({{encodingLabel_, encodingLabel_->GetBestSize().GetWidth()}, {encodingBox_, 170}}, 16);
+  place({{lineEndLabel_, std::max(110, lineEndLabel_->GetBestSize().GetWidth())}}, 10);
+  const int buttonWidth = std::max(120, startButton_->GetBestSize().GetWidth());
   const int buttonsWidth =
       startButton_->IsShown() ? buttonWidth + (cancelButton_->IsShown() ? buttonWidth + 10 : 0) : 0;
-  int buttonTop = top;
-  if (buttonsWidth > 0 && right - buttonsWidth < x) {
-    buttonTop = top + rowHeight + 4;
-    top = buttonTop;
-  }
-  centre(startButton_, right - buttonWidth, buttonTop, buttonWidth);
-  centre(cancelButton_, right - 2 * buttonWidth - 10, buttonTop, buttonWidth);
+  if (buttonsWidth > 0 && right - buttonsWidth < x) top += rowHeight + 4;
+  centre(startButton_, right - buttonWidth, top, buttonWidth);
+  centre(cancelButton_, right - 2 * buttonWidth - 10, top, buttonWidth);
 
   const int areaTop = top + rowHeight + 4;
   const int height = std::max(20, client.GetHeight() - areaTop - 4);

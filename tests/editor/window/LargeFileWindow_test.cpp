@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -150,6 +151,14 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   Pump(20);
   windowtest::SaveScreenshot(windowtest::DarkRun() ? "large-file-view-dark"
                                                    : "large-file-view-light");
+  // In the narrow editor column no label of the top row is cut.
+  for (wxWindow* child : window.GetChildren()) {
+    auto* label = dynamic_cast<wxStaticText*>(child);
+    if (label == nullptr || !label->IsShown() || label->GetLabel().empty()) continue;
+    SCOPED_TRACE(label->GetLabel().ToStdString());
+    EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth());
+    EXPECT_LE(label->GetRect().GetRight(), window.GetClientSize().GetWidth());
+  }
 
   wxUIActionSimulator sim;
   // Dragging the selector's thumb to the bottom reaches the file's end.
