@@ -32,8 +32,8 @@ std::u16string EscapeControlCharacters(std::u16string_view text) {
 }
 
 void Put(std::FILE* stream, std::u16string_view text, bool lineEnd) {
-  std::string bytes = Utf16ToUtf8(EscapeControlCharacters(text));
-  if (lineEnd) bytes.push_back('\n');
+  std::string bytes;
+  AppendOutBytes(text, lineEnd, bytes);
   // Anything already waiting on standard output comes first.
   if (stream != stdout) std::fflush(stdout);
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
@@ -41,6 +41,16 @@ void Put(std::FILE* stream, std::u16string_view text, bool lineEnd) {
 }
 
 }  // namespace
+
+void AppendOutBytes(std::u16string_view text, bool lineEnd, std::string& out) {
+  out += Utf16ToUtf8(EscapeControlCharacters(text));
+  if (lineEnd) out.push_back('\n');
+}
+
+void WriteOutBytes(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
 
 void PrintOut(std::u16string_view text) {
   Put(stdout, text, true);

@@ -8,6 +8,7 @@
 // written as "\u001B"-style escapes, so no text from a document can send
 // commands to the terminal.
 
+#include <string>
 #include <string_view>
 
 // Writes `text` and a line end to standard output and flushes it.
@@ -16,3 +17,9 @@ void PrintOut(std::u16string_view text);
 void WriteOut(std::u16string_view text);
 // Writes `text` and a line end to standard error.
 void PrintErr(std::u16string_view text);
+
+// Appends to `out` the bytes PrintOut (lineEnd true) or WriteOut writes for
+// `text`, for output that is put together before it is written.
+void AppendOutBytes(std::u16string_view text, bool lineEnd, std::string& out);
+// Writes bytes made by AppendOutBytes to standard output and flushes it.
+void WriteOutBytes(std::string_view bytes);

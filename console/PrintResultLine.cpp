@@ -4,22 +4,26 @@
 #include "foundation/LValidateResults.h"
 #include "foundation/TextFormat.h"
 
+void AppendResultLineBytes(const LValidateResult& finding, std::string& out) {
+  if (finding.jsonpointerInstance.empty())
+    AppendOutBytes(FormatText(u"Line: %d, Col: %d : ", finding.line, finding.column), false, out);
+  AppendOutBytes(finding.description, true, out);
+  if (!finding.jsonpointerInstance.empty())
+    AppendOutBytes(u"Input location: " + finding.jsonpointerInstance, true, out);
+  if (!finding.jsonpointerSchema.empty())
+    AppendOutBytes(u"Schema location: " + finding.jsonpointerSchema, true, out);
+  AppendOutBytes(u"", true, out);
+}
+
 void PrintResultLine(const LValidateResults& results) {
   const std::uint32_t count = results.GetCount();
+  std::string bytes;
   for (std::uint32_t i = 0; i < count; ++i) {
     // A copy handed out by the set is deleted by the handle after printing.
     const LValidateResultRef finding = results.GetAt(i);
     if (!finding) continue;
-    if (finding->jsonpointerInstance.empty()) {
-      WriteOut(FormatText(u"Line: %d, Col: %d : ", finding->line, finding->column));
-    }
-    PrintOut(finding->description);
-    if (!finding->jsonpointerInstance.empty()) {
-      PrintOut(u"Input location: " + finding->jsonpointerInstance);
-    }
-    if (!finding->jsonpointerSchema.empty()) {
-      PrintOut(u"Schema location: " + finding->jsonpointerSchema);
-    }
-    PrintOut(u"");
+    bytes.clear();
+    AppendResultLineBytes(*finding, bytes);
+    WriteOutBytes(bytes);
   }
 }

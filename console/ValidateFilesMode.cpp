@@ -10,6 +10,7 @@
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
+#include "console/StreamedFindingLines.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/LValidatorBase.h"
 #include "foundation/PathUtils.h"
@@ -51,6 +52,14 @@ void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
   list.push_back(std::move(results));
 }
 
+// A validated file: its results and the range of the streamed listing that
+// holds the lines of the findings its results do not.
+struct LValidatedFile {
+  std::unique_ptr<LValidateResults> results;
+  std::uint64_t listingBegin = 0;
+  std::uint64_t listingEnd = 0;
+};
+
 }  // namespace
 
 int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOptions& options,
@@ -67,16 +76,23 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   const bool catalogSchemas = catalog && catalog->HasEntries();
   const bool json = options.schema && HasFileExtension(schemaPath, u"json");
 
-  ResultsList list;
+  // The verdict lines come after every file was validated, each followed by
+  // its findings: the findings of the JSON walks are listed (or, without
+  // -verbose, dropped) as they are made instead of being held.
+  LStreamedFindingLines listing(options.verbose);
+  std::vector<LValidatedFile> files;
   for (int i = first; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
     if (options.schema) request.externalSchema = schemaPath;
+    LValidatedFile file;
+    file.listingBegin = listing.Size();
     if (json) {
       PrintOut(u"Executing JSON validation against schema.");
       LJSONValidatorBuiltIn validator;
       validator.Initialize(catalog, nullptr, false);
-      Keep(validator.Validate(request), list);
+      validator.findingSink = &listing;
+      file.results = validator.Validate(request);
     } else {
       PrintOut(u"Executing XML validation against schema.");
       LXercesValidator validator(nullptr);
@@ -86,22 +102,33 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
         CacheCatalogGrammars(validator, *catalog);
         request.reuseCachedGrammars = true;
       }
-      Keep(validator.Validate(request), list);
+      file.results = validator.Validate(request);
     }
+    file.listingEnd = listing.Size();
+    if (!file.results) continue;
+    file.results->time = static_cast<std::int64_t>(std::time(nullptr));
+    files.push_back(std::move(file));
   }
 
   int exitCode = 0;
-  for (const std::unique_ptr<LValidateResults>& results : list) {
+  for (const LValidatedFile& file : files) {
+    const LValidateResults& results = *file.results;
     std::u16string verdict;
-    if (results->done) {
-      verdict = results->valid ? u"valid" : u"invalid";
-      if (!results->valid) exitCode = kExitFailed;
+    if (results.done) {
+      verdict = results.valid ? u"valid" : u"invalid";
+      if (!results.valid) exitCode = kExitFailed;
     } else {
-      verdict = NotDoneVerdict(*results);
+      verdict = NotDoneVerdict(results);
       exitCode = kExitFailed;
     }
-    PrintOut(results->path + u"; " + verdict);
-    if (options.verbose && results->done) PrintResultLine(*results);
+    PrintOut(results.path + u"; " + verdict);
+    if (options.verbose && results.done) {
+      PrintResultLine(results);
+      if (!listing.WriteOut(file.listingBegin, file.listingEnd)) {
+        PrintErr(u"Error: Unable to read back the findings of " + results.path);
+        exitCode = kExitFailed;
+      }
+    }
   }
   return exitCode;
 }

@@ -142,6 +142,12 @@ public:
   // The pool whose schemas take part in reference resolution (lent).
   void SetSchemaPool(const LJSONSchemaPoolLookupInterface* pool) { schemaPool = pool; }
   void SetNotifySink(LJSONSchemaValidatorHistoryNotify* sink) { notifySink = sink; }
+  // Tree runs: the findings of the top level go to `target` (lent; null:
+  // none) as the walk makes them, after each member or item of the root
+  // container and at the end, instead of staying in the results list.
+  void SetTreeFindingsTarget(LJSONSchemaStreamingFindingsTarget* target) {
+    treeFindingsTarget = target;
+  }
   void SetOptionFlags(uint32_t flags) { optionFlags = flags; }
   // The bound on node evaluations of the following runs: `base` and
   // `perValue` for each value of the instance (kMaxEvaluationsBase and
@@ -346,6 +352,8 @@ private:
                      int32_t group, LJSONSchemaValidationRun& run,
                      LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   void RefreshDynamicAnchors(LJSONSchemaValidationRun& run);
+  // Hands the top-level results made so far to the tree findings target.
+  void PassTreeFindings();
 
   LJSONSchemaNode* rootSchema = nullptr;  // not owned
   int32_t draft = 0;
@@ -378,4 +386,9 @@ private:
   uint64_t evaluationsPerValue = kMaxEvaluationsPerValue;
   // The state of streaming runs, made by the first one.
   std::shared_ptr<LJSONSchemaStreamingValidation> streaming;
+  // Lent: takes the findings of tree runs as they are made.
+  LJSONSchemaStreamingFindingsTarget* treeFindingsTarget = nullptr;
+  // The results list of the running tree walk's top level while a target
+  // takes its findings; they are final once made there.
+  LJSONSchemaSubSchemaResultList* treeResults = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
+#include "jsonschema/validator/StreamingValidation.h"
 #include "platform/WorkerThread.h"
 
 namespace {
@@ -173,13 +174,25 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
       failure = std::current_exception();
     }
   };
+  treeResults = treeFindingsTarget ? &results : nullptr;
   if (auto worker = platform::WorkerThread::Start(walk, kValidationStackBytes))
     worker->Join();
   else
     walk();
   validationPath.clear();
   recordingScopes = 0;
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    treeResults = nullptr;
+    std::rethrow_exception(failure);
+  }
+  PassTreeFindings();
+  treeResults = nullptr;
+}
+
+void LJSONSchemaValidatorDraft4::PassTreeFindings() {
+  if (!treeResults || !treeFindingsTarget || treeResults->empty()) return;
+  treeFindingsTarget->TakeStreamFindings(*treeResults);
+  treeResults->clear();
 }
 
 void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const LJSONNode* parent,

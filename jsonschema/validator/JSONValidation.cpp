@@ -301,9 +301,36 @@ void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaR
 // its own; for shorter ones a thread costs more than it saves.
 constexpr std::size_t kParallelSyntaxCheckUnits = 1 << 20;
 
+namespace {
+
+// Converts the findings of a streaming or tree run as they come and passes them on.
+class LStreamFindingsConverter : public LJSONSchemaStreamingFindingsTarget {
+public:
+  LStreamFindingsConverter(LJSONStreamFindingSink& sink, bool withPlaces)
+      : sink_(sink), withPlaces_(withPlaces) {}
+
+  void TakeStreamFindings(LJSONSchemaSubSchemaResultList& findings) override {
+    Pass(findings, hasError);
+  }
+  void Pass(const LJSONSchemaSubSchemaResultList& findings, bool& errorFound) {
+    LValidateResults converted;
+    AddResultList(findings, converted, errorFound, withPlaces_);
+    if (!converted.findings.empty()) sink_.OnStreamFindings(converted.findings);
+  }
+
+  bool hasError = false;  // an error finding was passed
+
+private:
+  LJSONStreamFindingSink& sink_;
+  bool withPlaces_;
+};
+
+}  // namespace
+
 std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
                                                         std::u16string_view text,
-                                                        const LJSONValidationSetup& setup) {
+                                                        const LJSONValidationSetup& setup,
+                                                        LJSONStreamFindingSink* sink) {
   std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
   if (!setup.schema) return results;
 
@@ -357,17 +384,31 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   AddResultList(schemaFindings, *results, hasError);
 
   PrepareValidator(validator, setup);
+  std::unique_ptr<LStreamFindingsConverter> converter;
+  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink, setup.findingPlaces);
+  validator.SetTreeFindingsTarget(converter.get());
   LJSONSchemaSubSchemaResultList list;
   LValidationFixList noFixes;
-  validator.Validate(tree.get(), setup.loader, list, setup.generateFixes,
-                     setup.fixes ? *setup.fixes : noFixes);
+  try {
+    validator.Validate(tree.get(), setup.loader, list, setup.generateFixes,
+                       setup.fixes ? *setup.fixes : noFixes);
+  } catch (...) {
+    validator.SetTreeFindingsTarget(nullptr);
+    throw;
+  }
+  validator.SetTreeFindingsTarget(nullptr);
   // A stop of the validator's own bound is a verdict; any other stop leaves
   // the run undone.
   const bool bounded = validator.PassedEvaluationBound();
   if (validator.IsStopRequested() && !bounded) return results;
-  AddResultList(list, *results, hasError, setup.findingPlaces);
   bool extraError = false;
-  AddResultList(validator.GetExtraResults(), *results, extraError, setup.findingPlaces);
+  if (converter) {
+    hasError = hasError || converter->hasError;
+    converter->Pass(validator.GetExtraResults(), extraError);
+  } else {
+    AddResultList(list, *results, hasError, setup.findingPlaces);
+    AddResultList(validator.GetExtraResults(), *results, extraError, setup.findingPlaces);
+  }
   hasError = hasError || bounded;
 
   results->done = true;
@@ -375,30 +416,6 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   results->valid = wellFormed && !hasError;
   return results;
 }
-
-namespace {
-
-// Converts the findings of a streaming run as they come and passes them on.
-class LStreamFindingsConverter : public LJSONSchemaStreamingFindingsTarget {
-public:
-  explicit LStreamFindingsConverter(LJSONStreamFindingSink& sink) : sink_(sink) {}
-
-  void TakeStreamFindings(LJSONSchemaSubSchemaResultList& findings) override {
-    Pass(findings, hasError);
-  }
-  void Pass(const LJSONSchemaSubSchemaResultList& findings, bool& errorFound) {
-    LValidateResults converted;
-    AddResultList(findings, converted, errorFound);
-    if (!converted.findings.empty()) sink_.OnStreamFindings(converted.findings);
-  }
-
-  bool hasError = false;  // an error finding was passed
-
-private:
-  LJSONStreamFindingSink& sink_;
-};
-
-}  // namespace
 
 std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDraft4& validator,
                                                           const std::u16string& textOrPath,
@@ -413,7 +430,7 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
 
   PrepareValidator(validator, setup);
   std::unique_ptr<LStreamFindingsConverter> converter;
-  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink);
+  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink, false);
   const LJSONSchemaStreamingResult outcome =
       validator.ValidateLargeInstance(textOrPath, isFile, setup.loader, converter.get());
   if (!outcome.wellFormed) {

@@ -66,16 +66,7 @@ std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view 
 // result per keyword.
 void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out);
 
-// Validates the JSON text against the setup's schema with `validator` (set
-// up here; the caller may read its history afterwards). The results are
-// done once the walk ran; valid when the text is well-formed and no error
-// finding was made. Cancelled runs (the validator's stop flag) end with
-// done false.
-std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
-                                                        std::u16string_view text,
-                                                        const LJSONValidationSetup& setup);
-
-// Receives the findings of a streaming validation while it runs.
+// Receives the findings of a validation while it runs.
 class LJSONStreamFindingSink {
 public:
   // The next findings in order; the sink takes them over.
@@ -84,6 +75,20 @@ public:
 protected:
   ~LJSONStreamFindingSink() = default;
 };
+
+// Validates the JSON text against the setup's schema with `validator` (set
+// up here; the caller may read its history afterwards). The results are
+// done once the walk ran; valid when the text is well-formed and no error
+// finding was made. Cancelled runs (the validator's stop flag) end with
+// done false. With a sink, the walk's findings and the notes of the run go
+// to it as they are made (a cancelled run may have passed some), so their
+// number costs no memory; the results then hold only the syntax findings and
+// the schema's own findings, which come before them. Done, valid and
+// well-formed are the same either way.
+std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraft4& validator,
+                                                        std::u16string_view text,
+                                                        const LJSONValidationSetup& setup,
+                                                        LJSONStreamFindingSink* sink = nullptr);
 
 // The same for the text (isFile false) or the file at `textOrPath`, in one
 // parse without a tree. With a sink, the findings of the instance and the

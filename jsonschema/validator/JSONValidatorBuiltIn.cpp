@@ -78,7 +78,8 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   setup.loader = this;
   setup.documentPath = request.path;
   LJSONSchemaValidatorDraft4 validator;
-  std::unique_ptr<LJSONValidatorResults> validated = ValidateJSONTree(validator, instance, setup);
+  std::unique_ptr<LJSONValidatorResults> validated =
+      ValidateJSONTree(validator, instance, setup, findingSink);
   validated->externalSchema = results->externalSchema;
   validated->schemaPath = schemaPath;
   for (auto& finding : results->findings)

@@ -10,6 +10,7 @@
 #include "foundation/DocumentLoader.h"
 #include "foundation/LValidatorBase.h"
 
+class LJSONStreamFindingSink;
 class LJSONValidatorResults;
 
 class LJSONValidatorBase : public LValidatorBase {
@@ -37,4 +38,9 @@ public:
   // never get this far: MetaSchemas.h).
   bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
                     bool openDocumentsOnly, int sizeLimitMB) override;
+
+  // When set (lent), the findings of the walk and the notes of the run go to
+  // it as they are made (ValidateJSONTree); the results keep the messages of
+  // the run's set-up, the syntax findings and the schema's own findings.
+  LJSONStreamFindingSink* findingSink = nullptr;
 };

@@ -420,4 +420,5 @@ void LJSONSchemaValidatorDraft4::ValidateChild(const LJSONNode* container, const
   RecordEvaluatedChild(container, child, local, snapshot, group);
   output.insert(output.end(), std::make_move_iterator(local.begin()),
                 std::make_move_iterator(local.end()));
+  if (&output == treeResults) PassTreeFindings();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ValidatorTestSupport.h"
 #include "jsonschema/model/MetaSchemas.h"
@@ -26,15 +27,28 @@ std::string Descriptions(const LValidateResults& results) {
   return all;
 }
 
-// Takes the findings of a streaming run as they come.
+// Takes the findings of a run as they come.
 class CollectingSink : public LJSONStreamFindingSink {
 public:
   void OnStreamFindings(LValidateResultList& findings) override {
+    batchSizes.push_back(findings.size());
     for (auto& finding : findings) taken.AddFinding(std::move(finding));
     findings.clear();
   }
   LValidateResults taken;
+  std::vector<std::size_t> batchSizes;  // how many findings each hand-over held
 };
+
+// Every field a finding of a tree run carries, one line per finding.
+std::string Fields(const LValidateResults& results) {
+  std::string all;
+  for (const auto& f : results.findings)
+    all += std::to_string(f->kind) + " " + std::to_string(f->line) + ":" +
+           std::to_string(f->column) + "+" + std::to_string(f->length) + " " +
+           A(f->jsonpointerInstance) + " " + A(f->jsonpointerSchema) + " step " +
+           std::to_string(f->validationStep) + " " + A(f->description) + "\n";
+  return all;
+}
 
 class Verdicts : public testing::TestWithParam<VerdictCase> {
 protected:
@@ -80,6 +94,14 @@ TEST_P(Verdicts, TreeAndStreamAgree) {
   EXPECT_EQ(sunk->done, stream->done);
   EXPECT_EQ(sunk->wellFormed, stream->wellFormed);
   EXPECT_EQ(Descriptions(*sunk) + Descriptions(sink.taken), Descriptions(*stream));
+  // The same for the tree walk.
+  LJSONSchemaValidatorDraft4 treeSinkValidator;
+  CollectingSink treeSink;
+  const auto treeSunk = ValidateJSONTree(treeSinkValidator, U(c.instance), sinkSetup, &treeSink);
+  EXPECT_EQ(treeSunk->valid, tree->valid);
+  EXPECT_EQ(treeSunk->done, tree->done);
+  EXPECT_EQ(treeSunk->wellFormed, tree->wellFormed);
+  EXPECT_EQ(Fields(*treeSunk) + Fields(treeSink.taken), Fields(*tree));
   EXPECT_TRUE(loader.requests.size() <= 2) << "the meta-schemas are never asked of the loader";
   for (const std::string& request : loader.requests)
     EXPECT_EQ(request.find("json-schema.org"), std::string::npos) << request;
@@ -142,6 +164,62 @@ TEST(VerdictsTree, SyntaxFindingsComeFirstInLongTexts) {
     EXPECT_EQ(A(results->findings[3]->jsonpointerInstance), "#/list/2");
     EXPECT_FALSE(results->wellFormed);
     EXPECT_FALSE(results->valid);
+  }
+}
+
+// A tree run with a sink hands the walk's findings over member by member and
+// item by item of the root container, as the walk makes them: the results
+// keep the syntax findings and the schema's own, the sink gets the rest in
+// order, with every field (places too) as a run without a sink gives them.
+TEST(VerdictsTree, WalkFindingsReachTheSinkAsTheyAreMade) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* instance;
+    std::size_t minBatches;  // hand-overs at least: one per member or item with findings
+    std::size_t keptInResults;
+  };
+  const Case cases[] = {
+      {"RecordsArray",
+       R"({"items": {"type": "object", "required": ["id"],
+           "properties": {"id": {"type": "integer"}, "nick": {"maxLength": 3}}}})",
+       "[{\"id\": 1, \"nick\": null},\n {\"nick\": \"long\"},\n {\"id\": \"x\"},\n"
+       " {\"id\": 2}, {\"id\": 3, \"nick\": null}]",
+       4, 0},
+      {"ObjectMembers",
+       R"({"properties": {"a": {"type": "string"}, "b": {"minimum": 5}},
+           "additionalProperties": {"type": "boolean"}, "required": ["z"]})",
+       "{\"a\": 1, \"b\": 2,\n \"c\": 3, \"d\": true}", 3, 0},
+      {"BranchesAtTheRoot",
+       R"({"anyOf": [{"items": {"type": "string"}}, {"items": {"type": "integer"}}],
+           "items": {"maxLength": 1}})",
+       R"(["ab", 1, "c", "de"])", 2, 0},
+      {"ScalarRoot", R"({"type": "string", "maxLength": 2})", R"("abc")", 1, 0},
+      {"SchemaFaultAndSyntaxError", R"({"items": {"maxLength": 1.5, "type": "integer"}})",
+       "[\"a\", \"b\t\"]", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LJSONValidationSetup setup;
+    std::u16string error;
+    setup.schema = LoadJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
+    ASSERT_TRUE(setup.schema) << A(error);
+    for (const bool places : {false, true}) {
+      SCOPED_TRACE(places);
+      setup.findingPlaces = places;
+      LJSONSchemaValidatorDraft4 whole;
+      const auto all = ValidateJSONTree(whole, U(c.instance), setup);
+      LJSONSchemaValidatorDraft4 streamed;
+      CollectingSink sink;
+      const auto kept = ValidateJSONTree(streamed, U(c.instance), setup, &sink);
+      EXPECT_EQ(Fields(*kept) + Fields(sink.taken), Fields(*all));
+      EXPECT_EQ(kept->findings.size(), c.keptInResults) << Fields(*kept);
+      EXPECT_EQ(kept->GetErrorCount() + sink.taken.GetErrorCount(), all->GetErrorCount());
+      EXPECT_EQ(kept->valid, all->valid);
+      EXPECT_EQ(kept->done, all->done);
+      EXPECT_EQ(kept->wellFormed, all->wellFormed);
+      EXPECT_GE(sink.batchSizes.size(), c.minBatches);
+    }
   }
 }
 
