@@ -2,6 +2,10 @@
 
 #include "jsonschema/validator/StreamingContexts.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "foundation/JSONEscape.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
@@ -10,6 +14,8 @@
 #include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
+#include "jsonschema/model/SchemaPatternSearch.h"
+#include "jsonschema/validator/JSONSchemaValidatorFormat.h"
 #include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/ValidatorMessages.h"
@@ -86,6 +92,38 @@ bool IsBranchGroup(int32_t group) {
   return group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf || group == kSchemaGroupAllOf;
 }
 
+// The nearest double of a JSON number text; false for a text that is not
+// one or lies beyond the doubles.
+bool ReadNumberText(std::u16string_view text, double& value) {
+  char ascii[64];
+  if (text.empty() || text.size() > sizeof ascii) return false;
+  if (text[0] != u'-' && (text[0] < u'0' || text[0] > u'9')) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0x7F) return false;
+    ascii[i] = static_cast<char>(text[i]);
+  }
+  const char* end = ascii + text.size();
+  const auto [stop, error] = std::from_chars(ascii, end, value);
+  return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+size_t CountCodePoints(std::u16string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    ++count;
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return count;
+}
+
+bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {
+  auto it = node->GetKeywords().find(keyword);
+  return it != node->GetKeywords().end() &&
+         (it->second.kind == kJSONValueInteger || it->second.kind == kJSONValueDouble);
+}
+
 // Node evaluations one streamed container context counts for.
 constexpr uint64_t kStreamedContainerWeight = 16;
 
@@ -130,8 +168,7 @@ void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const LJSONStreamPath& p
                                                         int64_t longStringCodePoints) {
   // Each value of the instance widens the bound on node evaluations.
   run.evaluationLimit += validator.GetEvaluationsPerValue();
-  Value value;
-  value.path = path;
+  Value value(path);
   value.kind = kind;
   value.text = std::move(text);
   if (kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
@@ -194,8 +231,147 @@ void LJSONSchemaStreamingValidation::Impl::Report(Stream& stream, const std::u16
                           stream.results, keyword, u"#" + pointer);
 }
 
+const LJSONSchemaStreamingValidation::Impl::ScalarPlan&
+LJSONSchemaStreamingValidation::Impl::ScalarPlanOf(LJSONSchemaNode* schema) {
+  auto [it, added] = scalarPlans.try_emplace(schema);
+  ScalarPlan& plan = it->second;
+  if (!added) return plan;
+  const int32_t draft = validator.draft;
+  // Literal and boolean schemas, references, "not", the combinators, "enum",
+  // "const" and "if" stay with the tree evaluator, as do the history runs.
+  if ((validator.optionFlags & kValidatorOptionHistory) ||
+      schema->GetJSONKind() != kJSONNodeKindObject ||
+      schema->GetValueSubtype() == kJSONValueBoolean || schema->HasKeyword(u"$ref") ||
+      schema->HasKeyword(u"$recursiveRef") || schema->HasKeyword(u"$dynamicRef") ||
+      schema->GetNotGroup() || schema->FindGroup(kSchemaGroupOneOf) ||
+      schema->FindGroup(kSchemaGroupAnyOf) || schema->FindGroup(kSchemaGroupAllOf) ||
+      schema->GetEnumGroup() || schema->GetConstGroup() || schema->FindGroup(kSchemaGroupIf))
+    return plan;
+  const LJSONSchemaWalkContext& keywords = KeywordsOf(schema);
+  if (keywords.multipleOfSet && keywords.multipleOf != 0) return plan;
+  auto bound = [&](const std::u16string& limitText, bool lower) {
+    double limit = 0;
+    if (!ReadNumberText(limitText, limit)) return false;
+    const double beyond = std::nextafter(limit, lower ? std::numeric_limits<double>::infinity()
+                                                      : -std::numeric_limits<double>::infinity());
+    if (!std::isfinite(beyond)) return false;
+    plan.bounds.push_back({lower, beyond});
+    return true;
+  };
+  if (draft >= kSchemaDraft06 && keywords.exclusiveMinimumSet &&
+      IsNumericKeyword(schema, u"exclusiveMinimum") && !bound(keywords.exclusiveMinimumText, true))
+    return plan;
+  if (draft >= kSchemaDraft06 && keywords.exclusiveMaximumSet &&
+      IsNumericKeyword(schema, u"exclusiveMaximum") && !bound(keywords.exclusiveMaximumText, false))
+    return plan;
+  if (keywords.minimumSet && !bound(keywords.minimumText, true)) return plan;
+  if (keywords.maximumSet && !bound(keywords.maximumText, false)) return plan;
+  plan.checksLength = keywords.minLength >= 0 || keywords.maxLength >= 0;
+  if (keywords.patternSet) {
+    const LSchemaPatternSearch& regex = run.regexCache->GetEscaped(keywords.pattern);
+    if (!regex.IsValid()) return plan;
+    plan.pattern = &regex;
+  }
+  auto format = schema->GetKeywords().find(u"format");
+  if (format != schema->GetKeywords().end()) {
+    plan.formatText = &format->second.text;
+    // The check CheckFormatValue makes: a custom format of that name first,
+    // else the built-in expression of the format's code, for strings.
+    if (!run.customFormats) run.customFormats = GetJSONSchemaValidatorFormat().GetTable();
+    if (run.customFormats->find(*plan.formatText) == run.customFormats->end()) {
+      plan.builtInFormat = true;
+      const std::u16string_view expression = BuiltInFormatExpression(keywords.formatCode);
+      if (!expression.empty())
+        plan.formatExpression = &run.formatCache.Get(std::u16string(expression));
+    }
+  }
+  plan.keywords = &keywords;
+  plan.decides = true;
+  return plan;
+}
+
+bool LJSONSchemaStreamingValidation::Impl::PassesAlone(LJSONSchemaNode* schema,
+                                                       const Value& value) {
+  const ScalarPlan& plan = ScalarPlanOf(schema);
+  if (!plan.decides) return false;
+  const LJSONSchemaWalkContext& keywords = *plan.keywords;
+  // "type", as CheckNodeType matches it.
+  const uint32_t flags = keywords.typeSet;
+  uint32_t detected = 0;
+  if (value.kind == kJSONValueDouble && (flags & (kSchemaTypeAny | kSchemaTypeNumber))) {
+    // Whether the number is whole decides nothing here: both types pass,
+    // and the keywords below treat them alike.
+    detected = kSchemaTypeNumber;
+  } else {
+    typedValue.valueSubtype = value.kind;
+    typedValue.valueText = value.text;
+    detected = LJSONSchemaValidatorDraft4::DetectNodeType(&typedValue);
+  }
+  if (!(flags & kSchemaTypeAny) &&
+      (detected == 0 || detected == kSchemaTypeAny ||
+       !((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber)))))
+    return false;
+  const bool isString = detected == kSchemaTypeString;
+  if (!plan.bounds.empty()) {
+    if (detected != kSchemaTypeInteger && detected != kSchemaTypeNumber) return false;
+    double number = 0;
+    // Beyond 2^53 the tree evaluator compares saturated integers in places.
+    if (!ReadNumberText(value.text, number) || std::fabs(number) >= 9007199254740992.0)
+      return false;
+    for (const ScalarPlan::Bound& bound : plan.bounds)
+      if (bound.lower ? !(number > bound.threshold) : !(number < bound.threshold)) return false;
+  }
+  std::u16string_view text = value.text;
+  if (isString && text.find(u'\\') != std::u16string_view::npos &&
+      (plan.checksLength || plan.pattern || plan.formatText)) {
+    decodedText.assign(text);
+    int count = 0;
+    UnescapeJSONString(decodedText, count);
+    text = decodedText;
+  }
+  if (plan.checksLength) {
+    if (!isString) return false;
+    const int64_t length = value.longStringCodePoints >= 0
+                               ? value.longStringCodePoints
+                               : static_cast<int64_t>(CountCodePoints(text));
+    if ((keywords.minLength >= 0 && length < keywords.minLength) ||
+        (keywords.maxLength >= 0 && length > keywords.maxLength))
+      return false;
+  }
+  if (plan.pattern) {
+    if (!isString || value.longStringCodePoints >= 0) return false;
+    if (SearchSchemaRegex(*plan.pattern, text) != LRegexOutcome::Found) return false;
+  }
+  if (plan.builtInFormat) {
+    if (value.longStringCodePoints >= 0) return false;
+    size_t start = 0, length = 0;
+    if (isString && plan.formatExpression &&
+        plan.formatExpression->Find(text, true, start, length) != LPatternSearchResult::Found)
+      return false;
+  } else if (plan.formatText) {
+    if (value.longStringCodePoints >= 0) return false;
+    if (!run.customFormats) run.customFormats = GetJSONSchemaValidatorFormat().GetTable();
+    LFormatCheckInput input;
+    input.formatText = plan.formatText;
+    input.formatCode = keywords.formatCode;
+    input.decodedValue = text;
+    input.isString = isString;
+    formatFindings.clear();
+    CheckFormatValue(*run.customFormats, input, run.formatCache, formatFindings);
+    if (!formatFindings.empty()) return false;
+  }
+  return true;
+}
+
 void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONSchemaNode* schema,
                                                           const Value& value) {
+  if (PassesAlone(schema, value)) {
+    // What the tree evaluator's entry into the schema does besides its
+    // findings: the count against the run's bound and the progress point.
+    if (!validator.CountEvaluation(run, schema)) return;
+    if (validator.notifySink) validator.notifySink->OnValidatorProgress();
+    return;
+  }
   auto node = CreateJSONValueNode(value.kind, nullptr);
   if (!node) return;
   node->valueText = value.text;
@@ -274,10 +450,10 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     StartSubStream(x, notGroup, kSchemaGroupNot, value);
 
   {
-    auto shape = value.kind == kJSONValueObject ? std::unique_ptr<LJSONNode>(new LJSONNodeObject)
-                                                : std::unique_ptr<LJSONNode>(new LJSONNodeArray);
+    const LJSONNode* shape =
+        value.kind == kJSONValueObject ? static_cast<const LJSONNode*>(&objectShape) : &arrayShape;
     LJSONSchemaSubSchemaResult typeResult;
-    if (!validator.CheckNodeType(shape.get(), nullptr, *x.keywords, typeResult, false, run)) {
+    if (!validator.CheckNodeType(shape, nullptr, *x.keywords, typeResult, false, run)) {
       Rebase(typeResult, value.path->Pointer());
       Add(stream, std::move(typeResult));
       x.typeFailed = true;
@@ -305,8 +481,9 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     MatchCandidates(x, value);  // the value's own entry
   } else if (value.kind == kJSONValueObject) {
     // The parse reports names decoded; the schema keeps them as written.
-    for (const std::u16string& required : x.keywords->requiredNames)
-      x.requiredMissing.insert(DecodedSchemaText(required));
+    x.members = &MemberPlanOf(schema);
+    x.requiredLeft = x.members->required.size();
+    if (x.requiredLeft) x.requiredFound.assign(x.requiredLeft, false);
     if (draft < kSchemaDraft2019)
       if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
         if (dependencies->GetJSONKind() == kJSONNodeKindObject)
@@ -316,6 +493,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
               StartSubStream(x, entry, kSchemaGroupDependencies, value, entry->GetName());
   } else {
     x.checksUnique = x.keywords->uniqueItemsSet && x.keywords->uniqueItems;
+    if (x.checksUnique) x.uniqueItem = std::make_unique<LJSONSchemaArrayItemsContentEntry>();
     if (LJSONSchemaNode* contains =
             draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr) {
       const bool bounds = draft >= kSchemaDraft2019;
@@ -333,21 +511,65 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   }
 }
 
+const LJSONSchemaStreamMemberPlan& LJSONSchemaStreamingValidation::Impl::MemberPlanOf(
+    LJSONSchemaNode* schema) {
+  auto [it, added] = memberPlans.try_emplace(schema);
+  LJSONSchemaStreamMemberPlan& plan = it->second;
+  if (!added) return plan;
+  plan.properties = schema->GetPropertiesGroup();
+  if (plan.properties)
+    for (LJSONSchemaNode* child : plan.properties->GetChildren()) {
+      LJSONSchemaStreamMemberPlan::Member& member =
+          plan.members[DecodeJSONStringText(child->GetName())];
+      if (!member.property) member.property = child;
+    }
+  if (validator.draft >= kSchemaDraft06) plan.propertyNames = schema->GetPropertyNamesGroup();
+  LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
+  if (patterns && patterns->GetJSONKind() == kJSONNodeKindObject)
+    for (LJSONSchemaNode* sub : patterns->GetChildren()) {
+      LJSONSchemaStreamMemberPlan::Pattern& pattern = plan.patterns.emplace_back();
+      pattern.schema = sub;
+      pattern.text = DecodedSchemaText(sub->GetName());
+      pattern.regex = &run.regexCache->Get(pattern.text);
+    }
+  plan.additional = schema->GetAdditionalPropertiesGroup();
+  plan.hasDependencies = schema->GetDependenciesGroup() != nullptr;
+  // The parse reports names decoded; the schema keeps them as written.
+  std::set<std::u16string> required;
+  for (const std::u16string& name : KeywordsOf(schema).requiredNames)
+    required.insert(DecodedSchemaText(name));
+  for (const std::u16string& name : required) {
+    plan.members[name].required = static_cast<int32_t>(plan.required.size());
+    plan.required.push_back(name);
+  }
+  return plan;
+}
+
 void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& x,
                                                        const Value& value) {
   if (x.referenceOnly || x.typeFailed || x.judgesEnum || x.judgesConst) return;
   const int32_t draft = validator.draft;
   LJSONSchemaNode* schema = x.schema;
+  if (!x.members) x.members = &MemberPlanOf(schema);
+  const LJSONSchemaStreamMemberPlan& plan = *x.members;
   // The name as written (JSON escapes kept) and the characters it stands
   // for, which every comparison with schema names uses.
   const std::u16string& writtenName = value.path->name;
-  const std::u16string name = DecodeJSONStringText(writtenName);
+  std::u16string decodedName;
+  const bool escaped = writtenName.find(u'\\') != std::u16string::npos;
+  if (escaped) decodedName = DecodeJSONStringText(writtenName);
+  const std::u16string& name = escaped ? decodedName : writtenName;
   ++x.propertyCount;
-  x.requiredMissing.erase(name);
-  if (schema->GetDependenciesGroup()) x.namesSeen.insert(name);
+  auto known = plan.members.find(name);
+  const LJSONSchemaStreamMemberPlan::Member* member =
+      known == plan.members.end() ? nullptr : &known->second;
+  if (member && member->required >= 0 && !x.requiredFound[member->required]) {
+    x.requiredFound[member->required] = true;
+    --x.requiredLeft;
+  }
+  if (plan.hasDependencies) x.namesSeen.insert(name);
 
-  if (LJSONSchemaNode* propertyNames =
-          draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr) {
+  if (LJSONSchemaNode* propertyNames = plan.propertyNames) {
     auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
     nameNode->valueText = writtenName;
     LJSONSchemaSubSchemaResultList local;
@@ -360,37 +582,32 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
       }
   }
   bool matched = false;
-  if (LJSONSchemaNode* properties = schema->GetPropertiesGroup()) {
-    if (LJSONSchemaNode* sub = FindChildByMemberName(properties, name, true)) {
+  if (member && member->property) {
+    matched = true;
+    EnterValue(stream, member->property, value);
+  }
+  for (const LJSONSchemaStreamMemberPlan::Pattern& entry : plan.patterns) {
+    LJSONSchemaNode* sub = entry.schema;
+    const std::u16string& pattern = entry.text;
+    const LRegexOutcome found = SearchSchemaRegex(*entry.regex, name);
+    if (found == LRegexOutcome::Found) {
       matched = true;
       EnterValue(stream, sub, value);
-    }
-  }
-  LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
-  if (patterns && patterns->GetJSONKind() == kJSONNodeKindObject) {
-    const std::u16string& decodedName = name;
-    for (LJSONSchemaNode* sub : patterns->GetChildren()) {
-      const std::u16string pattern = DecodedSchemaText(sub->GetName());
-      const LRegexOutcome found = SearchSchemaRegex(run.regexCache->Get(pattern), decodedName);
-      if (found == LRegexOutcome::Found) {
-        matched = true;
-        EnterValue(stream, sub, value);
-      } else if (found == LRegexOutcome::TooComplex) {
-        validator.ReportFinding(true, kSubSchemaMessageWarning,
-                                FormatText(validator_messages::kPatternPropertiesTooComplex,
-                                           EscapeHTMLText(pattern), EscapeHTMLText(decodedName)),
-                                nullptr, sub, nullptr, stream.results, u"patternProperties",
-                                u"#" + value.path->Pointer());
-      } else if (found == LRegexOutcome::Failed) {
-        Report(stream,
-               FormatText(validator_messages::kPatternPropertiesFailed, EscapeHTMLText(pattern),
-                          EscapeHTMLText(decodedName)),
-               sub, value.path->Pointer());
-      }
+    } else if (found == LRegexOutcome::TooComplex) {
+      validator.ReportFinding(true, kSubSchemaMessageWarning,
+                              FormatText(validator_messages::kPatternPropertiesTooComplex,
+                                         EscapeHTMLText(pattern), EscapeHTMLText(name)),
+                              nullptr, sub, nullptr, stream.results, u"patternProperties",
+                              u"#" + value.path->Pointer());
+    } else if (found == LRegexOutcome::Failed) {
+      Report(stream,
+             FormatText(validator_messages::kPatternPropertiesFailed, EscapeHTMLText(pattern),
+                        EscapeHTMLText(name)),
+             sub, value.path->Pointer());
     }
   }
   if (matched) return;
-  if (LJSONSchemaNode* additional = schema->GetAdditionalPropertiesGroup()) {
+  if (LJSONSchemaNode* additional = plan.additional) {
     if (IsBooleanSchema(additional)) {
       if (EqualsNoCase(additional->GetValueText(), u"false")) x.additionalFound = true;
     } else if (draft != kSchemaDraft04 || additional->GetJSONKind() == kJSONNodeKindObject) {
@@ -477,19 +694,19 @@ void LJSONSchemaStreamingValidation::Impl::CollectUniqueItem(Stream& stream, Con
     x.uniqueItemIndex = index;
   }
   if (!x.uniqueDecided)
-    x.uniqueItem.values.emplace(value.path->PointerBelow(x.path.get()),
-                                LJSONInstanceValueInfo{value.kind, value.text});
+    x.uniqueItem->values.emplace(value.path->PointerBelow(x.path.get()),
+                                 LJSONInstanceValueInfo{value.kind, value.text});
 }
 
 void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Context& x) {
-  if (x.uniqueItemIndex < 0 || x.uniqueItem.values.empty() || x.uniqueDecided) return;
+  if (x.uniqueItemIndex < 0 || x.uniqueItem->values.empty() || x.uniqueDecided) return;
   const int64_t index = x.uniqueItemIndex;
-  x.uniqueItem.digest.clear();
-  x.uniqueItem.ComputeContentHash();
-  x.uniqueItem.values.clear();
-  x.uniqueItem.contentText->Clear();
+  x.uniqueItem->digest.clear();
+  x.uniqueItem->ComputeContentHash();
+  x.uniqueItem->values.clear();
+  x.uniqueItem->contentText->Clear();
   const std::u16string itemPath = x.path->Pointer() + FormatText(u"/%d", index);
-  if (x.uniqueItem.digest.size() != 32) {
+  if (x.uniqueItem->digest.size() != 32) {
     // An item that cannot be compared leaves the keyword undecided: the
     // document must not pass for unique.
     x.uniqueDecided = true;
@@ -500,7 +717,7 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
            x.schema, itemPath);
     return;
   }
-  auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem.digest, index);
+  auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem->digest, index);
   if (!added) {
     x.uniqueDecided = true;
     Report(stream, FormatText(validator_messages::kUniqueItems, index, it->second), x.schema,
@@ -634,11 +851,12 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
       Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), pointer());
   } else if (x.kind == kJSONValueObject) {
-    if (!x.requiredMissing.empty()) {
+    if (x.requiredLeft > 0 && x.members) {
       std::u16string list = u"[";
-      for (const std::u16string& name : x.requiredMissing) {
+      for (size_t i = 0; i < x.members->required.size(); ++i) {
+        if (x.requiredFound[i]) continue;
         if (list.size() > 1) list += u", ";
-        list += EscapeHTMLText(name);
+        list += EscapeHTMLText(x.members->required[i]);
       }
       list += u"]";
       Report(stream, validator_messages::kRequiredMissing + list, schema, pointer(), u"required");

@@ -7,17 +7,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "json/JSONArrayItemContent.h"
+#include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaReferences.h"
+#include "jsonschema/validator/FormatChecks.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/StreamingValidation.h"
 
 // One value as the parse reported it.
 struct LJSONSchemaStreamingValidation::Value {
-  LJSONStreamPath path;             // never null
+  explicit Value(const LJSONStreamPath& valuePath) : path(valuePath) {}
+  // The parse's own path of the value, which outlives the value's processing.
+  const LJSONStreamPath& path;      // never null
   int32_t kind = kJSONValueNotSet;  // kJSONValueString ... kJSONValueArray
   std::u16string text;
   // A long string kept as its length in code points only (its text is then
@@ -25,6 +30,31 @@ struct LJSONSchemaStreamingValidation::Value {
   int64_t longStringCodePoints = -1;
   bool IsContainer() const { return kind == kJSONValueObject || kind == kJSONValueArray; }
   const LJSONStreamPathSegment* Parent() const { return path->parent.get(); }
+};
+
+// The member keywords of an object schema as a streaming run reads them,
+// found once per schema node.
+struct LJSONSchemaStreamMemberPlan {
+  LJSONSchemaNode* properties = nullptr;
+  LJSONSchemaNode* propertyNames = nullptr;  // draft-06 on
+  LJSONSchemaNode* additional = nullptr;
+  bool hasDependencies = false;
+  // The entries of an object "patternProperties": the schema, its pattern
+  // decoded and compiled.
+  struct Pattern {
+    LJSONSchemaNode* schema = nullptr;
+    std::u16string text;
+    const LSchemaPatternSearch* regex = nullptr;
+  };
+  std::vector<Pattern> patterns;
+  // What a member name (decoded) stands for: its "properties" entry (the
+  // first whose name stands for it) and its place in `required`, -1 for none.
+  struct Member {
+    LJSONSchemaNode* property = nullptr;
+    int32_t required = -1;
+  };
+  std::unordered_map<std::u16string, Member> members;
+  std::vector<std::u16string> required;  // decoded, in the order of their texts
 };
 
 // One schema node applied to one object or array while the parse is inside it.
@@ -43,8 +73,11 @@ public:
   bool judgesConst = false;
 
   int64_t propertyCount = 0;
-  std::set<std::u16string> namesSeen;  // for "dependencies"
-  std::set<std::u16string> requiredMissing;
+  std::set<std::u16string> namesSeen;                    // for "dependencies"
+  const LJSONSchemaStreamMemberPlan* members = nullptr;  // of an object's schema
+  // The required names met, by their place in members->required.
+  std::vector<bool> requiredFound;
+  size_t requiredLeft = 0;
   bool additionalFound = false;  // a member "additionalProperties" false forbids
   int64_t lastItemIndex = -1;
   int64_t firstExtraItem = -1;  // first item beyond an "items" tuple
@@ -61,7 +94,7 @@ public:
   bool checksUnique = false;
   bool uniqueDecided = false;
   int64_t uniqueItemIndex = -1;
-  LJSONSchemaArrayItemsContentEntry uniqueItem;
+  std::unique_ptr<LJSONSchemaArrayItemsContentEntry> uniqueItem;  // when checksUnique
   std::map<std::vector<uint8_t>, int64_t> uniqueDigests;
 
   // "enum" items and "const", flattened into the canonical entries still
@@ -96,6 +129,37 @@ private:
   void StartSubStream(Context& context, LJSONSchemaNode* schema, int32_t group, const Value& value,
                       const std::u16string& name = {});
   void ValidateScalar(Stream& stream, LJSONSchemaNode* schema, const Value& value);
+
+  // What a schema applied to scalar values needs for PassesAlone: whether it
+  // holds only keywords a scalar can be seen to meet without the tree
+  // evaluator, and those keywords in the form the test reads.
+  struct ScalarPlan {
+    bool decides = false;  // false: every value goes to the tree evaluator
+    const LJSONSchemaWalkContext* keywords = nullptr;
+    // The numeric bounds: a value passes one only when its nearest double
+    // lies beyond `threshold`, one double past the limit, so that neither
+    // the rounding of the value's text nor that of the limit's can decide.
+    struct Bound {
+      bool lower = true;
+      double threshold = 0;
+    };
+    std::vector<Bound> bounds;
+    bool checksLength = false;
+    const LSchemaPatternSearch* pattern = nullptr;
+    const std::u16string* formatText = nullptr;  // the "format" keyword's text
+    // For a format that no custom format overrides: its built-in expression
+    // (null for a format without a check), matched against strings only.
+    bool builtInFormat = false;
+    const LSchemaPatternSearch* formatExpression = nullptr;
+  };
+  const ScalarPlan& ScalarPlanOf(LJSONSchemaNode* schema);
+  const LJSONSchemaStreamMemberPlan& MemberPlanOf(LJSONSchemaNode* schema);
+  // True when `value` surely meets `schema` and the tree evaluator would
+  // report nothing for it: then the value is counted as that evaluation
+  // counts it, and nothing else is done. False leaves every value that a
+  // keyword fails, notes or cannot judge at once to the tree evaluator, whose
+  // findings are the run's.
+  bool PassesAlone(LJSONSchemaNode* schema, const Value& value);
   void MatchCandidates(Context& context, const Value& value);
   void CollectUniqueItem(Stream& stream, Context& context, const Value& value);
   void FinishUniqueItem(Stream& stream, Context& context);
@@ -116,4 +180,14 @@ private:
   // (value, reference target) pairs being entered: entering one again while
   // it is still being entered is a cycle.
   std::set<std::pair<const LJSONStreamPathSegment*, const LJSONSchemaNode*>> activeReferences;
+  std::unordered_map<const LJSONSchemaNode*, ScalarPlan> scalarPlans;
+  std::unordered_map<const LJSONSchemaNode*, LJSONSchemaStreamMemberPlan> memberPlans;
+  // The shapes CheckNodeType sees for objects and arrays.
+  LJSONNodeObject objectShape;
+  LJSONNodeArray arrayShape;
+  // The value PassesAlone classifies, and its decoded text; reused for every
+  // value.
+  LJSONNodeValue typedValue;
+  std::u16string decodedText;
+  std::vector<LFormatFinding> formatFindings;
 };

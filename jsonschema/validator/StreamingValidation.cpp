@@ -133,20 +133,33 @@ private:
 
   // The path of the value that begins now: below the innermost open
   // container, as its next item or under the pending member name.
+  //
+  // A segment that nothing holds any more (a scalar's once the run took it,
+  // a container's once it closed) is used again for the next value at its
+  // depth, its name's storage swapped with the pending name's: most values
+  // cost no allocation.
   LJSONStreamPath NextPath() {
-    auto segment = std::make_shared<LJSONStreamPathSegment>();
+    const size_t depth = open_.size();
+    if (spare_.size() <= depth) spare_.resize(depth + 1);
+    std::shared_ptr<LJSONStreamPathSegment>& spare = spare_[depth];
+    if (!spare || spare.use_count() != 1) spare = std::make_shared<LJSONStreamPathSegment>();
+    LJSONStreamPathSegment& segment = *spare;
+    segment.parent.reset();
+    segment.index = -1;
+    segment.depth = 0;
+    segment.name.clear();
     if (!open_.empty()) {
       OpenContainer& container = open_.back();
-      segment->parent = container.path;
-      segment->depth = container.path->depth + 1;
+      segment.parent = container.path;
+      segment.depth = container.path->depth + 1;
       if (container.isArray)
-        segment->index = ++container.lastItem;
+        segment.index = ++container.lastItem;
       else if (hasPendingName)
-        segment->name = std::move(pendingName);
+        segment.name.swap(pendingName);
     }
     pendingName.clear();
     hasPendingName = false;
-    return segment;
+    return spare;
   }
   void Scalar(int32_t kind, std::u16string text, int64_t longStringCodePoints = -1) {
     run_.TakeValue(NextPath(), kind, std::move(text), longStringCodePoints);
@@ -196,7 +209,8 @@ private:
   int64_t partCodePoints_ = 0;
   bool endsInHighSurrogate_ = false;
   LJSONSchemaStreamingValidation& run_;
-  std::vector<OpenContainer> open_;  // outermost first
+  std::vector<OpenContainer> open_;                             // outermost first
+  std::vector<std::shared_ptr<LJSONStreamPathSegment>> spare_;  // by depth
 };
 
 }  // namespace
@@ -244,7 +258,7 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   const std::uint64_t shortages = MemoryShortageCount();
   const bool parsed = call->Run(&parseSink);
   parsing = false;
-  parseState.reached.reset();
+  parseState.reached = nullptr;
   // A parse cut short by a lack of memory says nothing about the instance:
   // the rest of the document was never seen, so no verdict may be given.
   if (!parsed && MemoryShortageCount() != shortages) {
@@ -289,10 +303,10 @@ void LJSONSchemaStreamingValidation::TakeValue(const LJSONStreamPath& path, int3
   }
   // While it is validated the value stands in the parse state, where the
   // notification sink can read the path the parse has reached.
-  parseState.reached = path;
+  parseState.reached = path.get();
   impl->ProcessEntry(path, kind, std::move(text), longStringCodePoints);
   if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
-  parseState.reached.reset();
+  parseState.reached = nullptr;
   PassFindings();
 }
 

@@ -69,8 +69,8 @@ struct LJSONSchemaStreamParseState {
   LJSONParsePosition errorStart;  // the first parse error (line and column)
   LJSONParsePosition errorEnd;
   // The value being validated while the run is in it; null between values
-  // and after the run.
-  LJSONStreamPath reached;
+  // and after the run. The segment lives while the run is in the value.
+  const LJSONStreamPathSegment* reached = nullptr;
 };
 
 // Takes the findings of a streaming run while it goes on, so that a document
@@ -86,8 +86,8 @@ protected:
 
 // What a streaming run hands back.
 struct LJSONSchemaStreamingResult {
-  bool wellFormed = true;                  // no parse error, no raw control character in a string
-  LJSONParsePosition errorPosition;        // of the first such error
+  bool wellFormed = true;            // no parse error, no raw control character in a string
+  LJSONParsePosition errorPosition;  // of the first such error
   // The findings, in document order; none when the run handed them to a
   // findings target.
   LJSONSchemaSubSchemaResultList results;
