@@ -164,13 +164,12 @@ LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, St
 }
 
 void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const LJSONStreamPath& path, int32_t kind,
-                                                        std::u16string text,
+                                                        const std::u16string& text,
                                                         int64_t longStringCodePoints) {
   // Each value of the instance widens the bound on node evaluations.
   run.evaluationLimit += validator.GetEvaluationsPerValue();
-  Value value(path);
+  Value value(path, text);
   value.kind = kind;
-  value.text = std::move(text);
   if (kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
   if (path->depth == 0) {
     if (!root.contexts.empty()) return;  // a second root value: a parse error

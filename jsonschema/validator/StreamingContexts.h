@@ -20,11 +20,12 @@
 
 // One value as the parse reported it.
 struct LJSONSchemaStreamingValidation::Value {
-  explicit Value(const LJSONStreamPath& valuePath) : path(valuePath) {}
+  Value(const LJSONStreamPath& valuePath, const std::u16string& valueText)
+      : path(valuePath), text(valueText) {}
   // The parse's own path of the value, which outlives the value's processing.
   const LJSONStreamPath& path;      // never null
   int32_t kind = kJSONValueNotSet;  // kJSONValueString ... kJSONValueArray
-  std::u16string text;
+  const std::u16string& text;       // the parse's, which it keeps while the value is processed
   // A long string kept as its length in code points only (its text is then
   // empty); -1 for every other value.
   int64_t longStringCodePoints = -1;
@@ -112,7 +113,7 @@ struct LJSONSchemaStreamingValidation::Impl {
        LJSONSchemaNode* rootSchema, LDocumentLoader* loader);
 
   // One value of the parse; `longStringCodePoints` as in Value.
-  void ProcessEntry(const LJSONStreamPath& path, int32_t kind, std::u16string text,
+  void ProcessEntry(const LJSONStreamPath& path, int32_t kind, const std::u16string& text,
                     int64_t longStringCodePoints);
   // Closes every context of a stream, innermost first.
   void CloseAll(LJSONSchemaValidationPathStreamEntry& stream);

@@ -89,7 +89,7 @@ public:
     if (!inParts_) {
       if (!rest.empty() && rest.front() == u'"') rest.remove_prefix(1);
       if (!rest.empty() && rest.back() == u'"') rest.remove_suffix(1);
-      Scalar(kJSONValueString, std::u16string(rest));
+      Scalar(kJSONValueString, rest);
       return;
     }
     inParts_ = false;
@@ -98,10 +98,10 @@ public:
     Scalar(kJSONValueString, {}, partCodePoints_);
   }
   void OnInteger(const char16_t* text, const LJSONParsePosition* pos) override {
-    Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)));
+    Scalar(kJSONValueInteger, EventText(text, pos));
   }
   void OnDouble(const char16_t* text, const LJSONParsePosition* pos) override {
-    Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)));
+    Scalar(kJSONValueDouble, EventText(text, pos));
   }
   void OnTrue(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"true"); }
   void OnFalse(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"false"); }
@@ -138,19 +138,22 @@ private:
   // a container's once it closed) is used again for the next value at its
   // depth, its name's storage swapped with the pending name's: most values
   // cost no allocation.
-  LJSONStreamPath NextPath() {
+  const LJSONStreamPath& NextPath() {
     const size_t depth = open_.size();
     if (spare_.size() <= depth) spare_.resize(depth + 1);
-    std::shared_ptr<LJSONStreamPathSegment>& spare = spare_[depth];
+    LJSONStreamPath& spare = spare_[depth];
     if (!spare || spare.use_count() != 1) spare = std::make_shared<LJSONStreamPathSegment>();
-    LJSONStreamPathSegment& segment = *spare;
-    segment.parent.reset();
+    // The sink made the segment and is its only holder now: the run sees
+    // segments as constant while it holds them.
+    auto& segment = const_cast<LJSONStreamPathSegment&>(*spare);
     segment.index = -1;
     segment.depth = 0;
     segment.name.clear();
-    if (!open_.empty()) {
+    if (open_.empty()) {
+      segment.parent.reset();
+    } else {
       OpenContainer& container = open_.back();
-      segment.parent = container.path;
+      if (segment.parent != container.path) segment.parent = container.path;
       segment.depth = container.path->depth + 1;
       if (container.isArray)
         segment.index = ++container.lastItem;
@@ -161,15 +164,18 @@ private:
     hasPendingName = false;
     return spare;
   }
-  void Scalar(int32_t kind, std::u16string text, int64_t longStringCodePoints = -1) {
-    run_.TakeValue(NextPath(), kind, std::move(text), longStringCodePoints);
+  // The text goes on in storage the sink keeps for every value.
+  void Scalar(int32_t kind, std::u16string_view text, int64_t longStringCodePoints = -1) {
+    valueText_.assign(text);
+    run_.TakeValue(NextPath(), kind, valueText_, longStringCodePoints);
   }
   void Open(int32_t kind) {
     OpenContainer container;
     container.path = NextPath();
     container.isArray = kind == kJSONValueArray;
     open_.push_back(container);
-    run_.TakeValue(container.path, kind, {}, -1);
+    valueText_.clear();
+    run_.TakeValue(container.path, kind, valueText_, -1);
   }
   void Close() {
     if (!open_.empty()) open_.pop_back();
@@ -210,7 +216,8 @@ private:
   bool endsInHighSurrogate_ = false;
   LJSONSchemaStreamingValidation& run_;
   std::vector<OpenContainer> open_;                             // outermost first
-  std::vector<std::shared_ptr<LJSONStreamPathSegment>> spare_;  // by depth
+  std::vector<LJSONStreamPath> spare_;  // by depth
+  std::u16string valueText_;
 };
 
 }  // namespace
@@ -288,7 +295,8 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
 }
 
 void LJSONSchemaStreamingValidation::TakeValue(const LJSONStreamPath& path, int32_t kind,
-                                               std::u16string text, int64_t longStringCodePoints) {
+                                               const std::u16string& text,
+                                               int64_t longStringCodePoints) {
   if (!parsing || !impl) return;
   LJSONSchemaValidatorHistoryNotify* notify = validator.notifySink;
   if (validator.IsStopRequested()) {
@@ -304,7 +312,7 @@ void LJSONSchemaStreamingValidation::TakeValue(const LJSONStreamPath& path, int3
   // While it is validated the value stands in the parse state, where the
   // notification sink can read the path the parse has reached.
   parseState.reached = path.get();
-  impl->ProcessEntry(path, kind, std::move(text), longStringCodePoints);
+  impl->ProcessEntry(path, kind, text, longStringCodePoints);
   if (notify && !notify->OnValidatorProgress()) validator.RequestStop();
   parseState.reached = nullptr;
   PassFindings();

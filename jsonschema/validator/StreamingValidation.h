@@ -126,7 +126,7 @@ public:
   // The next value of the parse, with its path; the text as in
   // LJSONInstanceValueInfo; `longStringCodePoints` the length of a long string
   // kept as its length only (its text then empty), -1 otherwise.
-  void TakeValue(const LJSONStreamPath& path, int32_t kind, std::u16string text,
+  void TakeValue(const LJSONStreamPath& path, int32_t kind, const std::u16string& text,
                  int64_t longStringCodePoints);
 
   LJSONSchemaStreamParseState parseState;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "ValidationRun.h"
 #include "foundation/JSONEscape.h"
@@ -177,6 +178,9 @@ TEST_P(StreamingClose, Reports) {
   EXPECT_EQ(TopErrors(Stream(run, c.instance)), c.errors);
 }
 
+const char kNumberNotAllowed[] =
+    "The node type \"integer\" doesn't match one of the schema type(s): [object, array, string]";
+
 const ClosingCase kClosingCases[] = {
     {"EmptyArrayMinItems",
      R"({"minItems": 1})",
@@ -237,9 +241,89 @@ const ClosingCase kClosingCases[] = {
      R"("y")",
      {{"#", "Value \"y\" not found in enum array."}}},
     {"EnumNumberByValue", R"({"enum": [{"a": [1, "1"]}]})", R"({"a": [1.0, "1"]})", {}},
+    // Each value's path is its own although the run reuses the storage of
+    // finished ones: items past the ninth, names longer than a short
+    // string, escaped tokens, a value after a deep one and after a closed
+    // sibling.
+    {"PointersOfValuesAfterOthers",
+     R"({"definitions": {"any": {"type": ["object", "array", "string"],
+                                 "additionalProperties": {"$ref": "#/definitions/any"},
+                                 "items": {"$ref": "#/definitions/any"}}},
+         "$ref": "#/definitions/any"})",
+     R"({"a/b": ["s", 1], "c~d": {"e": 2},
+         "list": ["x", "x", "x", "x", "x", "x", "x", "x", "x", "x", 3, "x", 4],
+         "a-member-name-longer-than-short": {"another-long-member-name": 5},
+         "deep": [[[[[[[[[[[[6]]]]]]]]]]]], "after": 7, "x": [[8], 9]})",
+     {{"#/a-member-name-longer-than-short/another-long-member-name", kNumberNotAllowed},
+      {"#/after", kNumberNotAllowed},
+      {"#/a~1b/1", kNumberNotAllowed},
+      {"#/c~0d/e", kNumberNotAllowed},
+      {"#/deep/0/0/0/0/0/0/0/0/0/0/0/0", kNumberNotAllowed},
+      {"#/list/10", kNumberNotAllowed},
+      {"#/list/12", kNumberNotAllowed},
+      {"#/x/0/0", kNumberNotAllowed},
+      {"#/x/1", kNumberNotAllowed}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamingClose, testing::ValuesIn(kClosingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Scalar values near the edges of their keywords: the streaming run decides
+// most scalars without the tree evaluator, and every finding, notes
+// included, must be the tree's.
+struct ScalarCase {
+  const char* name;
+  const char* schema;  // for every item
+  const char* values;  // the items, as a JSON array's content
+};
+
+class StreamingScalars : public testing::TestWithParam<ScalarCase> {};
+
+TEST_P(StreamingScalars, GiveTheTreeFindings) {
+  const ScalarCase& c = GetParam();
+  SchemaRun run(std::string(R"({"$schema": "http://json-schema.org/draft-07/schema#", "items": )") +
+                c.schema + "}");
+  const std::string instance = std::string("[") + c.values + "]";
+  auto byPlace = [](const Finding& a, const Finding& b) {
+    return std::tie(a.instance, a.text) < std::tie(b.instance, b.text);
+  };
+  std::vector<Finding> tree = run.Run(instance);
+  std::vector<Finding> streamed = Stream(run, instance);
+  std::sort(tree.begin(), tree.end(), byPlace);
+  std::sort(streamed.begin(), streamed.end(), byPlace);
+  EXPECT_EQ(streamed, tree) << instance;
+  EXPECT_FALSE(tree.empty());
+}
+
+const ScalarCase kScalarCases[] = {
+    // Values whose nearest double is the limit itself: only their digits
+    // decide.
+    {"Bounds", R"({"minimum": 1, "maximum": 10})",
+     "1, 10, 0.99999999999999999999, 10.000000000000000001, 5, 0, 11, -1e400, \"5\", null"},
+    {"ExclusiveBounds", R"({"exclusiveMinimum": 0.1, "exclusiveMaximum": 1e2})",
+     "0.1, 0.10000000000000000001, 0.09999999999999999999, 100, 99.99999999999999999, 1E2, 50"},
+    {"BoundsOnIntegers", R"({"type": "integer", "minimum": -5, "maximum": 9007199254740993})",
+     "-5, -6, 1.0, -5.5, 9007199254740993, 9007199254740994, 9007199254740992, 1e400"},
+    {"FractionalLimit", R"({"minimum": 0.3, "maximum": 0.7})",
+     "0.3, 0.29999999999999999, 0.30000000000000001, 0.7, 0.70000000000000001, 0.5"},
+    {"Lengths", R"({"minLength": 2, "maxLength": 3})",
+     R"("ab", "a", "abcd", "\u00e9\u00e9", "\ud83d\ude00\ud83d\ude00\ud83d\ude00",
+        "\ud83d\ude00\ud83d\ude00\ud83d\ude00\ud83d\ude00", "a\"", "\u0041", "", null, 12)"},
+    {"Pattern", R"({"pattern": "^[0-9]{3}$"})", R"("123", "1234", "12\u0033", "12", 123, true)"},
+    {"Format", R"({"format": "email"})", R"("a@b.c", "not an email", "a\u0040b.c", "", 5, null)"},
+    {"FormatWithoutCheck", R"({"format": "hostname", "maxLength": 4})", R"("ab", "abcdef", 1)"},
+    {"Types", R"({"type": "integer"})", R"(1, 1.0, 1.5, "1", 1e400, -0, null, [1])"},
+    {"NullOrShortString", R"({"type": ["string", "null"], "maxLength": 2})",
+     R"(null, "ab", "abc", 2)"},
+    {"NumberType", R"({"type": "number", "maximum": 3})", "3.0, 3.5, 2.5e0, 4"},
+    {"MultipleOf", R"({"multipleOf": 0.5})", "1.5, 1.25, 3, \"x\""},
+    {"Const", R"({"const": 1, "maximum": 0})", R"(1, 1.0, "a", 2)"},
+    {"Combinators",
+     R"({"anyOf": [{"type": "string", "maxLength": 1}, {"type": "number", "minimum": 3}]})",
+     R"("a", "ab", 3, 2)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamingScalars, testing::ValuesIn(kScalarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Stops the run at the first value it is told of after `after` values.
