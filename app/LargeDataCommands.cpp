@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <utility>
 
 #include "app/LAppDocumentHost.h"
 #include "app/LUserDialogs.h"
@@ -29,7 +30,11 @@ namespace {
 // windows it keeps painted.
 class LLargeDataDialogProgress : public LLargeDataProgress {
 public:
-  LLargeDataDialogProgress(CMainFrame* frame, const std::u16string& text) : frame_(frame) {
+  // `stopText` is shown once the user has pressed "Cancel" (none: the text
+  // stays as it is).
+  LLargeDataDialogProgress(CMainFrame* frame, const std::u16string& text,
+                           std::u16string stopText = {})
+      : frame_(frame), stopText_(std::move(stopText)) {
     dialog_ = new LCancelTaskDlg(frame);
     dialog_->SetMessage(text);
     dialog_->ShowCancelButton(true);
@@ -48,14 +53,24 @@ public:
     dialog_->ClearCancelled();
   }
   bool OnProgress(const std::u16string& file, const std::u16string& text) override {
-    if (dialog_->IsCancelled()) return true;
-    dialog_->SetMessage(u"Processing: " + file + u"\n" + text);
-    PumpWaitingMessages(frame_, false);
-    return dialog_->IsCancelled();
+    if (!dialog_->IsCancelled()) {
+      dialog_->SetMessage(u"Processing: " + file + u"\n" + text);
+      PumpWaitingMessages(frame_, false);
+      if (!dialog_->IsCancelled()) return false;
+    }
+    // "Cancel" was pressed: said once, while the work winds down.
+    if (!stopText_.empty() && !stopShown_) {
+      stopShown_ = true;
+      dialog_->SetMessage(stopText_);
+      PumpWaitingMessages(frame_, false);
+    }
+    return true;
   }
 
 private:
   CMainFrame* frame_;
+  std::u16string stopText_;
+  bool stopShown_ = false;
   LCancelTaskDlg* dialog_ = nullptr;
   std::unique_ptr<wxWindowDisabler> disabler_;
 };
@@ -71,7 +86,9 @@ void QuorriAppApp::GenerateSchemaFromLargeInput() {
   std::unique_ptr<LJSONSchemaNode> root;
   {
     wxBusyCursor wait;
-    LLargeDataDialogProgress progress(mainFrame_, u"Generating JSON Schema ...");
+    LLargeDataDialogProgress progress(
+        mainFrame_, u"Generating JSON Schema ...",
+        u"Terminating JSON Schema generation...\nPartial schema will be provided.");
     root = GenerateSchemaFromLargeFiles(paths, progress);
   }
   if (!root || root->GetChildCount() != 1) return;
