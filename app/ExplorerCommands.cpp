@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/AppValidationServices.h"
@@ -243,14 +244,17 @@ void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
       watched.push_back(text);
   }
   if (watched.empty()) return;
+  // The folders are watched from here on, not from whenever the worker gets
+  // to run: a change made right after this call (a listing just shown, a
+  // file just saved) is not lost.
+  auto watcher = std::make_shared<platform::FolderWatcher>();
+  for (const std::string& folder : watched) watcher->Add(folder);
+  if (!watcher->HasFolders()) return;
   std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
   folderWatchJob_.Start(
-      [watched, target](const std::atomic<bool>& cancel) {
-        platform::FolderWatcher watcher;
-        for (const std::string& folder : watched) watcher.Add(folder);
-        if (!watcher.HasFolders()) return;
+      [watcher, target](const std::atomic<bool>& cancel) {
         while (!cancel.load()) {
-          const platform::FolderWatcher::Outcome outcome = watcher.Wait(kWatchWaitMs);
+          const platform::FolderWatcher::Outcome outcome = watcher->Wait(kWatchWaitMs);
           if (outcome == platform::FolderWatcher::Outcome::Failed) break;
           if (outcome == platform::FolderWatcher::Outcome::Change && !cancel.load())
             target->PostCommand(kCmdFolderChangeNotification);
