@@ -38,6 +38,7 @@ bool backupNoticeShown = false;
 
 // A progress dialog appears only for work that takes longer than this.
 constexpr long long kProgressDelayMs = 300;
+constexpr int kProgressMaximum = 100;
 constexpr int kEncodingCount = 23;
 
 const wxColour kButtonFace(70, 160, 255);
@@ -352,7 +353,9 @@ void LQuorriLineBasedParentWnd::ShowProgress(int percent) {
     stopRequested_ = false;
     progressStartMs_ = wxGetLocalTimeMillis().GetValue();
   }
-  progressPercent_ = std::clamp(percent, 0, 100);
+  // Never the dialog's maximum while the work runs: at its maximum the
+  // toolkit's progress dialog turns modal and waits for its "Close" button.
+  progressPercent_ = std::clamp(percent, 0, kProgressMaximum - 1);
 }
 
 bool LQuorriLineBasedParentWnd::DispatchWaitingMessages() {
@@ -364,7 +367,8 @@ bool LQuorriLineBasedParentWnd::DispatchWaitingMessages() {
     progress_ = new wxProgressDialog(
         "Large file",
         busy_ || buffer_.IsAwaitingLineIndex() ? "Reading the file..." : "Searching the file...",
-        100, wxGetTopLevelParent(this), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        kProgressMaximum, wxGetTopLevelParent(this),
+        wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
   }
   if (progress_ != nullptr && !progress_->Update(progressPercent_)) stopRequested_ = true;
   return stopRequested_;
