@@ -152,6 +152,10 @@ void LQuorriEditorScintillaParentWnd::OnModified(wxStyledTextEvent& event) {
     document->OnContentChanged();
 }
 
+void LQuorriEditorScintillaParentWnd::OnTextReplaced() {
+  if (LQuorriDocument* document = OpenDocument()) document->OnContentChanged();
+}
+
 void LQuorriEditorScintillaParentWnd::OnDwellEnd(wxStyledTextEvent& event) {
   if (OpenDocument() == nullptr) {
     event.Skip();

@@ -31,6 +31,9 @@ public:
   LQuorriStyledTextCtrl* Component() const { return control_; }
   // The view is going; notifications are no longer passed on.
   void ForgetTextView() { view_ = nullptr; }
+  // The view replaced the whole text with the component's text events off:
+  // what those events would have told the document, once.
+  void OnTextReplaced();
 
   void OnPropertyNames(const std::set<std::u16string>& names, const void* document,
                        int lexer) override;

@@ -249,16 +249,27 @@ bool LQuorriTextView::SetText(std::u16string_view text, bool emptyUndo, bool set
                               bool updateAssociation) {
   Send(sci::kSetReadOnly, 0);
   Send(sci::kBeginUndoAction);
+  // The toolkit copies the text of every insertion and deletion into each
+  // of its modification events (the check, before and after the change, as
+  // a string of four bytes a character): for the text of a large file that
+  // took seconds and hundreds of megabytes. The text is replaced with the
+  // modification events off, and the window hears of the change once.
+  const std::intptr_t events = Send(sci::kGetModEventMask);
+  Send(sci::kSetModEventMask, 0);
+  bool changed = component_.Length() > 0;
   if (container_ != nullptr) container_->Freeze();
   Send(sci::kClearAll);
   if (container_ != nullptr) container_->Thaw();
   if (!text.empty() && static_cast<std::int64_t>(text.size()) <= kLongestText) {
     const std::string utf8 = WideToUTF8Buffer(text);
     component_.AppendText(utf8);
+    changed = true;
     // The completion lists of later parts decide the schema association.
     (void)updateAssociation;
     completionColourising_ = false;
   }
+  Send(sci::kSetModEventMask, static_cast<std::uintptr_t>(events));
+  if (changed && container_ != nullptr) container_->OnTextReplaced();
   Send(sci::kEndUndoAction);
   if (emptyUndo) Send(sci::kEmptyUndoBuffer);
   if (setSavePoint) Send(sci::kSetSavePoint);
@@ -577,11 +588,17 @@ void LQuorriTextView::SetSavePoint() {
 void LQuorriTextView::ClearValidationMarks(int indicator) {
   if (!component_.IsAttached()) return;
   const std::int64_t length = component_.Length();
+  // Clearing the annotations tells of every line on its own, and the toolkit
+  // makes a change event of each: with the modification events off the
+  // marks of a text of many lines go at once (nothing listens to these).
+  const std::intptr_t events = Send(sci::kGetModEventMask);
+  Send(sci::kSetModEventMask, 0);
   Send(sci::kSetIndicatorCurrent, W(indicator));
   Send(sci::kIndicatorClearRange, 0, static_cast<std::intptr_t>(length));
   Send(sci::kMarkerDeleteAll, kMarkerErrorLine);
   Send(sci::kMarkerDeleteAll, kMarkerWarningLine);
   Send(sci::kAnnotationClearAll);
+  Send(sci::kSetModEventMask, static_cast<std::uintptr_t>(events));
   findings_.clear();
 }
 

@@ -8,6 +8,8 @@
 namespace sci {
 // Text and positions.
 inline constexpr unsigned int kClearAll = 2004;
+inline constexpr unsigned int kSetModEventMask = 2359;
+inline constexpr unsigned int kGetModEventMask = 2378;
 inline constexpr unsigned int kGetLength = 2006;
 inline constexpr unsigned int kGetCharAt = 2007;
 inline constexpr unsigned int kGetCurrentPos = 2008;

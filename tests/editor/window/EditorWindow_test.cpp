@@ -211,14 +211,29 @@ TEST_F(EditorWindow, ReloadReadsTheChangedFile) {
   const std::string path = Write("reload.json", "{\"v\": 1}");
   LQuorriDocument* document = OpenQueued(path);
   ASSERT_NE(document, nullptr);
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  const int events = control.GetModEventMask();
+  int insertEvents = 0;
+  control.Bind(wxEVT_STC_MODIFIED, [&](wxStyledTextEvent& event) {
+    if (event.GetModificationType() & wxSTC_MOD_INSERTTEXT) ++insertEvents;
+    event.Skip();
+  });
+  std::uint64_t version = document->ContentVersion();
   WriteWholeFile(path, "{\"v\": 2}");
   ASSERT_TRUE(app_->ExecuteCommand(kCmdReload));
   EXPECT_EQ(TextOf(*document), "{\"v\": 2}");
   EXPECT_FALSE(document->IsModified(false));
   EXPECT_TRUE(Dialogs().questions.empty());
+  // The text replaced whole is told to the document (its jobs run again),
+  // and the component tells of later edits as before.
+  EXPECT_GT(document->ContentVersion(), version);
+  EXPECT_EQ(control.GetModEventMask(), events);
+  version = document->ContentVersion();
 
   // Unsaved changes are not dropped without a question; No keeps them.
   Type(*document, 1, "\"w\": 0, ");
+  EXPECT_GE(insertEvents, 1);
+  EXPECT_GT(document->ContentVersion(), version);
   WriteWholeFile(path, "{\"v\": 3}");
   Dialogs().answers.push_back(LAnswer::No);
   app_->ExecuteCommand(kCmdReload);
