@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -121,6 +122,22 @@ Poller ReportReader(ShownReport& shown, const std::string& picture = {}) {
     Pump();
     wxUIActionSimulator keys;
     keys.Char(WXK_ESCAPE);
+    return true;
+  });
+}
+
+// A real click on the running dialog's "Cancel" once it tells of a file
+// being read; `clicked` tells that it came.
+Poller CancelOnceReading(bool& clicked) {
+  return Poller([&clicked] {
+    LCancelTaskDlg* dialog = ShownTopLevel<LCancelTaskDlg>();
+    if (dialog == nullptr || dialog->Message().rfind(u"Processing: ", 0) != 0) return false;
+    auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+    if (button == nullptr || !button->IsShown()) return false;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    mouse.MouseClick();
+    clicked = true;
     return true;
   });
 }
@@ -392,19 +409,8 @@ TEST_F(LargeDataWindow, CancelDuringSchemaGenerationKeepsThePartialSchema) {
   Show();
   ClickRow("big.json");
 
-  // A real click on "Cancel" as soon as the running dialog shows.
   bool clicked = false;
-  Poller cancel([&] {
-    LCancelTaskDlg* dialog = ShownTopLevel<LCancelTaskDlg>();
-    if (dialog == nullptr) return false;
-    auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
-    if (button == nullptr || !button->IsShown()) return false;
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-    mouse.MouseClick();
-    clicked = true;
-    return true;
-  });
+  Poller cancel = CancelOnceReading(clicked);
   RunFromContextMenu("big.json", kCmdGenerateSchemaFromLargeInput);
   LQuorriDocument* document = nullptr;
   ASSERT_TRUE(PumpUntil(
@@ -424,6 +430,32 @@ TEST_F(LargeDataWindow, CancelDuringSchemaGenerationKeepsThePartialSchema) {
       << schema.substr(0, 2000);
   EXPECT_EQ(schema.find("\"m" + std::to_string(kRecords / 2) + "\""), std::string::npos)
       << "a batch after the stop was merged";
+}
+
+TEST_F(LargeDataWindow, CancelStopsTheStreamingValidationAndTheReportSaysSo) {
+  testsupport::WriteWholeFile(folder_ / "numbers.json", Numbers(200000));
+  Show();
+  ClickRow("numbers.json");
+  Dialogs().openPaths.push_back(Utf8ToUtf16(schema_.string()));
+  bool clicked = false;
+  Poller cancel = CancelOnceReading(clicked);
+  ShownReport shown;
+  Poller report = ReportReader(shown);
+  RunFromContextMenu("numbers.json", kCmdRunStreamingValidator);
+  ASSERT_TRUE(PumpUntil([&] { return shown.seen; }, 120)) << "no report";
+  ASSERT_TRUE(clicked);
+  ASSERT_EQ(shown.sets.size(), 1u);
+  const LValidateResults& set = *shown.sets.front();
+  EXPECT_FALSE(set.valid);
+  ASSERT_GE(set.findings.size(), 2u);
+  EXPECT_EQ(Utf16ToUtf8(set.findings[0]->description),
+            "Validation was terminated by user request.\nResults collected until termination "
+            "are shown.");
+  EXPECT_EQ(Utf16ToUtf8(set.findings[1]->description).rfind("Duration: ", 0), 0u);
+  // What was collected before the stop is shown.
+  EXPECT_NE(std::find_if(set.findings.begin(), set.findings.end(),
+                         [](const auto& finding) { return finding->kind == kValidateResultError; }),
+            set.findings.end());
 }
 
 }  // namespace
