@@ -93,6 +93,14 @@ const LSchemaPatternSearch& LFormatExpressionCache::Get(const std::u16string& ex
   return *found->second;
 }
 
+const LSchemaPatternSearch& LFormatExpressionCache::GetBuiltIn(int32_t formatCode,
+                                                               std::u16string_view expression) {
+  auto found = builtIn.find(formatCode);
+  if (found == builtIn.end())
+    found = builtIn.emplace(formatCode, &Get(std::u16string(expression))).first;
+  return *found->second;
+}
+
 bool FormatFindingsAreFailures(int32_t draft) {
   return draft == kSchemaDraft04 || draft == kSchemaDraft06 || draft == kSchemaDraft07;
 }
@@ -123,11 +131,11 @@ void CheckFormatValue(const LCustomFormatTable& customFormats, const LFormatChec
   if (!input.isString) return;
   const BuiltInFormat* format = FindBuiltInFormat(input.formatCode);
   if (!format) return;
-  const std::u16string expression(format->expression);
-  const WholeMatch match = MatchWhole(cache.Get(expression), input.decodedValue);
+  const WholeMatch match =
+      MatchWhole(cache.GetBuiltIn(format->code, format->expression), input.decodedValue);
   if (match == WholeMatch::Yes) return;
   if (match == WholeMatch::No)
     findings.push_back({FormatText(format->message, EscapeHTMLText(input.decodedValue)), true});
   else
-    AddInternalError(expression, findings);
+    AddInternalError(std::u16string(format->expression), findings);
 }

@@ -38,9 +38,14 @@ public:
 
   // The compiled form of `expression` (which may have failed to compile).
   const LSchemaPatternSearch& Get(const std::u16string& expression);
+  // The compiled fixed expression of a built-in format code.
+  const LSchemaPatternSearch& GetBuiltIn(int32_t formatCode, std::u16string_view expression);
 
 private:
   std::map<std::u16string, std::unique_ptr<LSchemaPatternSearch>> compiled;
+  // By format code: the built-in expressions are met for most values of a
+  // run, and looking them up by their long texts cost more than the match.
+  std::map<int32_t, const LSchemaPatternSearch*> builtIn;
 };
 
 // What the format step reads of one value and its schema position.

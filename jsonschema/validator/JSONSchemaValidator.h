@@ -105,6 +105,9 @@ struct LJSONSchemaValidationRun {
   // Node evaluations the run may reach (the validator's bound: a base and
   // more for each instance value); stepCounter counts them.
   uint64_t evaluationLimit = kMaxEvaluationsBase;
+  // While set, evaluationLimit counts only some values of this document (a
+  // lower bound); the walk counts them all once it reaches that limit.
+  const LJSONNode* uncountedDocument = nullptr;
   // Dynamic anchors of the registry, the pool and the loaded documents.
   LJSONSchemaDynamicAnchorIndex dynamicAnchors;
   size_t indexedDocuments = static_cast<size_t>(-1);
@@ -202,7 +205,7 @@ public:
   const std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>>& GetHistorySteps() const {
     return historySteps;
   }
-  const LJSONSchemaWalkStack& GetValidationPath() const { return validationPath; }
+  const LJSONSchemaWalkStack& GetValidationPath() const { return ScopePath(); }
   const LJSONSchemaSubSchemaResult& GetCurrentSubSchemaResult() const { return lastResult; }
   LJSONSchemaNode* DetachRootSchema() {
     LJSONSchemaNode* root = rootSchema;
@@ -230,6 +233,8 @@ public:
                                                  const std::u16string& keyword,
                                                  const std::u16string& pathText = {}) const;
   void AddSubSchemaResult(const LJSONSchemaSubSchemaResult& result,
+                          LJSONSchemaSubSchemaResultList& list);
+  void AddSubSchemaResult(LJSONSchemaSubSchemaResult&& result,
                           LJSONSchemaSubSchemaResultList& list);
   void ReportFinding(bool valid, int32_t kind, const std::u16string& text,
                      const LJSONNode* instance, const LJSONSchemaNode* schema,
@@ -274,6 +279,9 @@ public:
   // Evaluated members and items.
   void RecordEvaluatedChild(const LJSONNode* container, const LJSONNode* child,
                             const LJSONSchemaSubSchemaResultList& childResults,
+                            LEvaluatedMap& snapshot, int32_t group);
+  // The same for a child whose results told whether it failed.
+  void RecordEvaluatedChild(const LJSONNode* container, const LJSONNode* child, bool childFailed,
                             LEvaluatedMap& snapshot, int32_t group);
   bool IsChildEvaluated(const LJSONNode* container, const LJSONNode* child,
                         const LJSONSchemaNode* schema) const;
@@ -322,6 +330,19 @@ public:
 private:
   friend class LJSONSchemaStreamingValidation;
   struct NodeEntry;
+  // The type of an instance value as DetectNodeType gives it, worked out once
+  // per node evaluation for the type check and the scalar keywords.
+  struct Detection {
+    uint32_t type = 0;
+    int64_t whole = 0;
+    bool wholeSet = false;
+  };
+  bool CheckDetectedType(const LJSONNode* instance, uint32_t detected, const LJSONNode* parent,
+                         const LJSONSchemaWalkContext& context, LJSONSchemaSubSchemaResult& result,
+                         bool fixGeneration, LJSONSchemaValidationRun& run);
+  bool ValidateDetectedScalar(const LJSONNode* value, const Detection& detection,
+                              const LJSONSchemaWalkContext& context,
+                              LJSONSchemaSubSchemaResult& result, LJSONSchemaValidationRun& run);
   void EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance, LJSONSchemaValidationRun& run,
                  const LJSONSchemaWalkContext*& context);
   void LeaveNode(LJSONSchemaNode* schema);
@@ -344,8 +365,8 @@ private:
                            LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   void ValidateValueKeywords(const LJSONNode* instance, const LJSONNode* parent,
                              LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
-                             LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
-                             bool fixGeneration);
+                             const Detection& detection, LJSONSchemaValidationRun& run,
+                             LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   // Checks a member or item against `schema` into `output`, recording it as
   // evaluated for `group` when it passes.
   void ValidateChild(const LJSONNode* container, const LJSONNode* child, LJSONSchemaNode* schema,
@@ -361,10 +382,31 @@ private:
   const LJSONSchemaPoolLookupInterface* schemaPool = nullptr;  // lent
   LJSONSchemaSubSchemaResult lastResult;
   LJSONSchemaSubSchemaResultList extraResults;
-  // One entry per schema node being evaluated, outermost first. Outside
-  // history mode the entries carry what reference resolution reads (schema
-  // node, step, anchors); the full context stays in the run's cache.
-  LJSONSchemaWalkStack validationPath;
+  // One entry per schema node being evaluated, outermost first: what the
+  // walk itself reads of each (evaluation records, the step of a result).
+  struct PathStep {
+    LJSONSchemaNode* schemaNode = nullptr;  // not owned
+    int64_t stepNumber = 0;
+    int32_t draft = 5;
+    uint32_t typeSet = 1;
+    bool recursiveAnchor = false;
+    bool hasUnevaluatedProperties = false;
+    bool hasUnevaluatedItems = false;
+  };
+  std::vector<PathStep> walkSteps;
+  // The same path as walk contexts, for reference resolution and the
+  // debugger. In history mode every entry is the full context, pushed as it
+  // is entered; otherwise the entries carry what reference resolution reads
+  // (schema node, step, anchors) and are made from walkSteps only when
+  // something reads the path (ScopePath), since most node evaluations never
+  // do. It is never longer than walkSteps: leaving a node drops its entry.
+  mutable LJSONSchemaWalkStack validationPath;
+  // validationPath with an entry for every step of walkSteps.
+  const LJSONSchemaWalkStack& ScopePath() const;
+  void ClearValidationPath() {
+    walkSteps.clear();
+    validationPath.clear();
+  }
   std::vector<int64_t> pathStartTicks;  // history mode: start tick of each path entry
   LJSONSchemaReferenceSets registry;
   LEvaluatedMap evaluatedMap;

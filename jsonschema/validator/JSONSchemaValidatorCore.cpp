@@ -32,18 +32,20 @@ int64_t TickCount() {
 
 // What reference resolution and evaluation recording read from a validation
 // path entry; the rest of a context stays in the run's cache.
-void FillPathEntry(LJSONSchemaWalkContext& entry, const LJSONSchemaWalkContext& context) {
-  entry.draft = context.draft;
-  entry.typeSet = context.typeSet;
-  entry.schemaNode = context.schemaNode;
-  entry.stepNumber = context.stepNumber;
-  entry.recursiveAnchor = context.recursiveAnchor;
-  entry.hasUnevaluatedProperties = context.hasUnevaluatedProperties;
-  entry.hasUnevaluatedItems = context.hasUnevaluatedItems;
+template <typename Entry, typename Source>
+void FillPathEntry(Entry& entry, const Source& source) {
+  entry.draft = source.draft;
+  entry.typeSet = source.typeSet;
+  entry.schemaNode = source.schemaNode;
+  entry.stepNumber = source.stepNumber;
+  entry.recursiveAnchor = source.recursiveAnchor;
+  entry.hasUnevaluatedProperties = source.hasUnevaluatedProperties;
+  entry.hasUnevaluatedItems = source.hasUnevaluatedItems;
 }
 
-bool AsksForEvaluations(const LJSONSchemaWalkContext& context) {
-  return context.hasUnevaluatedProperties || context.hasUnevaluatedItems;
+template <typename Entry>
+bool AsksForEvaluations(const Entry& entry) {
+  return entry.hasUnevaluatedProperties || entry.hasUnevaluatedItems;
 }
 
 // Hands out the documents of another loader; a schema document that names no
@@ -114,7 +116,7 @@ void LJSONSchemaValidatorDraft4::SetRootSchema(LJSONSchemaNode* root, int32_t dr
   rootSchema = root;
   registry = referenceSets;
   extraResults.clear();
-  validationPath.clear();
+  ClearValidationPath();
   pathStartTicks.clear();
   recordingScopes = 0;
   historyMap.clear();
@@ -141,7 +143,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
       document->GetChildCount() > 1 || rootSchema->GetKeywordGroup() != kSchemaGroupNone ||
       rootSchema->GetChildCount() != 1)
     return;
-  validationPath.clear();
+  ClearValidationPath();
   pathStartTicks.clear();
   recordingScopes = 0;
   extraResults.clear();
@@ -155,7 +157,12 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   findingWork = 0;
 
   LJSONSchemaValidationRun run;
-  run.evaluationLimit = evaluationBase + evaluationsPerValue * CountInstanceValues(document);
+  // Counting every value is a pass over the whole tree: it is made only if
+  // the walk comes that far. Until then the document, its root and the
+  // root's members or items stand for the count.
+  const LJSONNode* top = document->GetChild(0);
+  run.evaluationLimit = evaluationBase + evaluationsPerValue * (top ? 2 + top->GetChildCount() : 1);
+  run.uncountedDocument = document;
   DraftAdoptingLoader adopting(loader, draft);
   run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
@@ -179,7 +186,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
     worker->Join();
   else
     walk();
-  validationPath.clear();
+  ClearValidationPath();
   recordingScopes = 0;
   if (failure) {
     treeResults = nullptr;
@@ -218,22 +225,37 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
 
   const LJSONSchemaWalkContext* context = nullptr;
   EnterNode(schema, instance, run, context);
+  // Left also when a failed allocation unwinds the walk: the path must not
+  // keep entries of a run that is over.
+  struct Leave {
+    LJSONSchemaValidatorDraft4& validator;
+    LJSONSchemaNode* schema;
+    LJSONSchemaValidationRun& run;
+    ~Leave() {
+      validator.LeaveNode(schema);
+      --run.depth;
+    }
+  } leave{*this, schema, run};
   EvaluateKeywords(instance, parent, schema, *context, run, output, fixGeneration);
-  LeaveNode(schema);
-  --run.depth;
 }
 
 bool LJSONSchemaValidatorDraft4::CountEvaluation(LJSONSchemaValidationRun& run,
                                                  const LJSONSchemaNode* schema) {
+  if (run.stepCounter + findingWork >= run.evaluationLimit && run.uncountedDocument) {
+    run.evaluationLimit =
+        evaluationBase + evaluationsPerValue * CountInstanceValues(run.uncountedDocument);
+    run.uncountedDocument = nullptr;
+  }
   if (run.stepCounter + findingWork >= run.evaluationLimit) {
     if (!evaluationBoundPassed) {
       evaluationBoundPassed = true;
-      ReportFinding(false, kSubSchemaMessageError,
-                    FormatText(u"Validation stopped: the schema was applied %d times, the bound for "
-                               u"this instance (its references fan out, so the work grows "
-                               u"exponentially); the instance is not valid.",
-                               static_cast<long long>(run.evaluationLimit)),
-                    nullptr, schema, nullptr, extraResults);
+      ReportFinding(
+          false, kSubSchemaMessageError,
+          FormatText(u"Validation stopped: the schema was applied %d times, the bound for "
+                     u"this instance (its references fan out, so the work grows "
+                     u"exponentially); the instance is not valid.",
+                     static_cast<long long>(run.evaluationLimit)),
+          nullptr, schema, nullptr, extraResults);
     }
     RequestStop();
     return false;
@@ -249,16 +271,13 @@ void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONN
   auto it = run.walkContexts.find(schema);
   if (it == run.walkContexts.end()) {
     it = run.walkContexts.emplace(schema, LJSONSchemaWalkContext()).first;
-    FillSchemaKeywordContext(schema, it->second, validationPath, history);
+    FillSchemaKeywordContext(schema, it->second, ScopePath(), history);
   }
   LJSONSchemaWalkContext& cached = it->second;
   cached.stepNumber = static_cast<int64_t>(run.stepCounter);
   context = &cached;
-  if (history) {
-    validationPath.push_back(cached);
-  } else {
-    FillPathEntry(validationPath.emplace_back(), cached);
-  }
+  FillPathEntry(walkSteps.emplace_back(), cached);
+  if (history) validationPath.push_back(cached);
   if (AsksForEvaluations(cached)) ++recordingScopes;
   if (history) {
     pathStartTicks.push_back(TickCount());
@@ -268,10 +287,17 @@ void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONN
 }
 
 void LJSONSchemaValidatorDraft4::LeaveNode(LJSONSchemaNode*) {
-  if (validationPath.empty()) return;
-  if (AsksForEvaluations(validationPath.back())) --recordingScopes;
-  validationPath.pop_back();
-  if (pathStartTicks.size() > validationPath.size()) pathStartTicks.pop_back();
+  if (walkSteps.empty()) return;
+  if (AsksForEvaluations(walkSteps.back())) --recordingScopes;
+  walkSteps.pop_back();
+  if (validationPath.size() > walkSteps.size()) validationPath.pop_back();
+  if (pathStartTicks.size() > walkSteps.size()) pathStartTicks.pop_back();
+}
+
+const LJSONSchemaWalkStack& LJSONSchemaValidatorDraft4::ScopePath() const {
+  for (size_t i = validationPath.size(); i < walkSteps.size(); ++i)
+    FillPathEntry(validationPath.emplace_back(), walkSteps[i]);
+  return validationPath;
 }
 
 void LJSONSchemaValidatorDraft4::WriteHistoryRecord(const LJSONNode* instance) {
@@ -327,14 +353,13 @@ void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(
   scope.clear();
   target = nullptr;
   found = false;
-  if (draft < kSchemaDraft2020 || validationPath.empty() || !validationPath.back().schemaNode)
-    return;
+  const LJSONSchemaWalkStack& path = ScopePath();
+  if (draft < kSchemaDraft2020 || path.empty() || !path.back().schemaNode) return;
   LJSONSchemaDynamicAnchorIndex index;
   AddDynamicAnchorsToIndex(registry, index);
   LJSONSchemaReferenceSets sets = registry;
-  LJSONSchemaNode* node = validationPath.back().schemaNode;
-  if (!ResolveRecursiveOrDynamicRef(node, validationPath, target, draft, index, sets, schemaPool,
-                                    scope))
+  LJSONSchemaNode* node = path.back().schemaNode;
+  if (!ResolveRecursiveOrDynamicRef(node, path, target, draft, index, sets, schemaPool, scope))
     return;
   found = true;
   node->GetKeywordValue(u"$dynamicRef", text);
@@ -347,13 +372,14 @@ void LJSONSchemaValidatorDraft4::ResolveDynamicRefAtTop(
 std::map<std::u16string, LJSONSchemaNode*> LJSONSchemaValidatorDraft4::DynamicAnchorsAt(
     size_t entry) const {
   std::map<std::u16string, LJSONSchemaNode*> anchors;
-  if (entry >= validationPath.size()) return anchors;
+  const LJSONSchemaWalkStack& path = ScopePath();
+  if (entry >= path.size()) return anchors;
   LJSONSchemaDynamicAnchorIndex index;
   AddDynamicAnchorsToIndex(registry, index);
   std::vector<const LJSONSchemaNode*> resources;
   for (size_t i = 0; i <= entry; ++i) {
     LJSONSchemaNode* resource =
-        validationPath[i].schemaNode ? FindSchemaResource(validationPath[i].schemaNode) : nullptr;
+        path[i].schemaNode ? FindSchemaResource(path[i].schemaNode) : nullptr;
     if (!resource || std::find(resources.begin(), resources.end(), resource) != resources.end())
       continue;
     resources.push_back(resource);
@@ -421,11 +447,15 @@ void LJSONSchemaValidatorDraft4::MakePendingPointers(LJSONSchemaSubSchemaResult&
 
 void LJSONSchemaValidatorDraft4::AddSubSchemaResult(const LJSONSchemaSubSchemaResult& result,
                                                     LJSONSchemaSubSchemaResultList& list) {
-  list.push_back(result);
+  AddSubSchemaResult(LJSONSchemaSubSchemaResult(result), list);
+}
+
+void LJSONSchemaValidatorDraft4::AddSubSchemaResult(LJSONSchemaSubSchemaResult&& result,
+                                                    LJSONSchemaSubSchemaResultList& list) {
+  list.push_back(std::move(result));
   // The run's notes leave it as they are made.
   if (&list == &extraResults) MakePendingPointers(list.back());
-  if (!validationPath.empty())
-    list.back().step = static_cast<uint64_t>(validationPath.back().stepNumber);
+  if (!walkSteps.empty()) list.back().step = static_cast<uint64_t>(walkSteps.back().stepNumber);
   if ((optionFlags & kValidatorOptionHistory) != 0 || notifySink) lastResult = list.back();
   if (notifySink) notifySink->OnValidatorResult();
 }
@@ -446,7 +476,7 @@ void LJSONSchemaValidatorDraft4::ReportFinding(bool valid, int32_t kind, const s
     if (!DefersPointers()) MakePendingPointers(result);
   }
   findingWork += text.size() / kTextPerFindingWork;
-  AddSubSchemaResult(result, output);
+  AddSubSchemaResult(std::move(result), output);
 }
 
 void LJSONSchemaValidatorDraft4::SplitSubSchemaResults(

@@ -43,6 +43,12 @@ constexpr uint32_t Bit(int32_t group) {
   return 1u << group;
 }
 
+size_t CountValidResults(const LJSONSchemaSubSchemaResultList& results) {
+  size_t valid = 0;
+  for (const LJSONSchemaSubSchemaResult& result : results) valid += result.valid ? 1 : 0;
+  return valid;
+}
+
 bool IsContainer(const LJSONNode* node) {
   return node && (node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray);
 }
@@ -104,10 +110,13 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
       evaluatedMap.clear();
   }
   // 5. "type": a mismatch hides every later keyword of this schema.
-  {
+  Detection detection;
+  detection.type = DetectNodeType(instance, &detection.whole, &detection.wholeSet);
+  if ((context.typeSet & kSchemaTypeAny) == 0) {
     LJSONSchemaSubSchemaResult typeResult;
-    if (!CheckNodeType(instance, parent, context, typeResult, fixGeneration, run)) {
-      AddSubSchemaResult(typeResult, output);
+    if (!CheckDetectedType(instance, detection.type, parent, context, typeResult, fixGeneration,
+                           run)) {
+      AddSubSchemaResult(std::move(typeResult), output);
       return;
     }
   }
@@ -117,7 +126,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
 
   // 9. "enum", "const" or the keywords of the instance's type.
-  ValidateValueKeywords(instance, parent, schema, context, run, output, fixGeneration);
+  ValidateValueKeywords(instance, parent, schema, context, detection, run, output, fixGeneration);
 
   // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
   if (LJSONSchemaNode* ifGroup =
@@ -155,7 +164,7 @@ const LJSONSchemaValidationRun::ReferenceOutcome& LJSONSchemaValidatorDraft4::Re
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
   LJSONSchemaLoadedDocuments none;
   LJSONSchemaReferenceResolution resolution;
-  if (ResolveSchemaReferenceUri(schema, u"$ref", validationPath, schemaPool,
+  if (ResolveSchemaReferenceUri(schema, u"$ref", ScopePath(), schemaPool,
                                 run.loadedDocuments ? *run.loadedDocuments : none, run.loader, sets,
                                 resolution)) {
     if (resolution.target && resolution.found && resolution.fragment.empty()) {
@@ -209,7 +218,7 @@ void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
   LJSONSchemaNode* target = nullptr;
   std::vector<LJSONSchemaDynamicScopeRecord> records;
-  if (ResolveRecursiveOrDynamicRef(schema, validationPath, target, draft, run.dynamicAnchors, sets,
+  if (ResolveRecursiveOrDynamicRef(schema, ScopePath(), target, draft, run.dynamicAnchors, sets,
                                    schemaPool, records) &&
       target) {
     ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
@@ -265,9 +274,9 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     LJSONSchemaSubSchemaResultList branch;
     ValidateNode(instance, parent, sub, run, branch, fixes);
     bool passed = true;
-    for (const LJSONSchemaSubSchemaResult& result : branch) {
+    for (LJSONSchemaSubSchemaResult& result : branch) {
       if (!result.valid) {
-        output.push_back(result);
+        output.push_back(std::move(result));
         passed = false;
         break;
       }
@@ -313,9 +322,10 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     bool failed = false;
     runAside(oneOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
       if (IsStopRequested()) return false;
+      // Most groups hold: their branch results are split only for a finding.
+      if (validator_messages::OneOfHolds(CountValidResults(all))) return false;
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
-      if (validator_messages::OneOfHolds(valid.size())) return false;
       ReportFinding(false, kSubSchemaMessageError,
                     FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
                                static_cast<int64_t>(all.size())),
@@ -328,9 +338,9 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     bool failed = false;
     runAside(anyOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
       if (IsStopRequested()) return false;
+      if (validator_messages::AnyOfHolds(CountValidResults(all))) return false;
       LJSONSchemaSubSchemaResultList valid, invalid;
       SplitSubSchemaResults(all, valid, invalid);
-      if (validator_messages::AnyOfHolds(valid.size())) return false;
       std::u16string text =
           FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid) AppendSubSchemaFailure(text, result);
@@ -343,9 +353,9 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
     ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
     // A stopped run composes no findings from the branches it left unfinished.
     if (IsStopRequested()) return;
-    LJSONSchemaSubSchemaResultList valid, invalid;
-    SplitSubSchemaResults(local, valid, invalid);
-    if (!validator_messages::AllOfHolds(valid.size(), local.size())) {
+    if (!validator_messages::AllOfHolds(CountValidResults(local), local.size())) {
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      SplitSubSchemaResults(local, valid, invalid);
       std::u16string text =
           FormatText(validator_messages::kAllOfCount, static_cast<int64_t>(valid.size()),
                      static_cast<int64_t>(local.size()));
@@ -357,8 +367,8 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
 
 void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
-    const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
-    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+    const LJSONSchemaWalkContext& context, const Detection& detection,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
   const bool proposeFix = fixGeneration && instance && run.fixList && !run.fixList->suppress;
   if (LJSONSchemaNode* enumGroup = schema->GetEnumGroup()) {
     bool found = false;
@@ -391,8 +401,9 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
   switch (instance->kind) {
     case kJSONNodeKindValue: {
       LJSONSchemaSubSchemaResult result;
-      if (ValidateScalarValue(instance, parent, context, result, run) && !result.messages.empty())
-        AddSubSchemaResult(result, output);
+      if (ValidateDetectedScalar(instance, detection, context, result, run) &&
+          !result.messages.empty())
+        AddSubSchemaResult(std::move(result), output);
       break;
     }
     case kJSONNodeKindObject:
@@ -415,10 +426,22 @@ void LJSONSchemaValidatorDraft4::ValidateChild(const LJSONNode* container, const
   // needed whenever the map holds anything to roll back to.
   LEvaluatedMap snapshot;
   if (!evaluatedMap.empty()) snapshot = evaluatedMap;
-  LJSONSchemaSubSchemaResultList local;
-  ValidateNode(child, container, schema, run, local, fixGeneration);
-  RecordEvaluatedChild(container, child, local, snapshot, group);
-  output.insert(output.end(), std::make_move_iterator(local.begin()),
-                std::make_move_iterator(local.end()));
-  if (&output == treeResults) PassTreeFindings();
+  if (&output == treeResults) {
+    // A member or item of the root container: its results are handed on
+    // once it is done.
+    LJSONSchemaSubSchemaResultList local;
+    ValidateNode(child, container, schema, run, local, fixGeneration);
+    RecordEvaluatedChild(container, child, local, snapshot, group);
+    output.insert(output.end(), std::make_move_iterator(local.begin()),
+                  std::make_move_iterator(local.end()));
+    PassTreeFindings();
+    return;
+  }
+  // Below it the child's results go straight to the output; those after
+  // `first` are the child's.
+  const size_t first = output.size();
+  ValidateNode(child, container, schema, run, output, fixGeneration);
+  bool failed = false;
+  for (size_t i = first; i < output.size() && !failed; ++i) failed = !output[i].valid;
+  RecordEvaluatedChild(container, child, failed, snapshot, group);
 }

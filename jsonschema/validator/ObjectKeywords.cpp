@@ -80,9 +80,9 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
       nameNode->valueText = member->name;
       LJSONSchemaSubSchemaResultList local;
       ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, fixGeneration);
-      for (const LJSONSchemaSubSchemaResult& result : local) {
+      for (LJSONSchemaSubSchemaResult& result : local) {
         if (!result.valid) {
-          AddSubSchemaResult(result, output);
+          AddSubSchemaResult(std::move(result), output);
           break;
         }
       }

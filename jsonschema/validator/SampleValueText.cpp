@@ -85,7 +85,7 @@ LJSONSchemaNode* LJSONSchemaValidatorDraft4::ResolveReferenceChain(LJSONSchemaNo
       LJSONSchemaReferenceSets sets = registry;
       LJSONSchemaLoadedDocuments none;
       LJSONSchemaReferenceResolution resolution;
-      if (ResolveSchemaReferenceUri(current, u"$ref", validationPath, schemaPool,
+      if (ResolveSchemaReferenceUri(current, u"$ref", ScopePath(), schemaPool,
                                     run.loadedDocuments ? *run.loadedDocuments : none, run.loader,
                                     sets, resolution))
         target = ApplyReferenceFragment(resolution);
@@ -105,7 +105,7 @@ void LJSONSchemaValidatorDraft4::BuildSampleValueText(LJSONSchemaNode* schemaNod
   const LValidationFixList& fixList = run.fixList ? *run.fixList : empty;
   LJSONSchemaWalkContext context;
   context.draft = draft;
-  if (source) FillSchemaKeywordContext(source, context, validationPath, false);
+  if (source) FillSchemaKeywordContext(source, context, ScopePath(), false);
   if (BuildTypedSampleText(source, text, context, fixList, *run.random)) return;
   if (draft >= kSchemaDraft2019 && source &&
       (source->HasKeyword(u"$recursiveRef") || source->HasKeyword(u"$dynamicRef"))) {
@@ -113,12 +113,12 @@ void LJSONSchemaValidatorDraft4::BuildSampleValueText(LJSONSchemaNode* schemaNod
     LJSONSchemaReferenceSets sets = registry;
     LJSONSchemaNode* target = nullptr;
     std::vector<LJSONSchemaDynamicScopeRecord> records;
-    if (ResolveRecursiveOrDynamicRef(source, validationPath, target, draft, run.dynamicAnchors,
-                                     sets, schemaPool, records) &&
+    if (ResolveRecursiveOrDynamicRef(source, ScopePath(), target, draft, run.dynamicAnchors, sets,
+                                     schemaPool, records) &&
         target) {
       LJSONSchemaWalkContext targetContext;
       targetContext.draft = draft;
-      FillSchemaKeywordContext(target, targetContext, validationPath, false);
+      FillSchemaKeywordContext(target, targetContext, ScopePath(), false);
       if (BuildTypedSampleText(target, text, targetContext, fixList, *run.random)) return;
     }
   }

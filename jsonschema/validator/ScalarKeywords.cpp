@@ -51,6 +51,29 @@ size_t CountCodePoints(const std::u16string& text) {
   return count;
 }
 
+// Whether a number text is a plain decimal (no exponent) with at most 15
+// significant digits and a short fraction. Such numbers read as distinct
+// doubles, in their order (15 digits survive the round trip through a
+// double), so two of them compare as their doubles do.
+bool IsShortDecimal(std::u16string_view text) {
+  size_t i = !text.empty() && text[0] == u'-' ? 1 : 0;
+  size_t significant = 0, fraction = 0, digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'.') {
+      if (point || digits == 0) return false;
+      point = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    ++digits;
+    if (point) ++fraction;
+    if (significant > 0 || c != u'0') ++significant;
+  }
+  return digits > 0 && text.back() != u'.' && significant <= 15 && fraction <= 20;
+}
+
 bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {
   auto it = node->GetKeywords().find(keyword);
   return it != node->GetKeywords().end() &&
@@ -112,7 +135,12 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   // Lower and upper bounds, compared by exact decimal value: 1e309 is above
   // every double and 99999999999999999999 above every 64-bit integer. `c` is
   // the value compared with the limit; `exclusive` fails on equality too.
+  const bool shortValue = (isInteger || isNumber) && IsShortDecimal(valueText);
   auto compare = [&](double limit, const std::u16string& limitText) {
+    if (shortValue && IsShortDecimal(limitText)) {
+      const double value = isInteger ? static_cast<double>(integerValue) : numberValue;
+      return value < limit ? -1 : (value > limit ? 1 : 0);
+    }
     if (std::optional<int> exact = CompareJSONNumberTexts(valueText, limitText)) return *exact;
     if (isInteger) return CompareIntegerWithLimit(integerValue, limit);
     return numberValue < limit ? -1 : (numberValue > limit ? 1 : 0);

@@ -72,8 +72,12 @@ uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64
   double value = 0;
   // The tree is the caller's; reading without caching leaves it untouched.
   auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(node));
-  if (!valueNode->GetDouble(value, false) || !std::isfinite(value) || value != std::trunc(value) ||
-      value >= kTwoPow63 || value < -kTwoPow63)
+  if (!valueNode->GetDouble(value, false))
+    return IsWholeJSONNumberText(valueNode->valueText) ? kSchemaTypeInteger : flag;
+  // A finite double with a fraction reads from a text with a fraction: every
+  // whole number reads as a whole double.
+  if (std::isfinite(value) && value != std::trunc(value)) return flag;
+  if (!std::isfinite(value) || value >= kTwoPow63 || value < -kTwoPow63)
     // A whole number beyond 64 bits (or beyond the double range) is still an
     // integer; it has no 64-bit value.
     return IsWholeJSONNumberText(valueNode->valueText) ? kSchemaTypeInteger : flag;
@@ -93,9 +97,19 @@ bool LJSONSchemaValidatorDraft4::CheckNodeType(const LJSONNode* instance, const 
                                                const LJSONSchemaWalkContext& context,
                                                LJSONSchemaSubSchemaResult& result,
                                                bool fixGeneration, LJSONSchemaValidationRun& run) {
+  if (context.typeSet & kSchemaTypeAny) return true;
+  return CheckDetectedType(instance, DetectNodeType(instance), parent, context, result,
+                           fixGeneration, run);
+}
+
+bool LJSONSchemaValidatorDraft4::CheckDetectedType(const LJSONNode* instance, uint32_t detected,
+                                                   const LJSONNode* parent,
+                                                   const LJSONSchemaWalkContext& context,
+                                                   LJSONSchemaSubSchemaResult& result,
+                                                   bool fixGeneration,
+                                                   LJSONSchemaValidationRun& run) {
   const uint32_t flags = context.typeSet;
   if (flags & kSchemaTypeAny) return true;
-  const uint32_t detected = DetectNodeType(instance);
   if (detected != 0 && detected != kSchemaTypeAny &&
       ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber))))
     return true;
@@ -150,6 +164,17 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
                                                      LJSONSchemaSubSchemaResult& result,
                                                      LJSONSchemaValidationRun& run) {
   if (!value || value->kind != kJSONNodeKindValue || !context.schemaNode) return false;
+  Detection detection;
+  detection.type = DetectNodeType(value, &detection.whole, &detection.wholeSet);
+  return ValidateDetectedScalar(value, detection, context, result, run);
+}
+
+bool LJSONSchemaValidatorDraft4::ValidateDetectedScalar(const LJSONNode* value,
+                                                        const Detection& detection,
+                                                        const LJSONSchemaWalkContext& context,
+                                                        LJSONSchemaSubSchemaResult& result,
+                                                        LJSONSchemaValidationRun& run) {
+  if (!value || value->kind != kJSONNodeKindValue || !context.schemaNode) return false;
   // The pointer of an item costs a search of its array: it is set once the
   // record has something to report.
   struct PointerOnReport {
@@ -172,9 +197,9 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarValue(const LJSONNode* value,
   // the run reuses for every value.
   std::u16string& text = run.scratchText;
   text.assign(ValueTextOf(value));
-  int64_t whole = 0;
-  bool wholeSet = false;
-  const uint32_t detected = DetectNodeType(value, &whole, &wholeSet);
+  const int64_t whole = detection.whole;
+  const bool wholeSet = detection.wholeSet;
+  const uint32_t detected = detection.type;
   auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(value));
   int64_t integerValue = 0;
   double numberValue = 0;

@@ -29,12 +29,18 @@ bool LJSONSchemaValidatorDraft4::IsRecordingEvaluations() const {
 void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(
     const LJSONNode* container, const LJSONNode* child,
     const LJSONSchemaSubSchemaResultList& childResults, LEvaluatedMap& snapshot, int32_t group) {
-  if (HasErrorResult(childResults)) {
+  RecordEvaluatedChild(container, child, HasErrorResult(childResults), snapshot, group);
+}
+
+void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(const LJSONNode* container,
+                                                      const LJSONNode* child, bool childFailed,
+                                                      LEvaluatedMap& snapshot, int32_t group) {
+  if (childFailed) {
     evaluatedMap.swap(snapshot);
     return;
   }
   if (!IsRecordingEvaluations()) return;
-  for (auto it = validationPath.rbegin(); it != validationPath.rend(); ++it) {
+  for (auto it = walkSteps.rbegin(); it != walkSteps.rend(); ++it) {
     const bool asks = group == kSchemaGroupUnevaluatedItems ? it->hasUnevaluatedItems
                                                             : it->hasUnevaluatedProperties;
     if (asks && it->schemaNode) {
@@ -45,9 +51,9 @@ void LJSONSchemaValidatorDraft4::RecordEvaluatedChild(
   // The report of unevaluated members asks at every schema: the schema that
   // evaluated the member, and those around it, count it.
   if (group == kSchemaGroupUnevaluatedProperties &&
-      (optionFlags & kValidatorOptionReportUnevaluated) != 0 && !validationPath.empty() &&
-      validationPath.back().schemaNode)
-    evaluatedMap[container].emplace(child, validationPath.back().schemaNode);
+      (optionFlags & kValidatorOptionReportUnevaluated) != 0 && !walkSteps.empty() &&
+      walkSteps.back().schemaNode)
+    evaluatedMap[container].emplace(child, walkSteps.back().schemaNode);
 }
 
 bool LJSONSchemaValidatorDraft4::IsChildEvaluated(const LJSONNode* container,
