@@ -508,3 +508,38 @@ TEST_F(LargeFileBuffer, ClosingWhileIndexingStopsTheWorker) {
     EXPECT_EQ(FilesInFolder(), 1u);
   }
 }
+
+TEST_F(LargeFileBuffer, AStoppedWaitForTheIndexLeavesTheViewAndTheIndexGoesOn) {
+  const std::string bytes = NumberedLines(1500000, "\n", {1400000});
+  struct Case {
+    const char* name;
+    std::function<bool(LLargeFileBuffer&, bool&)> act;
+  } cases[] = {
+      {"going to a line",
+       [](LLargeFileBuffer& b, bool& stopped) {
+         stopped = !b.GoToLineColumn(1400000, 0, 4);
+         return !stopped;
+       }},
+      {"a search",
+       [](LLargeFileBuffer& b, bool& stopped) {
+         return b.Find(u"needle", true, false, false, false, stopped);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_ = Events();
+    LLargeFileBuffer& buffer = Open(bytes, 10000, "stopped.txt", false);
+    events_.stopAfter = 0;  // the user stops at the first look
+    bool stopped = false;
+    EXPECT_FALSE(c.act(buffer, stopped));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(buffer.FirstLine(), 0u) << "the first lines stay";
+    EXPECT_EQ(component_.Line(0), "line 0\n");
+    EXPECT_TRUE(events_.messages.empty());
+    events_.stopAfter = -1;
+    FinishIndex();
+    EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 1.500.001");
+    ASSERT_TRUE(buffer.GoToLineColumn(1400000, 0, 4));
+    EXPECT_EQ(SelectedLine(), "line 1400000 needle\n");
+  }
+}
