@@ -222,6 +222,22 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 800001) << "no line was lost";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1)
       << "the working copy is gone";
+
+  // Closing the document while its worker indexes stops the worker before
+  // the window goes; nothing it queued runs for the window afterwards.
+  app_->CloseDocument(document, true);
+  Pump();
+  for (int round = 0; round < 2; ++round) {
+    LQuorriDocument* again =
+        app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->ViewKind(), kViewLargeFile);
+    EXPECT_TRUE(ViewOf(*again).Window()->Buffer().IsIndexing());
+    if (round == 1) Pump(3);  // notices of the worker are queued by now
+    app_->CloseDocument(again, true);
+    Pump(10);
+  }
+  EXPECT_TRUE(editor_->Documents().empty());
 }
 
 TEST_F(LargeFileWindow, TheSearchGoToAndViewCommandsWorkInTheLargeFileView) {
