@@ -458,4 +458,39 @@ TEST_F(LargeDataWindow, CancelStopsTheStreamingValidationAndTheReportSaysSo) {
             set.findings.end());
 }
 
+TEST_F(LargeDataWindow, StreamingValidationWithoutASchemaEndsWithoutAReport) {
+  testsupport::WriteWholeFile(folder_ / "good.json", "[\"a\"]\n");
+  testsupport::WriteWholeFile(schemas_ / "broken-schema.json", "{\"items\": ");
+  Show();
+  struct Case {
+    const char* what;
+    std::u16string schema;  // empty: the file dialog is cancelled
+  };
+  const Case cases[] = {
+      {"file dialog cancelled", u""},
+      {"schema not well-formed", Utf8ToUtf16((schemas_ / "broken-schema.json").string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickRow("good.json");
+    Dialogs().openPaths.clear();
+    if (!c.schema.empty()) Dialogs().openPaths.push_back(c.schema);
+    const std::size_t asked = Dialogs().openTitles.size();
+    bool running = false;
+    Poller watch([&] {
+      running = running || ShownTopLevel<LCancelTaskDlg>() != nullptr;
+      return false;
+    });
+    ShownReport shown;
+    Poller report = ReportReader(shown);
+    // The command runs from the menu item and has ended when the menu is
+    // gone.
+    RunFromContextMenu("good.json", kCmdRunStreamingValidator);
+    EXPECT_EQ(Dialogs().openTitles.size(), asked + 1) << "the schema was not asked for";
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(shown.seen);
+    EXPECT_TRUE(frame_->IsEnabled());
+  }
+}
+
 }  // namespace
