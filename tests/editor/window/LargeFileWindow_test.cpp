@@ -140,12 +140,29 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
   keys.Char(WXK_DOWN);
   ASSERT_TRUE(PumpUntil([&] { return component.GetCurrentLine() == 1; }, 10));
   EXPECT_TRUE(painted);
+  // Ctrl+G to a line near the end: while the worker has not reached it the
+  // command waits for the index, then goes there.
+  Dialogs().gotoLineDriver = [&](LQuorriGotoLineDlg& dialog) {
+    dialog.LineBox()->ChangeValue("790000");
+    return dialog.Accept();
+  };
+  keys.Char('g', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return window.Buffer().FirstLine() +
+                   static_cast<std::uint32_t>(component.GetCurrentLine()) ==
+               789999u;
+      },
+      30));
+  Dialogs().gotoLineDriver = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return selector.LastLine() == 800002u; }, 60));
   std::printf("index of %llu bytes whole after %.2f s\n",
               static_cast<unsigned long long>(std::filesystem::file_size(path)),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count());
   EXPECT_FALSE(window.Buffer().IsIndexing());
   EXPECT_TRUE(labelled("Lines: 800.002")) << "the count is shown once the index is whole";
+  ASSERT_TRUE(view.GoToPosition(1, 1, 0, 0));
+  EXPECT_EQ(window.Buffer().FirstLine(), 0u);
   component.GotoPos(0);
   app_->MainFrame()->Raise();
   Pump(20);
