@@ -18,16 +18,23 @@ constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
 
 // Hands the UTF-8 form of one chunk's code units to `take` slice by slice,
 // joined with a high surrogate the chunk before ended with; a chunk that ends
-// with one keeps it in `pendingHigh`. The units are read in place.
+// with one keeps it in `pendingHigh`. The units are read in place; each slice
+// is converted into `bytes`, whose room serves every slice.
 template <class Take>
-bool ConvertChunkToUtf8(const LMemChunkBuffer::Chunk& chunk, char16_t& pendingHigh, Take take) {
+bool ConvertChunkToUtf8(const LMemChunkBuffer::Chunk& chunk, char16_t& pendingHigh,
+                        std::string& bytes, Take take) {
   if (!chunk.data) return true;
   std::u16string_view units(reinterpret_cast<const char16_t*>(chunk.data.get()), chunk.used / 2);
+  auto convert = [&](std::u16string_view slice) {
+    bytes.clear();
+    AppendUtf16AsUtf8(slice, bytes);
+    return take(bytes);
+  };
   if (pendingHigh && !units.empty()) {
     const char16_t pair[2] = {pendingHigh, units.front()};
     pendingHigh = 0;
     const bool paired = units.front() >= 0xDC00 && units.front() <= 0xDFFF;
-    if (!take(Utf16ToUtf8(std::u16string_view(pair, paired ? 2 : 1)))) return false;
+    if (!convert(std::u16string_view(pair, paired ? 2 : 1))) return false;
     if (paired) units.remove_prefix(1);
   }
   while (!units.empty()) {
@@ -40,7 +47,7 @@ bool ConvertChunkToUtf8(const LMemChunkBuffer::Chunk& chunk, char16_t& pendingHi
         ++count;  // the pair stays whole
       }
     }
-    if (!take(Utf16ToUtf8(units.substr(0, count)))) return false;
+    if (!convert(units.substr(0, count))) return false;
     units.remove_prefix(count);
   }
   return true;
@@ -50,10 +57,11 @@ bool ConvertChunkToUtf8(const LMemChunkBuffer::Chunk& chunk, char16_t& pendingHi
 
 void AppendChunkBufferAsUtf8(const LMemChunkBuffer& buffer, std::string& out, char16_t& pendingHigh,
                              bool final) {
+  std::string bytes;
   for (const auto& chunk : buffer.GetChunks()) {
     if (chunk)
-      ConvertChunkToUtf8(*chunk, pendingHigh, [&](const std::string& bytes) {
-        out += bytes;
+      ConvertChunkToUtf8(*chunk, pendingHigh, bytes, [&](const std::string& slice) {
+        out += slice;
         return true;
       });
   }
@@ -89,7 +97,7 @@ bool LOutputSpillFile::WriteChunks(LMemChunkBuffer& buffer, bool final) {
   buffer.SwapChunkList(chunks);
   for (auto& chunk : chunks) {
     if (!chunk) continue;
-    if (!ConvertChunkToUtf8(*chunk, pendingHighSurrogate_,
+    if (!ConvertChunkToUtf8(*chunk, pendingHighSurrogate_, utf8Slice_,
                             [&](const std::string& bytes) { return WriteUtf8(bytes); }))
       return false;
     chunk.reset();

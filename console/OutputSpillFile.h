@@ -44,6 +44,7 @@ private:
   std::u16string errorText_;
   platform::ReplacementFile file_;
   char16_t pendingHighSurrogate_ = 0;
+  std::string utf8Slice_;  // the UTF-8 of the slice being written; keeps its room
   bool started_ = false;
   bool failed_ = false;
 };

@@ -101,21 +101,42 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid) {
+  std::string out;
+  AppendUtf16AsUtf8(utf16, out, valid);
+  return out;
+}
+
+void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid) {
   // Written through a pointer into room for the longest form (three bytes a
   // unit), then cut to size: no growth checks per character.
-  std::string out(utf16.size() * 3, '\0');
-  char* w = out.data();
+  const std::size_t first = out.size();
+  out.resize(first + utf16.size() * 3);
+  char* w = out.data() + first;
   bool ok = true;
   const std::size_t n = utf16.size();
+  const char16_t* units = utf16.data();
   for (std::size_t i = 0; i < n; ++i) {
-    char32_t cp = utf16[i];
+    // Four ASCII units at once where they come in a run.
+    while (i + 4 <= n) {
+      std::uint64_t four;
+      std::memcpy(&four, units + i, sizeof four);
+      if (four & 0xFF80FF80FF80FF80ull) break;
+      w[0] = static_cast<char>(units[i]);
+      w[1] = static_cast<char>(units[i + 1]);
+      w[2] = static_cast<char>(units[i + 2]);
+      w[3] = static_cast<char>(units[i + 3]);
+      w += 4;
+      i += 4;
+    }
+    if (i >= n) break;
+    char32_t cp = units[i];
     if (cp < 0x80) {
       *w++ = static_cast<char>(cp);
       continue;
     }
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       ok = false;
       cp = kReplacement;
@@ -136,7 +157,6 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid) {
   }
   out.resize(static_cast<std::size_t>(w - out.data()));
   if (valid) *valid = ok;
-  return out;
 }
 
 void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text) {

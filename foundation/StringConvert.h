@@ -14,6 +14,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid = nullptr);
 // runs of ASCII widened directly: for blocks of files that are mostly ASCII.
 void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text);
 std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
+// Appends the UTF-8 form of `utf16` to `out`, as Utf16ToUtf8 gives it, with
+// runs of ASCII narrowed four units at a time: `out` keeps its room, so a
+// writer that converts block after block into one string allocates once.
+void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid = nullptr);
 
 // True when `utf8` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsWellFormedUtf8(std::string_view utf8);

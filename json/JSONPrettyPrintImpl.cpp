@@ -64,8 +64,10 @@ std::u16string Decoded(std::u16string_view text) {
 // scalars are copied. Used for texts this sink wrote itself, whose strings
 // hold no raw quote; false when the text does not tokenise.
 bool OneLineForm(std::u16string_view text, std::u16string& out) {
-  out.clear();
-  out.reserve(text.size());
+  // Each character gives at most two: written through a pointer into that
+  // room, then cut to size.
+  out.resize(text.size() * 2);
+  char16_t* w = out.data();
   for (size_t i = 0; i < text.size();) {
     char16_t c = text[i];
     switch (c) {
@@ -77,27 +79,26 @@ bool OneLineForm(std::u16string_view text, std::u16string& out) {
         continue;
       case u'{':
       case u'[':
-        out += c;
-        out += u' ';
+      case u',':
+      case u':':
+        *w++ = c;
+        *w++ = u' ';
         ++i;
         continue;
       case u'}':
       case u']':
-        out += u' ';
-        out += c;
-        ++i;
-        continue;
-      case u',':
-      case u':':
-        out += c;
-        out += u' ';
+        *w++ = u' ';
+        *w++ = c;
         ++i;
         continue;
       case u'"': {
         size_t j = i + 1;
         while (j < text.size() && text[j] != u'"') j += text[j] == u'\\' ? 2 : 1;
-        if (j >= text.size()) return false;
-        out.append(text.substr(i, j + 1 - i));
+        if (j >= text.size()) {
+          out.clear();
+          return false;
+        }
+        for (size_t k = i; k <= j; ++k) *w++ = text[k];
         i = j + 1;
         continue;
       }
@@ -106,12 +107,12 @@ bool OneLineForm(std::u16string_view text, std::u16string& out) {
         while (j < text.size() && text[j] != u' ' && text[j] != u'\t' && text[j] != u'\n' &&
                text[j] != u'\r' && text[j] != u',' && text[j] != u']' && text[j] != u'}' &&
                text[j] != u':' && text[j] != u'"' && text[j] != u'[' && text[j] != u'{')
-          ++j;
-        out.append(text.substr(i, j - i));
+          *w++ = text[j++];
         i = j;
       }
     }
   }
+  out.resize(static_cast<size_t>(w - out.data()));
   return true;
 }
 
@@ -137,16 +138,30 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteMemberPrefix(std::u16string_view name,
                                                     LMemChunkBuffer* buffer) {
   // One append, so that a name never waits for its value in another chunk;
   // the scratch text keeps its room from member to member.
-  thread_local std::u16string prefix;
+  std::u16string& prefix = scalarText_;
   prefix.clear();
-  prefix += u'"';
-  if (unescapeStrings) {
-    prefix += Decoded(name);
-  } else {
-    prefix += name;
-  }
-  prefix += u"\": ";
+  AppendMemberPrefixText(name, prefix);
   buffer->AppendString(prefix);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::AppendMemberPrefixText(std::u16string_view name,
+                                                         std::u16string& text) const {
+  text += u'"';
+  if (unescapeStrings) {
+    text += Decoded(name);
+  } else {
+    text += name;
+  }
+  text += u"\": ";
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::AppendIndentText(int depth, std::u16string& text) const {
+  // What WriteIndent writes.
+  if (depth <= 0 || indentWidth == 0) return;
+  const size_t units = indentWidth < 0
+                           ? static_cast<size_t>(depth)
+                           : static_cast<size_t>(depth) * static_cast<size_t>(indentWidth);
+  text.append(units, indentWidth < 0 ? u'\t' : u' ');
 }
 
 void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool decode,
@@ -154,17 +169,21 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
   if (pos) lastPosition = *pos;
   LMemChunkBuffer* buffer = CurrentBuffer();
   const size_t chunksBefore = buffer->GetChunkCount();
-  WriteLevelIndent(static_cast<int>(levels.size()), buffer);
+  // Indentation, name and value in one append.
+  std::u16string& text = scalarText_;
+  text.clear();
+  if (indentLevels) AppendIndentText(static_cast<int>(levels.size()), text);
   if (!levels.empty() && !levels.back().isArray) {
-    WriteMemberPrefix(pendingName, buffer);
+    AppendMemberPrefixText(pendingName, text);
     pendingName.clear();
     hasPendingName = false;
   }
   if (decode && unescapeStrings) {
-    buffer->AppendString(Decoded(token));
+    text += Decoded(token);
   } else {
-    buffer->AppendString(token);
+    text += token;
   }
+  buffer->AppendString(text);
   // A flat array or object only ever grows here: without this flush point its
   // output could never move out of memory.
   if (callbacks && buffer->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
@@ -220,6 +239,9 @@ void LJSON_ANTLR_PrettyPrintImpl::OnBeginArray(const LJSONParsePosition* pos) {
   PushArrayLevel();
   LJSONParseLevel& level = levels.back();
   level.buffer.SetChunkSize(kLevelChunkSize);
+  // The chunk of an array that closed before, emptied: most arrays then cost
+  // no allocation.
+  if (!spareLevelChunks_.empty()) level.buffer.SwapChunkList(spareLevelChunks_);
   level.buffer.AppendString(u"[");
   WriteLineEnd(&level.buffer);
   if (callbacks) callbacks->ReportProgress(pos);
@@ -286,20 +308,20 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
     LMemChunkBuffer* target = CurrentBuffer();
     bool written = false;
     if (text.GetTotalSize() < kCompactCandidateBytes && !compactPass && !holdsLongString) {
-      std::u16string multiLineText;
+      // Both texts keep their room from array to array.
+      std::u16string& multiLineText = arrayText_;
       text.ReadWholeString(multiLineText);
-      std::u16string squeezed;
-      squeezed.reserve(multiLineText.size());
+      size_t kept = 0;  // the characters but blanks and line ends
       size_t lineEnds = 0;
       for (char16_t c : multiLineText) {
         if (c == u'\n') {
           ++lineEnds;
         } else if (c != u' ') {
-          squeezed += c;
+          ++kept;
         }
       }
-      if (lineEnds > 0 && (static_cast<int>(squeezed.size()) <= kCompactMaxChars || !holdsObject)) {
-        std::u16string oneLine;
+      if (lineEnds > 0 && (static_cast<int>(kept) <= kCompactMaxChars || !holdsObject)) {
+        std::u16string& oneLine = arrayLine_;
         if (CompactArrayText(multiLineText, oneLine)) {
           target->AppendString(oneLine);
           written = true;
@@ -307,16 +329,26 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
       }
     }
     if (!written) AppendClosedText(target, text);
+    KeepLevelChunk(text);
   }
   if (callbacks) callbacks->ReportProgress(pos);
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::KeepLevelChunk(LMemChunkBuffer& text) {
+  // Only a lone chunk of the level size that nothing else holds: a text
+  // handed over as chunks has left `text` empty.
+  if (!spareLevelChunks_.empty() || text.GetChunkCount() != 1) return;
+  const LMemChunkBuffer::Chunk* chunk = text.GetChunks().front().get();
+  if (!chunk || !chunk->data || chunk->capacity != kLevelChunkSize) return;
+  text.SwapChunkList(spareLevelChunks_);
+  spareLevelChunks_.front()->used = 0;
 }
 
 void LJSON_ANTLR_PrettyPrintImpl::OnComma(const LJSONParsePosition* pos) {
   if (StopRequested()) return;
   if (pos) lastPosition = *pos;
   LMemChunkBuffer* buffer = CurrentBuffer();
-  buffer->AppendString(u",");
-  WriteLineEnd(buffer);
+  buffer->AppendString(multiLine ? std::u16string_view(u",\n") : std::u16string_view(u", "));
   if (callbacks) callbacks->ReportProgress(pos);
 }
 

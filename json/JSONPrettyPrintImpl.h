@@ -109,4 +109,17 @@ private:
   // The one-line form of an array's multi-line text; false when it cannot be
   // made.
   bool CompactArrayText(const std::u16string& text, std::u16string& line);
+
+  // Appends `"name": ` as WriteMemberPrefix writes it, and the indentation
+  // of `depth` levels as WriteIndent writes it.
+  void AppendMemberPrefixText(std::u16string_view name, std::u16string& text) const;
+  void AppendIndentText(int depth, std::u16string& text) const;
+  // Keeps the chunk of a closed array's text for the next array level.
+  void KeepLevelChunk(LMemChunkBuffer& text);
+
+  // A short array's multi-line text and its one-line form while it closes.
+  std::u16string arrayText_;
+  std::u16string arrayLine_;
+  std::u16string scalarText_;  // what one append writes
+  LMemChunkBuffer::ChunkList spareLevelChunks_;
 };

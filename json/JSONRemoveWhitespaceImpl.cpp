@@ -10,14 +10,15 @@ std::u16string_view StripQuotes(std::u16string_view token) {
   return token;
 }
 
-// `"name":` in one append.
-void AppendMemberPrefix(LMemChunkBuffer* output, std::u16string_view name) {
-  std::u16string prefix;
-  prefix.reserve(name.size() + 3);
-  prefix += u'"';
-  prefix += name;
-  prefix += u"\":";
-  output->AppendString(prefix);
+// `"name":` and what follows it in one append, put together in `text`.
+void AppendMember(LMemChunkBuffer* output, std::u16string_view name, std::u16string_view rest,
+                  std::u16string& text) {
+  text.clear();
+  text += u'"';
+  text += name;
+  text += u"\":";
+  text += rest;
+  output->AppendString(text);
 }
 
 }  // namespace
@@ -36,13 +37,7 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::WriteValue(std::u16string_view token) {
   if (!levels.empty() && !levels.back().isArray) {
     // Name and value in one block, so that a value never waits for its name
     // in another chunk.
-    std::u16string text;
-    text.reserve(pendingName.size() + token.size() + 3);
-    text += u'"';
-    text += pendingName;
-    text += u"\":";
-    text += token;
-    output->AppendString(text);
+    AppendMember(output, pendingName, token, memberText_);
     pendingName.clear();
     hasPendingName = false;
   } else {
@@ -59,13 +54,17 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnMemberName(const char16_t* text,
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginObject(const LJSONParsePosition*) {
   const bool parentIsArray = !levels.empty() && levels.back().isArray;
   LJSONParseLevel& level = PushObjectLevel();
-  if (level.hasName && !parentIsArray) AppendMemberPrefix(output, level.name);
-  output->AppendString(u"{");
+  if (level.hasName && !parentIsArray)
+    AppendMember(output, level.name, u"{", memberText_);
+  else
+    output->AppendString(u"{");
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginArray(const LJSONParsePosition*) {
-  if (!levels.empty() && !levels.back().isArray) AppendMemberPrefix(output, pendingName);
-  output->AppendString(u"[");
+  if (!levels.empty() && !levels.back().isArray)
+    AppendMember(output, pendingName, u"[", memberText_);
+  else
+    output->AppendString(u"[");
   PushArrayLevel();
 }
 

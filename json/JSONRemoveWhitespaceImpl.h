@@ -35,7 +35,7 @@ public:
                                    LJSONRemoveWhitespaceImplCallbacks* hostCallbacks);
 
   uint8_t hasError = 0;
-  uint8_t stringInParts = 0;  // a long string's first parts are written
+  uint8_t stringInParts = 0;                      // a long string's first parts are written
   LJSONRemoveWhitespaceImplCallbacks* callbacks;  // lent, may be null
 
   void OnMemberName(const char16_t* text, const LJSONParsePosition* pos) override;
@@ -65,4 +65,7 @@ private:
   // The member-name prefix when the innermost level is an object, then the token.
   void WriteValue(std::u16string_view token);
   void ReportGrowth(size_t chunksBefore, const LJSONParsePosition* pos);
+  // A member's name with its value (or its opening bracket), put together
+  // for one append; it keeps its room from member to member.
+  std::u16string memberText_;
 };
