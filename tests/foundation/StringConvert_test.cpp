@@ -36,7 +36,8 @@ TEST(StringConvert, IllFormedUtf8BecomesReplacementCharacters) {
 TEST(StringConvert, LoneSurrogatesBecomeReplacementCharacters) {
   bool valid = true;
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b', 0xDC00}, &valid),
-            "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_FALSE(valid);
 }
 
@@ -63,5 +64,39 @@ TEST(StringConvert, SequencesAtEveryPlaceOfAnAsciiRun) {
         EXPECT_EQ(Utf8ToUtf16(input, &valid), expected) << before << " " << after;
         EXPECT_EQ(valid, piece.valid) << before << " " << after;
         EXPECT_EQ(IsWellFormedUtf8(input), piece.valid);
+      }
+}
+
+// The other way ASCII goes four units at a time: a character outside ASCII,
+// a surrogate pair or a lone surrogate at any place inside or after such a
+// run converts as on its own, and an appending conversion keeps what the
+// string held.
+TEST(StringConvert, UnitsAtEveryPlaceOfAnAsciiRunToUtf8) {
+  const struct {
+    std::u16string units;
+    std::string bytes;
+    bool valid;
+  } pieces[] = {
+      {u"\u00e9", "\xC3\xA9", true},
+      {u"\u20ac", "\xE2\x82\xAC", true},
+      {u"\U0001F600", "\xF0\x9F\x98\x80", true},
+      {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD", false},
+      {std::u16string(1, char16_t(0xDE00)), "\xEF\xBF\xBD", false},
+      {u"\u007f", "\x7F", true},
+      {u"\u0080", "\xC2\x80", true},
+  };
+  for (const auto& piece : pieces)
+    for (std::size_t before = 0; before <= 9; ++before)
+      for (const std::size_t after : {0, 1, 3, 4, 5}) {
+        const std::u16string input =
+            std::u16string(before, u'a') + piece.units + std::u16string(after, u'z');
+        const std::string expected =
+            std::string(before, 'a') + piece.bytes + std::string(after, 'z');
+        bool valid = !piece.valid;
+        EXPECT_EQ(Utf16ToUtf8(input, &valid), expected) << before << " " << after;
+        EXPECT_EQ(valid, piece.valid) << before << " " << after;
+        std::string appended = "head";
+        AppendUtf16AsUtf8(input, appended);
+        EXPECT_EQ(appended, "head" + expected) << before << " " << after;
       }
 }

@@ -74,6 +74,38 @@ TEST(PrettyPrint, LayoutRules) {
   EXPECT_EQ(Pretty(u"[" + s81 + u"]"), u"[\n  " + s81 + u"\n]");
 }
 
+// Arrays one after another and one inside another, short and long: the text
+// of one never shows in a later one, whatever storage their levels share.
+TEST(PrettyPrint, ArraysAfterArrays) {
+  EXPECT_EQ(
+      U8(Pretty(uR"({"a":[1],"b":[2,3],"c":[[4],[5,6]],"d":[]})")),
+      "{\n  \"a\": [ 1 ],\n  \"b\": [ 2, 3 ],\n  \"c\": [ [ 4 ], [ 5, 6 ] ],\n  \"d\": [  ]\n}");
+  std::u16string items;
+  std::string lines;
+  for (int i = 0; i < 300; ++i) {
+    items += std::u16string(i ? u"," : u"") + u"\"item\"";
+    lines += std::string(i ? ",\n" : "") + "    \"item\"";
+  }
+  EXPECT_EQ(U8(Pretty(u"[[9],[" + items + u"],[8,[7]]]")),
+            "[\n  [ 9 ],\n  [\n" + lines + "\n  ],\n  [ 8, [ 7 ] ]\n]");
+}
+
+// Indentation deeper than 256 units, before members and values alike.
+TEST(PrettyPrint, DeepIndentation) {
+  std::u16string input;
+  std::string expected;
+  for (int depth = 0; depth < 70; ++depth) {
+    input += u"{\"k\":";
+    expected += std::string(depth ? static_cast<size_t>(depth) * 4 : 0, ' ') +
+                (depth ? "\"k\": {\n" : "{\n");
+  }
+  input += u"1";
+  for (int depth = 0; depth < 70; ++depth) input += u"}";
+  const std::string out = U8(Pretty(input, 4));
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+  EXPECT_NE(out.find("\n" + std::string(280, ' ') + "\"k\": 1\n"), std::string::npos);
+}
+
 TEST(PrettyPrint, IndentationWidths) {
   EXPECT_EQ(U8(Pretty(uR"({"a":{"b":1}})", -1)), "{\n\t\"a\": {\n\t\t\"b\": 1\n\t}\n}");
   EXPECT_EQ(U8(Pretty(uR"({"a":{"b":1}})", 0)), "{\n\"a\": {\n\"b\": 1\n}\n}");
