@@ -391,7 +391,7 @@ void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONS
 void LJSONSchemaStreamingValidation::Impl::StartSubStream(Context& context, LJSONSchemaNode* schema,
                                                           int32_t group, const Value& value,
                                                           const std::u16string& name) {
-  auto stream = std::make_unique<Stream>();
+  std::unique_ptr<Stream> stream = NewStream();
   stream->group = group;
   stream->name = name;
   EnterValue(*stream, schema, value);
@@ -411,7 +411,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   run.stepCounter += kStreamedContainerWeight - 1;
   if (!validator.CountEvaluation(run, schema)) return;
   const int32_t draft = validator.draft;
-  auto context = std::make_unique<Context>();
+  std::unique_ptr<Context> context = NewContext();
   Context& x = *context;
   x.schema = schema;
   x.path = value.path;
@@ -625,7 +625,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
 
   if (x.countsContains) {
     FinishContainsItem(x);
-    x.containsItem = std::make_unique<Stream>();
+    x.containsItem = NewStream();
     x.containsItem->group = kSchemaGroupContains;
     EnterValue(*x.containsItem, schema->GetContainsGroup(), value);
     if (!value.IsContainer()) FinishContainsItem(x);
@@ -667,7 +667,7 @@ void LJSONSchemaStreamingValidation::Impl::FinishContainsItem(Context& x) {
   if (!x.containsItem) return;
   CloseAll(*x.containsItem);
   if (!HasErrorResult(x.containsItem->results)) ++x.containsMatches;
-  x.containsItem.reset();
+  RecycleStream(std::move(x.containsItem));
 }
 
 void LJSONSchemaStreamingValidation::Impl::MatchCandidates(Context& x, const Value& value) {
@@ -729,14 +729,50 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
   }
 }
 
+std::unique_ptr<LJSONSchemaStreamContext> LJSONSchemaStreamingValidation::Impl::NewContext() {
+  if (spareContexts.empty()) return std::make_unique<Context>();
+  std::unique_ptr<Context> context = std::move(spareContexts.back());
+  spareContexts.pop_back();
+  return context;
+}
+
+void LJSONSchemaStreamingValidation::Impl::RecycleContext(std::unique_ptr<Context> context) {
+  if (!context || spareContexts.size() >= kSpareLimit) return;
+  *context = Context();
+  spareContexts.push_back(std::move(context));
+}
+
+std::unique_ptr<LJSONSchemaValidationPathStreamEntry>
+LJSONSchemaStreamingValidation::Impl::NewStream() {
+  if (spareStreams.empty()) return std::make_unique<Stream>();
+  std::unique_ptr<Stream> stream = std::move(spareStreams.back());
+  spareStreams.pop_back();
+  return stream;
+}
+
+void LJSONSchemaStreamingValidation::Impl::RecycleStream(std::unique_ptr<Stream> stream) {
+  // Only a stream whose contexts are all closed; emptied as a new stream is,
+  // its lists keeping their room.
+  if (!stream || !stream->contexts.empty() || spareStreams.size() >= kSpareLimit) return;
+  stream->group = 0;
+  stream->name.clear();
+  stream->results.clear();
+  spareStreams.push_back(std::move(stream));
+}
+
 void LJSONSchemaStreamingValidation::Impl::CloseAll(Stream& stream) {
   while (!stream.contexts.empty()) Close(stream);
 }
 
 void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
-  std::unique_ptr<Context> owned = std::move(stream.contexts.back());
+  // The context goes back to the run's spares on every way out.
+  struct Recycle {
+    Impl& impl;
+    std::unique_ptr<Context> owned;
+    ~Recycle() { impl.RecycleContext(std::move(owned)); }
+  } recycle{*this, std::move(stream.contexts.back())};
   stream.contexts.pop_back();
-  Context& x = *owned;
+  Context& x = *recycle.owned;
   LJSONSchemaNode* schema = x.schema;
   if (!schema) return;
   // A run that passed its bound on node evaluations composes nothing more
@@ -764,7 +800,8 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     LJSONSchemaSubSchemaResultList& results = sub->results;
     switch (sub->group) {
       case kSchemaGroupNone:
-        stream.results.insert(stream.results.end(), results.begin(), results.end());
+        stream.results.insert(stream.results.end(), std::make_move_iterator(results.begin()),
+                              std::make_move_iterator(results.end()));
         break;
       case kSchemaGroupNot:
         notList = std::move(results);
@@ -795,6 +832,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         break;
     }
   }
+  for (auto& sub : x.subStreams) RecycleStream(std::move(sub));
   x.subStreams.clear();
   if (x.referenceOnly) return;
 

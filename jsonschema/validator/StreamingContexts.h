@@ -181,6 +181,15 @@ private:
   // (value, reference target) pairs being entered: entering one again while
   // it is still being entered is a cycle.
   std::set<std::pair<const LJSONStreamPathSegment*, const LJSONSchemaNode*>> activeReferences;
+  // Contexts and streams of closed values, emptied, for the next ones: most
+  // values then open them without an allocation.
+  static constexpr size_t kSpareLimit = 64;
+  std::unique_ptr<LJSONSchemaStreamContext> NewContext();
+  void RecycleContext(std::unique_ptr<LJSONSchemaStreamContext> context);
+  std::unique_ptr<LJSONSchemaValidationPathStreamEntry> NewStream();
+  void RecycleStream(std::unique_ptr<LJSONSchemaValidationPathStreamEntry> stream);
+  std::vector<std::unique_ptr<LJSONSchemaStreamContext>> spareContexts;
+  std::vector<std::unique_ptr<LJSONSchemaValidationPathStreamEntry>> spareStreams;
   std::unordered_map<const LJSONSchemaNode*, ScalarPlan> scalarPlans;
   std::unordered_map<const LJSONSchemaNode*, LJSONSchemaStreamMemberPlan> memberPlans;
   // The shapes CheckNodeType sees for objects and arrays.
