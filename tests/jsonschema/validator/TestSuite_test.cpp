@@ -23,7 +23,7 @@
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
-#include "jsonschema/model/MetaSchemas.h"
+#include "jsonschema/validator/StreamingValidation.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSuiteFolder.h"
 
@@ -140,7 +140,93 @@ bool RunCase(LJSONSchemaNode* schema, const LJSONSchemaReferenceSets& sets, int3
   return true;
 }
 
+// The errors and notes of a run, each once with its count.
+std::map<std::pair<int, std::u16string>, int> MessagesOf(
+    const LJSONSchemaSubSchemaResultList& results) {
+  std::map<std::pair<int, std::u16string>, int> messages;
+  std::vector<const LJSONSchemaSubSchemaResult*> pending;
+  for (const auto& result : results) pending.push_back(&result);
+  while (!pending.empty()) {
+    const LJSONSchemaSubSchemaResult* result = pending.back();
+    pending.pop_back();
+    for (const auto& [kind, text] : result->messages) ++messages[{kind, text}];
+    for (const auto& nested : result->nested) pending.push_back(&nested);
+  }
+  return messages;
+}
+
 }  // namespace
+
+// Every scalar instance of the suite, against its schema: the streaming run,
+// which decides most scalars without the tree evaluator, reports what the
+// tree walk reports. (It names the value in its "enum" message.)
+TEST(JSONSchemaTestSuite, ScalarInstancesStreamAsTheTreeFinds) {
+  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+  for (const DraftFolder& draft : kDrafts) {
+    const fs::path root = kSuite / "tests" / draft.folder;
+    std::vector<fs::path> files;
+    // Not refRemote.json: the streaming run reads remote documents without
+    // the tree run's adoption of the draft, so "#foo" anchors of a remote
+    // draft-07 document resolve in one mode only (a difference of the runs'
+    // loaders, not of the scalar checks).
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "refRemote.json")
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      bool wellFormed = false;
+      auto groups =
+          ParseJSONTextToTree(std::u16string_view(Utf8ToUtf16(ReadFile(file))), true, wellFormed);
+      ASSERT_TRUE(groups && wellFormed && groups->GetChildCount() == 1) << file;
+      for (LJSONNode* group : groups->GetChild(0)->children) {
+        LJSONNode* schemaJSON = group->FindChildByName(u"schema");
+        LJSONNode* tests = group->FindChildByName(u"tests");
+        if (!schemaJSON || !tests) continue;
+        std::unique_ptr<LJSONNodeDoc> schemaDoc = AsDocument(schemaJSON);
+        LJSONNode* top = schemaDoc->GetChild(0);
+        if (draft.schemaURI && top->kind == kJSONNodeKindObject &&
+            !top->FindChildByName(u"$schema")) {
+          auto member = CreateJSONValueNode(kJSONValueString, u"$schema");
+          member->valueText = Utf8ToUtf16(draft.schemaURI);
+          member->parent = top;
+          top->InsertChildAt(member.release(), 0);
+        }
+        LJSONSchemaReferenceSets sets;
+        std::unique_ptr<LJSONSchemaNode> schema =
+            CreateSchemaFromJSONDocument(schemaDoc.get(), u"", true, sets);
+        ASSERT_TRUE(schema);
+        for (LJSONNode* test : tests->children) {
+          const LJSONNode* data = test->FindChildByName(u"data");
+          if (!data || data->kind != kJSONNodeKindValue) continue;
+          const auto* value = static_cast<const LJSONNodeValue*>(data);
+          const std::u16string text = value->valueSubtype == kJSONValueString
+                                          ? u"\"" + value->valueText + u"\""
+                                          : value->valueText;
+          SuiteLoader loader;
+          LJSONSchemaValidatorDraft4 treeRun;
+          treeRun.SetRootSchema(schema.get(), draft.draft, sets);
+          std::unique_ptr<LJSONNodeDoc> instance = AsDocument(data);
+          LJSONSchemaSubSchemaResultList tree;
+          LValidationFixList fixes;
+          treeRun.Validate(instance.get(), &loader, tree, false, fixes);
+          LJSONSchemaValidatorDraft4 streamRun;
+          streamRun.SetRootSchema(schema.get(), draft.draft, sets);
+          const LJSONSchemaStreamingResult streamed =
+              streamRun.ValidateLargeInstance(text, false, &loader);
+          auto expected = MessagesOf(tree);
+          auto got = MessagesOf(streamed.results);
+          // The enum message is the one the modes word apart.
+          for (auto* messages : {&expected, &got})
+            for (auto it = messages->begin(); it != messages->end();)
+              it = it->first.second.find(u"not found in enum array") != std::u16string::npos
+                       ? messages->erase(it)
+                       : std::next(it);
+          EXPECT_EQ(got, expected) << file.filename() << " " << Utf16ToUtf8(text);
+        }
+      }
+    }
+  }
+}
 
 TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
   TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
