@@ -37,13 +37,11 @@ std::unique_ptr<LJSONNodeDoc> LJSON_ANTLR_ImplBase::TakeRootDocument() {
   return std::move(rootDocument);
 }
 
-LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(LJSONNodeName name, std::u16string text,
+LJSONNodeValue* LJSON_ANTLR_ImplBase::AddValueNode(LJSONNodeName name, std::u16string_view text,
                                                    int subtype) {
   if (!currentNode) return nullptr;
-  auto* node = nodeBlocks.Make<LJSONNodeValue>();
-  if (!node) return nullptr;
+  auto* node = nodeBlocks.MakeValue(text);
   node->name = std::move(name);
-  node->valueText = std::move(text);
   node->valueSubtype = subtype;
   node->parent = currentNode;
   currentNode->AddChild(node);

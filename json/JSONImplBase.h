@@ -43,9 +43,9 @@ public:
   // Hands the tree over to the caller; null when already taken.
   std::unique_ptr<LJSONNodeDoc> TakeRootDocument();
   // When there is a current node: a new value node under it (parent linked),
-  // with that name, subtype (not range-checked) and text. Null otherwise.
-  // The texts are taken over.
-  LJSONNodeValue* AddValueNode(LJSONNodeName name, std::u16string text, int subtype);
+  // with that name, subtype (not range-checked) and text, which is copied
+  // into the node's block. Null otherwise.
+  LJSONNodeValue* AddValueNode(LJSONNodeName name, std::u16string_view text, int subtype);
   // The name for the next scalar: the pending name (taken); otherwise in tree
   // mode the current node's name; otherwise the innermost level's name;
   // otherwise empty.

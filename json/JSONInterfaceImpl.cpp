@@ -10,10 +10,14 @@
 namespace {
 
 // The text between one leading and one trailing double quote.
-std::u16string StripQuotes(std::u16string_view view) {
+std::u16string_view StripQuotesView(std::u16string_view view) {
   if (!view.empty() && view.front() == u'"') view.remove_prefix(1);
   if (!view.empty() && view.back() == u'"') view.remove_suffix(1);
-  return std::u16string(view);
+  return view;
+}
+
+std::u16string StripQuotes(std::u16string_view view) {
+  return std::u16string(StripQuotesView(view));
 }
 
 // An element name from a member name as written in the JSON text.
@@ -63,7 +67,9 @@ void LJSON_ANTLR_InterfaceImpl::OpenNode(LJSONNode* node) {
 }
 
 void LJSON_ANTLR_InterfaceImpl::CloseNode() {
-  if (currentNode) currentNode = currentNode->parent;
+  if (!currentNode) return;
+  nodeBlocks.PlaceChildren(currentNode->children);
+  currentNode = currentNode->parent;
 }
 
 void LJSON_ANTLR_InterfaceImpl::PushNamedObjectLevel() {
@@ -182,17 +188,23 @@ void LJSON_ANTLR_InterfaceImpl::OnComma(const LJSONParsePosition*) {
   if (InXMLMode()) Write(u"\n");
 }
 
+void LJSON_ANTLR_InterfaceImpl::TreeScalar(int subtype, std::u16string_view text,
+                                           const LJSONParsePosition* pos) {
+  CountContainerItem();
+  NoteNodePlace(pos);
+  if (LJSONNodeValue* node = AddValueNode(TakeTreeMemberName(), text, subtype)) {
+    node->textLine = nodeLine_;
+    node->textColumn = nodeColumn_;
+  }
+}
+
 void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool isString,
                                        const LJSONParsePosition* pos) {
-  CountContainerItem();
   if (InTreeMode()) {
-    NoteNodePlace(pos);
-    if (LJSONNodeValue* node = AddValueNode(TakeTreeMemberName(), std::move(text), subtype)) {
-      node->textLine = nodeLine_;
-      node->textColumn = nodeColumn_;
-    }
+    TreeScalar(subtype, text, pos);
     return;
   }
+  CountContainerItem();
   std::u16string name = TakeCurrentMemberName();
   if (InInstanceMode()) {
     AddInstanceEntry(BuildCurrentPath(name, false, quotePathNames), subtype, std::move(text));
@@ -217,26 +229,32 @@ void LJSON_ANTLR_InterfaceImpl::Scalar(int subtype, std::u16string text, bool is
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueString, StripQuotesView(EventText(text, pos)), pos);
   Scalar(kJSONValueString, StripQuotes(EventText(text, pos)), true, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnInteger(const char16_t* text, const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueInteger, EventText(text, pos), pos);
   Scalar(kJSONValueInteger, std::u16string(EventText(text, pos)), false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnDouble(const char16_t* text, const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueDouble, EventText(text, pos), pos);
   Scalar(kJSONValueDouble, std::u16string(EventText(text, pos)), false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnTrue(const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueBoolean, u"true", pos);
   Scalar(kJSONValueBoolean, u"true", false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnFalse(const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueBoolean, u"false", pos);
   Scalar(kJSONValueBoolean, u"false", false, pos);
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnNull(const LJSONParsePosition* pos) {
+  if (InTreeMode()) return TreeScalar(kJSONValueNull, u"null", pos);
   Scalar(kJSONValueNull, u"null", false, pos);
 }
 

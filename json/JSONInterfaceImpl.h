@@ -101,6 +101,8 @@ private:
   void AddInstanceEntry(std::u16string path, int32_t kind, std::u16string text);
   // A scalar in every mode; `text` is what the tree and the map keep.
   void Scalar(int subtype, std::u16string text, bool isString, const LJSONParsePosition* pos);
+  // The tree mode's part of it: the text is only viewed.
+  void TreeScalar(int subtype, std::u16string_view text, const LJSONParsePosition* pos);
   // Sets the place of the next node (tree mode): the pending member name's,
   // else the value token's at `pos`.
   void NoteNodePlace(const LJSONParsePosition* pos);

@@ -302,6 +302,7 @@ bool LJSONNodeValue::GetInt64(int64_t& value, bool keep) {
   if (keep) {
     intCache = parsed;
     intCacheValid = true;
+    doubleCacheValid = false;
   }
   return true;
 }
@@ -367,6 +368,7 @@ bool LJSONNodeValue::GetDouble(double& value, bool keep) {
   if (keep) {
     doubleCache = parsed;
     doubleCacheValid = true;
+    intCacheValid = false;
   }
   return true;
 }

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "json/GridBoxDataAccessor.h"
+#include "json/JSONChildList.h"
 #include "json/JSONNodeName.h"
+#include "json/JSONValueText.h"
 
 // Node kinds.
 enum : int32_t {
@@ -44,7 +46,7 @@ enum : int32_t {
 
 class LJSONNode : public LJSON_XMLGridBoxDataAccessorInterface {
 public:
-  using ChildList = std::vector<LJSONNode*>;
+  using ChildList = LJSONChildList;
 
   // Accessor interface for the grid.
   int GetAccessorKind() override { return 0; }
@@ -201,15 +203,16 @@ public:
 };
 
 class LJSONNodeValue : public LJSONNode {
-  // The flags of the number caches come first, so that they fill the padding
-  // after the base's fields (trees hold many nodes).
+  // The flags of the number cache come first, so that they fill the padding
+  // after the base's fields (trees hold many nodes). At most one is set: the
+  // cache holds the integer or the double last read with `keep`.
   bool intCacheValid = false;
   bool doubleCacheValid = false;
 
 public:
   LJSONNodeValue() : LJSONNode(kJSONNodeKindValue) {}
 
-  // Sets the text (null gives empty), drops both number caches and tells the
+  // Sets the text (null gives empty), drops the number cache and tells the
   // attached box.
   void SetValueText(const char16_t* text) override;
   void SetValueText(std::u16string text);
@@ -225,13 +228,16 @@ public:
 
   // The value as written: string content between the quotes with escapes
   // kept, numbers as written, "true", "false", "null". Code that assigns it
-  // directly must call InvalidateNumberCaches.
-  std::u16string valueText;
+  // directly must call InvalidateNumberCaches. A parsed tree keeps the
+  // characters in the node's block (LJSONValueText).
+  LJSONValueText valueText;
   void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
 
 private:
-  int64_t intCache = 0;
-  double doubleCache = 0;
+  union {
+    int64_t intCache;
+    double doubleCache = 0;
+  };
 };
 
 // A new node of the given kind (1 document, 2 object, 3 array, 4 value); null

@@ -1,5 +1,6 @@
 #include "json/JSONNodeBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "json/JSONNode.h"
 #include "platform/LargeBuffer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,7 +34,9 @@ constexpr size_t kAlignment = alignof(std::max_align_t);
 constexpr size_t kHeaderBytes =
     (sizeof(std::atomic<size_t>) + kAlignment - 1) / kAlignment * kAlignment;
 
-size_t RoundUp(size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+size_t RoundUp(size_t bytes) {
+  return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+}
 
 // A few emptied blocks are kept for the next trees: programs that parse many
 // small documents (a document re-parsed while the user types, a test suite)
@@ -153,4 +157,42 @@ void LJSONNodeBlocks::Release(void* room, size_t bytes) {
   const auto address = reinterpret_cast<std::uintptr_t>(room);
   TESLOOM_POISON(room, RoundUp(bytes));
   DropHold(reinterpret_cast<Block*>(address & ~(std::uintptr_t{kBlockBytes} - 1)));
+}
+
+// Longer texts go to the heap: a room that does not fit the rest of the block
+// leaves that rest unused, which for short rooms is little.
+constexpr size_t kMaxTextUnitsInBlock = 4096;
+
+LJSONNodeValue* LJSONNodeBlocks::MakeValue(std::u16string_view text) {
+  constexpr size_t kNodeBytes = sizeof(LJSONNodeValue);
+  static_assert(kNodeBytes % alignof(char16_t) == 0);
+  const size_t textBytes = (text.size() + 1) * sizeof(char16_t);
+  if (LJSONValueText::IsConstant(text) || text.size() > kMaxTextUnitsInBlock) {
+    LJSONNodeValue* node = Make<LJSONNodeValue>();
+    node->valueText = text;
+    return node;
+  }
+  void* room = Allocate(kNodeBytes + textBytes);
+  if (!room) throw std::bad_alloc();
+  auto* node = new (room) LJSONNodeValue;
+  node->MarkInBlock();
+  auto* units = reinterpret_cast<char16_t*>(static_cast<char*>(room) + kNodeBytes);
+  std::copy(text.begin(), text.end(), units);
+  units[text.size()] = 0;
+  node->valueText.SetBlockText(units, text.size());
+  return node;
+}
+
+void LJSONNodeBlocks::ReleaseText(const char16_t* text, size_t units) {
+  TESLOOM_POISON(text, units * sizeof(char16_t));
+}
+
+// Longer lists stay on the heap, for the same reason as long texts.
+constexpr size_t kMaxChildrenInBlock = 1024;
+
+void LJSONNodeBlocks::PlaceChildren(LJSONChildList& list) {
+  if (list.empty() || list.size() > kMaxChildrenInBlock || list.head_->inBlock) return;
+  void* room = Allocate(LJSONChildList::RoomBytes(list.size()));
+  if (!room) return;  // the list stays on the heap
+  list.MoveInto(room);
 }

@@ -18,6 +18,10 @@
 
 #include <cstddef>
 #include <new>
+#include <string_view>
+
+class LJSONChildList;
+class LJSONNodeValue;
 
 class LJSONNodeBlocks {
 public:
@@ -42,12 +46,27 @@ public:
     return node;
   }
 
+  // A new value node with `text` as its value text. The characters go into
+  // the node's own room, right behind it, and so live and go with it; the
+  // literals and texts too long for a block get the text's usual storage.
+  // Throws std::bad_alloc like Make.
+  LJSONNodeValue* MakeValue(std::u16string_view text);
+
+  // Moves a finished child list from the heap into a block at its exact
+  // size (short lists only; the others stay where they are). The list works
+  // on as before: growing moves it back to the heap.
+  void PlaceChildren(LJSONChildList& list);
+
   // Room for `bytes` (at most what a block holds beside its header), aligned
   // for any node; null when memory runs out.
   void* Allocate(size_t bytes);
   // Called once for each room that Allocate gave, after its node is
   // destroyed, with the size asked for; frees the block with its last room.
   static void Release(void* room, size_t bytes);
+  // Called when a value text placed by MakeValue is dropped (its `units`
+  // include the closing zero): under AddressSanitizer a later use of them is
+  // reported.
+  static void ReleaseText(const char16_t* text, size_t units);
   // The chunks held from the system now (for tests: freed trees give theirs
   // back).
   static size_t ChunksHeld();

@@ -106,7 +106,7 @@ bool FindFirstEqualItems(const LJSONNode* array, size_t& first, size_t& second) 
   // first later item of a class that meets it is its smallest partner. One
   // flat array of (hash, position) pairs, sorted once, costs no allocation
   // per item (a hash map did, which dominated arrays of a million items).
-  const std::vector<LJSONNode*>& items = array->children;
+  const LJSONNode::ChildList& items = array->children;
   std::vector<std::pair<size_t, size_t>> byHash;  // (hash, position)
   byHash.reserve(items.size());
   const std::hash<std::u16string> hash;

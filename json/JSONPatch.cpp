@@ -28,7 +28,7 @@ bool IsStringValue(const LJSONNode* node) {
   return node && node->kind == kJSONNodeKindValue && node->valueSubtype == kJSONValueString;
 }
 
-const std::u16string& ValueText(const LJSONNode* node) {
+const LJSONValueText& ValueText(const LJSONNode* node) {
   return static_cast<const LJSONNodeValue*>(node)->valueText;
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-const std::u16string& ValueTextOf(const LJSONNode* node) {
-  static const std::u16string kEmpty;
+const LJSONValueText& ValueTextOf(const LJSONNode* node) {
+  static const LJSONValueText kEmpty;
   if (node->kind != kJSONNodeKindValue) return kEmpty;
   return static_cast<const LJSONNodeValue*>(node)->valueText;
 }
@@ -45,7 +45,7 @@ uint32_t ParseSchemaTypeKeyword(const LJSONNode* object, std::vector<std::u16str
   const LJSONNode* type = object->FindChildByName(u"type");
   if (!type) return kSchemaTypeAny;
   if (type->kind == kJSONNodeKindValue) {
-    const std::u16string& text = ValueTextOf(type);
+    const LJSONValueText& text = ValueTextOf(type);
     uint32_t flag = SchemaTypeNameToFlag(text);
     if (flag == 0) unknown.push_back(text);
     return flag;
@@ -347,7 +347,7 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
 
   if (draft >= kSchemaDraft2019) {
     if (StoreScalarKeyword(u"$anchor", m)) {
-      const std::u16string& text = ValueTextOf(m);
+      const LJSONValueText& text = ValueTextOf(m);
       if (!text.empty()) sets.anchors.emplace(text, this);
       return true;
     }
@@ -371,7 +371,7 @@ bool LJSONSchemaNode::LoadMember(const LJSONNode* m, bool asGroup, LJSONSchemaRe
 
   if (draft >= kSchemaDraft2020) {
     if (StoreScalarKeyword(u"$dynamicAnchor", m)) {
-      const std::u16string& text = ValueTextOf(m);
+      const LJSONValueText& text = ValueTextOf(m);
       if (!text.empty()) sets.dynamicAnchors.emplace(text, this);
       return true;
     }

@@ -36,7 +36,7 @@ const LJSONNode* ValueMember(const LJSONNode* node, std::u16string_view name) {
   return member && member->kind == kJSONNodeKindValue ? member : nullptr;
 }
 
-const std::u16string& ValueText(const LJSONNode* node) {
+const LJSONValueText& ValueText(const LJSONNode* node) {
   return static_cast<const LJSONNodeValue*>(node)->valueText;
 }
 

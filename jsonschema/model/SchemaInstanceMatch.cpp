@@ -15,7 +15,7 @@ namespace {
 bool ScalarsEqual(const LJSONSchemaNode& literal, const LJSONNode& instance) {
   const int a = literal.GetValueSubtype();
   const int b = instance.valueSubtype;
-  const std::u16string& text = static_cast<const LJSONNodeValue&>(instance).valueText;
+  const LJSONValueText& text = static_cast<const LJSONNodeValue&>(instance).valueText;
   const bool aNumber = a == kJSONValueInteger || a == kJSONValueDouble;
   const bool bNumber = b == kJSONValueInteger || b == kJSONValueDouble;
   if (aNumber || bNumber)

@@ -8,7 +8,7 @@
 namespace {
 
 // The value text of the member `name` when it is a plain value.
-const std::u16string* MemberValueText(const LJSONNode* object, std::u16string_view name) {
+const LJSONValueText* MemberValueText(const LJSONNode* object, std::u16string_view name) {
   const LJSONNode* member = object->FindChildByName(name);
   if (!member || member->kind != kJSONNodeKindValue) return nullptr;
   return &static_cast<const LJSONNodeValue*>(member)->valueText;
@@ -61,12 +61,11 @@ std::u16string ResolveCustomFormatsPath(std::u16string_view settingPath) {
   return GetSettingsFilePath(kCustomFormatsFileName);
 }
 
-void CollectCustomFormatPatterns(const std::vector<LJSONNode*>& elements,
-                                 LCustomFormatTable& table) {
+void CollectCustomFormatPatterns(std::span<LJSONNode* const> elements, LCustomFormatTable& table) {
   for (const LJSONNode* element : elements) {
     if (!element || element->kind != kJSONNodeKindObject) continue;
-    const std::u16string* name = MemberValueText(element, u"format");
-    const std::u16string* expression = MemberValueText(element, u"regex");
+    const LJSONValueText* name = MemberValueText(element, u"format");
+    const LJSONValueText* expression = MemberValueText(element, u"regex");
     if (!name || !expression || name->empty()) continue;
     table.emplace(*name, *expression);  // the first definition of a name wins
   }

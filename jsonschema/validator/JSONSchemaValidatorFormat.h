@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,4 @@ std::u16string ResolveCustomFormatsPath(std::u16string_view settingPath);
 // Adds the (name, expression) pair of every usable element to `table`: an
 // object with value members "format" (not empty) and "regex". Names already
 // in the table keep their first expression; other elements are skipped.
-void CollectCustomFormatPatterns(const std::vector<LJSONNode*>& elements,
-                                 LCustomFormatTable& table);
+void CollectCustomFormatPatterns(std::span<LJSONNode* const> elements, LCustomFormatTable& table);

@@ -54,7 +54,7 @@ bool ReadsAsNumber(const std::u16string& text) {
   return error == std::errc() && end == ascii.data() + ascii.size();
 }
 
-const std::u16string& ValueTextOf(const LJSONNode* node) {
+const LJSONValueText& ValueTextOf(const LJSONNode* node) {
   return static_cast<const LJSONNodeValue*>(node)->valueText;
 }
 

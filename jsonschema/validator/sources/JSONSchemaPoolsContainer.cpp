@@ -38,7 +38,7 @@ bool AddPoolFromJSON(const LJSONNode* object, std::u16string_view baseFolder,
   const LJSONNode* entries = object->FindChildByName(u"entries");
   if (!idMember || !entries || entries->kind != kJSONNodeKindArray) return false;
   if (idMember->kind != kJSONNodeKindValue) return false;
-  const std::u16string& id = static_cast<const LJSONNodeValue*>(idMember)->valueText;
+  const LJSONValueText& id = static_cast<const LJSONNodeValue*>(idMember)->valueText;
   if (id.empty()) return false;
   pool = LJSONSchemaPool(id);
 

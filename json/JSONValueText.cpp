@@ -1,0 +1,92 @@
+#include "json/JSONValueText.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "json/JSONNodeBlocks.h"
+
+namespace {
+
+// The literals every node of that value shares instead of a copy.
+const char16_t* ConstantText(std::u16string_view text) {
+  if (text.empty()) return u"";
+  if (text == u"true") return u"true";
+  if (text == u"false") return u"false";
+  if (text == u"null") return u"null";
+  return nullptr;
+}
+
+}  // namespace
+
+bool LJSONValueText::IsConstant(std::u16string_view text) {
+  return ConstantText(text) != nullptr;
+}
+
+LJSONValueText::LJSONValueText(LJSONValueText&& other) {
+  if (other.storage_ == Storage::Heap) {
+    data_ = other.data_;
+    size_ = other.size_;
+    storage_ = Storage::Heap;
+    other.data_ = u"";
+    other.size_ = 0;
+    other.storage_ = Storage::Constant;
+  } else {
+    Assign(other.view());
+  }
+}
+
+LJSONValueText& LJSONValueText::operator=(const LJSONValueText& other) {
+  if (this != &other) Assign(other.view());
+  return *this;
+}
+
+LJSONValueText& LJSONValueText::operator=(LJSONValueText&& other) {
+  if (this == &other) return *this;
+  if (other.storage_ != Storage::Heap) return *this = other.view();
+  Drop();
+  data_ = other.data_;
+  size_ = other.size_;
+  storage_ = Storage::Heap;
+  other.data_ = u"";
+  other.size_ = 0;
+  other.storage_ = Storage::Constant;
+  return *this;
+}
+
+void LJSONValueText::Assign(std::u16string_view text) {
+  if (const char16_t* constant = ConstantText(text)) {
+    Drop();
+    data_ = constant;
+    size_ = static_cast<uint32_t>(text.size());
+    return;
+  }
+  if (text.size() >= std::numeric_limits<uint32_t>::max())
+    throw std::length_error("JSON value text too long");
+  // The new characters are made before the old ones go: `text` may view them.
+  auto* units = new char16_t[text.size() + 1];
+  std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+  units[text.size()] = 0;
+  Drop();
+  data_ = units;
+  size_ = static_cast<uint32_t>(text.size());
+  storage_ = Storage::Heap;
+}
+
+void LJSONValueText::SetBlockText(const char16_t* units, size_t size) {
+  Drop();
+  data_ = units;
+  size_ = static_cast<uint32_t>(size);
+  storage_ = Storage::Block;
+}
+
+void LJSONValueText::Drop() {
+  if (storage_ == Storage::Heap) {
+    delete[] data_;
+  } else if (storage_ == Storage::Block) {
+    LJSONNodeBlocks::ReleaseText(data_, size_ + 1);
+  }
+  data_ = u"";
+  size_ = 0;
+  storage_ = Storage::Constant;
+}

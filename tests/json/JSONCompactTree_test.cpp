@@ -1,0 +1,268 @@
+// A parsed tree keeps its value texts and short child lists in its node
+// blocks. These tests read, copy, edit and move such texts and lists, also
+// after their tree is gone, so that the sanitizer build sees every text and
+// list read only while its room lives.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "json/JSONChildList.h"
+#include "json/JSONNode.h"
+#include "json/JSONNodeBlocks.h"
+#include "json/JSONParser.h"
+#include "json/JSONValueText.h"
+
+namespace {
+
+std::unique_ptr<LJSONNodeDoc> Parse(const std::u16string& text) {
+  bool wellFormed = false;
+  auto doc = ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
+  EXPECT_TRUE(doc && wellFormed);
+  return doc;
+}
+
+LJSONNodeValue* ValueAt(LJSONNode* node, size_t index) {
+  LJSONNode* child = node->GetChild(index);
+  EXPECT_TRUE(child && child->kind == kJSONNodeKindValue);
+  return static_cast<LJSONNodeValue*>(child);
+}
+
+struct ValueCase {
+  const char* label;
+  std::u16string written;  // the value as it stands in the array
+  std::u16string text;     // its value text: escapes kept, no quotes
+  int subtype;
+};
+
+std::vector<ValueCase> ValueCases() {
+  const std::u16string longText(5000, u'x');  // beyond what goes into a block
+  return {
+      {"plain string", u"\"abc def\"", u"abc def", kJSONValueString},
+      {"empty string", u"\"\"", u"", kJSONValueString},
+      {"escapes kept", u"\"a\\\"b\\\\c\\u00e9\\n\"", u"a\\\"b\\\\c\\u00e9\\n", kJSONValueString},
+      {"outside the BMP", u"\"\U0001F600 x\"", u"\U0001F600 x", kJSONValueString},
+      {"integer", u"-12345678901234", u"-12345678901234", kJSONValueInteger},
+      {"double", u"6.02e23", u"6.02e23", kJSONValueDouble},
+      {"true", u"true", u"true", kJSONValueBoolean},
+      {"false", u"false", u"false", kJSONValueBoolean},
+      {"null", u"null", u"null", kJSONValueNull},
+      {"string that reads like a literal", u"\"null\"", u"null", kJSONValueString},
+      {"long string", u"\"" + longText + u"\"", longText, kJSONValueString},
+  };
+}
+
+// Every value reads as written, zero-terminated, in arrays and as members,
+// and a second tree of the same values reads the same after the first went.
+TEST(JSONCompactTree, ValueTextsReadAsWritten) {
+  const std::vector<ValueCase> cases = ValueCases();
+  std::u16string array = u"[", object = u"{";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    array += (i ? u"," : u"") + cases[i].written;
+    object += (i ? u",\"m" : u"\"m") + std::u16string(1, u'a' + i) + u"\": " + cases[i].written;
+  }
+  auto expectCases = [&cases](LJSONNode* container) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].label);
+      LJSONNodeValue* value = ValueAt(container, i);
+      EXPECT_EQ(value->valueSubtype, cases[i].subtype);
+      EXPECT_TRUE(value->valueText == cases[i].text);
+      EXPECT_EQ(value->valueText.size(), cases[i].text.size());
+      EXPECT_EQ(value->valueText.c_str()[value->valueText.size()], u'\0');
+      std::u16string got;
+      value->GetValueText(got);
+      EXPECT_EQ(got, cases[i].text);
+    }
+  };
+  auto first = Parse(array + u"]");
+  expectCases(first->GetChild(0));
+  auto second = Parse(object + u"}");
+  first.reset();
+  expectCases(second->GetChild(0));
+  // The plain texts live in the blocks, not one heap string each.
+  EXPECT_TRUE(ValueAt(second->GetChild(0), 0)->valueText.InBlock());
+}
+
+// Texts taken out of a parsed tree in every way a caller can stay right
+// after the tree and its blocks are gone.
+TEST(JSONCompactTree, TextsTakenFromATreeOutliveIt) {
+  auto doc = Parse(u"[\"first text\", \"second text\", \"third text\", 17, \"fifth\"]");
+  LJSONNode* array = doc->GetChild(0);
+  LJSONValueText copied = ValueAt(array, 0)->valueText;
+  LJSONValueText moved(std::move(ValueAt(array, 1)->valueText));
+  std::u16string asString = ValueAt(array, 2)->valueText;
+  LJSONValueText assigned;
+  assigned = ValueAt(array, 4)->valueText;
+  auto heapNode = CreateJSONValueNode(kJSONValueString, nullptr);
+  heapNode->valueText = std::move(ValueAt(array, 2)->valueText);
+  // A node moved out of the tree keeps its text in its block.
+  LJSONNode* kept = array->GetChild(3);
+  array->RemoveChild(kept);
+  std::unique_ptr<LJSONNode> keptNode(kept);
+  doc.reset();
+  EXPECT_TRUE(copied == u"first text");
+  EXPECT_TRUE(moved == u"second text");
+  EXPECT_EQ(asString, u"third text");
+  EXPECT_TRUE(assigned == u"fifth");
+  EXPECT_TRUE(heapNode->valueText == u"third text");
+  int64_t number = 0;
+  EXPECT_TRUE(static_cast<LJSONNodeValue*>(keptNode.get())->GetInt64(number, true));
+  EXPECT_EQ(number, 17);
+}
+
+// Editing a parsed value replaces its block text; the number cache holds one
+// number at a time and follows every change of the text.
+TEST(JSONCompactTree, EditedValuesAndTheirNumberCache) {
+  auto doc = Parse(u"[12, \"name\", 2.5]");
+  LJSONNode* array = doc->GetChild(0);
+  LJSONNodeValue* number = ValueAt(array, 0);
+  int64_t integer = 0;
+  double real = 0;
+  ASSERT_TRUE(number->GetInt64(integer, true));
+  ASSERT_TRUE(number->GetDouble(real, true));
+  EXPECT_EQ(real, 12.0);
+  ASSERT_TRUE(number->GetInt64(integer, true));
+  EXPECT_EQ(integer, 12);
+  number->SetValueText(u"-7");
+  ASSERT_TRUE(number->GetInt64(integer, true));
+  EXPECT_EQ(integer, -7);
+  ASSERT_TRUE(number->GetDouble(real, true));
+  EXPECT_EQ(real, -7.0);
+  number->SetValueText(std::u16string(u"0.25"));
+  EXPECT_FALSE(number->GetInt64(integer, true));
+  ASSERT_TRUE(number->GetDouble(real, true));
+  EXPECT_EQ(real, 0.25);
+
+  LJSONNodeValue* name = ValueAt(array, 1);
+  name->SetValueText(name->valueText.c_str());  // a text set from itself
+  EXPECT_TRUE(name->valueText == u"name");
+  name->valueText = name->valueText.view().substr(1);
+  EXPECT_TRUE(name->valueText == u"ame");
+  EXPECT_FALSE(name->valueText.InBlock());
+  ValueAt(array, 2)->valueText = name->valueText;
+  doc->GetChild(0)->name = u"renamed";
+  const auto copy = doc->DeepCopy();
+  doc.reset();
+  EXPECT_TRUE(ValueAt(copy->GetChild(0), 2)->valueText == u"ame");
+  EXPECT_EQ(copy->GetChild(0)->name, u"renamed");
+}
+
+// The child list against std::vector under random edits, starting from an
+// empty list and from one that the tree builder placed in a block.
+TEST(JSONCompactTree, ChildListFollowsAVector) {
+  std::vector<LJSONNode*> tokens;
+  for (int i = 0; i < 64; ++i) tokens.push_back(reinterpret_cast<LJSONNode*>(uintptr_t(i + 1) * 8));
+  for (const bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "placed in a block" : "on the heap");
+    std::mt19937 random(placed ? 7 : 3);
+    LJSONNodeBlocks blocks;
+    LJSONChildList list;
+    std::vector<LJSONNode*> model;
+    for (int i = 0; i < 5; ++i) {
+      list.push_back(tokens[i]);
+      model.push_back(tokens[i]);
+    }
+    if (placed) blocks.PlaceChildren(list);
+    for (int step = 0; step < 2000; ++step) {
+      LJSONNode* token = tokens[random() % tokens.size()];
+      const size_t at = model.empty() ? 0 : random() % (model.size() + 1);
+      switch (random() % 7) {
+        case 0:
+        case 1:
+          list.push_back(token);
+          model.push_back(token);
+          break;
+        case 2:
+          list.insert(list.begin() + at, token);
+          model.insert(model.begin() + at, token);
+          break;
+        case 3:
+          if (at < model.size()) {
+            list.erase(list.begin() + at);
+            model.erase(model.begin() + at);
+          }
+          break;
+        case 4:
+          if (!model.empty()) {
+            list.pop_back();
+            model.pop_back();
+          }
+          break;
+        case 5:
+          if (at < model.size()) {
+            const size_t end = at + random() % (model.size() - at + 1);
+            list.erase(list.begin() + at, list.begin() + end);
+            model.erase(model.begin() + at, model.begin() + end);
+          }
+          break;
+        case 6:
+          if (step % 50 == 0) {
+            LJSONChildList copy = list;
+            list = std::move(copy);
+            blocks.PlaceChildren(list);
+          }
+          break;
+      }
+      ASSERT_EQ(list.size(), model.size()) << "step " << step;
+      ASSERT_TRUE(std::equal(list.begin(), list.end(), model.begin(), model.end()))
+          << "step " << step;
+    }
+    list.clear();
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+// Containers of a parsed tree whose lists sit in blocks are edited as the
+// window does: items inserted, removed and moved between trees.
+TEST(JSONCompactTree, PlacedChildListsTakeEdits) {
+  auto first = Parse(u"[{\"a\": 1, \"b\": [1, 2, 3]}, {\"c\": true}]");
+  auto second = Parse(u"{\"list\": [\"x\"]}");
+  LJSONNode* inner = first->GetChild(0)->GetChild(0)->GetChild(1);  // [1, 2, 3]
+  LJSONNode* target = second->GetChild(0)->GetChild(0);             // ["x"]
+  for (int i = 0; i < 20; ++i) {
+    auto item = CreateJSONValueNode(kJSONValueInteger, nullptr);
+    item->valueText = u"100";
+    item->parent = inner;
+    inner->InsertChildAt(item.release(), 1);
+  }
+  ASSERT_EQ(inner->GetChildCount(), 23u);
+  LJSONNode* moving = inner->GetChild(0);
+  inner->RemoveChild(moving);
+  moving->parent = target;
+  target->InsertChildAt(moving, 0);
+  LJSONNode* object = first->GetChild(0)->GetChild(1);
+  first->GetChild(0)->RemoveChild(object);
+  object->parent = target;
+  target->AddChild(object);
+  first.reset();
+  ASSERT_EQ(target->GetChildCount(), 3u);
+  EXPECT_EQ(target->IndexOfChild(object), 2);
+  EXPECT_TRUE(ValueAt(target, 0)->valueText == u"1");
+  EXPECT_TRUE(ValueAt(target, 1)->valueText == u"x");
+  EXPECT_EQ(object->GetChild(0)->name, u"c");
+  std::u16string pointer;
+  BuildJSONPointer(object->GetChild(0), pointer);
+  EXPECT_EQ(pointer, u"/list/2/c");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(JSONCompactTreeDeathTest, AReplacedBlockTextIsReportedWhenRead) {
+  auto doc = Parse(u"[\"a text in the block\"]");
+  LJSONNodeValue* value = ValueAt(doc->GetChild(0), 0);
+  ASSERT_TRUE(value->valueText.InBlock());
+  const char16_t* old = value->valueText.data();
+  value->SetValueText(u"new");
+  EXPECT_DEATH(
+      {
+        volatile char16_t c = old[2];
+        (void)c;
+      },
+      "use-after-poison");
+}
+#endif
+
+}  // namespace
