@@ -54,22 +54,44 @@ LJSONValueText& LJSONValueText::operator=(LJSONValueText&& other) {
   return *this;
 }
 
+// A heap text keeps its capacity in the two units before its characters, so
+// that a node whose text is set over and over (the streaming validator reuses
+// one node for every scalar) allocates only when a text outgrows it.
+constexpr size_t kCapacityUnits = 2;
+
+uint32_t LJSONValueText::HeapCapacity() const {
+  uint32_t capacity = 0;
+  std::memcpy(&capacity, data_ - kCapacityUnits, sizeof capacity);
+  return capacity;
+}
+
 void LJSONValueText::Assign(std::u16string_view text) {
+  if (storage_ == Storage::Heap && text.size() <= HeapCapacity()) {
+    // memmove: `text` may view these very characters.
+    auto* units = const_cast<char16_t*>(data_);
+    std::memmove(units, text.data(), text.size() * sizeof(char16_t));
+    units[text.size()] = 0;
+    size_ = static_cast<uint32_t>(text.size());
+    return;
+  }
   if (const char16_t* constant = ConstantText(text)) {
     Drop();
     data_ = constant;
     size_ = static_cast<uint32_t>(text.size());
     return;
   }
-  if (text.size() >= std::numeric_limits<uint32_t>::max())
+  if (text.size() >= std::numeric_limits<uint32_t>::max() - kCapacityUnits - 1)
     throw std::length_error("JSON value text too long");
   // The new characters are made before the old ones go: `text` may view them.
-  auto* units = new char16_t[text.size() + 1];
+  const auto capacity = static_cast<uint32_t>(text.size());
+  auto* room = new char16_t[kCapacityUnits + text.size() + 1];
+  std::memcpy(room, &capacity, sizeof capacity);
+  char16_t* units = room + kCapacityUnits;
   std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
   units[text.size()] = 0;
   Drop();
   data_ = units;
-  size_ = static_cast<uint32_t>(text.size());
+  size_ = capacity;
   storage_ = Storage::Heap;
 }
 
@@ -82,7 +104,7 @@ void LJSONValueText::SetBlockText(const char16_t* units, size_t size) {
 
 void LJSONValueText::Drop() {
   if (storage_ == Storage::Heap) {
-    delete[] data_;
+    delete[](data_ - kCapacityUnits);
   } else if (storage_ == Storage::Block) {
     LJSONNodeBlocks::ReleaseText(data_, size_ + 1);
   }

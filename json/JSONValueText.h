@@ -7,7 +7,8 @@
 //  - the node's own room in a node block (the tree builder puts a parsed
 //    value's characters right behind its node, so a big tree needs no heap
 //    string per value and frees its texts with its blocks);
-//  - a heap copy owned by this text (every assigned text, copies).
+//  - a heap copy owned by this text (every assigned text, copies), whose
+//    room is reused by later assignments that fit it.
 // Copying or moving never hands a text in a block to another holder: the copy
 // gets characters of its own, so a text taken out of a node stays valid after
 // the node and its block are gone. The characters are always followed by a
@@ -104,6 +105,7 @@ private:
   enum class Storage : uint8_t { Constant, Heap, Block };
   void Assign(std::u16string_view text);
   void Drop();
+  uint32_t HeapCapacity() const;
 
   const char16_t* data_ = u"";
   uint32_t size_ = 0;
