@@ -12,6 +12,13 @@
 void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
     const LJSONNode* array, LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  ValidateArrayKeywords(array, schema, PlanOf(schema, run), context, run, output, fixGeneration);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
+    const LJSONNode* array, LJSONSchemaNode* schema, const LJSONSchemaNodePlan& plan,
+    const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
   if (!array) return;
   const int64_t count = static_cast<int64_t>(array->GetChildCount());
 
@@ -24,7 +31,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
                   FormatText(validator_messages::kMaxItems, count, context.maxItems), array, schema,
                   nullptr, output, u"maxItems");
 
-  LJSONSchemaNode* items = schema->GetItemsGroup();
+  LJSONSchemaNode* items = plan.Group(kSchemaGroupItems);
   bool singleItemsSchema = false;
   auto validateItem = [&](size_t index, LJSONSchemaNode* itemSchema) {
     ValidateChild(array, array->children[index], itemSchema, kSchemaGroupUnevaluatedItems, run,
@@ -33,7 +40,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
 
   if (draft >= kSchemaDraft2020) {
     size_t covered = 0;
-    LJSONSchemaNode* prefix = schema->FindGroup(kSchemaGroupPrefixItems);
+    LJSONSchemaNode* prefix = plan.Group(kSchemaGroupPrefixItems);
     if (prefix && prefix->GetJSONKind() == kJSONNodeKindArray) {
       for (; covered < array->children.size() && covered < prefix->GetChildCount(); ++covered) {
         if (IsStopRequested()) return;
@@ -61,7 +68,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
         if (IsStopRequested()) return;
         validateItem(i, items->GetChildren()[i]);
       }
-      LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
+      LJSONSchemaNode* additional = plan.Group(kSchemaGroupAdditionalItems);
       const bool literal = context.additionalItemsSet ||
                            (additional && additional->GetJSONKind() == kJSONNodeKindValue);
       const bool literalTrue =
@@ -98,7 +105,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
                              static_cast<int64_t>(second)),
                   array->children[first], schema, nullptr, output);
 
-  LJSONSchemaNode* contains = draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr;
+  LJSONSchemaNode* contains = draft >= kSchemaDraft06 ? plan.Group(kSchemaGroupContains) : nullptr;
   if (!contains) return;
   const bool bounds = draft >= kSchemaDraft2019;
   const int32_t minContains = bounds ? context.minContains : -1;

@@ -8,6 +8,7 @@
 // The draft of a run decides every draft test; a schema without a recognised
 // "$schema" (draft 5) follows the rules of the newest draft.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,7 @@
 class LDocumentLoader;
 class LJSONNode;
 class LJSONSchemaNode;
+class LSchemaPatternSearch;
 class LSchemaRegexCache;
 class LJSONSchemaStreamingValidation;
 class LJSONSchemaStreamingFindingsTarget;
@@ -82,12 +84,63 @@ struct LJSONSchemaHistoryRecord {
 using LEvaluatedChildren = std::multimap<const LJSONNode*, const LJSONSchemaNode*>;
 using LEvaluatedMap = std::map<const LJSONNode*, LEvaluatedChildren>;
 
+// Hashes texts and their views alike, so that maps keyed by text are
+// searched with a view.
+struct LJSONSchemaTextHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view text) const {
+    return std::hash<std::u16string_view>{}(text);
+  }
+};
+
+// What a run works out once about a schema node, so that its visits search
+// neither its children nor its keywords again.
+struct LJSONSchemaNodePlan {
+  // Slots of groupNodes: every keyword group number is below it.
+  static constexpr size_t kGroupSlots = 32;
+  LJSONSchemaWalkContext* context = nullptr;  // the run's walk context of the node
+  uint32_t groups = 0;                        // 1 << group for each keyword group present
+  bool hasRef = false;                        // "$ref"
+  bool hasDynamicRef = false;                 // "$recursiveRef" or "$dynamicRef"
+  // The first child of each keyword group (LJSONSchemaNode::FindGroup).
+  std::array<LJSONSchemaNode*, kGroupSlots> groupNodes{};
+  // "properties": the first child for each member name, by its decoded text.
+  std::unordered_map<std::u16string, LJSONSchemaNode*, LJSONSchemaTextHash, std::equal_to<>>
+      properties;
+  // "patternProperties": each child with its decoded pattern and compiled
+  // search, made when the first member is checked.
+  struct Pattern {
+    LJSONSchemaNode* schema = nullptr;
+    std::u16string pattern;
+    const LSchemaPatternSearch* search = nullptr;
+  };
+  std::vector<Pattern> patterns;
+  bool patternsMade = false;
+
+  LJSONSchemaNode* Group(int32_t group) const {
+    return group >= 0 && static_cast<size_t>(group) < kGroupSlots ? groupNodes[group] : nullptr;
+  }
+  // The child of "properties" whose name stands for the member `name`
+  // (escaped as in the source text), as FindChildByMemberName finds it.
+  LJSONSchemaNode* PropertyFor(std::u16string_view name) const;
+};
+
 // What every node evaluation of one run shares.
 struct LJSONSchemaValidationRun {
   LDocumentLoader* loader = nullptr;
   uint64_t stepCounter = 0;
   LJSONSchemaLoadedDocuments* loadedDocuments = nullptr;
   std::unordered_map<const LJSONSchemaNode*, LJSONSchemaWalkContext> walkContexts;
+  // The plan of each schema node the walk entered; its context lies in
+  // walkContexts.
+  std::unordered_map<const LJSONSchemaNode*, LJSONSchemaNodePlan> plans;
+  // The plans met last, by a hash of the node's address: most visits find
+  // theirs here. Plans stay where they are for the whole run.
+  struct RecentPlan {
+    const LJSONSchemaNode* schema = nullptr;
+    LJSONSchemaNodePlan* plan = nullptr;
+  };
+  std::array<RecentPlan, 64> recentPlans{};
   // (fragment, reference target) -> node the fragment leads to.
   std::map<std::pair<std::u16string, const LJSONSchemaNode*>, LJSONSchemaNode*> pointerCache;
   // Schema node holding "$ref" -> the node it leads to, or null and why not.
@@ -344,11 +397,16 @@ private:
                               const LJSONSchemaWalkContext& context,
                               LJSONSchemaSubSchemaResult& result, LJSONSchemaValidationRun& run);
   void EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance, LJSONSchemaValidationRun& run,
-                 const LJSONSchemaWalkContext*& context);
+                 LJSONSchemaNodePlan*& plan);
+  // The node's plan in `run`, made (with its walk context) at the first call.
+  LJSONSchemaNodePlan& PlanOf(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
+  // The pattern list of a plan whose node has "patternProperties".
+  const std::vector<LJSONSchemaNodePlan::Pattern>& PatternsOf(LJSONSchemaNodePlan& plan,
+                                                              LJSONSchemaValidationRun& run);
   void LeaveNode(LJSONSchemaNode* schema);
   void WriteHistoryRecord(const LJSONNode* instance);
   void EvaluateKeywords(const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
-                        const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+                        LJSONSchemaNodePlan& plan, LJSONSchemaValidationRun& run,
                         LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   // What the schema's "$ref" leads to, resolved once per run; the tree walk
   // and streaming runs share it. A null target comes with the finding's text.
@@ -361,12 +419,20 @@ private:
                                 LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
                                 LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   void ValidateCombinators(const LJSONNode* instance, const LJSONNode* parent,
-                           LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                           const LJSONSchemaNodePlan& plan, LJSONSchemaValidationRun& run,
                            LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   void ValidateValueKeywords(const LJSONNode* instance, const LJSONNode* parent,
-                             LJSONSchemaNode* schema, const LJSONSchemaWalkContext& context,
+                             LJSONSchemaNode* schema, LJSONSchemaNodePlan& plan,
                              const Detection& detection, LJSONSchemaValidationRun& run,
                              LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateObjectKeywords(const LJSONNode* object, const LJSONNode* parent,
+                              LJSONSchemaNode* schema, LJSONSchemaNodePlan& plan,
+                              const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+                              LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  void ValidateArrayKeywords(const LJSONNode* array, LJSONSchemaNode* schema,
+                             const LJSONSchemaNodePlan& plan, const LJSONSchemaWalkContext& context,
+                             LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output,
+                             bool fixGeneration);
   // Checks a member or item against `schema` into `output`, recording it as
   // evaluated for `group` when it passes.
   void ValidateChild(const LJSONNode* container, const LJSONNode* child, LJSONSchemaNode* schema,

@@ -12,6 +12,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -223,8 +224,8 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
   if (!CountEvaluation(run, schema)) return;
   ++run.depth;
 
-  const LJSONSchemaWalkContext* context = nullptr;
-  EnterNode(schema, instance, run, context);
+  LJSONSchemaNodePlan* plan = nullptr;
+  EnterNode(schema, instance, run, plan);
   // Left also when a failed allocation unwinds the walk: the path must not
   // keep entries of a run that is over.
   struct Leave {
@@ -236,7 +237,7 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
       --run.depth;
     }
   } leave{*this, schema, run};
-  EvaluateKeywords(instance, parent, schema, *context, run, output, fixGeneration);
+  EvaluateKeywords(instance, parent, schema, *plan, run, output, fixGeneration);
 }
 
 bool LJSONSchemaValidatorDraft4::CountEvaluation(LJSONSchemaValidationRun& run,
@@ -264,18 +265,52 @@ bool LJSONSchemaValidatorDraft4::CountEvaluation(LJSONSchemaValidationRun& run,
   return true;
 }
 
-void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance,
-                                           LJSONSchemaValidationRun& run,
-                                           const LJSONSchemaWalkContext*& context) {
-  const bool history = (optionFlags & kValidatorOptionHistory) != 0;
+LJSONSchemaNodePlan& LJSONSchemaValidatorDraft4::PlanOf(LJSONSchemaNode* schema,
+                                                        LJSONSchemaValidationRun& run) {
+  LJSONSchemaValidationRun::RecentPlan& recent =
+      run.recentPlans[(reinterpret_cast<uintptr_t>(schema) >> 4) % run.recentPlans.size()];
+  if (recent.schema == schema) return *recent.plan;
+  auto planned = run.plans.find(schema);
+  if (planned != run.plans.end()) {
+    recent = {schema, &planned->second};
+    return planned->second;
+  }
   auto it = run.walkContexts.find(schema);
   if (it == run.walkContexts.end()) {
     it = run.walkContexts.emplace(schema, LJSONSchemaWalkContext()).first;
-    FillSchemaKeywordContext(schema, it->second, ScopePath(), history);
+    FillSchemaKeywordContext(schema, it->second, ScopePath(),
+                             (optionFlags & kValidatorOptionHistory) != 0);
   }
-  LJSONSchemaWalkContext& cached = it->second;
+  LJSONSchemaNodePlan plan;
+  plan.context = &it->second;
+  static_assert(kSchemaGroupLast < LJSONSchemaNodePlan::kGroupSlots);
+  for (LJSONSchemaNode* child : schema->GetChildren()) {
+    const int32_t group = child->GetKeywordGroup();
+    plan.groups |= 1u << group;
+    if (group >= 0 && group <= kSchemaGroupLast && !plan.groupNodes[group])
+      plan.groupNodes[group] = child;
+  }
+  // Keywords are sorted, and those that start with "$" come first.
+  for (const auto& [name, value] : schema->GetKeywords()) {
+    if (name.empty() || name[0] != u'$') break;
+    if (name == u"$ref") plan.hasRef = true;
+    if (name == u"$recursiveRef" || name == u"$dynamicRef") plan.hasDynamicRef = true;
+  }
+  if (const LJSONSchemaNode* properties = plan.Group(kSchemaGroupProperties))
+    for (LJSONSchemaNode* child : properties->GetChildren())
+      plan.properties.emplace(DecodeJSONStringText(child->GetName()), child);
+  LJSONSchemaNodePlan& made = run.plans.emplace(schema, std::move(plan)).first->second;
+  recent = {schema, &made};
+  return made;
+}
+
+void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONNode* instance,
+                                           LJSONSchemaValidationRun& run,
+                                           LJSONSchemaNodePlan*& plan) {
+  const bool history = (optionFlags & kValidatorOptionHistory) != 0;
+  plan = &PlanOf(schema, run);
+  LJSONSchemaWalkContext& cached = *plan->context;
   cached.stepNumber = static_cast<int64_t>(run.stepCounter);
-  context = &cached;
   FillPathEntry(walkSteps.emplace_back(), cached);
   if (history) validationPath.push_back(cached);
   if (AsksForEvaluations(cached)) ++recordingScopes;

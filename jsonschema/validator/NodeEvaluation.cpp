@@ -18,27 +18,6 @@ bool IsFalseText(const std::u16string& text) {
          (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
 }
 
-// Which reference keywords a schema holds. Keywords are sorted, and those
-// that start with "$" come first: most schemas need not be searched.
-enum : uint32_t { kHasRef = 1, kHasDynamicRef = 2 };
-uint32_t ReferenceKeywords(const LJSONSchemaNode* node) {
-  uint32_t found = 0;
-  for (const auto& [name, value] : node->GetKeywords()) {
-    if (name.empty() || name[0] != u'$') break;
-    if (name == u"$ref") found |= kHasRef;
-    if (name == u"$recursiveRef" || name == u"$dynamicRef") found |= kHasDynamicRef;
-  }
-  return found;
-}
-
-// The keyword groups a schema node has, one bit per group: one pass over
-// the children instead of one per keyword asked about.
-uint32_t GroupMask(const LJSONSchemaNode* schema) {
-  uint32_t mask = 0;
-  for (const LJSONSchemaNode* child : schema->GetChildren()) mask |= 1u << child->GetKeywordGroup();
-  return mask;
-}
-
 constexpr uint32_t Bit(int32_t group) {
   return 1u << group;
 }
@@ -68,10 +47,11 @@ const LJSONSchemaReferenceSets* DocumentSetsOf(const LJSONSchemaNode* node,
 
 void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
                                                   const LJSONNode* parent, LJSONSchemaNode* schema,
-                                                  const LJSONSchemaWalkContext& context,
+                                                  LJSONSchemaNodePlan& plan,
                                                   LJSONSchemaValidationRun& run,
                                                   LJSONSchemaSubSchemaResultList& output,
                                                   bool fixGeneration) {
+  const LJSONSchemaWalkContext& context = *plan.context;
   // 1. Boolean schemas (and other literals standing as a schema).
   if (draft != kSchemaDraft04 && (schema->GetJSONKind() == kJSONNodeKindValue ||
                                   schema->GetValueSubtype() == kJSONValueBoolean)) {
@@ -81,21 +61,19 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     return;
   }
 
-  const uint32_t groups = GroupMask(schema);
-  const uint32_t references = ReferenceKeywords(schema);
+  const uint32_t groups = plan.groups;
 
   // 2. "$ref"; before 2019-09 its siblings are ignored.
-  if (references & kHasRef) {
+  if (plan.hasRef) {
     ValidateReference(instance, parent, schema, run, output, fixGeneration);
     if (draft < kSchemaDraft2019) return;
   }
   // 3. "$recursiveRef" and "$dynamicRef".
-  if (draft >= kSchemaDraft2019 && (references & kHasDynamicRef))
+  if (draft >= kSchemaDraft2019 && plan.hasDynamicRef)
     ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
 
   // 4. "not". Its evaluations never count for the unevaluated keywords.
-  if (LJSONSchemaNode* notGroup =
-          (groups & Bit(kSchemaGroupNot)) ? schema->GetNotGroup() : nullptr) {
+  if (LJSONSchemaNode* notGroup = plan.Group(kSchemaGroupNot)) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -123,14 +101,13 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
 
   // 6-8. "oneOf", "anyOf", "allOf".
   if (groups & (Bit(kSchemaGroupOneOf) | Bit(kSchemaGroupAnyOf) | Bit(kSchemaGroupAllOf)))
-    ValidateCombinators(instance, parent, schema, run, output, fixGeneration);
+    ValidateCombinators(instance, parent, plan, run, output, fixGeneration);
 
   // 9. "enum", "const" or the keywords of the instance's type.
-  ValidateValueKeywords(instance, parent, schema, context, detection, run, output, fixGeneration);
+  ValidateValueKeywords(instance, parent, schema, plan, detection, run, output, fixGeneration);
 
   // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
-  if (LJSONSchemaNode* ifGroup =
-          (groups & Bit(kSchemaGroupIf)) ? schema->FindGroup(kSchemaGroupIf) : nullptr) {
+  if (LJSONSchemaNode* ifGroup = plan.Group(kSchemaGroupIf)) {
     LEvaluatedMap saved;
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
@@ -143,7 +120,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
       else
         evaluatedMap.clear();
     }
-    LJSONSchemaNode* branch = schema->FindGroup(passed ? kSchemaGroupThen : kSchemaGroupElse);
+    LJSONSchemaNode* branch = plan.Group(passed ? kSchemaGroupThen : kSchemaGroupElse);
     if (branch) ValidateNode(instance, parent, branch, run, output, fixGeneration);
   }
 
@@ -301,7 +278,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
 }
 
 void LJSONSchemaValidatorDraft4::ValidateCombinators(
-    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+    const LJSONNode* instance, const LJSONNode* parent, const LJSONSchemaNodePlan& plan,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
   LValidationFixList* realFixes = run.fixList;
   // oneOf and anyOf collect their fixes aside: only a failing group (or a
@@ -317,7 +294,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
       realFixes->fixes.insert(realFixes->fixes.end(), aside.fixes.begin(), aside.fixes.end());
   };
 
-  if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
+  if (LJSONSchemaNode* oneOf = plan.Group(kSchemaGroupOneOf)) {
     LJSONSchemaSubSchemaResultList local;
     bool failed = false;
     runAside(oneOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
@@ -333,7 +310,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
       return true;
     });
   }
-  if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
+  if (LJSONSchemaNode* anyOf = plan.Group(kSchemaGroupAnyOf)) {
     LJSONSchemaSubSchemaResultList local;
     bool failed = false;
     runAside(anyOf, local, failed, [&](const LJSONSchemaSubSchemaResultList& all) {
@@ -348,7 +325,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
       return true;
     });
   }
-  if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
+  if (LJSONSchemaNode* allOf = plan.Group(kSchemaGroupAllOf)) {
     LJSONSchemaSubSchemaResultList local;
     ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
     // A stopped run composes no findings from the branches it left unfinished.
@@ -367,10 +344,11 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
 
 void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
-    const LJSONSchemaWalkContext& context, const Detection& detection,
-    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+    LJSONSchemaNodePlan& plan, const Detection& detection, LJSONSchemaValidationRun& run,
+    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  const LJSONSchemaWalkContext& context = *plan.context;
   const bool proposeFix = fixGeneration && instance && run.fixList && !run.fixList->suppress;
-  if (LJSONSchemaNode* enumGroup = schema->GetEnumGroup()) {
+  if (LJSONSchemaNode* enumGroup = plan.Group(kSchemaGroupEnum)) {
     bool found = false;
     if (instance)
       for (const LJSONSchemaNode* item : enumGroup->GetChildren())
@@ -387,7 +365,7 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     return;
   }
   if (draft != kSchemaDraft04) {
-    if (LJSONSchemaNode* constGroup = schema->GetConstGroup()) {
+    if (LJSONSchemaNode* constGroup = plan.Group(kSchemaGroupConst)) {
       if (!constGroup->MatchesInstanceNode(instance, LJSONSchemaNode::kIgnoreNames,
                                            LJSONSchemaNode::kAcceptGroups)) {
         ReportFinding(false, kSubSchemaMessageError, validator_messages::kConstMismatch, instance,
@@ -407,10 +385,10 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
       break;
     }
     case kJSONNodeKindObject:
-      ValidateObjectKeywords(instance, parent, schema, context, run, output, fixGeneration);
+      ValidateObjectKeywords(instance, parent, schema, plan, context, run, output, fixGeneration);
       break;
     case kJSONNodeKindArray:
-      ValidateArrayKeywords(instance, schema, context, run, output, fixGeneration);
+      ValidateArrayKeywords(instance, schema, plan, context, run, output, fixGeneration);
       break;
     default:
       break;

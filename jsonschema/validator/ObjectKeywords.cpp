@@ -15,24 +15,55 @@
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/ValidatorMessages.h"
 
+LJSONSchemaNode* LJSONSchemaNodePlan::PropertyFor(std::u16string_view name) const {
+  if (properties.empty()) return nullptr;
+  auto found = name.find(u'\\') == std::u16string_view::npos
+                   ? properties.find(name)
+                   : properties.find(DecodeJSONStringText(name));
+  return found == properties.end() ? nullptr : found->second;
+}
+
+const std::vector<LJSONSchemaNodePlan::Pattern>& LJSONSchemaValidatorDraft4::PatternsOf(
+    LJSONSchemaNodePlan& plan, LJSONSchemaValidationRun& run) {
+  if (!plan.patternsMade) {
+    plan.patternsMade = true;
+    if (const LJSONSchemaNode* group = plan.Group(kSchemaGroupPatternProperties))
+      for (LJSONSchemaNode* sub : group->GetChildren()) {
+        LJSONSchemaNodePlan::Pattern entry;
+        entry.schema = sub;
+        entry.pattern = DecodedSchemaText(sub->GetName());
+        entry.search = &run.regexCache->Get(entry.pattern);
+        plan.patterns.push_back(std::move(entry));
+      }
+  }
+  return plan.patterns;
+}
+
 void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     const LJSONNode* object, const LJSONNode* parent, LJSONSchemaNode* schema,
     const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
     LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
-  (void)parent;
-  LJSONSchemaNode* properties = schema->GetPropertiesGroup();
-  LJSONSchemaNode* patterns = schema->GetPatternPropertiesGroup();
+  ValidateObjectKeywords(object, parent, schema, PlanOf(schema, run), context, run, output,
+                         fixGeneration);
+}
+
+void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
+    const LJSONNode* object, const LJSONNode* parent, LJSONSchemaNode* schema,
+    LJSONSchemaNodePlan& plan, const LJSONSchemaWalkContext& context, LJSONSchemaValidationRun& run,
+    LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  LJSONSchemaNode* properties = plan.Group(kSchemaGroupProperties);
+  LJSONSchemaNode* patterns = plan.Group(kSchemaGroupPatternProperties);
   if (patterns && patterns->GetJSONKind() != kJSONNodeKindObject) patterns = nullptr;
   LJSONSchemaNode* propertyNames =
-      draft >= kSchemaDraft06 ? schema->GetPropertyNamesGroup() : nullptr;
+      draft >= kSchemaDraft06 ? plan.Group(kSchemaGroupPropertyNames) : nullptr;
   const bool proposeFix = fixGeneration && run.fixList && !run.fixList->suppress;
 
   // The member map serves the dependency keywords and the optional fixes
   // only; "required" looks names up in the object.
-  const bool dependencies = draft < kSchemaDraft2019
-                                ? schema->GetDependenciesGroup() != nullptr
-                                : schema->FindGroup(kSchemaGroupDependentSchemas) ||
-                                      schema->FindGroup(kSchemaGroupDependentRequired);
+  const bool dependencies =
+      draft < kSchemaDraft2019
+          ? plan.Group(kSchemaGroupDependencies) != nullptr
+          : plan.Group(kSchemaGroupDependentSchemas) || plan.Group(kSchemaGroupDependentRequired);
   const bool optionalFixes =
       fixGeneration && run.fixList && run.fixList->addOptional && !run.fixList->suppress;
   std::map<std::u16string, const LJSONNode*> members;
@@ -45,18 +76,23 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     if (dependencies || optionalFixes) members.emplace(DecodeJSONStringText(member->name), member);
     bool matched = false;
     if (properties) {
-      if (LJSONSchemaNode* sub = FindChildByMemberName(properties, member->name, false)) {
+      if (LJSONSchemaNode* sub = plan.PropertyFor(member->name)) {
         matched = true;
         ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,
                       fixGeneration);
       }
     }
     if (patterns) {
-      const std::u16string name = DecodedSchemaText(member->name);
-      for (LJSONSchemaNode* sub : patterns->GetChildren()) {
-        const std::u16string pattern = DecodedSchemaText(sub->GetName());
-        const LSchemaPatternSearch& regex = run.regexCache->Get(pattern);
-        const LRegexOutcome found = SearchSchemaRegex(regex, name);
+      std::u16string decodedName;
+      std::u16string_view name = member->name;
+      if (name.find(u'\\') != std::u16string_view::npos) {
+        decodedName = DecodedSchemaText(member->name);
+        name = decodedName;
+      }
+      for (const LJSONSchemaNodePlan::Pattern& entry : PatternsOf(plan, run)) {
+        LJSONSchemaNode* sub = entry.schema;
+        const std::u16string& pattern = entry.pattern;
+        const LRegexOutcome found = SearchSchemaRegex(*entry.search, name);
         if (found == LRegexOutcome::Found) {
           matched = true;
           ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,
@@ -96,13 +132,13 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
         AddFixOperation(kFixAddOptional, object, context, name, run);
 
   if (draft < kSchemaDraft2019) {
-    if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
+    if (LJSONSchemaNode* dependencies = plan.Group(kSchemaGroupDependencies))
       if (dependencies->GetJSONKind() == kJSONNodeKindObject)
         ValidateDependencies(dependencies, members, context, object, parent, run, output,
                              fixGeneration);
   } else {
     for (int32_t group : {kSchemaGroupDependentSchemas, kSchemaGroupDependentRequired}) {
-      LJSONSchemaNode* node = schema->FindGroup(group);
+      LJSONSchemaNode* node = plan.Group(group);
       if (node && node->GetJSONKind() == kJSONNodeKindObject)
         ValidateDependencies(node, members, context, object, parent, run, output, fixGeneration);
     }
@@ -139,7 +175,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
                   object, schema, nullptr, output, u"required");
   }
 
-  if (LJSONSchemaNode* additionalGroup = schema->GetAdditionalPropertiesGroup()) {
+  if (LJSONSchemaNode* additionalGroup = plan.Group(kSchemaGroupAdditionalProperties)) {
     if (additionalGroup->GetJSONKind() == kJSONNodeKindValue &&
         additionalGroup->GetValueSubtype() == kJSONValueBoolean) {
       if (!additional.empty() && EqualsNoCase(additionalGroup->GetValueText(), u"false")) {
