@@ -231,7 +231,7 @@ void LAppSchemaDebugger::ShowResults(const LValidateResults& results) {
   if (!copy) return;
   copy->done = true;
   LocateFindingsInText(*copy, instanceText_);
-  instance->lastCheckResults = std::move(copy);
+  instance->lastCheckResults = std::move(copy);  // frozen from here on
 }
 
 void LAppSchemaDebugger::OnSessionEnded() {

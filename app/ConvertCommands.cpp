@@ -290,10 +290,10 @@ void LConvertCommands::OnConvertXMLToJSON() {
       }
       if (findings->GetCount() != 0) {
         if (!inStylesheet) {
-          document->lastCheckResults = findings->Clone(-1);
+          document->lastCheckResults = std::move(findings);
         } else if (stylesheetDocument) {
           findings->path = stylesheetDocument->Path();
-          stylesheetDocument->lastCheckResults = findings->Clone(-1);
+          stylesheetDocument->lastCheckResults = std::move(findings);
           editor->ActivateDocument(stylesheetDocument, true);
         } else {
           findings->path = stylesheet;
@@ -322,9 +322,9 @@ void LConvertCommands::OnConvertXMLToJSON() {
       const std::u16string name =
           SplitFileExtension(SplitPathFileAndFolder(document->Path(), ignored), ignored);
       LQuorriDocument* output = OpenConvertedDocument(name + u".output", text, kFormatUndetermined);
-      if (output && findings) output->lastCheckResults = findings->Clone(-1);
+      if (output && findings) output->lastCheckResults = std::move(findings);
     } else if (findings) {
-      document->lastCheckResults = findings->Clone(-1);
+      document->lastCheckResults = std::move(findings);
     }
     app_.UpdateResultsPane(true);
   }
@@ -622,7 +622,7 @@ void LConvertCommands::OnConvertJSONToCSV() {
         text, document->Path().empty() ? document->DisplayName() : document->Path(), false,
         nullptr);
     if (check && !check->wellFormed) {
-      document->lastCheckResults = check->Clone(-1);
+      document->lastCheckResults = std::move(check);
       app_.DocumentHost().Dialogs().Ask(
           u"Error on converting JSON to CSV. The JSON input must be well-formed.", LQuestion::Ok,
           LMessageIcon::Error);
@@ -636,14 +636,14 @@ void LConvertCommands::OnConvertJSONToCSV() {
   input.pointerAtCaret = [document] { return document->CurrentLocation().pointer; };
   if (!RunJSON2CSVDialog(input)) return;
   wxBusyCursor wait;
-  LValidateResults results;
+  const auto results = std::make_shared<LValidateResults>();
   LMemChunkBuffer output;
-  ConvertJSONToCSV(text, u"", json2csv_, output, results, nullptr);
+  ConvertJSONToCSV(text, u"", json2csv_, output, *results, nullptr);
   bool activate = true;
-  if (results.GetCount() != 0) {
-    document->lastCheckResults = results.Clone(-1);
+  if (results->GetCount() != 0) {
+    document->lastCheckResults = results;
     app_.UpdateResultsPane(true);
-    if (results.GetErrorCount() > 0) {
+    if (results->GetErrorCount() > 0) {
       app_.DocumentHost().Dialogs().Ask(
           u"Error on converting JSON to CSV. More error information is available on the Results "
           u"window of the JSON input document.",

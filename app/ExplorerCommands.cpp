@@ -604,7 +604,7 @@ void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
       return;
     results = rows.front().second->GetValidationResults()->Clone(-1);
   }
-  pane.ShowResults(results.get(), nullptr, static_cast<int>(options_.MaxCountDisplayResults),
+  pane.ShowResults(std::move(results), nullptr, static_cast<int>(options_.MaxCountDisplayResults),
                    explorerResultsReceiver_.get());
 }
 

@@ -61,14 +61,14 @@ public:
     CMainFrame* frame = app_.MainFrame();
     LQuorriResultsPane* pane = frame ? frame->ResultsPane() : nullptr;
     if (!pane) return;
-    LValidateResults results;
-    results.done = true;
+    auto results = std::make_shared<LValidateResults>();
+    results->done = true;
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultMessage;
     finding->SetDescription(u"Java runtime successfully loaded.");
-    results.AddFinding(std::move(finding));
+    results->AddFinding(std::move(finding));
     pane->ClearResults();
-    pane->ShowResults(&results, nullptr, -1, nullptr);
+    pane->ShowResults(std::move(results), nullptr, -1, nullptr);
     pane->ValidatorWnd().SetParentInterface(nullptr);
   }
   void ShowMessage(const std::u16string& text, bool information) override {

@@ -183,13 +183,14 @@ void QuorriAppApp::ShowFilteredValidationResults(LQuorriDocument& document, bool
       pane->ClearResults();
       return;
     }
-    pane->ShowResults(shown.get(), nullptr, limit, resultsReceiver_.get());
+    pane->ShowResults(std::move(shown), nullptr, limit, resultsReceiver_.get());
     return;
   }
-  const LValidateResults* fixes = !debuggerFilter && document.fixSuggestions.GetCount() > 0
-                                      ? &document.fixSuggestions
-                                      : nullptr;
-  pane->ShowResults(document.lastCheckResults.get(), fixes, limit, resultsReceiver_.get());
+  // The document's sets are shared with the pane, not copied.
+  std::shared_ptr<const LValidateResults> fixes;
+  if (!debuggerFilter && document.fixSuggestions && document.fixSuggestions->GetCount() > 0)
+    fixes = document.fixSuggestions;
+  pane->ShowResults(document.lastCheckResults, std::move(fixes), limit, resultsReceiver_.get());
 }
 
 void QuorriAppApp::ValidateJSONCommand(bool validate) {

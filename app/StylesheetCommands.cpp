@@ -81,12 +81,12 @@ void QuorriAppApp::OnApplyStylesheetToJSON() {
     return;
   }
   bool stylesheetConcerned = false;
-  const std::unique_ptr<LValidateResults> findings = StylesheetFailureFindings(
+  const std::shared_ptr<const LValidateResults> findings = StylesheetFailureFindings(
       run.messages, jsonPath, stylesheetPath, stylesheet != nullptr, stylesheetConcerned);
   if (!stylesheetConcerned) {
-    document->lastCheckResults = findings->Clone(-1);
+    document->lastCheckResults = findings;
   } else if (stylesheet) {
-    stylesheet->lastCheckResults = findings->Clone(-1);
+    stylesheet->lastCheckResults = findings;
     editor->ActivateDocument(stylesheet, true);
   } else {
     OpenDocument(stylesheetPath, findings.get(), -1, kFormatUndetermined);

@@ -33,7 +33,9 @@ public:
   LValidateResults& operator=(const LValidateResults&) = delete;
   virtual ~LValidateResults() = default;
 
-  std::uint32_t GetCount() const { return static_cast<std::uint32_t>(findings.size()); }
+  // The number of findings GetAt hands out; a view of other sets (the
+  // Results pane's selection) counts its rows.
+  virtual std::uint32_t GetCount() const { return static_cast<std::uint32_t>(findings.size()); }
   // Finding `index`, or an empty handle when the index is out of range. With
   // the copies flag on (as in this class) the handle owns a fresh copy;
   // derived classes that turn the flag off lend their stored finding.

@@ -96,7 +96,7 @@ void ReceiveSchemaAnalysis(LDocumentSchemaAnalysisTask& task, LQuorriDocumentHos
     }
   }
   if (task.results) {
-    document->lastCheckResults = task.results->Clone(-1);
+    document->lastCheckResults = std::move(task.results);
   } else if (document->lastCheckResults &&
              document->lastCheckResults->GetStatus() == kValidateStatusSchemaAnalysis) {
     document->lastCheckResults.reset();

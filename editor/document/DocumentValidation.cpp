@@ -189,14 +189,14 @@ void LQuorriDocument::UpdateSchemaAssociation() {
 
 namespace {
 
-// The last check results become a copy of `results`, which the Reports pane
-// also receives.
+// `results` become the last check results, which the Reports pane also
+// receives.
 void KeepCheckResults(LQuorriDocument& document, std::unique_ptr<LValidateResults> results) {
   if (!results) return;
   results->time = Now();
   if (LDocumentValidationServices* services = document.ValidationServices())
     services->AddToReportsPane(*results);
-  document.lastCheckResults = results->Clone(-1);
+  document.lastCheckResults = std::move(results);
 }
 
 }  // namespace
@@ -334,9 +334,13 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
       !IsValidationResultCurrent(run.runNumber, document->ContentVersion(), run.interactive))
     return;
   LDocumentValidationServices* services = document->ValidationServices();
+  std::unique_ptr<LValidateResults> fixes = BuildFixSuggestions(run);
+  fixes->runNumber = run.runNumber;
+  run.results->time = Now();
+  // The run's set is frozen from here on and shared, not copied.
+  const std::shared_ptr<const LValidateResults> results(std::move(run.results));
   if (run.interactive) {
-    run.results->time = Now();
-    document->lastCheckResults = run.results->Clone(-1);
+    document->lastCheckResults = results;
     if (services && document->profiling) {
       std::vector<LProfilerEntry> entries;
       entries.reserve(run.evaluationMap.size());
@@ -347,18 +351,14 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
     }
   } else if (run.schemaSource.kind != kSchemaSourceTree &&
              run.schemaSource.kind != kSchemaSourceNone) {
-    document->backgroundResults = run.results->Clone(-1);
+    document->backgroundResults = results;
     document->annotationCursor = 0;
     TakeSchemaEvaluationMap(run.evaluationMap, document->evaluationMap);
     // The run is the newest check of the text: the Results pane lists the
     // findings the text marks.
-    run.results->time = Now();
-    document->lastCheckResults = run.results->Clone(-1);
+    document->lastCheckResults = results;
   }
-  document->fixSuggestions.Reset();
-  std::unique_ptr<LValidateResults> fixes = BuildFixSuggestions(run);
-  document->fixSuggestions.runNumber = run.runNumber;
-  for (auto& fix : fixes->findings) document->fixSuggestions.Add(std::move(fix));
+  document->fixSuggestions = std::move(fixes);
   if (services && host.ActiveDocument() == document) {
     services->SetResultsPaneCaption(u"Results");
     services->RefreshResultsPane(run.interactive);

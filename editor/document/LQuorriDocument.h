@@ -339,14 +339,16 @@ public:
 
   // State of validation and results -----------------------------------------
 
-  std::unique_ptr<LValidateResults> lastCheckResults;
-  std::unique_ptr<LValidateResults> backgroundResults;
+  // Frozen once set: shared read-only with the Results pane and the Reports
+  // pane (a background run's set is both, when it is the newest check).
+  std::shared_ptr<const LValidateResults> lastCheckResults;
+  std::shared_ptr<const LValidateResults> backgroundResults;
   std::uint32_t annotationCursor = 0;
   std::u16string annotationText;
   bool profiling = false;
   std::map<std::u16string, LQuorriDocument*> profiledSchemaDocuments;
   std::int32_t profilerDisplayMode = 1;
-  LValidateResults fixSuggestions;
+  std::shared_ptr<const LValidateResults> fixSuggestions;  // of the last run; null: none
   std::u16string xmlSchemaLocation;
   bool xmlSchemaLocationIsDTD = false;
   std::u16string schemaTargetNamespace;

@@ -68,17 +68,17 @@ bool FindingByteRange(const LEditingComponent& component, std::uint32_t line, st
   return true;
 }
 
-void MarkValidationFindings(LValidateResults& results, std::uint32_t& cursor, std::u16string& text,
-                            bool isJSON, const LEditingComponent& component,
+void MarkValidationFindings(const LValidateResults& results, std::uint32_t& cursor,
+                            std::u16string& text, bool isJSON, const LEditingComponent& component,
                             LValidationMarkSink& sink,
                             const std::function<std::uint32_t()>& milliseconds) {
-  if (results.runNumber == kMarkedResultsRunNumber) return;
+  if (cursor == kFindingsMarked) return;
   if (cursor == 0) {
     sink.ClearMarks();
     text = Utf8ToUtf16(component.Text());
   }
   if (results.GetCount() == 0) {
-    results.runNumber = kMarkedResultsRunNumber;
+    cursor = kFindingsMarked;
     return;
   }
   for (int marked = 0; marked < 2; ++marked) {
@@ -87,10 +87,10 @@ void MarkValidationFindings(LValidateResults& results, std::uint32_t& cursor, st
     const LValidateResultRef finding = results.GetAt(cursor);
     if (finding) MarkFinding(*finding, text, isJSON, component, sink);
     if (milliseconds() - taken > kSlowFindingMarkMs) {
-      results.runNumber = kMarkedResultsRunNumber;
+      cursor = kFindingsMarked;
       return;
     }
     ++cursor;
   }
-  if (cursor >= results.GetCount()) results.runNumber = kMarkedResultsRunNumber;
+  if (cursor >= results.GetCount()) cursor = kFindingsMarked;
 }

@@ -18,8 +18,8 @@ class LEditingComponent;
 
 // A finding that takes longer than this to mark ends the marking of its set.
 inline constexpr std::uint32_t kSlowFindingMarkMs = 400;
-// The run number of a result set that is marked completely.
-inline constexpr std::int64_t kMarkedResultsRunNumber = -1;
+// The cursor of a result set that is marked completely.
+inline constexpr std::uint32_t kFindingsMarked = 0xFFFFFFFFu;
 
 class LValidationMarkSink {
 public:
@@ -40,10 +40,10 @@ bool FindingByteRange(const LEditingComponent& component, std::uint32_t line, st
 // new) and `text` the text the set is marked in; both are kept by the
 // document between passes. At cursor 0 the marks are cleared and the
 // component's text taken; then at most two findings are marked. JSON findings
-// are placed by their instance pointer in that text. Sets the results' run
-// number to kMarkedResultsRunNumber when the set is done. `milliseconds` is
-// a steady clock.
-void MarkValidationFindings(LValidateResults& results, std::uint32_t& cursor, std::u16string& text,
+// are placed by their instance pointer in that text. Sets `cursor` to
+// kFindingsMarked when the set is done (the set itself, which may be shared,
+// stays as it is). `milliseconds` is a steady clock.
+void MarkValidationFindings(const LValidateResults& results, std::uint32_t& cursor, std::u16string& text,
                             bool isJSON, const LEditingComponent& component,
                             LValidationMarkSink& sink,
                             const std::function<std::uint32_t()>& milliseconds);

@@ -175,16 +175,19 @@ void LQuorriResultsPane::OnDpiChanged(wxDPIChangedEvent& event) {
   event.Skip();
 }
 
-void LQuorriResultsPane::ShowResults(const LValidateResults* results, const LValidateResults* fixes,
+void LQuorriResultsPane::ShowResults(std::shared_ptr<const LValidateResults> results,
+                                     std::shared_ptr<const LValidateResults> fixes,
                                      int displayLimit,
                                      LReportCtrlValidatorWndParentInterface* filler, bool focus) {
   fillerInterface = filler;
   if (!results && !fixes) {
     ClearResults();
   } else {
+    // The window lets go of the shown rows before their sets may go.
+    validatorWnd_->ClearAll();
     presenter_.displayLimit = displayLimit;
-    presenter_.sourceResults = results ? results->Clone(-1) : nullptr;
-    presenter_.fixResults = fixes ? fixes->Clone(-1) : nullptr;
+    presenter_.sourceResults = std::move(results);
+    presenter_.fixResults = std::move(fixes);
     RefreshResults(focus);
   }
   validatorWnd_->SetParentInterface(filler);
@@ -208,8 +211,8 @@ void LQuorriResultsPane::ClearResults() {
   UpdateCountButtons();
 }
 
-void LQuorriResultsPane::ShowFixes(const LValidateResults* fixes) {
-  const LResultsPanePresenter::LFixesChange change = presenter_.ShowFixes(fixes);
+void LQuorriResultsPane::ShowFixes(std::shared_ptr<const LValidateResults> fixes) {
+  const LResultsPanePresenter::LFixesChange change = presenter_.ShowFixes(std::move(fixes));
   if (change.madeShownSet) validatorWnd_->SetResultsList(&presenter_.DisplayedList());
   CReportCtrl* grid = validatorWnd_->GetResultsReportCtrl();
   for (int item = grid->GetItemCount() - 1; item >= 0; --item) {

@@ -2,9 +2,9 @@
 // The docking pane "Results": the findings of the active document, of a file
 // selected in the File Explorer or of the large-file window, filtered by kind
 // with the count buttons of its toolbar, in a validation results window.
-// Whoever has something to show (the filler) hands the pane copies of its
-// result set and fixes with ShowResults, and hears of clicks through its
-// LReportCtrlValidatorWndParentInterface.
+// Whoever has something to show (the filler) shares its frozen result set
+// and fixes with the pane through ShowResults (the pane copies nothing), and
+// hears of clicks through its LReportCtrlValidatorWndParentInterface.
 
 #include <wx/aui/auibar.h>
 
@@ -30,19 +30,20 @@ public:
                      const wxFont& uiFont);
   ~LQuorriResultsPane() override;
 
-  // The filler's whole hand-over: keeps copies of `results` and `fixes`
-  // (either may be null), shows them with `displayLimit` (negative: all) and
-  // makes `filler` the receiver of the rows' events. Nothing to show at all
-  // clears the pane.
-  void ShowResults(const LValidateResults* results, const LValidateResults* fixes, int displayLimit,
+  // The filler's whole hand-over: shares `results` and `fixes` (either may
+  // be null; neither changes while shared), shows them with `displayLimit`
+  // (negative: all) and makes `filler` the receiver of the rows' events.
+  // Nothing to show at all clears the pane.
+  void ShowResults(std::shared_ptr<const LValidateResults> results,
+                   std::shared_ptr<const LValidateResults> fixes, int displayLimit,
                    LReportCtrlValidatorWndParentInterface* filler, bool focus = false);
 
   // Rebuilds the display from the source and fix sets.
   void RefreshResults(bool focus);
   // Empties the pane: shown sets, source and fix sets, counts.
   void ClearResults();
-  // Replaces the fixes shown below the findings (a copy; null: none).
-  void ShowFixes(const LValidateResults* fixes);
+  // Replaces the fixes shown below the findings (shared; null: none).
+  void ShowFixes(std::shared_ptr<const LValidateResults> fixes);
   void CopyResultsAsXML();
   void UpdateCountButtons();
   void UpdateFonts();

@@ -97,11 +97,13 @@ void LReportCtrlValidatorOutput::AddTextRow(const std::u16string& text, int imag
   grid_->SetItemText(item, kResultsColumnAction, action);
 }
 
-void LReportCtrlValidatorOutput::AddResultRow(const LValidateResult& finding, std::uint32_t index) {
+void LReportCtrlValidatorOutput::AddResultRow(const LValidateResult& finding, std::uint32_t index,
+                                              std::u16string_view sourceLine) {
   if (!grid_) return;
   std::u16string markup;
   finding.ToHTML(markup, highlight_);
-  if (!finding.sourceLine.empty()) markup += u"\n" + EscapeHTMLText(finding.sourceLine);
+  if (sourceLine.empty()) sourceLine = finding.sourceLine;
+  if (!sourceLine.empty()) markup += u"\n" + EscapeHTMLText(sourceLine);
   const std::size_t end = markup.find_last_not_of(u"\t\n");
   markup.erase(end == std::u16string::npos ? 0 : end + 1);
   const int client = grid_->GetClientRect().Width();
@@ -172,18 +174,10 @@ bool LReportCtrlValidatorOutput::OutputResults(const LValidateResults& results) 
     }
     // The count is read again after each finding: nothing is cached.
     for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
-      LValidateResultRef finding = results.GetAt(i);
+      const LValidateResultRef finding = results.GetAt(i);
       if (!finding) continue;
-      // A lent finding is not ours to change: the line goes into a copy.
-      std::unique_ptr<LValidateResult> withLine;
-      const LValidateResult* shown = finding.get();
-      const std::u16string line = ResultsSourceLine(results, *finding);
-      if (!line.empty()) {
-        withLine = finding.TakeOrClone();
-        withLine->sourceLine = line;
-        shown = withLine.get();
-      }
-      AddResultRow(*shown, i);
+      // The set is shared read-only: the source line goes beside the finding.
+      AddResultRow(*finding, i, ResultsSourceLine(results, *finding));
     }
     return true;
   }

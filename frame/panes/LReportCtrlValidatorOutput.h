@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "foundation/LValidatorOutputBase.h"
 
@@ -75,7 +76,9 @@ public:
   // with an action text the row gets an action button.
   void AddTextRow(const std::u16string& text, int image, int height, const std::u16string& action);
   // Appends the row of finding `index` of the kept set.
-  void AddResultRow(const LValidateResult& finding, std::uint32_t index);
+  // `sourceLine`, when given, is shown below the finding in place of its own.
+  void AddResultRow(const LValidateResult& finding, std::uint32_t index,
+                    std::u16string_view sourceLine = {});
 
   const std::u16string& HighlightColour() const { return highlight_; }
 

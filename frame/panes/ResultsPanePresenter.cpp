@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,32 @@ bool IsFixFinding(const LValidateResult& finding) {
   return IsFixKind(finding.kind) || finding.IsFixPatch();
 }
 
+LValidateResultRef LResultsSelection::GetAt(std::uint32_t index) const {
+  if (index >= rows_.size()) return {};
+  const Row& row = rows_[index];
+  if (row.index >= row.set->findings.size()) return {};
+  return LValidateResultRef::Lent(row.set->findings[row.index].get());
+}
+
+void LResultsSelection::Hold(std::shared_ptr<const LValidateResults> set) {
+  if (set && std::find(held_.begin(), held_.end(), set) == held_.end())
+    held_.push_back(std::move(set));
+}
+
+void LResultsSelection::AddRow(const LValidateResults& set, std::uint32_t index) {
+  rows_.push_back({&set, index});
+}
+
+void LResultsSelection::AddOwnRow(std::unique_ptr<LValidateResult> finding) {
+  if (!finding) return;
+  Add(std::move(finding));
+  rows_.push_back({this, static_cast<std::uint32_t>(findings.size() - 1)});
+}
+
+void LResultsSelection::TruncateRows(std::uint32_t first) {
+  if (first < rows_.size()) rows_.resize(first);
+}
+
 void LResultsPanePresenter::ClearDisplayed() {
   displayedList_.clear();
   displayed_.clear();
@@ -38,18 +65,19 @@ void LResultsPanePresenter::RebuildDisplay() {
   ClearDisplayed();
   errorCount = warningCount = messageCount = fixCount = 0;
 
-  std::unique_ptr<LValidateResults> shown;
+  std::unique_ptr<LResultsSelection> shown;
   if (sourceResults) {
-    shown = sourceResults->Clone(0);
+    shown = std::make_unique<LResultsSelection>(*sourceResults);
+    shown->Hold(sourceResults);
   } else {
-    shown = std::make_unique<LValidateResults>();
+    shown = std::make_unique<LResultsSelection>();
     // Nothing was checked: no closing line either.
     shown->noSummary = true;
   }
-  shown->copies = true;
 
   if (sourceResults) {
-    const std::uint32_t count = sourceResults->GetCount();
+    const LValidateResults& source = *sourceResults;
+    const std::uint32_t count = static_cast<std::uint32_t>(source.findings.size());
     const std::uint32_t limit =
         displayLimit >= 0 && static_cast<std::uint32_t>(displayLimit) <= count
             ? static_cast<std::uint32_t>(displayLimit)
@@ -57,21 +85,23 @@ void LResultsPanePresenter::RebuildDisplay() {
     std::uint32_t added = 0;
     // The rows follow the text: findings in the order of their places (those
     // without a place first, as they came), a finding at a place only once.
-    std::vector<LValidateResultRef> findings;
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
-      if (LValidateResultRef finding = sourceResults->GetAt(i))
-        findings.push_back(std::move(finding));
-    std::stable_sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) {
-      return std::tuple(a->line != 0, a->line, a->column) <
-             std::tuple(b->line != 0, b->line, b->column);
+      if (source.findings[i]) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
+      const LValidateResult& a = *source.findings[ia];
+      const LValidateResult& b = *source.findings[ib];
+      return std::tuple(a.line != 0, a.line, a.column) < std::tuple(b.line != 0, b.line, b.column);
     });
-    std::set<std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::u16string>> seen;
-    for (LValidateResultRef& finding : findings) {
-      if (finding->line != 0 &&
-          !seen.emplace(finding->kind, finding->line, finding->column, finding->description).second)
+    std::set<std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::u16string_view>> seen;
+    for (const std::uint32_t index : order) {
+      const LValidateResult& finding = *source.findings[index];
+      if (finding.line != 0 &&
+          !seen.emplace(finding.kind, finding.line, finding.column, finding.description).second)
         continue;
       bool shownKind = false;
-      switch (finding->kind) {
+      switch (finding.kind) {
         case kValidateResultError:
           ++errorCount;
           shownKind = showErrors;
@@ -88,16 +118,15 @@ void LResultsPanePresenter::RebuildDisplay() {
           break;
       }
       if (shownKind && added < limit) {
-        shown->Add(finding.TakeOrClone());
+        shown->AddRow(source, index);
         ++added;
       }
     }
-    shown->CopySourceLines(sourceResults->sourceLines);
     if (displayLimit > 0 && shown->GetCount() >= static_cast<std::uint32_t>(displayLimit)) {
       auto notice = std::make_unique<LValidateResult>();
       notice->kind = kValidateResultMessage;
       notice->SetDescription(FormatText(kResultsLimitNotice, displayLimit));
-      shown->Add(std::move(notice));
+      shown->AddOwnRow(std::move(notice));
     }
   }
 
@@ -108,44 +137,47 @@ void LResultsPanePresenter::RebuildDisplay() {
 
 std::vector<std::uint32_t> LResultsPanePresenter::AppendFixes() {
   std::vector<std::uint32_t> added;
-  if (!fixResults || fixResults->GetCount() == 0 || displayed_.size() != 1) return added;
-  LValidateResults& shown = *displayed_.front();
-  const std::uint32_t count = fixResults->GetCount();
+  if (!fixResults || fixResults->findings.empty() || displayed_.size() != 1) return added;
+  LResultsSelection& shown = *displayed_.front();
+  shown.Hold(fixResults);
+  const LValidateResults& fixes = *fixResults;
+  const std::uint32_t count = static_cast<std::uint32_t>(fixes.findings.size());
   for (std::uint32_t i = 0; i < count; ++i) {
-    LValidateResultRef finding = fixResults->GetAt(i);
+    const LValidateResult* finding = fixes.findings[i].get();
     if (!finding || !IsFixKind(finding->kind)) continue;
     ++fixCount;
     if (!showFixes) continue;
     added.push_back(shown.GetCount());
-    shown.Add(finding.TakeOrClone());
+    shown.AddRow(fixes, i);
   }
   return added;
 }
 
 LResultsPanePresenter::LFixesChange LResultsPanePresenter::ShowFixes(
-    const LValidateResults* fixes) {
+    std::shared_ptr<const LValidateResults> fixes) {
   LFixesChange change;
   if (displayed_.empty()) {
-    auto shown = std::make_unique<LValidateResults>();
-    shown->copies = true;
+    auto shown = std::make_unique<LResultsSelection>();
     displayedList_.push_back(shown.get());
     displayed_.push_back(std::move(shown));
     change.madeShownSet = true;
   }
-  fixResults = fixes ? fixes->Clone(-1) : nullptr;
-  fixCount = 0;
   if (displayed_.size() == 1) {
-    LValidateResults& shown = *displayed_.front();
+    // The old fix set still backs the rows that go now.
+    LResultsSelection& shown = *displayed_.front();
     std::uint32_t lowest = shown.GetCount();
     for (std::uint32_t i = 0; i < shown.GetCount(); ++i) {
-      if (shown.findings[i] && IsFixFinding(*shown.findings[i])) {
+      const LValidateResultRef finding = shown.GetAt(i);
+      if (finding && IsFixFinding(*finding)) {
         change.removed.push_back(i);
         lowest = std::min(lowest, i);
       }
     }
     // The fixes come last: everything from the first one on goes.
-    if (lowest < shown.GetCount()) shown.findings.resize(lowest);
+    shown.TruncateRows(lowest);
   }
+  fixResults = std::move(fixes);
+  fixCount = 0;
   change.added = AppendFixes();
   return change;
 }

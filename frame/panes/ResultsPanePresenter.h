@@ -27,11 +27,42 @@ bool IsFixFinding(const LValidateResult& finding);
 // Receives the text for the clipboard; an empty text empties the clipboard.
 using LClipboardWriter = std::function<void(const std::u16string& text)>;
 
+// What the pane shows of shared result sets without copying them: rows that
+// name a finding of a set by its index (the sets stay alive while the
+// selection lends them), a finding of its own (the display limit's notice),
+// and the header of the source set (every field but the findings).
+class LResultsSelection : public LValidateResults {
+public:
+  LResultsSelection() = default;
+  explicit LResultsSelection(const LValidateResults& header) : LValidateResults(header) {}
+
+  std::uint32_t GetCount() const override { return static_cast<std::uint32_t>(rows_.size()); }
+  // The finding of row `index`, lent; empty when out of range.
+  LValidateResultRef GetAt(std::uint32_t index) const override;
+
+  // Keeps `set` alive as long as the selection, for the rows that name it.
+  void Hold(std::shared_ptr<const LValidateResults> set);
+  // A row for finding `index` of `set`, which the selection holds.
+  void AddRow(const LValidateResults& set, std::uint32_t index);
+  // A row for a finding the selection keeps itself.
+  void AddOwnRow(std::unique_ptr<LValidateResult> finding);
+  // Drops the rows from `first` on.
+  void TruncateRows(std::uint32_t first);
+
+private:
+  struct Row {
+    const LValidateResults* set;
+    std::uint32_t index;
+  };
+  std::vector<Row> rows_;
+  std::vector<std::shared_ptr<const LValidateResults>> held_;
+};
+
 class LResultsPanePresenter {
 public:
-  // Set by the filler (both owned here); RebuildDisplay shows them.
-  std::unique_ptr<LValidateResults> sourceResults;
-  std::unique_ptr<LValidateResults> fixResults;
+  // Set by the filler, shared read-only with it; RebuildDisplay shows them.
+  std::shared_ptr<const LValidateResults> sourceResults;
+  std::shared_ptr<const LValidateResults> fixResults;
   // The number of findings shown at most; negative: all.
   int displayLimit = 50;
 
@@ -55,15 +86,15 @@ public:
   // Appends the fix findings of the fix set to the one shown set (with the
   // fixes filter on) and counts them. The indexes of the findings added.
   std::vector<std::uint32_t> AppendFixes();
-  // Takes a copy of `fixes` (or none) in place of the fix set, removes the
-  // old fixes from the shown set and appends the new ones. With nothing
-  // shown, an empty shown set is made first (`madeShownSet` says so).
+  // Shares `fixes` (or none) in place of the fix set, removes the old fixes
+  // from the shown set and appends the new ones. With nothing shown, an
+  // empty shown set is made first (`madeShownSet` says so).
   struct LFixesChange {
     bool madeShownSet = false;
     std::vector<std::uint32_t> removed;  // indexes of the fix findings taken out
     std::vector<std::uint32_t> added;
   };
-  LFixesChange ShowFixes(const LValidateResults* fixes);
+  LFixesChange ShowFixes(std::shared_ptr<const LValidateResults> fixes);
 
   // The shown result sets (in practice none or one), for the results window.
   std::vector<LValidateResults*>& DisplayedList() { return displayedList_; }
@@ -83,6 +114,6 @@ public:
 private:
   void ClearDisplayed();
 
-  std::vector<std::unique_ptr<LValidateResults>> displayed_;
+  std::vector<std::unique_ptr<LResultsSelection>> displayed_;
   std::vector<LValidateResults*> displayedList_;  // the same sets, lent to the window
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/StringConvert.h"
@@ -42,7 +46,8 @@ std::unique_ptr<LValidateResults> Fixes(int count) {
 std::vector<std::int32_t> ShownKinds(LResultsPanePresenter& presenter) {
   std::vector<std::int32_t> kinds;
   if (presenter.DisplayedList().size() != 1) return kinds;
-  for (const auto& f : presenter.DisplayedList().front()->findings) kinds.push_back(f->kind);
+  const LValidateResults& shown = *presenter.DisplayedList().front();
+  for (std::uint32_t i = 0; i < shown.GetCount(); ++i) kinds.push_back(shown.GetAt(i)->kind);
   return kinds;
 }
 
@@ -50,13 +55,119 @@ const LValidateResults& Shown(LResultsPanePresenter& presenter) {
   return *presenter.DisplayedList().front();
 }
 
+// The rows the pane showed when it copied the findings into a set of its
+// own: the findings in the order of their places (those without a place
+// first), each place's finding once, the kinds the filters let through, cut
+// at the limit, and the notice when the limit is reached.
+std::vector<std::u16string> RowsOfACopy(const LValidateResults& source, int limit, bool errors,
+                                        bool warnings, bool messages) {
+  std::vector<const LValidateResult*> sorted;
+  for (const auto& f : source.findings) sorted.push_back(f.get());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+    return std::tuple(a->line != 0, a->line, a->column) <
+           std::tuple(b->line != 0, b->line, b->column);
+  });
+  std::set<std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::u16string>> seen;
+  std::vector<std::u16string> rows;
+  for (const LValidateResult* f : sorted) {
+    if (f->line != 0 && !seen.emplace(f->kind, f->line, f->column, f->description).second) continue;
+    const bool shown = (f->kind == kValidateResultError && errors) ||
+                       (f->kind == kValidateResultWarning && warnings) ||
+                       (f->kind == kValidateResultMessage && messages);
+    if (shown && (limit < 0 || rows.size() < static_cast<std::size_t>(limit)))
+      rows.push_back(f->description);
+  }
+  if (limit > 0 && rows.size() >= static_cast<std::size_t>(limit)) rows.push_back(u"notice");
+  return rows;
+}
+
+TEST(ResultsPanePresenter, RowsByIndexAreTheRowsOfACopy) {
+  struct Case {
+    int limit;
+    bool errors, warnings, messages;
+  };
+  const Case cases[] = {{50, true, true, true},  {-1, true, true, true},   {7, true, true, true},
+                        {0, true, true, true},   {20, false, true, true},  {-1, true, false, false},
+                        {3, false, false, true}, {-1, false, false, false}};
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 6; ++round) {
+    // Findings at few places, so that places and whole findings repeat.
+    auto source = std::make_shared<LValidateResults>();
+    const int count = 1 + static_cast<int>(random() % 120);
+    for (int i = 0; i < count; ++i) {
+      const std::int32_t kinds[] = {kValidateResultError, kValidateResultWarning,
+                                    kValidateResultMessage};
+      auto f =
+          Finding(kinds[random() % 3], u"finding " + Utf8ToUtf16(std::to_string(random() % 25)),
+                  static_cast<std::uint32_t>(random() % 6));
+      f->column = static_cast<std::uint32_t>(random() % 3);
+      source->AddFinding(std::move(f));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " limit " << c.limit << " filters "
+                                      << c.errors << c.warnings << c.messages);
+      LResultsPanePresenter presenter;
+      presenter.sourceResults = source;
+      presenter.displayLimit = c.limit;
+      presenter.showErrors = c.errors;
+      presenter.showWarnings = c.warnings;
+      presenter.showMessages = c.messages;
+      presenter.RebuildDisplay();
+      const LValidateResults& shown = Shown(presenter);
+      std::vector<std::u16string> rows;
+      for (std::uint32_t i = 0; i < shown.GetCount(); ++i) {
+        const LValidateResultRef row = shown.GetAt(i);
+        ASSERT_TRUE(row);
+        const bool own = std::none_of(source->findings.begin(), source->findings.end(),
+                                      [&](const auto& f) { return f.get() == row.get(); });
+        rows.push_back(own ? u"notice" : row->description);
+      }
+      EXPECT_EQ(rows, RowsOfACopy(*source, c.limit, c.errors, c.warnings, c.messages));
+      EXPECT_FALSE(shown.GetAt(shown.GetCount()));
+    }
+  }
+}
+
+// The shown rows keep the shared sets alive: the filler (a document that is
+// closed) may let go of its set, and the presenter may be handed a new one
+// before it rebuilds, while the window still reads the old rows.
+TEST(ResultsPanePresenter, SharedSetsOutliveTheirFiller) {
+  struct Filler {
+    std::shared_ptr<const LValidateResults> results;
+    std::shared_ptr<const LValidateResults> fixes;
+  };
+  auto filler = std::make_unique<Filler>();
+  filler->results = Source(2, 1);
+  filler->fixes = Fixes(1);
+  LResultsPanePresenter presenter;
+  presenter.sourceResults = filler->results;
+  presenter.fixResults = filler->fixes;
+  presenter.RebuildDisplay();
+  const std::weak_ptr<const LValidateResults> watched = filler->results;
+  filler.reset();
+  presenter.sourceResults = Source(0, 0, 1);
+  presenter.fixResults.reset();
+  ASSERT_FALSE(watched.expired());
+  const LValidateResults& shown = Shown(presenter);
+  ASSERT_EQ(shown.GetCount(), 4u);
+  EXPECT_EQ(shown.GetAt(0)->description, u"error");
+  EXPECT_EQ(shown.GetAt(2)->description, u"warning");
+  EXPECT_EQ(shown.GetAt(3)->description, u"fix 0");
+  EXPECT_NE(Utf16ToUtf8(presenter.ResultsAsXML()).find("fix 0"), std::string::npos);
+  // Rebuilt, the old sets go with their rows.
+  presenter.RebuildDisplay();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(ShownKinds(presenter), (std::vector<std::int32_t>{3}));
+}
+
 TEST(ResultsPanePresenter, ShowsFindingsInTheOrderOfTheTextAndEachPlaceOnce) {
   LResultsPanePresenter presenter;
-  presenter.sourceResults = std::make_unique<LValidateResults>();
+  const auto source = std::make_shared<LValidateResults>();
+  presenter.sourceResults = source;
   auto add = [&](std::u16string text, std::uint32_t line, std::uint32_t column) {
     auto finding = Finding(kValidateResultError, std::move(text), line);
     finding->column = column;
-    presenter.sourceResults->AddFinding(std::move(finding));
+    source->AddFinding(std::move(finding));
   };
   add(u"c", 9, 1);
   add(u"a", 2, 7);
@@ -68,7 +179,8 @@ TEST(ResultsPanePresenter, ShowsFindingsInTheOrderOfTheTextAndEachPlaceOnce) {
   add(u"general", 0, 0);  // findings without a place are all kept
   presenter.RebuildDisplay();
   std::vector<std::u16string> texts;
-  for (const auto& f : Shown(presenter).findings) texts.push_back(f->description);
+  for (std::uint32_t i = 0; i < Shown(presenter).GetCount(); ++i)
+    texts.push_back(Shown(presenter).GetAt(i)->description);
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"general", u"general", u"a", u"a2", u"b", u"c"}));
   EXPECT_EQ(presenter.errorCount, 6);
 }
@@ -81,8 +193,8 @@ TEST(ResultsPanePresenter, CutsAtTheDisplayLimitWithANoticeAndCountsEverything) 
 
   ASSERT_EQ(Shown(presenter).GetCount(), 101u);
   for (std::uint32_t i = 0; i < 100; ++i)
-    EXPECT_EQ(Shown(presenter).findings[i]->kind, kValidateResultError);
-  const LValidateResult& notice = *Shown(presenter).findings[100];
+    EXPECT_EQ(Shown(presenter).GetAt(i)->kind, kValidateResultError);
+  const LValidateResult& notice = *Shown(presenter).GetAt(100);
   EXPECT_EQ(notice.kind, kValidateResultMessage);
   EXPECT_EQ(Utf16ToUtf8(notice.description),
             "Stopped displaying errors after 100 entries...\nYou can set the maximun number of "
@@ -136,21 +248,22 @@ TEST(ResultsPanePresenter, FiltersHideKindsButKeepTheirCounts) {
   EXPECT_EQ(presenter.FilterFlag(12345), nullptr);
 }
 
-TEST(ResultsPanePresenter, ShowsCopiesAndTheHeaderOfTheSource) {
+TEST(ResultsPanePresenter, SharesTheFindingsAndShowsTheHeaderOfTheSource) {
   LResultsPanePresenter presenter;
-  presenter.sourceResults = Source(1);
-  presenter.sourceResults->copies = false;  // lends its findings
-  presenter.sourceResults->sourceLines[3] = "  \"a\": 1,";
-  presenter.sourceResults->summary = u"summary";
+  std::shared_ptr<LValidateResults> source = Source(1);
+  source->sourceLines[3] = "  \"a\": 1,";
+  source->summary = u"summary";
+  presenter.sourceResults = source;
   presenter.RebuildDisplay();
   const LValidateResults& shown = Shown(presenter);
-  EXPECT_TRUE(shown.copies);
   EXPECT_EQ(shown.path, u"/work/doc.json");
   EXPECT_EQ(shown.summary, u"summary");
   EXPECT_TRUE(shown.done);
   EXPECT_EQ(shown.sourceLines.at(3), "  \"a\": 1,");
   ASSERT_EQ(shown.GetCount(), 1u);
-  EXPECT_NE(shown.findings[0].get(), presenter.sourceResults->findings[0].get());
+  // The row is the source's own finding, not a copy.
+  EXPECT_EQ(shown.GetAt(0).get(), source->findings[0].get());
+  EXPECT_FALSE(shown.GetAt(0).IsOwned());
   EXPECT_FALSE(shown.noSummary);
 
   // Without a source: an empty set without closing line.
@@ -175,14 +288,14 @@ TEST(ResultsPanePresenter, AppendsFixesBelowTheFindingsAndReplacesThem) {
   EXPECT_EQ(presenter.fixCount, 2);
   EXPECT_EQ(presenter.errorCount, 2);  // the fix set's error is no fix and not counted
 
-  const auto fixes = Fixes(1);
-  LResultsPanePresenter::LFixesChange change = presenter.ShowFixes(fixes.get());
+  const std::shared_ptr<const LValidateResults> fixes = Fixes(1);
+  LResultsPanePresenter::LFixesChange change = presenter.ShowFixes(fixes);
   EXPECT_FALSE(change.madeShownSet);
   EXPECT_EQ(change.removed, (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(change.added, (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(ShownKinds(presenter), (std::vector<std::int32_t>{2, 2, 4}));
   EXPECT_EQ(presenter.fixCount, 1);
-  EXPECT_NE(presenter.fixResults.get(), fixes.get());  // a copy
+  EXPECT_EQ(presenter.fixResults, fixes);  // shared, not copied
 
   change = presenter.ShowFixes(nullptr);
   EXPECT_EQ(change.removed, (std::vector<std::uint32_t>{2}));
@@ -192,15 +305,14 @@ TEST(ResultsPanePresenter, AppendsFixesBelowTheFindingsAndReplacesThem) {
 
   // The fixes filter off: counted, not shown.
   presenter.showFixes = false;
-  change = presenter.ShowFixes(fixes.get());
+  change = presenter.ShowFixes(fixes);
   EXPECT_TRUE(change.added.empty());
   EXPECT_EQ(presenter.fixCount, 1);
 }
 
 TEST(ResultsPanePresenter, FixesWithNothingShownGetAnEmptySetOfTheirOwn) {
   LResultsPanePresenter presenter;
-  const auto fixes = Fixes(2);
-  LResultsPanePresenter::LFixesChange change = presenter.ShowFixes(fixes.get());
+  LResultsPanePresenter::LFixesChange change = presenter.ShowFixes(Fixes(2));
   EXPECT_TRUE(change.madeShownSet);
   EXPECT_EQ(change.added, (std::vector<std::uint32_t>{0, 1}));
   EXPECT_EQ(ShownKinds(presenter), (std::vector<std::int32_t>{4, 4}));

@@ -72,7 +72,7 @@ std::unique_ptr<LValidateResult> Finding(std::int32_t kind, std::uint32_t line,
   return finding;
 }
 
-std::unique_ptr<LValidateResults> JSONResults() {
+std::shared_ptr<LValidateResults> JSONResults() {
   auto results = std::make_unique<LValidateResults>();
   results->path = u"/home/user/orders.json";
   results->done = true;
@@ -87,7 +87,7 @@ std::unique_ptr<LValidateResults> JSONResults() {
   return results;
 }
 
-std::unique_ptr<LValidateResults> XMLResults() {
+std::shared_ptr<LValidateResults> XMLResults() {
   auto results = std::make_unique<LValidateResults>();
   results->path = u"/home/user/catalog.xml";
   results->done = true;
@@ -167,7 +167,7 @@ protected:
 TEST_F(ResultsPaneWindow, FindingsShowAsRowsWithTheirDescriptionsDrawn) {
   EXPECT_EQ(HighlightPixels(), 0);
   const auto results = JSONResults();
-  pane_->ShowResults(results.get(), nullptr, 100, &filler_);
+  pane_->ShowResults(results, nullptr, 100, &filler_);
   Pump();
 
   ASSERT_EQ(Grid().GetRowCount(), 2);
@@ -177,13 +177,15 @@ TEST_F(ResultsPaneWindow, FindingsShowAsRowsWithTheirDescriptionsDrawn) {
   EXPECT_EQ(Cell(1, 1), "Warning");
   EXPECT_EQ(Cell(1, 2), "7");
   EXPECT_EQ(Cell(1, 3), "5");
-  // The pane shows its own copies; the filler's set stays its own.
+  // The pane shows a selection of the filler's set, which it shares: the
+  // rows are the set's own findings.
   LValidateResults* shown = pane_->ValidatorWnd().GetCurrentResults();
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(shown, results.get());
   LValidateResultRef first = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(0));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->jsonpointerInstance, u"/count");
+  EXPECT_EQ(first.get(), results->findings[0].get());
   EXPECT_FALSE(pane_->ValidatorWnd().IsFilesListShown());
   EXPECT_EQ(Label(kCmdResultsShowErrors), " 1 Errors");
   EXPECT_EQ(Label(kCmdResultsShowWarnings), " 1 Warnings");
@@ -193,7 +195,7 @@ TEST_F(ResultsPaneWindow, FindingsShowAsRowsWithTheirDescriptionsDrawn) {
   windowtest::SaveScreenshot("results-pane-json");
 
   const auto xml = XMLResults();
-  pane_->ShowResults(xml.get(), nullptr, 100, &filler_);
+  pane_->ShowResults(xml, nullptr, 100, &filler_);
   Pump();
   ASSERT_EQ(Grid().GetRowCount(), 1);
   EXPECT_EQ(Cell(0, 2), "12");
@@ -204,7 +206,7 @@ TEST_F(ResultsPaneWindow, FindingsShowAsRowsWithTheirDescriptionsDrawn) {
 
 TEST_F(ResultsPaneWindow, ADoubleClickTellsTheFillerWhichFinding) {
   const auto results = JSONResults();
-  pane_->ShowResults(results.get(), nullptr, 100, &filler_);
+  pane_->ShowResults(results, nullptr, 100, &filler_);
   Pump();
   ASSERT_EQ(Grid().GetRowCount(), 2);
 
@@ -225,7 +227,7 @@ TEST_F(ResultsPaneWindow, ADoubleClickTellsTheFillerWhichFinding) {
 
 TEST_F(ResultsPaneWindow, FiltersCopyAndClearGoThroughThePanesCommands) {
   const auto results = JSONResults();
-  pane_->ShowResults(results.get(), nullptr, 100, &filler_);
+  pane_->ShowResults(results, nullptr, 100, &filler_);
   Pump();
 
   wxCommandEvent toggle(wxEVT_TOOL, ToToolkitId(kCmdResultsShowErrors));
@@ -266,7 +268,7 @@ TEST_F(ResultsPaneWindow, ALimitCutsTheRowsAndFixesFollowTheFindings) {
     results->AddFinding(Finding(kValidateResultError, i, 1, u"error", u"/a"));
   auto fixes = std::make_unique<LValidateResults>();
   fixes->Add(Finding(kValidateResultValidationFix, 2, 1, u"Add <b>name</b>", u""));
-  pane_->ShowResults(results.get(), fixes.get(), 10, &filler_);
+  pane_->ShowResults(std::move(results), std::move(fixes), 10, &filler_);
   Pump();
   ASSERT_EQ(Grid().GetRowCount(), 12);  // ten errors, the notice, the fix
   EXPECT_EQ(Cell(10, 1), "Message");
