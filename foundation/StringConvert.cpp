@@ -50,6 +50,17 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
   }
 }
 
+std::size_t CountCodePoints(std::u16string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ++count;
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return count;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
   // Written through a pointer into room for the longest form (one unit a
   // byte: a four-byte sequence gives two), then cut to size.

@@ -28,3 +28,6 @@ std::size_t FindIllFormedUtf8(std::string_view utf8);
 
 // Appends the UTF-16 form of one code point (U+FFFD for a value that is not a scalar value).
 void AppendCodePoint(std::u16string& out, char32_t cp);
+// The number of code points in `text`: a surrogate pair counts as one, a lone
+// surrogate as one of its own.
+std::size_t CountCodePoints(std::u16string_view text);

@@ -8,6 +8,7 @@
 
 #include "foundation/JSONEscape.h"
 #include "foundation/MarkupEscape.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONNumberValue.h"
@@ -38,17 +39,6 @@ int64_t LimitAsInteger(double limit) {
   if (limit >= kTwoPow63) return std::numeric_limits<int64_t>::max();
   if (limit < -kTwoPow63) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(limit);
-}
-
-size_t CountCodePoints(const std::u16string& text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    ++count;
-    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
-      ++i;
-  }
-  return count;
 }
 
 // Whether a number text is a plain decimal (no exponent) with at most 15

@@ -8,6 +8,7 @@
 
 #include "foundation/JSONEscape.h"
 #include "foundation/MarkupEscape.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
 #include "json/JSONParseLevel.h"
@@ -105,17 +106,6 @@ bool ReadNumberText(std::u16string_view text, double& value) {
   const char* end = ascii + text.size();
   const auto [stop, error] = std::from_chars(ascii, end, value);
   return error == std::errc() && stop == end && std::isfinite(value);
-}
-
-size_t CountCodePoints(std::u16string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    ++count;
-    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
-      ++i;
-  }
-  return count;
 }
 
 bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {

@@ -100,3 +100,21 @@ TEST(StringConvert, UnitsAtEveryPlaceOfAnAsciiRunToUtf8) {
         EXPECT_EQ(appended, "head" + expected) << before << " " << after;
       }
 }
+
+TEST(StringConvert, CodePointsCountAPairOnceAndALoneHalfOnItsOwn) {
+  const char16_t high = 0xD83D, low = 0xDE00;
+  struct Case {
+    std::u16string text;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {u"", 0},
+      {u"abc", 3},
+      {u"a\U0001F600b", 3},
+      {std::u16string{high}, 1},
+      {std::u16string{low, high}, 2},
+      {std::u16string{u'a', high}, 2},
+      {std::u16string{high, high, low}, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CountCodePoints(c.text), c.count) << c.text.size();
+}
