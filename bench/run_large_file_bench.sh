@@ -15,7 +15,7 @@ large="${1:-1000}"
 text="${2:-45}"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
-  -DTESLOOM_BUILD_TESTS=OFF >/dev/null
+  -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=ON >/dev/null
 cmake --build "$build" --target large_file_view_bench -j "${TESLOOM_JOBS:-3}" >/dev/null
 bench="$build/bench/large_file_view_bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-large-file-bench-XXXXXX")
