@@ -50,12 +50,10 @@ QuorriAppApp& AppWithFrame() {
   return app;
 }
 
-void SaveScreenshot(const std::string& name) {
-  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
-  CMainFrame* frame = wxGetApp().MainFrame();
-  if (!folder || !*folder || !frame) return;
-  Pump(20);
-  const wxRect r = frame->GetScreenRect();
+namespace {
+
+// Reads back the screen under `r` and writes it as `<folder>/<name>.png`.
+void WriteScreenPicture(const wxRect& r, const char* folder, const std::string& name) {
   wxBitmap bitmap(r.width, r.height);
   {
     wxScreenDC screen;
@@ -63,6 +61,29 @@ void SaveScreenshot(const std::string& name) {
     memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
   }
   bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+void SaveScreenshot(const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  CMainFrame* frame = wxGetApp().MainFrame();
+  if (!folder || !*folder || !frame) return;
+  Pump(20);
+  WriteScreenPicture(frame->GetScreenRect(), folder, name);
+}
+
+void SaveWindowPicture(wxWindow* window, const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  if (!folder || !*folder || !window) return;
+  window->Raise();
+  // The screen can still show what was there before: repaint and let it arrive.
+  window->Refresh();
+  window->Update();
+  // Under load a dialog is mapped well after it is shown: give the virtual
+  // screen time to receive its picture.
+  Pump(80);
+  WriteScreenPicture(window->GetScreenRect(), folder, name + (DarkRun() ? "-dark" : ""));
 }
 
 }  // namespace windowtest

@@ -249,5 +249,8 @@ QuorriAppApp& AppWithFrame();
 // Saves a picture of the frame as it shows on the screen, when the run was
 // asked for pictures (TESLOOM_SCREENSHOT_DIR).
 void SaveScreenshot(const std::string& name);
+// Saves a picture of one window (a dialog, a sheet) as it shows on the screen,
+// named "<name>-dark" in the dark look, when the run was asked for pictures.
+void SaveWindowPicture(wxWindow* window, const std::string& name);
 
 }  // namespace windowtest

@@ -47,6 +47,7 @@ using windowtest::AppWithFrame;
 using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
+using windowtest::SaveWindowPicture;
 
 // Watches for a modal dialog of type T while a command runs and hands it to
 // `act` once it is up (the command's own modal loop keeps the timer going).
@@ -406,23 +407,6 @@ void ClickGridRow(CReportCtrl& grid, int row) {
   Pump();
   mouse.MouseClick();
   Pump(10);
-}
-
-// A picture of a window as the screen shows it, when pictures were asked for.
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-  const char* folder = std::getenv("TESLOOM_SCREENSHOT_DIR");
-  if (!folder || !*folder || !window) return;
-  window->Raise();
-  window->Update();
-  Pump(80);
-  const wxRect r = window->GetScreenRect();
-  wxBitmap bitmap(r.width, r.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-  }
-  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 constexpr char kRows[] = R"([{"n": 1, "s": "x"}, {"n": 2, "s": "y"}])";

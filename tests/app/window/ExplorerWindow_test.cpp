@@ -46,26 +46,7 @@ using windowtest::AppWithFrame;
 using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
-
-// A picture of a window as the screen shows it, when pictures are asked for.
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
-  if (!folder || !*folder || !window) return;
-  window->Raise();
-  window->Update();
-  // Under load the dialog is mapped well after it is shown: give the
-  // virtual screen time to receive its picture.
-  Pump(80);
-  const wxRect r = window->GetScreenRect();
-  wxBitmap bitmap(r.width, r.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-  }
-  const std::string suffix = windowtest::DarkRun() ? "-dark" : "";
-  bitmap.SaveFile(std::string(folder) + "/" + name + suffix + ".png", wxBITMAP_TYPE_PNG);
-}
+using windowtest::SaveWindowPicture;
 
 // Watches for a modal report dialog while a command runs, and hands it to
 // `act` once it is up (the command's own modal loop keeps the timer going).

@@ -48,6 +48,7 @@ using windowtest::AppWithFrame;
 using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
+using windowtest::SaveWindowPicture;
 
 constexpr char kStringItems[] = R"({"items": {"type": "string"}})";
 
@@ -81,24 +82,6 @@ T* ShownTopLevel() {
   for (wxWindow* window : wxTopLevelWindows)
     if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
   return nullptr;
-}
-
-// A picture of a window as the screen shows it, when pictures are asked for.
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
-  if (!folder || !*folder || !window) return;
-  window->Raise();
-  window->Update();
-  Pump(80);
-  const wxRect r = window->GetScreenRect();
-  wxBitmap bitmap(r.width, r.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-  }
-  const std::string suffix = windowtest::DarkRun() ? "-dark" : "";
-  bitmap.SaveFile(std::string(folder) + "/" + name + suffix + ".png", wxBITMAP_TYPE_PNG);
 }
 
 // What the report dialog showed.

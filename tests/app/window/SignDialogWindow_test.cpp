@@ -40,27 +40,7 @@ using windowtest::AppWithFrame;
 using windowtest::Dialogs;
 using windowtest::Pump;
 using windowtest::PumpUntil;
-
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
-  if (!folder || !*folder || !window) return;
-  window->Raise();
-  window->Refresh();
-  window->Update();
-  // The virtual screen is read back: it needs a moment to show the window.
-  for (int i = 0; i < 10; ++i) {
-    Pump(10);
-    wxMilliSleep(30);
-  }
-  const wxRect r = window->GetScreenRect();
-  wxBitmap bitmap(r.width, r.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-  }
-  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
+using windowtest::SaveWindowPicture;
 
 void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
   wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
