@@ -139,17 +139,31 @@ TEST_F(DebuggerWindow, F7StartsEachF8StepsAndShiftF7EmptiesTheLists) {
   EXPECT_TRUE(pane_->ScopeGrid().Rows().empty());
 }
 
-TEST_F(DebuggerWindow, StartWithoutASchemaSaysSoAndStartsNothing) {
+// A JSON document without an association gets a schema generated from its
+// text a moment after it opens; neither the missing schema nor the generated
+// one can be debugged, and each refusal says which it is.
+TEST_F(DebuggerWindow, StartWithoutAnExplicitSchemaSaysWhyAndStartsNothing) {
   const std::string path = folder_.Write("plain.json", "{\"a\": 1}\n");
   LQuorriDocument* document =
       app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   ASSERT_NE(document, nullptr);
   Pump();
-  const std::size_t asked = Dialogs().questions.size();
-  ASSERT_TRUE(app_->ExecuteCommand(kCmdDebuggerStart));
-  ASSERT_EQ(Dialogs().questions.size(), asked + 1);
-  EXPECT_EQ(Utf16ToUtf8(Dialogs().questions.back()).rfind("There is no JSON schema assigned", 0),
-            0u);
+  auto startRefusal = [&]() -> std::string {
+    const std::size_t asked = Dialogs().questions.size();
+    if (!app_->ExecuteCommand(kCmdDebuggerStart)) return "command refused";
+    if (Dialogs().questions.size() != asked + 1) return "no question";
+    return Utf16ToUtf8(Dialogs().questions.back());
+  };
+
+  // Before the generated schema arrives (the worker's answer is taken on this
+  // thread, so it cannot come between these lines).
+  document->schemaSource.Reset();
+  EXPECT_EQ(startRefusal().rfind("There is no JSON schema assigned", 0), 0u);
+  EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
+
+  document->RequestJob(kJobSchemaGeneration);
+  ASSERT_TRUE(PumpUntil([&] { return document->schemaSource.kind == kSchemaSourceTree; }));
+  EXPECT_EQ(startRefusal().rfind("An auto-generated JSON schema can't be used", 0), 0u);
   EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
 }
 
