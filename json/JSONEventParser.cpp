@@ -45,10 +45,24 @@ const char16_t* LJSONEventParser::Describe(LJSONParsePosition& pos, bool termina
   return text_.c_str();
 }
 
-void LJSONEventParser::Send(Event event) {
+// Inlined at every call, where the event is a constant: each call site then
+// makes its own sink call instead of all events passing one jump table, whose
+// target the processor cannot foresee.
+[[gnu::always_inline]] inline void LJSONEventParser::Send(Event event) {
   if (!sink_) return;
   LJSONParsePosition pos;
-  const char16_t* text = Describe(pos, false);
+  const char16_t* text;
+  if (byLength_) {
+    // What Describe gives a sink that reads by length, for a token that is
+    // never the end.
+    pos.line = token_.line;
+    pos.column = token_.column;
+    pos.length = token_.length;
+    text = lexer_.TextAt(token_.offset);
+    pos.start = text;
+  } else {
+    text = Describe(pos, false);
+  }
   switch (event) {
     case Event::MemberName:
       sink_->OnMemberName(text, &pos);
@@ -115,6 +129,69 @@ void LJSONEventParser::Document() {
 }
 
 void LJSONEventParser::Value() {
+  if (!haveToken_) {
+    // The token is read by the branch on its first character, which then
+    // handles it: no second branch on the token's kind. A token with a
+    // lexical error, and any token that starts no value, take the general
+    // way below.
+    switch (lexer_.StartToken(token_)) {
+      case u'"':
+        if (!lexer_.TakeString(token_, LJSONStringRole::Value)) break;
+        Send(Event::String);
+        AfterValue();
+        return;
+      case u'-':
+      case u'0':
+      case u'1':
+      case u'2':
+      case u'3':
+      case u'4':
+      case u'5':
+      case u'6':
+      case u'7':
+      case u'8':
+      case u'9':
+        if (!lexer_.TakeNumber(token_)) break;
+        if (token_.kind == LJSONTokenKind::Integer) {
+          Send(Event::Integer);
+        } else {
+          Send(Event::Double);
+        }
+        AfterValue();
+        return;
+      case u't':
+        if (!lexer_.TakeLiteral(LJSONTokenKind::True, token_)) break;
+        Send(Event::True);
+        AfterValue();
+        return;
+      case u'f':
+        if (!lexer_.TakeLiteral(LJSONTokenKind::False, token_)) break;
+        Send(Event::False);
+        AfterValue();
+        return;
+      case u'n':
+        if (!lexer_.TakeLiteral(LJSONTokenKind::Null, token_)) break;
+        Send(Event::Null);
+        AfterValue();
+        return;
+      case u'{':
+        lexer_.TakeMark(LJSONTokenKind::LBrace, token_);
+        haveToken_ = true;
+        Object();
+        if (pending_) return;
+        AfterValue();
+        return;
+      case u'[':
+        lexer_.TakeMark(LJSONTokenKind::LBracket, token_);
+        haveToken_ = true;
+        Array();
+        if (pending_) return;
+        AfterValue();
+        return;
+      default:
+        break;
+    }
+  }
   switch (PeekValue()) {
     case LJSONTokenKind::String:
       Consume();
@@ -159,16 +236,16 @@ void LJSONEventParser::Object() {
   if (!EnterContainer()) return;
   Consume();
   Send(Event::BeginObject);
-  if (Peek() == LJSONTokenKind::String) {
+  if (PeekName() == LJSONTokenKind::String) {
     Pair();
-    while (!pending_ && Peek() == LJSONTokenKind::Comma) {
+    while (!pending_ && PeekMark(u',', LJSONTokenKind::Comma) == LJSONTokenKind::Comma) {
       Consume();
       Send(Event::Comma);
       Pair();
     }
   }
   if (!pending_) {
-    if (Peek() == LJSONTokenKind::RBrace) {
+    if (PeekMark(u'}', LJSONTokenKind::RBrace) == LJSONTokenKind::RBrace) {
       Consume();
       Send(Event::EndObject);
     } else {
@@ -179,13 +256,13 @@ void LJSONEventParser::Object() {
 }
 
 void LJSONEventParser::Pair() {
-  if (Peek() != LJSONTokenKind::String) {
+  if (PeekName() != LJSONTokenKind::String) {
     Fail();
     return;
   }
   Consume();
   Send(Event::MemberName);
-  if (Peek() != LJSONTokenKind::Colon) {
+  if (PeekMark(u':', LJSONTokenKind::Colon) != LJSONTokenKind::Colon) {
     Fail();
     return;
   }
@@ -199,14 +276,14 @@ void LJSONEventParser::Array() {
   Send(Event::BeginArray);
   if (StartsValue(PeekValue())) {
     Value();
-    while (!pending_ && Peek() == LJSONTokenKind::Comma) {
+    while (!pending_ && PeekMark(u',', LJSONTokenKind::Comma) == LJSONTokenKind::Comma) {
       Consume();
       Send(Event::Comma);
       Value();
     }
   }
   if (!pending_) {
-    if (Peek() == LJSONTokenKind::RBracket) {
+    if (PeekMark(u']', LJSONTokenKind::RBracket) == LJSONTokenKind::RBracket) {
       Consume();
       Send(Event::EndArray);
     } else {

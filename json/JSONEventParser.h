@@ -58,6 +58,28 @@ private:
   LJSONTokenKind PeekValue() { return Peek(LJSONStringRole::Value); }
   // Tokens read only to be dropped.
   LJSONTokenKind PeekSkipped() { return Peek(LJSONStringRole::Skipped); }
+  // Peek at a place where the grammar expects the one-unit token `mark`
+  // most of the time: it is taken without the lexer's general dispatch.
+  LJSONTokenKind PeekMark(char16_t mark, LJSONTokenKind kind) {
+    if (!haveToken_) {
+      if (lexer_.StartToken(token_) == mark) {
+        lexer_.TakeMark(kind, token_);
+      } else {
+        lexer_.Next(token_);
+      }
+      haveToken_ = true;
+    }
+    return token_.kind;
+  }
+  // Peek where a member name is expected.
+  LJSONTokenKind PeekName() {
+    if (!haveToken_) {
+      if (lexer_.StartToken(token_) != u'"' || !lexer_.TakeString(token_, LJSONStringRole::Whole))
+        lexer_.Next(token_);
+      haveToken_ = true;
+    }
+    return token_.kind;
+  }
   void Consume() { haveToken_ = false; }
   // The position of the current token and its text (empty at the end):
   // zero-terminated when `terminated` or when the sink does not read by length.

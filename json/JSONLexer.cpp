@@ -234,71 +234,68 @@ bool LJSONLexer::ScanNumber(LJSONTokenKind& kind) {
   return true;
 }
 
+bool LJSONLexer::TakeNumber(LJSONToken& token) {
+  // A minus sign starts a number only before a digit; otherwise it alone is
+  // dropped.
+  if (data_[pos_] == u'-' && (!Have(2) || !IsDigit(data_[pos_ + 1]))) {
+    Error(false);
+    return false;
+  }
+  LJSONTokenKind kind = LJSONTokenKind::Integer;
+  if (!ScanNumber(kind)) return false;
+  FinishToken(kind, token);
+  return true;
+}
+
+bool LJSONLexer::TakeLiteral(LJSONTokenKind kind, LJSONToken& token) {
+  ++pos_;
+  const char16_t* rest = kind == LJSONTokenKind::True    ? u"rue"
+                         : kind == LJSONTokenKind::False ? u"alse"
+                                                         : u"ull";
+  if (!MatchRest(rest)) return false;
+  FinishToken(kind, token);
+  return true;
+}
+
 void LJSONLexer::Next(LJSONToken& token, LJSONStringRole role) {
   for (;;) {
-    SkipWhiteSpace();
-    token.line = line_;
-    token.column = Column();
-    if (!Have(1)) {
-      token.kind = LJSONTokenKind::End;
-      token.offset = pos_;
-      token.length = 0;
-      return;
-    }
-    LJSONTokenKind kind = LJSONTokenKind::End;
-    switch (data_[pos_]) {
+    switch (StartToken(token)) {
+      case -1:
+        token.kind = LJSONTokenKind::End;
+        token.offset = pos_;
+        token.length = 0;
+        return;
       case u':':
-        kind = LJSONTokenKind::Colon;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::Colon, token);
+        return;
       case u',':
-        kind = LJSONTokenKind::Comma;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::Comma, token);
+        return;
       case u'{':
-        kind = LJSONTokenKind::LBrace;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::LBrace, token);
+        return;
       case u'}':
-        kind = LJSONTokenKind::RBrace;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::RBrace, token);
+        return;
       case u'[':
-        kind = LJSONTokenKind::LBracket;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::LBracket, token);
+        return;
       case u']':
-        kind = LJSONTokenKind::RBracket;
-        ++pos_;
-        break;
+        TakeMark(LJSONTokenKind::RBracket, token);
+        return;
       case u't':
-        ++pos_;
-        if (!MatchRest(u"rue")) continue;
-        kind = LJSONTokenKind::True;
-        break;
+        if (TakeLiteral(LJSONTokenKind::True, token)) return;
+        continue;
       case u'f':
-        ++pos_;
-        if (!MatchRest(u"alse")) continue;
-        kind = LJSONTokenKind::False;
-        break;
+        if (TakeLiteral(LJSONTokenKind::False, token)) return;
+        continue;
       case u'n':
-        ++pos_;
-        if (!MatchRest(u"ull")) continue;
-        kind = LJSONTokenKind::Null;
-        break;
+        if (TakeLiteral(LJSONTokenKind::Null, token)) return;
+        continue;
       case u'"':
-        if (!ScanString(role, token)) continue;
-        kind = LJSONTokenKind::String;
-        break;
+        if (TakeString(token, role)) return;
+        continue;
       case u'-':
-        // A minus sign starts a number only before a digit; otherwise it
-        // alone is dropped.
-        if (!Have(2) || !IsDigit(data_[pos_ + 1])) {
-          Error(false);
-          continue;
-        }
-        if (!ScanNumber(kind)) continue;
-        break;
       case u'0':
       case u'1':
       case u'2':
@@ -309,15 +306,11 @@ void LJSONLexer::Next(LJSONToken& token, LJSONStringRole role) {
       case u'7':
       case u'8':
       case u'9':
-        if (!ScanNumber(kind)) continue;
-        break;
+        if (TakeNumber(token)) return;
+        continue;
       default:
         Error(false);
         continue;
     }
-    token.kind = kind;
-    token.offset = keepFrom_ - base_;
-    token.length = static_cast<std::int32_t>(base_ + pos_ - keepFrom_);
-    return;
   }
 }

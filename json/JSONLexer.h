@@ -94,7 +94,44 @@ public:
   // Where a token's text lies; valid until the next call of Next.
   const char16_t* TextAt(std::size_t offset) const { return data_ + offset; }
 
+  // Next in pieces, for a parser that dispatches on the next character
+  // itself (one branch on it instead of one in the lexer and another on the
+  // token kind). StartToken skips white space, notes the token's line and
+  // column and gives its first code unit, -1 at the end of the input. A Take
+  // function then reads the token that character starts; one that meets a
+  // lexical error reports it as Next does and answers false, and Next then
+  // reads on to the token after it.
+  int StartToken(LJSONToken& token) {
+    if (pos_ < limit_ && data_[pos_] > u' ') {
+      keepFrom_ = base_ + pos_;  // no white space: what SkipWhiteSpace leaves
+    } else {
+      SkipWhiteSpace();
+    }
+    token.line = line_;
+    token.column = Column();
+    return pos_ < limit_ ? static_cast<int>(data_[pos_]) : -1;
+  }
+  // One of : , { } [ ] at the current position.
+  void TakeMark(LJSONTokenKind kind, LJSONToken& token) {
+    ++pos_;
+    FinishToken(kind, token);
+  }
+  bool TakeString(LJSONToken& token, LJSONStringRole role) {
+    if (!ScanString(role, token)) return false;
+    FinishToken(LJSONTokenKind::String, token);
+    return true;
+  }
+  // At a minus sign or a digit.
+  bool TakeNumber(LJSONToken& token);
+  // At the t, f or n of true, false or null (the kind).
+  bool TakeLiteral(LJSONTokenKind kind, LJSONToken& token);
+
 private:
+  void FinishToken(LJSONTokenKind kind, LJSONToken& token) const {
+    token.kind = kind;
+    token.offset = keepFrom_ - base_;
+    token.length = static_cast<std::int32_t>(base_ + pos_ - keepFrom_);
+  }
   std::int64_t Column() const {
     return static_cast<std::int64_t>(base_ + pos_ - lineStart_) - pairsOnLine_ + 1;
   }
