@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/LargeBuffer.h"
 
 namespace {
@@ -37,44 +41,29 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t avail, char32_t& cp) 
   return len;
 }
 
-}  // namespace
-
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
-std::size_t CountCodePoints(std::u16string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    ++count;
-    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
-      ++i;
-  }
-  return count;
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
-  // Written through a pointer into room for the longest form (one unit a
-  // byte: a four-byte sequence gives two), then cut to size.
-  std::u16string out;
-  out.reserve(utf8.size());
-  platform::PrepareLargeBuffer(out.data(), out.capacity() * sizeof(char16_t));
-  out.resize(utf8.size());
-  char16_t* w = out.data();
-  bool ok = true;
+// Decodes `utf8` into `w`, which has room for one unit a byte; returns the
+// end of what was written. Each ill-formed sequence gives one U+FFFD per
+// byte skipped and clears `ok`. The result at a place depends only on the
+// bytes from there, so texts decoded in parts that end at ASCII bytes or
+// between sequences give the same units as whole.
+char16_t* DecodeUtf8Into(std::string_view utf8, char16_t* w, bool& ok) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   const std::size_t n = utf8.size();
   while (i < n) {
-    // Documents are mostly ASCII: eight bytes at a time while none has its top bit.
+    // Documents are mostly ASCII: sixteen bytes at a time while none has its
+    // top bit, each widened to a code unit.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (_mm_movemask_epi8(bytes) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(bytes, zero));
+      w += 16;
+      i += 16;
+    }
+#endif
     while (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
@@ -106,7 +95,43 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
     }
     i += len;
   }
-  out.resize(static_cast<std::size_t>(w - out.data()));
+  return w;
+}
+
+}  // namespace
+
+void AppendCodePoint(std::u16string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+std::size_t CountCodePoints(std::u16string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ++count;
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return count;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid) {
+  // Written through a pointer into room for the longest form (one unit a
+  // byte: a four-byte sequence gives two), then cut to size.
+  std::u16string out;
+  out.reserve(utf8.size());
+  platform::PrepareLargeBuffer(out.data(), out.capacity() * sizeof(char16_t));
+  out.resize(utf8.size());
+  bool ok = true;
+  char16_t* const end = DecodeUtf8Into(utf8, out.data(), ok);
+  out.resize(static_cast<std::size_t>(end - out.data()));
   if (valid) *valid = ok;
   return out;
 }
@@ -127,6 +152,20 @@ void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid)
   const std::size_t n = utf16.size();
   const char16_t* units = utf16.data();
   for (std::size_t i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    // Sixteen ASCII units at once where they come in a long run, each
+    // narrowed to its byte.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (i + 16 <= n) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+      const __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), high);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(a, b));
+      w += 16;
+      i += 16;
+    }
+#endif
     // Four ASCII units at once where they come in a run.
     while (i + 4 <= n) {
       std::uint64_t four;
@@ -171,25 +210,11 @@ void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid)
 }
 
 void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t count = utf8.size();
   const std::size_t first = text.size();
-  text.resize(first + count);
-  std::size_t used = first;
-  std::size_t i = 0;
-  // A UTF-8 sequence never holds an ASCII byte, so the runs between ASCII
-  // runs convert on their own with the same result as the whole.
-  while (i < count) {
-    while (i < count && bytes[i] < 0x80) text[used++] = bytes[i++];
-    if (i == count) break;
-    const std::size_t from = i;
-    while (i < count && bytes[i] >= 0x80) ++i;
-    const std::u16string wide = Utf8ToUtf16(utf8.substr(from, i - from));
-    // Each byte gives at most one code unit (a 4-byte sequence gives two), so it fits.
-    std::memcpy(text.data() + used, wide.data(), wide.size() * sizeof(char16_t));
-    used += wide.size();
-  }
-  text.resize(used);
+  text.resize(first + utf8.size());
+  bool ok = true;
+  char16_t* const end = DecodeUtf8Into(utf8, text.data() + first, ok);
+  text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 bool IsWellFormedUtf8(std::string_view utf8) {

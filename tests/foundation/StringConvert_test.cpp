@@ -85,9 +85,10 @@ TEST(StringConvert, UnitsAtEveryPlaceOfAnAsciiRunToUtf8) {
       {u"\u007f", "\x7F", true},
       {u"\u0080", "\xC2\x80", true},
   };
+  // Runs around the 4- and 16-unit steps of the ASCII sweeps.
   for (const auto& piece : pieces)
-    for (std::size_t before = 0; before <= 9; ++before)
-      for (const std::size_t after : {0, 1, 3, 4, 5}) {
+    for (std::size_t before = 0; before <= 33; ++before)
+      for (const std::size_t after : {0, 1, 3, 4, 5, 15, 16, 17}) {
         const std::u16string input =
             std::u16string(before, u'a') + piece.units + std::u16string(after, u'z');
         const std::string expected =
@@ -98,6 +99,38 @@ TEST(StringConvert, UnitsAtEveryPlaceOfAnAsciiRunToUtf8) {
         std::string appended = "head";
         AppendUtf16AsUtf8(input, appended);
         EXPECT_EQ(appended, "head" + expected) << before << " " << after;
+      }
+}
+
+TEST(StringConvert, BytesAtEveryPlaceOfAnAsciiRunToUtf16) {
+  const struct {
+    std::string bytes;
+    std::u16string units;
+    bool valid;
+  } pieces[] = {
+      {"\xC3\xA9", u"\u00e9", true},
+      {"\xE2\x82\xAC", u"\u20ac", true},
+      {"\xF0\x9F\x98\x80", u"\U0001F600", true},
+      {"\x7F", u"\u007f", true},
+      {"\xC2\x80", u"\u0080", true},
+      {"\x80", u"\uFFFD", false},
+      {"\xFF", u"\uFFFD", false},
+      {"\xE2\x82", u"\uFFFD\uFFFD", false},
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},
+  };
+  // Runs around the 8- and 16-byte steps of the ASCII sweeps.
+  for (const auto& piece : pieces)
+    for (std::size_t before = 0; before <= 33; ++before)
+      for (const std::size_t after : {0, 1, 7, 8, 9, 15, 16, 17}) {
+        const std::string input = std::string(before, 'a') + piece.bytes + std::string(after, 'z');
+        const std::u16string expected =
+            std::u16string(before, u'a') + piece.units + std::u16string(after, u'z');
+        bool valid = !piece.valid;
+        EXPECT_EQ(Utf8ToUtf16(input, &valid), expected) << before << " " << after;
+        EXPECT_EQ(valid, piece.valid) << before << " " << after;
+        std::u16string appended = u"head";
+        AppendUtf8AsUtf16(input, appended);
+        EXPECT_EQ(appended, u"head" + expected) << before << " " << after;
       }
 }
 
