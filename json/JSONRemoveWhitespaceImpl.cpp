@@ -34,7 +34,7 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::ReportGrowth(size_t chunksBefore,
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::WriteValue(std::u16string_view token) {
-  if (!levels.empty() && !levels.back().isArray) {
+  if (!openArrays_.empty() && !openArrays_.back()) {
     // Name and value in one block, so that a value never waits for its name
     // in another chunk.
     AppendMember(output, pendingName, token, memberText_);
@@ -52,33 +52,38 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnMemberName(const char16_t* text,
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginObject(const LJSONParsePosition*) {
-  const bool parentIsArray = !levels.empty() && levels.back().isArray;
-  LJSONParseLevel& level = PushObjectLevel();
-  if (level.hasName && !parentIsArray)
-    AppendMember(output, level.name, u"{", memberText_);
+  // A name pending inside an object is the object's; inside an array there is none.
+  const bool parentIsArray = !openArrays_.empty() && openArrays_.back();
+  if (hasPendingName && !parentIsArray)
+    AppendMember(output, pendingName, u"{", memberText_);
   else
     output->AppendString(u"{");
+  pendingName.clear();
+  hasPendingName = false;
+  openArrays_.push_back(0);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginArray(const LJSONParsePosition*) {
-  if (!levels.empty() && !levels.back().isArray)
+  if (!openArrays_.empty() && !openArrays_.back())
     AppendMember(output, pendingName, u"[", memberText_);
   else
     output->AppendString(u"[");
-  PushArrayLevel();
+  pendingName.clear();
+  hasPendingName = false;
+  openArrays_.push_back(1);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndObject(const LJSONParsePosition* pos) {
-  if (levels.empty()) return;
+  if (openArrays_.empty()) return;
   const size_t before = output->GetChunkCount();
-  PopLevel();
+  openArrays_.pop_back();
   output->AppendString(u"}");
   ReportGrowth(before, pos);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndArray(const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
-  PopLevel();
+  if (!openArrays_.empty()) openArrays_.pop_back();
   output->AppendString(u"]");
   ReportGrowth(before, pos);
 }

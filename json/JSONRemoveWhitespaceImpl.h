@@ -68,4 +68,8 @@ private:
   // A member's name with its value (or its opening bracket), put together
   // for one append; it keeps its room from member to member.
   std::u16string memberText_;
+  // One entry per open container, innermost last: 1 for an array, 0 for an
+  // object. The sink needs nothing else of a level, so it keeps no level
+  // records (`levels` stays empty).
+  std::vector<std::uint8_t> openArrays_;
 };
