@@ -244,13 +244,11 @@ std::unique_ptr<LJSONNode> LJSONNode::DeepCopy() const {
 
 void LJSONNodeValue::SetValueText(const char16_t* text) {
   valueText = text ? text : u"";
-  InvalidateNumberCaches();
   if (attachedBox) attachedBox->OnDataChanged();
 }
 
 void LJSONNodeValue::SetValueText(std::u16string text) {
   valueText = std::move(text);
-  InvalidateNumberCaches();
   if (attachedBox) attachedBox->OnDataChanged();
 }
 
@@ -273,11 +271,7 @@ bool IsDigit(char c) {
 
 }  // namespace
 
-bool LJSONNodeValue::GetInt64(int64_t& value, bool keep) {
-  if (intCacheValid) {
-    value = intCache;
-    return true;
-  }
+bool LJSONNodeValue::GetInt64(int64_t& value) const {
   std::string ascii;
   if (valueText.empty() || !NumberToAscii(valueText, ascii)) return false;
   const char* first = ascii.data();
@@ -299,19 +293,10 @@ bool LJSONNodeValue::GetInt64(int64_t& value, bool keep) {
     return false;
   }
   value = parsed;
-  if (keep) {
-    intCache = parsed;
-    intCacheValid = true;
-    doubleCacheValid = false;
-  }
   return true;
 }
 
-bool LJSONNodeValue::GetDouble(double& value, bool keep) {
-  if (doubleCacheValid) {
-    value = doubleCache;
-    return true;
-  }
+bool LJSONNodeValue::GetDouble(double& value) const {
   std::string ascii;
   if (valueText.empty() || !NumberToAscii(valueText, ascii)) return false;
   // Only plain decimal notation: sign, digits, optional fraction, optional
@@ -365,11 +350,6 @@ bool LJSONNodeValue::GetDouble(double& value, bool keep) {
     return false;
   }
   value = parsed;
-  if (keep) {
-    doubleCache = parsed;
-    doubleCacheValid = true;
-    intCacheValid = false;
-  }
   return true;
 }
 

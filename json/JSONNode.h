@@ -174,7 +174,6 @@ private:
   std::unique_ptr<MemberIndex> memberIndex_;
   // Where this node was last placed among its parent's children: right
   // unless the children were changed directly, which IndexOfChild notices.
-  // Last, so that a value node's flags fill the padding after it.
   uint32_t positionHint_ = 0;
   // Made by LJSONNodeBlocks, in one of its blocks.
   bool inBlock_ = false;
@@ -203,41 +202,25 @@ public:
 };
 
 class LJSONNodeValue : public LJSONNode {
-  // The flags of the number cache come first, so that they fill the padding
-  // after the base's fields (trees hold many nodes). At most one is set: the
-  // cache holds the integer or the double last read with `keep`.
-  bool intCacheValid = false;
-  bool doubleCacheValid = false;
-
 public:
   LJSONNodeValue() : LJSONNode(kJSONNodeKindValue) {}
 
-  // Sets the text (null gives empty), drops the number cache and tells the
-  // attached box.
+  // Sets the text (null gives empty) and tells the attached box.
   void SetValueText(const char16_t* text) override;
   void SetValueText(std::u16string text);
   void GetValueText(std::u16string& text) override { text = valueText; }
   bool HasValue() override { return !valueText.empty(); }
 
   // Reads the value text as a whole base-10 64-bit integer; values beyond the
-  // range read as the nearest limit. With `keep` the result is cached until
-  // the text changes.
-  bool GetInt64(int64_t& value, bool keep);
+  // range read as the nearest limit.
+  bool GetInt64(int64_t& value) const;
   // Reads the value text as a whole decimal floating-point number.
-  bool GetDouble(double& value, bool keep);
+  bool GetDouble(double& value) const;
 
   // The value as written: string content between the quotes with escapes
-  // kept, numbers as written, "true", "false", "null". Code that assigns it
-  // directly must call InvalidateNumberCaches. A parsed tree keeps the
-  // characters in the node's block (LJSONValueText).
+  // kept, numbers as written, "true", "false", "null". A parsed tree keeps
+  // the characters in the node's block (LJSONValueText).
   LJSONValueText valueText;
-  void InvalidateNumberCaches() { intCacheValid = doubleCacheValid = false; }
-
-private:
-  union {
-    int64_t intCache;
-    double doubleCache = 0;
-  };
 };
 
 // A new node of the given kind (1 document, 2 object, 3 array, 4 value); null

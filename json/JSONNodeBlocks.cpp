@@ -30,7 +30,7 @@ struct LJSONNodeBlocks::Block {
 
 namespace {
 
-constexpr size_t kAlignment = alignof(std::max_align_t);
+constexpr size_t kAlignment = LJSONNodeBlocks::kRoomAlignment;
 constexpr size_t kHeaderBytes =
     (sizeof(std::atomic<size_t>) + kAlignment - 1) / kAlignment * kAlignment;
 
@@ -164,6 +164,7 @@ void LJSONNodeBlocks::Release(void* room, size_t bytes) {
 constexpr size_t kMaxTextUnitsInBlock = 4096;
 
 LJSONNodeValue* LJSONNodeBlocks::MakeValue(std::u16string_view text) {
+  static_assert(alignof(LJSONNodeValue) <= kRoomAlignment);
   constexpr size_t kNodeBytes = sizeof(LJSONNodeValue);
   static_assert(kNodeBytes % alignof(char16_t) == 0);
   const size_t textBytes = (text.size() + 1) * sizeof(char16_t);

@@ -27,6 +27,9 @@ class LJSONNodeBlocks {
 public:
   // Bytes of one block, also its alignment.
   static constexpr size_t kBlockBytes = size_t{1} << 18;
+  // Alignment of every room: that of a pointer, all a node or a child list
+  // needs (the wider alignment of any type would pad most nodes).
+  static constexpr size_t kRoomAlignment = alignof(void*);
 
   LJSONNodeBlocks() = default;
   // Gives up the hold on the block being cut; its nodes keep it alive.
@@ -39,6 +42,7 @@ public:
   // tree: a node left out would give a tree that lacks part of its text.
   template <class T>
   T* Make() {
+    static_assert(alignof(T) <= kRoomAlignment);
     void* room = Allocate(sizeof(T));
     if (!room) throw std::bad_alloc();
     T* node = new (room) T;
@@ -58,7 +62,7 @@ public:
   void PlaceChildren(LJSONChildList& list);
 
   // Room for `bytes` (at most what a block holds beside its header), aligned
-  // for any node; null when memory runs out.
+  // to kRoomAlignment; null when memory runs out.
   void* Allocate(size_t bytes);
   // Called once for each room that Allocate gave, after its node is
   // destroyed, with the size asked for; frees the block with its last room.

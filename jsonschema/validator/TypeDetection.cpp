@@ -70,9 +70,8 @@ uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64
   const uint32_t flag = ValueSubtypeToSchemaTypeFlag(node->valueSubtype);
   if (flag != kSchemaTypeNumber) return flag;
   double value = 0;
-  // The tree is the caller's; reading without caching leaves it untouched.
-  auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(node));
-  if (!valueNode->GetDouble(value, false))
+  const auto* valueNode = static_cast<const LJSONNodeValue*>(node);
+  if (!valueNode->GetDouble(value))
     return IsWholeJSONNumberText(valueNode->valueText) ? kSchemaTypeInteger : flag;
   // A finite double with a fraction reads from a text with a fraction: every
   // whole number reads as a whole double.
@@ -200,7 +199,7 @@ bool LJSONSchemaValidatorDraft4::ValidateDetectedScalar(const LJSONNode* value,
   const int64_t whole = detection.whole;
   const bool wholeSet = detection.wholeSet;
   const uint32_t detected = detection.type;
-  auto* valueNode = const_cast<LJSONNodeValue*>(static_cast<const LJSONNodeValue*>(value));
+  const auto* valueNode = static_cast<const LJSONNodeValue*>(value);
   int64_t integerValue = 0;
   double numberValue = 0;
   // Values beyond the 64-bit or double range are compared by their texts
@@ -208,11 +207,11 @@ bool LJSONSchemaValidatorDraft4::ValidateDetectedScalar(const LJSONNode* value,
   if (detected == kSchemaTypeInteger) {
     if (wholeSet)
       integerValue = whole;
-    else if (!valueNode->GetInt64(integerValue, false))
+    else if (!valueNode->GetInt64(integerValue))
       integerValue = !text.empty() && text[0] == u'-' ? std::numeric_limits<int64_t>::min()
                                                       : std::numeric_limits<int64_t>::max();
   } else if (detected == kSchemaTypeNumber) {
-    valueNode->GetDouble(numberValue, false);
+    valueNode->GetDouble(numberValue);
   }
   return ValidateScalarKeywords(text, integerValue, numberValue, detected, context, result, value,
                                 {}, run);

@@ -110,31 +110,31 @@ TEST(JSONCompactTree, TextsTakenFromATreeOutliveIt) {
   EXPECT_TRUE(assigned == u"fifth");
   EXPECT_TRUE(heapNode->valueText == u"third text");
   int64_t number = 0;
-  EXPECT_TRUE(static_cast<LJSONNodeValue*>(keptNode.get())->GetInt64(number, true));
+  EXPECT_TRUE(static_cast<LJSONNodeValue*>(keptNode.get())->GetInt64(number));
   EXPECT_EQ(number, 17);
 }
 
-// Editing a parsed value replaces its block text; the number cache holds one
-// number at a time and follows every change of the text.
-TEST(JSONCompactTree, EditedValuesAndTheirNumberCache) {
+// Editing a parsed value replaces its block text; numbers read from it
+// follow every change of the text.
+TEST(JSONCompactTree, EditedValuesAndTheirNumbers) {
   auto doc = Parse(u"[12, \"name\", 2.5]");
   LJSONNode* array = doc->GetChild(0);
   LJSONNodeValue* number = ValueAt(array, 0);
   int64_t integer = 0;
   double real = 0;
-  ASSERT_TRUE(number->GetInt64(integer, true));
-  ASSERT_TRUE(number->GetDouble(real, true));
+  ASSERT_TRUE(number->GetInt64(integer));
+  ASSERT_TRUE(number->GetDouble(real));
   EXPECT_EQ(real, 12.0);
-  ASSERT_TRUE(number->GetInt64(integer, true));
+  ASSERT_TRUE(number->GetInt64(integer));
   EXPECT_EQ(integer, 12);
   number->SetValueText(u"-7");
-  ASSERT_TRUE(number->GetInt64(integer, true));
+  ASSERT_TRUE(number->GetInt64(integer));
   EXPECT_EQ(integer, -7);
-  ASSERT_TRUE(number->GetDouble(real, true));
+  ASSERT_TRUE(number->GetDouble(real));
   EXPECT_EQ(real, -7.0);
   number->SetValueText(std::u16string(u"0.25"));
-  EXPECT_FALSE(number->GetInt64(integer, true));
-  ASSERT_TRUE(number->GetDouble(real, true));
+  EXPECT_FALSE(number->GetInt64(integer));
+  ASSERT_TRUE(number->GetDouble(real));
   EXPECT_EQ(real, 0.25);
 
   LJSONNodeValue* name = ValueAt(array, 1);

@@ -109,9 +109,11 @@ TEST(JSONNodeBlocks, RoomsAreCutAlignedAndRefusedBeyondABlock) {
   void* a = blocks.Allocate(1);
   void* b = blocks.Allocate(1);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % alignof(std::max_align_t), 0u);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % alignof(std::max_align_t), 0u);
-  EXPECT_NE(a, b);
+  constexpr size_t kAlign = LJSONNodeBlocks::kRoomAlignment;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % kAlign, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % kAlign, 0u);
+  // Rooms follow each other without more padding than the alignment asks.
+  EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), static_cast<std::ptrdiff_t>(kAlign));
   EXPECT_EQ(blocks.Allocate(LJSONNodeBlocks::kBlockBytes), nullptr);
   LJSONNodeBlocks::Release(a, 1);
   LJSONNodeBlocks::Release(b, 1);

@@ -63,28 +63,26 @@ TEST(JSONNodeTest, SubtypesAndTypeChoices) {
   }
 }
 
-TEST(JSONNodeTest, NumberReadingsInEitherOrderWithAndWithoutCache) {
-  for (bool keep : {false, true}) {
-    for (bool intFirst : {false, true}) {
-      auto node = CreateJSONValueNode(2, nullptr);
-      node->SetValueText(u"12");
-      int64_t i = 0;
-      double d = 0;
-      if (intFirst) {
-        EXPECT_TRUE(node->GetInt64(i, keep));
-      }
-      EXPECT_TRUE(node->GetDouble(d, keep));
-      if (!intFirst) {
-        EXPECT_TRUE(node->GetInt64(i, keep));
-      }
-      EXPECT_EQ(i, 12);
-      EXPECT_EQ(d, 12.0);
-      // A new text drops the caches.
-      node->SetValueText(u"7.5");
-      EXPECT_FALSE(node->GetInt64(i, keep));
-      EXPECT_TRUE(node->GetDouble(d, keep));
-      EXPECT_EQ(d, 7.5);
+TEST(JSONNodeTest, NumberReadingsInEitherOrderFollowTheText) {
+  for (bool intFirst : {false, true}) {
+    auto node = CreateJSONValueNode(2, nullptr);
+    node->SetValueText(u"12");
+    int64_t i = 0;
+    double d = 0;
+    if (intFirst) {
+      EXPECT_TRUE(node->GetInt64(i));
     }
+    EXPECT_TRUE(node->GetDouble(d));
+    if (!intFirst) {
+      EXPECT_TRUE(node->GetInt64(i));
+    }
+    EXPECT_EQ(i, 12);
+    EXPECT_EQ(d, 12.0);
+    // A new text reads afresh.
+    node->SetValueText(u"7.5");
+    EXPECT_FALSE(node->GetInt64(i));
+    EXPECT_TRUE(node->GetDouble(d));
+    EXPECT_EQ(d, 7.5);
   }
 }
 
@@ -122,11 +120,11 @@ TEST(JSONNodeTest, NumberReadingTable) {
     node->SetValueText(c.text);
     int64_t i = -1;
     double d = -1;
-    EXPECT_EQ(node->GetInt64(i, false), c.intOk) << testing::PrintToString(std::u16string(c.text));
+    EXPECT_EQ(node->GetInt64(i), c.intOk) << testing::PrintToString(std::u16string(c.text));
     if (c.intOk) {
       EXPECT_EQ(i, c.intValue);
     }
-    EXPECT_EQ(node->GetDouble(d, true), c.doubleOk);
+    EXPECT_EQ(node->GetDouble(d), c.doubleOk);
     if (c.doubleOk) {
       EXPECT_EQ(d, c.doubleValue);
     }

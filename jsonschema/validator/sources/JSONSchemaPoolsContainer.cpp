@@ -50,7 +50,7 @@ bool AddPoolFromJSON(const LJSONNode* object, std::u16string_view baseFolder,
   LJSONNode* rootIndex = object->FindChildByName(u"rootIndex");
   if (rootIndex && rootIndex->kind == kJSONNodeKindValue) {
     int64_t value = 0;
-    if (static_cast<LJSONNodeValue*>(rootIndex)->GetInt64(value, false) && value < INT_MAX)
+    if (static_cast<LJSONNodeValue*>(rootIndex)->GetInt64(value) && value < INT_MAX)
       fileRootIndex = value < INT_MIN ? -1 : static_cast<int32_t>(value);
   }
 
