@@ -12,6 +12,10 @@
 #include "json/JSONNodeBlocks.h"
 #include "json/JSONValueEquality.h"
 
+// A big tree is mostly value nodes: their size is most of its memory.
+static_assert(sizeof(void*) != 8 || (sizeof(LJSONNodeObject) == 56 && sizeof(LJSONNodeValue) == 72),
+              "a node's fields no longer pack");
+
 void LJSONNode::SetName(const char16_t* text) {
   name = text ? text : u"";
   if (parent) parent->ForgetMemberIndex();
@@ -153,12 +157,13 @@ void LJSONNode::RemoveChild(LJSONNode* node) {
   const int64_t found = IndexOfChild(node);
   if (found < 0) return;
   const auto position = static_cast<size_t>(found);
-  if (memberIndex_ && position < memberIndex_->indexed) {
-    if (memberIndex_->repeatedNames) {
+  MemberIndex* index = extras_ ? extras_->memberIndex.get() : nullptr;
+  if (index && position < index->indexed) {
+    if (index->repeatedNames) {
       ForgetMemberIndex();
     } else {
-      memberIndex_->firstChild.erase(DecodedName(node));
-      --memberIndex_->indexed;
+      index->firstChild.erase(DecodedName(node));
+      --index->indexed;
     }
   }
   children.erase(children.begin() + static_cast<std::ptrdiff_t>(position));
@@ -174,9 +179,9 @@ LJSONNode* LJSONNode::FindMemberByDecodedName(std::u16string_view text) {
     }
     return nullptr;
   }
-  if (!memberIndex_ || memberIndex_->indexed > children.size())
-    memberIndex_ = std::make_unique<MemberIndex>();
-  MemberIndex& index = *memberIndex_;
+  std::unique_ptr<MemberIndex>& held = EnsureExtras().memberIndex;
+  if (!held || held->indexed > children.size()) held = std::make_unique<MemberIndex>();
+  MemberIndex& index = *held;
   // Children appended since the last lookup join the index.
   for (; index.indexed < children.size(); ++index.indexed) {
     if (LJSONNode* child = children[index.indexed]) {
@@ -188,7 +193,7 @@ LJSONNode* LJSONNode::FindMemberByDecodedName(std::u16string_view text) {
   LJSONNode* child = found->second;
   if (child->parent == this && DecodedNameIs(child, text)) return child;
   // The children changed behind the index: start it afresh.
-  memberIndex_.reset();
+  held.reset();
   return FindMemberByDecodedName(text);
 }
 
@@ -242,14 +247,18 @@ std::unique_ptr<LJSONNode> LJSONNode::DeepCopy() const {
   return root;
 }
 
+void LJSONNode::AttachBox(LGridBoxDataAccessorEvents* box) {
+  if (box || extras_) EnsureExtras().attachedBox = box;
+}
+
 void LJSONNodeValue::SetValueText(const char16_t* text) {
   valueText = text ? text : u"";
-  if (attachedBox) attachedBox->OnDataChanged();
+  if (LGridBoxDataAccessorEvents* box = AttachedBox()) box->OnDataChanged();
 }
 
 void LJSONNodeValue::SetValueText(std::u16string text) {
   valueText = std::move(text);
-  if (attachedBox) attachedBox->OnDataChanged();
+  if (LGridBoxDataAccessorEvents* box = AttachedBox()) box->OnDataChanged();
 }
 
 namespace {

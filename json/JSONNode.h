@@ -51,8 +51,10 @@ public:
   // Accessor interface for the grid.
   int GetAccessorKind() override { return 0; }
   void Release() override { delete this; }
-  void AttachBox(LGridBoxDataAccessorEvents* box) override { attachedBox = box; }
-  void DetachBox() override { attachedBox = nullptr; }
+  void AttachBox(LGridBoxDataAccessorEvents* box) override;
+  void DetachBox() override {
+    if (extras_) extras_->attachedBox = nullptr;
+  }
   void SetName(const char16_t* text) override;
   std::u16string GetName() override { return name; }
   void SetValueText(const char16_t* /*text*/) override {}
@@ -102,7 +104,9 @@ public:
   // itself, or renames or replaces a linked child directly, calls
   // ForgetMemberIndex on the parent.
   LJSONNode* FindMemberByDecodedName(std::u16string_view text);
-  void ForgetMemberIndex() { memberIndex_.reset(); }
+  void ForgetMemberIndex() {
+    if (extras_) extras_->memberIndex.reset();
+  }
   // Position of `child` among the children (from 0); -1 when it is no child
   // of this node. Constant time for children linked through the methods
   // here (each child notes its position), except for the members behind one
@@ -137,17 +141,34 @@ public:
   // of different kinds are never equal.
   bool CompareValue(const LJSONNode* other) const;
 
+  // The grid box showing this node (AttachBox), else null; not owned.
+  LGridBoxDataAccessorEvents* AttachedBox() const {
+    return extras_ ? extras_->attachedBox : nullptr;
+  }
+  // Offsets (UTF-16 code units) of the node's text in the last text written
+  // by the tree serialiser when it was asked to note them; -1 until then.
+  int32_t OutputStart() const { return extras_ ? extras_->outputStart : -1; }
+  int32_t OutputEnd() const { return extras_ ? extras_->outputEnd : -1; }
+  void SetOutputStart(int32_t offset) { EnsureExtras().outputStart = offset; }
+  void SetOutputEnd(int32_t offset) { EnsureExtras().outputEnd = offset; }
+
   // Member name as written between the quotes; empty for documents, root
   // values and object or array elements of arrays. Shared with other nodes
   // of the same name (LJSONNodeName).
   LJSONNodeName name;
-  const int32_t kind;
-  int32_t valueSubtype = kJSONValueNotSet;
-  LGridBoxDataAccessorEvents* attachedBox = nullptr;  // not owned
-  // Offsets (UTF-16 code units) of the node's text in the last text written by
-  // the tree serialiser; -1 until then. Only the serialiser writes them.
-  int32_t outputStart = -1;
-  int32_t outputEnd = -1;
+  // The fields are ordered so that they pack without padding: a big tree is
+  // mostly nodes.
+  const int8_t kind;
+  int8_t valueSubtype = kJSONValueNotSet;
+
+private:
+  // Made by LJSONNodeBlocks, in one of its blocks.
+  bool inBlock_ = false;
+  // Where this node was last placed among its parent's children: right
+  // unless the children were changed directly, which IndexOfChild notices.
+  uint32_t positionHint_ = 0;
+
+public:
   // Where the node stands in the text it was parsed from: for a member of an
   // object its name, for any other node its value's first token ('{' or '['
   // for a container), the place a JSON pointer to it leads to. Line from 1 (a
@@ -160,7 +181,7 @@ public:
   ChildList children;           // owned, in document order
 
 protected:
-  explicit LJSONNode(int32_t nodeKind) : kind(nodeKind) {}
+  explicit LJSONNode(int32_t nodeKind) : kind(static_cast<int8_t>(nodeKind)) {}
 
 private:
   // Decoded name -> the first child with it, for the first `indexed`
@@ -171,12 +192,20 @@ private:
     size_t indexed = 0;
     bool repeatedNames = false;
   };
-  std::unique_ptr<MemberIndex> memberIndex_;
-  // Where this node was last placed among its parent's children: right
-  // unless the children were changed directly, which IndexOfChild notices.
-  uint32_t positionHint_ = 0;
-  // Made by LJSONNodeBlocks, in one of its blocks.
-  bool inBlock_ = false;
+  // What few nodes need: made on first use, so that the nodes of a big tree
+  // carry one pointer for it. It belongs to the node and so goes wherever the
+  // node goes (moved to another tree, cut and pasted, held for an undo).
+  struct Extras {
+    LGridBoxDataAccessorEvents* attachedBox = nullptr;  // not owned
+    int32_t outputStart = -1;
+    int32_t outputEnd = -1;
+    std::unique_ptr<MemberIndex> memberIndex;
+  };
+  std::unique_ptr<Extras> extras_;
+  Extras& EnsureExtras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
   friend class LJSONNodeBlocks;
   void MarkInBlock() { inBlock_ = true; }
   // Renumbers the hints of the children from `first` on.

@@ -8,8 +8,8 @@ namespace {
 
 class TreeWriter {
 public:
-  TreeWriter(std::u16string& out, std::u16string_view indentUnit)
-      : out_(out), indentUnit_(indentUnit) {}
+  TreeWriter(std::u16string& out, std::u16string_view indentUnit, bool noteRanges)
+      : out_(out), indentUnit_(indentUnit), noteRanges_(noteRanges) {}
 
   void Write(LJSONNode* root, int depth) {
     Enter(root, depth);
@@ -30,7 +30,7 @@ public:
         Indent(frame.depth);
         out_ += node->kind == kJSONNodeKindObject ? u'}' : u']';
       }
-      node->outputEnd = Position();
+      if (noteRanges_) node->SetOutputEnd(Position());
       stack_.pop_back();
     }
   }
@@ -57,7 +57,7 @@ private:
   // Writes the node's opening text; objects, arrays and documents go on the
   // stack to have their children written, the others are finished at once.
   void Enter(LJSONNode* node, int depth) {
-    node->outputStart = Position();
+    if (noteRanges_) node->SetOutputStart(Position());
     if (node->kind == kJSONNodeKindDocument) {
       stack_.push_back({node, depth});
       return;
@@ -91,18 +91,19 @@ private:
       default:
         break;
     }
-    node->outputEnd = Position();
+    if (noteRanges_) node->SetOutputEnd(Position());
   }
 
   std::u16string& out_;
   std::u16string_view indentUnit_;
+  bool noteRanges_;
   std::vector<Frame> stack_;
 };
 
 }  // namespace
 
 void SerializeJSONNode(LJSONNode* node, std::u16string& out, int depth,
-                       std::u16string_view indentUnit) {
+                       std::u16string_view indentUnit, bool noteOutputRanges) {
   if (!node) return;
-  TreeWriter(out, indentUnit).Write(node, depth < 0 ? 0 : depth);
+  TreeWriter(out, indentUnit, noteOutputRanges).Write(node, depth < 0 ? 0 : depth);
 }

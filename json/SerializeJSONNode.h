@@ -10,9 +10,11 @@
 // `indentUnit` repeated `depth` times (callers pass 0); members of objects are
 // written as the quoted name, ": " and the value; objects and arrays put each
 // child on its own line, "," after all but the last. Names and string values
-// are written as stored, which is already their escaped JSON form. Every
-// written node records in outputStart/outputEnd where its text (indent and key
-// included, the separator after it excluded) lies in `out`. No line end
-// follows the last bracket. Works without recursion, so any depth is safe.
+// are written as stored, which is already their escaped JSON form. With
+// `noteOutputRanges` every written node records (SetOutputStart/End) where its
+// text (indent and key included, the separator after it excluded) lies in
+// `out`; that costs a little memory per node, so only callers that map nodes
+// to the text ask for it. No line end follows the last bracket. Works without
+// recursion, so any depth is safe.
 void SerializeJSONNode(LJSONNode* node, std::u16string& out, int depth,
-                       std::u16string_view indentUnit);
+                       std::u16string_view indentUnit, bool noteOutputRanges = false);

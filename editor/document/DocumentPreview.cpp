@@ -141,11 +141,11 @@ void LQuorriDocument::HighlightSampleDataForCaret() {
   std::unique_ptr<LValidateResults> errors;
   if (!view->GetJSONPointerAtCaret(pointer, errors)) return;
   const LJSONNode* sample = FindSampleNodeForSchemaPointer(jsonState, pointer);
-  if (sample == nullptr || sample->outputStart < 0 || sample->outputEnd < sample->outputStart)
+  if (sample == nullptr || sample->OutputStart() < 0 || sample->OutputEnd() < sample->OutputStart())
     return;
   // The positions are those of the text the pane shows: the sample text.
-  const std::int64_t start = Utf8OffsetOf(jsonState.text, sample->outputStart);
-  const std::int64_t end = Utf8OffsetOf(jsonState.text, sample->outputEnd);
+  const std::int64_t start = Utf8OffsetOf(jsonState.text, sample->OutputStart());
+  const std::int64_t end = Utf8OffsetOf(jsonState.text, sample->OutputEnd());
   if (end > text->Length()) return;
   text->SetIndicatorCurrent(kIndicatorSampleData);
   text->IndicatorFillRange(start, end - start);

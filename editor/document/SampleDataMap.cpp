@@ -48,7 +48,8 @@ void BuildSchemaSampleData(std::u16string_view schemaText, std::u16string_view s
                                     ? std::u16string(static_cast<std::size_t>(indentCount), u' ')
                                     : std::u16string(u"\t");
   state.text.clear();
-  SerializeJSONNode(sample.get(), state.text, 0, indent);
+  // The preview marks a sample value by the range its node noted.
+  SerializeJSONNode(sample.get(), state.text, 0, indent, true);
   state.documentTree = std::move(sample);
   MapSchemaNodesToSampleData(state, loader);
 }

@@ -27,8 +27,9 @@ constexpr char16_t kPersonSchema[] =
 std::string SampleAt(const LJSONDocumentState& state, std::u16string_view pointer) {
   const LJSONNode* node = FindSampleNodeForSchemaPointer(state, pointer);
   if (node == nullptr) return "-";
-  if (node->outputStart < 0 || node->outputEnd < node->outputStart) return "no position";
-  return Utf16ToUtf8(state.text.substr(node->outputStart, node->outputEnd - node->outputStart));
+  if (node->OutputStart() < 0 || node->OutputEnd() < node->OutputStart()) return "no position";
+  return Utf16ToUtf8(
+      state.text.substr(node->OutputStart(), node->OutputEnd() - node->OutputStart()));
 }
 
 TEST(SampleDataMap, EachSchemaPointerFindsItsSampleValue) {

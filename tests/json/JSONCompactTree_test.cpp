@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "json/JSONNodeBlocks.h"
 #include "json/JSONParser.h"
 #include "json/JSONValueText.h"
+#include "json/SerializeJSONNode.h"
 
 namespace {
 
@@ -149,6 +151,105 @@ TEST(JSONCompactTree, EditedValuesAndTheirNumbers) {
   doc.reset();
   EXPECT_TRUE(ValueAt(copy->GetChild(0), 2)->valueText == u"ame");
   EXPECT_EQ(copy->GetChild(0)->name, u"renamed");
+}
+
+struct CountingBox : LGridBoxDataAccessorEvents {
+  int changes = 0;
+  void OnDataChanged() override { ++changes; }
+};
+
+// A node keeps its grid box, its output range and its index of member names
+// (held apart from the node's fields, made on first use) through the edits of
+// the window: moved to another document, cut and pasted, held detached for an
+// undo while its document changes. A copy starts without box and range, as
+// a fresh node does, and finds its members all the same.
+TEST(JSONCompactTree, BoxRangeAndNameIndexFollowTheNode) {
+  struct Move {
+    const char* label;
+    // Takes `node` out of `first` and gives back where it lives now; may
+    // free `first` and use `second`.
+    std::function<LJSONNode*(std::unique_ptr<LJSONNodeDoc>& first, LJSONNodeDoc& second,
+                             LJSONNode* node)>
+        apply;
+    bool keepsBoxAndRange;
+  };
+  const auto detach = [](LJSONNode* node) {
+    node->parent->RemoveChild(node);
+    node->parent = nullptr;
+    return node;
+  };
+  const auto attach = [](LJSONNode* parent, LJSONNode* node, size_t position) {
+    node->parent = parent;
+    parent->InsertChildAt(node, position);
+    return node;
+  };
+  const Move moves[] = {
+      {"moved to another document, the first freed",
+       [&](std::unique_ptr<LJSONNodeDoc>& first, LJSONNodeDoc& second, LJSONNode* node) {
+         attach(second.GetChild(0), detach(node), 0);
+         first.reset();
+         return node;
+       },
+       true},
+      {"cut and pasted in front of its place",
+       [&](std::unique_ptr<LJSONNodeDoc>& first, LJSONNodeDoc&, LJSONNode* node) {
+         return attach(first->GetChild(0), detach(node), 0);
+       },
+       true},
+      {"held for an undo while its document changes",
+       [&](std::unique_ptr<LJSONNodeDoc>& first, LJSONNodeDoc&, LJSONNode* node) {
+         std::unique_ptr<LJSONNode> held(detach(node));
+         LJSONNode* root = first->GetChild(0);
+         delete detach(root->GetChild(0));
+         attach(root, CreateJSONValueNode(kJSONValueNull, u"added").release(), 1);
+         return attach(root, held.release(), 1);
+       },
+       true},
+      {"copied, the original freed",
+       [&](std::unique_ptr<LJSONNodeDoc>& first, LJSONNodeDoc& second, LJSONNode* node) {
+         LJSONNode* copy = node->DeepCopy().release();
+         attach(second.GetChild(0), copy, 0);
+         first.reset();
+         return copy;
+       },
+       false},
+  };
+  std::u16string members;
+  for (int i = 0; i < 40; ++i)
+    members += (i ? u", \"" : u"\"") + std::u16string(1, u'0' + i % 10) +
+               std::u16string(1, u'a' + i / 10) + u"\": " + std::u16string(1, u'0' + i % 10);
+  const std::u16string firstText = u"{\"before\": 1, \"big\": {" + members + u"}, \"after\": 2}";
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.label);
+    auto first = Parse(firstText);
+    auto second = Parse(u"[true]");
+    LJSONNode* node = first->GetChild(0)->FindChildByName(u"big");
+    ASSERT_NE(node, nullptr);
+    std::u16string out;
+    SerializeJSONNode(first.get(), out, 0, u" ", true);
+    const int32_t start = node->OutputStart();
+    const int32_t end = node->OutputEnd();
+    ASSERT_GT(start, 0);
+    ASSERT_GT(end, start);
+    CountingBox box;
+    node->AttachBox(&box);
+    ASSERT_NE(node->FindMemberByDecodedName(u"7a"), nullptr);  // builds the index
+
+    LJSONNode* now = move.apply(first, *second, node);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->AttachedBox(), move.keepsBoxAndRange ? &box : nullptr);
+    EXPECT_EQ(now->OutputStart(), move.keepsBoxAndRange ? start : -1);
+    EXPECT_EQ(now->OutputEnd(), move.keepsBoxAndRange ? end : -1);
+    for (const char16_t* name : {u"0a", u"7a", u"9d"}) {
+      LJSONNode* member = now->FindMemberByDecodedName(name);
+      ASSERT_NE(member, nullptr) << testing::PrintToString(std::u16string(name));
+      EXPECT_EQ(member->parent, now);
+      EXPECT_TRUE(static_cast<LJSONNodeValue*>(member)->valueText == std::u16string(1, name[0]));
+    }
+    EXPECT_EQ(now->FindMemberByDecodedName(u"before"), nullptr);
+    now->DetachBox();
+    EXPECT_EQ(now->AttachedBox(), nullptr);
+  }
 }
 
 // The child list against std::vector under random edits, starting from an

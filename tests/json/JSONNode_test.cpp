@@ -18,8 +18,8 @@ TEST(JSONNodeTest, CreateJSONNodeMakesTheFourKindsAndNothingElse) {
     auto node = CreateJSONNode(kind);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetKind(), kind);
-    EXPECT_EQ(node->outputStart, -1);
-    EXPECT_EQ(node->outputEnd, -1);
+    EXPECT_EQ(node->OutputStart(), -1);
+    EXPECT_EQ(node->OutputEnd(), -1);
   }
   EXPECT_EQ(CreateJSONNode(0), nullptr);
   EXPECT_EQ(CreateJSONNode(5), nullptr);
@@ -304,7 +304,7 @@ TEST(JSONNodeTest, DeepCopyIsEqualAndIndependent) {
   auto copy = doc->DeepCopy();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->parent, nullptr);
-  EXPECT_EQ(copy->attachedBox, nullptr);
+  EXPECT_EQ(copy->AttachedBox(), nullptr);
   LJSONNode* object = copy->GetChild(0);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->parent, copy.get());

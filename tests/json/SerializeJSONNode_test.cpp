@@ -27,9 +27,9 @@ std::unique_ptr<LJSONNode> SampleTree() {
 }
 
 std::string Slice(const std::u16string& text, const LJSONNode* node) {
-  EXPECT_GE(node->outputStart, 0);
-  EXPECT_LE(node->outputStart, node->outputEnd);
-  return Utf16ToUtf8(text.substr(node->outputStart, node->outputEnd - node->outputStart));
+  EXPECT_GE(node->OutputStart(), 0);
+  EXPECT_LE(node->OutputStart(), node->OutputEnd());
+  return Utf16ToUtf8(text.substr(node->OutputStart(), node->OutputEnd() - node->OutputStart()));
 }
 
 TEST(SerializeJSONNode, WritesIndentedTextWithEscapesKept) {
@@ -53,6 +53,8 @@ TEST(SerializeJSONNode, WritesIndentedTextWithEscapesKept) {
     std::u16string out;
     SerializeJSONNode(doc.get(), out, 0, c.unit);
     EXPECT_EQ(Utf16ToUtf8(out), c.expected) << c.name;
+    // Unless asked, the nodes note no ranges.
+    EXPECT_EQ(doc->GetChild(0)->GetChild(1)->OutputStart(), -1) << c.name;
   }
 }
 
@@ -61,9 +63,9 @@ TEST(SerializeJSONNode, RecordsEachNodesOutputOffsets) {
   LJSONNode* root = doc->GetChild(0);
   LJSONNode* list = root->GetChild(1);
   std::u16string out;
-  SerializeJSONNode(doc.get(), out, 0, u"  ");
-  EXPECT_EQ(doc->outputStart, 0);
-  EXPECT_EQ(doc->outputEnd, static_cast<int32_t>(out.size()));
+  SerializeJSONNode(doc.get(), out, 0, u"  ", true);
+  EXPECT_EQ(doc->OutputStart(), 0);
+  EXPECT_EQ(doc->OutputEnd(), static_cast<int32_t>(out.size()));
   EXPECT_EQ(Slice(out, root), Utf16ToUtf8(out));
   EXPECT_EQ(Slice(out, root->GetChild(0)), "  \"a\": 1");
   EXPECT_EQ(Slice(out, list), "  \"list\": [\n    \"x\\ny\",\n    true,\n    {\n\n    }\n  ]");
@@ -78,9 +80,9 @@ TEST(SerializeJSONNode, OffsetsCountFromTheStartOfAnExistingText) {
   LJSONNode* list = doc->GetChild(0)->GetChild(1);
   std::u16string out = u"prefix: ";
   // A subtree on its own: its key is written because its parent is an object.
-  SerializeJSONNode(list, out, 1, u"  ");
-  EXPECT_EQ(list->outputStart, 8);
-  EXPECT_EQ(list->outputEnd, static_cast<int32_t>(out.size()));
+  SerializeJSONNode(list, out, 1, u"  ", true);
+  EXPECT_EQ(list->OutputStart(), 8);
+  EXPECT_EQ(list->OutputEnd(), static_cast<int32_t>(out.size()));
   EXPECT_EQ(Slice(out, list->GetChild(1)), "    true");
   EXPECT_EQ(Utf16ToUtf8(out.substr(0, 20)), "prefix:   \"list\": [\n");
 }
@@ -95,10 +97,10 @@ TEST(SerializeJSONNode, EmptyContainersAndBareValues) {
   auto value = CreateJSONValueNode(kJSONValueString, u"ignored");
   value->SetValueText(u"a\\\"b");
   out.clear();
-  SerializeJSONNode(value.get(), out, 2, u" ");
+  SerializeJSONNode(value.get(), out, 2, u" ", true);
   EXPECT_EQ(Utf16ToUtf8(out), "  \"a\\\"b\"");
-  EXPECT_EQ(value->outputStart, 0);
-  EXPECT_EQ(value->outputEnd, 8);
+  EXPECT_EQ(value->OutputStart(), 0);
+  EXPECT_EQ(value->OutputEnd(), 8);
 }
 
 TEST(SerializeJSONNode, DeepTreesNeedNoRecursion) {
@@ -108,10 +110,10 @@ TEST(SerializeJSONNode, DeepTreesNeedNoRecursion) {
   for (int i = 0; i < depth; ++i)
     node = CreateJSONNodeWithValue(node, kJSONNodeKindArray, u"", nullptr, 0);
   std::u16string out;
-  SerializeJSONNode(doc.get(), out, 0, u"");
+  SerializeJSONNode(doc.get(), out, 0, u"", true);
   // Each array writes "[" LF at the start and LF "]" at the end.
   EXPECT_EQ(out.size(), static_cast<size_t>(depth) * 4);
-  EXPECT_EQ(node->outputStart, (depth - 1) * 2);
+  EXPECT_EQ(node->OutputStart(), (depth - 1) * 2);
 }
 
 }  // namespace
