@@ -70,15 +70,25 @@ LJSONNodeName LJSON_ANTLR_ImplBase::TakePendingTreeName() {
   }
   hasPendingName = false;
   if (pendingName.empty()) return {};
+  const size_t index = currentNode ? currentNode->GetChildCount() : 0;
+  LJSONNodeName& recent = recentNames_[(treeDepth * 16 + index) % kRecentNames];
+  if (!recent.empty() && recent == std::u16string_view(pendingName)) {
+    pendingName.clear();
+    return recent;
+  }
   const auto found = sharedNames_.find(std::u16string_view(pendingName));
   if (found != sharedNames_.end()) {
     pendingName.clear();
+    recent = found->second;
     return found->second;
   }
   LJSONNodeName name(std::move(pendingName));
   pendingName.clear();
   // The key views the shared text itself, which lives as long as the entry.
-  if (sharedNames_.size() < kMaxSharedNames) sharedNames_.emplace(std::u16string_view(name), name);
+  if (sharedNames_.size() < kMaxSharedNames) {
+    sharedNames_.emplace(std::u16string_view(name), name);
+    recent = name;
+  }
   return name;
 }
 

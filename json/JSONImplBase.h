@@ -10,6 +10,7 @@
 
 #include <antlr3.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,8 @@ public:
   // itself comes from the heap, so sinks that build no tree take no block.
   LJSONNodeBlocks nodeBlocks;
   std::unique_ptr<LJSONNodeDoc> rootDocument;
+  // Containers open below the document while the tree is built.
+  uint32_t treeDepth = 0;
 
 private:
   // Names handed out to the tree, by text, so that a member name repeated
@@ -104,4 +107,9 @@ private:
   // later new names are simply not entered.
   static constexpr size_t kMaxSharedNames = 4096;
   std::unordered_map<std::u16string_view, LJSONNodeName> sharedNames_;
+  // The name last given at each depth and member index (folded into a few
+  // slots): records of one kind repeat their names in the same order, so
+  // most names are found here by one comparison instead of a hash lookup.
+  static constexpr size_t kRecentNames = 256;
+  std::array<LJSONNodeName, kRecentNames> recentNames_;
 };

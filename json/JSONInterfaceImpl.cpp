@@ -64,12 +64,14 @@ void LJSON_ANTLR_InterfaceImpl::OpenNode(LJSONNode* node) {
   node->parent = currentNode;
   currentNode->AddChild(node);
   currentNode = node;
+  ++treeDepth;
 }
 
 void LJSON_ANTLR_InterfaceImpl::CloseNode() {
   if (!currentNode) return;
   nodeBlocks.PlaceChildren(currentNode->children);
   currentNode = currentNode->parent;
+  if (treeDepth > 0) --treeDepth;
 }
 
 void LJSON_ANTLR_InterfaceImpl::PushNamedObjectLevel() {
@@ -87,7 +89,8 @@ void LJSON_ANTLR_InterfaceImpl::AddInstanceEntry(std::u16string path, int32_t ki
 }
 
 void LJSON_ANTLR_InterfaceImpl::OnMemberName(const char16_t* text, const LJSONParsePosition* pos) {
-  pendingName = StripQuotes(EventText(text, pos));
+  // Assigned, not replaced: the string keeps its room from name to name.
+  pendingName.assign(StripQuotesView(EventText(text, pos)));
   hasPendingName = true;
   pendingNameLine_ = pos ? ClampPlace(pos->line) : 0;
   pendingNameColumn_ = pos ? ClampPlace(pos->column) : 0;

@@ -9,12 +9,21 @@
 namespace {
 
 // The literals every node of that value shares instead of a copy.
+// Asked for every value of a parsed tree: the length decides first.
 const char16_t* ConstantText(std::u16string_view text) {
-  if (text.empty()) return u"";
-  if (text == u"true") return u"true";
-  if (text == u"false") return u"false";
-  if (text == u"null") return u"null";
-  return nullptr;
+  constexpr std::u16string_view kTrue = u"true", kFalse = u"false", kNull = u"null";
+  switch (text.size()) {
+    case 0:
+      return u"";
+    case 4:
+      if (text == kTrue) return kTrue.data();
+      if (text == kNull) return kNull.data();
+      return nullptr;
+    case 5:
+      return text == kFalse ? kFalse.data() : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace

@@ -281,6 +281,69 @@ TEST(JSONParserTest, TreeNodesShareTheirNames) {
   EXPECT_EQ(copy->GetChild(5)->name, u"other");
 }
 
+// The tree builder remembers the name last given at each depth and member
+// index, so that records repeating their names are cheap; every name still
+// reads as written, and nodes of equal names share one text, when records
+// change their order, names grow or shrink, or another level folds onto the
+// same remembered slot.
+TEST(JSONParserTest, MemberNamesReadAsWrittenWhateverCameBefore) {
+  std::u16string wide = u"{\"n\": {\"inner\": 1}";
+  for (int i = 1; i <= 16; ++i) wide += u", \"k" + Utf8ToUtf16(std::to_string(i)) + u"\": 0";
+  wide += u", \"tail\": {\"inner\": 2}}";
+  std::vector<std::string> wideNames = {"n", "inner"};
+  for (int i = 1; i <= 16; ++i) wideNames.push_back("k" + std::to_string(i));
+  wideNames.insert(wideNames.end(), {"tail", "inner"});
+  const struct {
+    const char* label;
+    std::u16string text;
+    std::vector<std::string> names;  // every member's name, in document order
+  } cases[] = {
+      {"records in one order",
+       u"[{\"a\": 1, \"b\": 2}, {\"a\": 3, \"b\": 4}]",
+       {"a", "b", "a", "b"}},
+      {"records in changing orders",
+       u"[{\"a\": 1, \"b\": 2}, {\"b\": 3, \"a\": 4}, {\"c\": 5, \"a\": 6}]",
+       {"a", "b", "b", "a", "c", "a"}},
+      {"same length, other name", u"[{\"ab\": 1}, {\"cd\": 2}, {\"ab\": 3}]", {"ab", "cd", "ab"}},
+      {"longer and shorter names",
+       u"[{\"ab\": 1}, {\"abc\": 2}, {\"a\": 3}, {\"ab\": 4}]",
+       {"ab", "abc", "a", "ab"}},
+      {"escaped form kept apart",
+       u"[{\"\\u0061\": 1}, {\"a\": 2}, {\"\\u0061\": 3}]",
+       {"\\u0061", "a", "\\u0061"}},
+      {"empty name after a name", u"[{\"a\": 1}, {\"\": 2}, {\"a\": 3}]", {"a", "", "a"}},
+      {"same index at other depths",
+       u"{\"x\": {\"y\": {\"x\": 1}}, \"y\": [{\"x\": 2}]}",
+       {"x", "y", "x", "y", "x"}},
+      {"slots folded onto another level", wide, wideNames},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    bool wellFormed = false;
+    auto doc = ParseJSONTextToTree(c.text, true, wellFormed);
+    ASSERT_TRUE(doc && wellFormed);
+    // Members in document order: objects' children, depth first.
+    std::vector<const LJSONNode*> members;
+    std::vector<const LJSONNode*> pending(doc->children.rbegin(), doc->children.rend());
+    while (!pending.empty()) {
+      const LJSONNode* node = pending.back();
+      pending.pop_back();
+      if (node->parent && node->parent->kind == kJSONNodeKindObject) members.push_back(node);
+      pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+    }
+    std::vector<std::string> names;
+    for (const LJSONNode* member : members) names.push_back(Utf16ToUtf8(member->name.str()));
+    EXPECT_EQ(names, c.names);
+    for (const LJSONNode* a : members) {
+      for (const LJSONNode* b : members) {
+        if (!a->name.empty() && a->name == b->name) {
+          EXPECT_TRUE(a->name.SharesTextWith(b->name)) << Utf16ToUtf8(a->name.str());
+        }
+      }
+    }
+  }
+}
+
 // Every node of a tree, with its JSON pointer as text ("/a/0"), in document
 // order (the document node left out).
 std::vector<std::pair<std::string, const LJSONNode*>> NodesWithPointers(const LJSONNode& doc) {
