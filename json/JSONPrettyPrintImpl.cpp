@@ -126,6 +126,28 @@ LMemChunkBuffer* LJSON_ANTLR_PrettyPrintImpl::CurrentBuffer() {
   return TextBufferOf(levels, levels.size(), output);
 }
 
+bool LJSON_ANTLR_PrettyPrintImpl::WritesArrayLines() const {
+  // Tabs of indentation would count as characters of the array where the
+  // line has none, and decoded strings may hold quotes: those arrays are
+  // put on one line from their text, as they close.
+  return multiLine && indentLevels && !compactPass && !unescapeStrings && indentWidth >= 0;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::AppendToLine(std::u16string_view piece) {
+  // Every piece of text goes to the innermost array when there is one.
+  if (openLines_ == 0) return;
+  ArrayLine& line = arrayLines_[openLines_ - 1];
+  if (!line.valid) return;
+  line.text += piece;
+  // A line is never longer than the text it comes from: past this size the
+  // array stays multi-line anyway.
+  if (line.text.size() * sizeof(char16_t) >= kCompactCandidateBytes) line.valid = false;
+}
+
+void LJSON_ANTLR_PrettyPrintImpl::DropLine() {
+  if (openLines_ > 0) arrayLines_[openLines_ - 1].valid = false;
+}
+
 void LJSON_ANTLR_PrettyPrintImpl::WriteLineEnd(LMemChunkBuffer* buffer) {
   buffer->AppendString(multiLine ? std::u16string_view(u"\n") : std::u16string_view(u" "));
 }
@@ -173,6 +195,7 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
   std::u16string& text = scalarText_;
   text.clear();
   if (indentLevels) AppendIndentText(static_cast<int>(levels.size()), text);
+  const size_t indentUnits = text.size();
   if (!levels.empty() && !levels.back().isArray) {
     AppendMemberPrefixText(pendingName, text);
     pendingName.clear();
@@ -184,6 +207,7 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteScalar(std::u16string_view token, bool de
     text += token;
   }
   buffer->AppendString(text);
+  AppendToLine(std::u16string_view(text).substr(indentUnits));
   // A flat array or object only ever grows here: without this flush point its
   // output could never move out of memory.
   if (callbacks && buffer->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
@@ -200,6 +224,7 @@ void LJSON_ANTLR_PrettyPrintImpl::WriteStringPart(std::u16string_view part,
   } else {
     buffer->AppendString(part);
   }
+  DropLine();
   if (callbacks && buffer->GetChunkCount() != chunksBefore) callbacks->FlushLevels(levels);
   if (callbacks) callbacks->ReportProgress(pos);
 }
@@ -222,10 +247,14 @@ void LJSON_ANTLR_PrettyPrintImpl::OnBeginObject(const LJSONParsePosition* pos) {
   LMemChunkBuffer* enclosing = CurrentBuffer();
   WriteLevelIndent(static_cast<int>(depth) - 1, enclosing);
   const bool parentIsArray = depth >= 2 && levels[depth - 2].isArray;
-  if (level.hasName && !parentIsArray) WriteMemberPrefix(level.name, enclosing);
+  if (level.hasName && !parentIsArray) {
+    WriteMemberPrefix(level.name, enclosing);
+    AppendToLine(scalarText_);
+  }
   if (enclosing->GetChunkCount() > kMergeEnclosingChunks) enclosing->MergeChunks();
   enclosing->AppendString(u"{");
   WriteLineEnd(enclosing);
+  AppendToLine(u"{ ");
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
@@ -235,7 +264,10 @@ void LJSON_ANTLR_PrettyPrintImpl::OnBeginArray(const LJSONParsePosition* pos) {
   if (callbacks) callbacks->FlushLevels(levels);
   LMemChunkBuffer* buffer = CurrentBuffer();
   WriteLevelIndent(static_cast<int>(levels.size()), buffer);
-  if (!levels.empty() && !levels.back().isArray) WriteMemberPrefix(pendingName, buffer);
+  if (!levels.empty() && !levels.back().isArray) {
+    WriteMemberPrefix(pendingName, buffer);
+    AppendToLine(scalarText_);
+  }
   PushArrayLevel();
   LJSONParseLevel& level = levels.back();
   level.buffer.SetChunkSize(kLevelChunkSize);
@@ -244,6 +276,10 @@ void LJSON_ANTLR_PrettyPrintImpl::OnBeginArray(const LJSONParsePosition* pos) {
   if (!spareLevelChunks_.empty()) level.buffer.SwapChunkList(spareLevelChunks_);
   level.buffer.AppendString(u"[");
   WriteLineEnd(&level.buffer);
+  if (openLines_ == arrayLines_.size()) arrayLines_.emplace_back();
+  ArrayLine& line = arrayLines_[openLines_++];
+  line.text.assign(u"[ ");
+  line.valid = WritesArrayLines();
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
@@ -261,7 +297,15 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndObject(const LJSONParsePosition* pos) {
     if (depth > 1) WriteLevelIndent(static_cast<int>(depth) - 1, own);
     own->AppendString(u"}");
     LMemChunkBuffer text;
-    if (ownText) text.AppendChunksFrom(*own, false);
+    if (ownText) {
+      text.AppendChunksFrom(*own, false);
+      // The array's text moves on as it is: the enclosing array's line
+      // cannot follow.
+      --openLines_;
+      DropLine();
+    } else {
+      AppendToLine(u" }");
+    }
     PopLevel();
     LMemChunkBuffer* target = CurrentBuffer();
     const size_t targetChunksBefore = ownText ? target->GetChunkCount() : chunksBefore;
@@ -292,6 +336,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
     WriteLineEnd(own);
     if (levels.size() > 1) WriteLevelIndent(static_cast<int>(levels.size()) - 1, own);
     own->AppendString(u"]");
+    DropLine();
     PopLevel();
   } else if (!levels.empty()) {
     const size_t depth = levels.size();
@@ -307,7 +352,21 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
     if (text.GetChunkCount() > kMergeArrayChunks) text.MergeChunks();
     LMemChunkBuffer* target = CurrentBuffer();
     bool written = false;
-    if (text.GetTotalSize() < kCompactCandidateBytes && !compactPass && !holdsLongString) {
+    ArrayLine& line = arrayLines_[--openLines_];
+    if (line.valid && text.GetTotalSize() < kCompactCandidateBytes && !holdsLongString) {
+      // The one-line form was written beside the text. It holds the text's
+      // characters but blanks and line ends, as the text's own count does.
+      line.text += u" ]";
+      size_t kept = 0;
+      if (holdsObject) {
+        for (char16_t c : line.text) kept += c != u' ' && c != u'\n';
+      }
+      if (static_cast<int>(kept) <= kCompactMaxChars || !holdsObject) {
+        target->AppendString(line.text);
+        AppendToLine(line.text);
+        written = true;
+      }
+    } else if (text.GetTotalSize() < kCompactCandidateBytes && !compactPass && !holdsLongString) {
       // Both texts keep their room from array to array.
       std::u16string& multiLineText = arrayText_;
       text.ReadWholeString(multiLineText);
@@ -324,11 +383,15 @@ void LJSON_ANTLR_PrettyPrintImpl::OnEndArray(const LJSONParsePosition* pos) {
         std::u16string& oneLine = arrayLine_;
         if (CompactArrayText(multiLineText, oneLine)) {
           target->AppendString(oneLine);
+          AppendToLine(oneLine);
           written = true;
         }
       }
     }
-    if (!written) AppendClosedText(target, text);
+    if (!written) {
+      AppendClosedText(target, text);
+      DropLine();
+    }
     KeepLevelChunk(text);
   }
   if (callbacks) callbacks->ReportProgress(pos);
@@ -349,6 +412,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnComma(const LJSONParsePosition* pos) {
   if (pos) lastPosition = *pos;
   LMemChunkBuffer* buffer = CurrentBuffer();
   buffer->AppendString(multiLine ? std::u16string_view(u",\n") : std::u16string_view(u", "));
+  AppendToLine(u", ");
   if (callbacks) callbacks->ReportProgress(pos);
 }
 
@@ -363,6 +427,7 @@ void LJSON_ANTLR_PrettyPrintImpl::OnStringPiece(const char16_t* text,
   stringInParts = 1;
   if (!levels.empty() && levels.back().isArray) levels.back().holdsLongString = 1;
   WriteScalar(part, true, pos);
+  DropLine();
 }
 
 void LJSON_ANTLR_PrettyPrintImpl::OnString(const char16_t* text, const LJSONParsePosition* pos) {

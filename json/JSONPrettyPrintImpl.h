@@ -117,6 +117,23 @@ private:
   // Keeps the chunk of a closed array's text for the next array level.
   void KeepLevelChunk(LMemChunkBuffer& text);
 
+  // The one-line form of each open array, written beside its text: for
+  // short arrays, so that closing one needs no second pass over its text.
+  struct ArrayLine {
+    std::u16string text;  // OneLineForm of the array's text so far
+    bool valid = false;   // false: made from the text at the close, if at all
+  };
+  // True when lines are written beside the text (a pass with line ends,
+  // blanks for indentation and undecoded strings).
+  bool WritesArrayLines() const;
+  // Appends the one-line form of a piece just written to the innermost
+  // array's text.
+  void AppendToLine(std::u16string_view piece);
+  // The innermost array's line can no longer follow its text.
+  void DropLine();
+
+  std::vector<ArrayLine> arrayLines_;  // the first openLines_ are the open arrays'
+  std::size_t openLines_ = 0;
   // A short array's multi-line text and its one-line form while it closes.
   std::u16string arrayText_;
   std::u16string arrayLine_;

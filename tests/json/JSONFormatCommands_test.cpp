@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/StringConvert.h"
 #include "json/JSONParser.h"
@@ -88,6 +91,58 @@ TEST(PrettyPrint, ArraysAfterArrays) {
   }
   EXPECT_EQ(U8(Pretty(u"[[9],[" + items + u"],[8,[7]]]")),
             "[\n  [ 9 ],\n  [\n" + lines + "\n  ],\n  [ 8, [ 7 ] ]\n]");
+}
+
+// Short arrays go on one line by a form written beside their text; decoded
+// strings take the re-parse of the closed array's text instead. For texts
+// without escapes both must give the same: arrays at the size and character
+// limits, holding objects, blanks inside strings, empty containers, nested
+// arrays of which the inner stays multi-line while the outer is short, long
+// strings, at several depths and indentation widths.
+TEST(PrettyPrint, ShortArraysAsTheReparseFindsThem) {
+  std::vector<std::u16string> texts = {
+      uR"([[],{},[[]],[{}],{"a":[]},[{"a":{}}]])",
+      uR"({"k":[{"name":"alpha beta gamma","v":[1,2,{"w":"x y z"}]}],"e":[ ]})",
+      uR"([["a b","c d","e f","g h","i j","k l","m n","o p","q r","s t","u v","w x"]])",
+      uR"({"s":[")" + std::u16string(81, u's') + uR"("],"t":[[")" + std::u16string(70, u't') +
+          uR"("]],"u":[1,[")" + std::u16string(85, u'u') + uR"("]]})",
+  };
+  // Objects whose characters (blanks not counted) come around the limit of
+  // 79, with blanks inside the strings; arrays whose text comes around 200 bytes.
+  for (int n = 55; n <= 75; ++n) {
+    texts.push_back(uR"([{"a":")" + std::u16string(static_cast<size_t>(n), u'x') + uR"( y z"}])");
+    texts.push_back(uR"({"o":{"p":[{"b":")" + std::u16string(static_cast<size_t>(n), u' ') +
+                    uR"("}]}})");
+  }
+  for (int n = 0; n <= 40; n += 4) {
+    std::u16string items;
+    for (int i = 0; i < n; ++i) items += std::u16string(i ? u"," : u"") + u"12345";
+    texts.push_back(u"[[" + items + u"],{\"m\":[" + items + u"]},[[[" + items + u"]]]]");
+  }
+  // Generated nests of small arrays and objects.
+  std::mt19937 random(7);
+  std::function<std::u16string(int)> value = [&](int depth) -> std::u16string {
+    const unsigned pick = random() % (depth > 4 ? 3 : 6);
+    if (pick == 0) return u"\"w " + std::u16string(random() % 30, u'q') + u"\"";
+    if (pick == 1) return u"-1.5e3";
+    if (pick == 2) return u"true";
+    std::u16string out = pick == 5 ? u"{" : u"[";
+    for (unsigned i = 0, n = random() % 6; i < n; ++i) {
+      if (i) out += u",";
+      if (pick == 5) out += u"\"m" + std::u16string(random() % 8, u'n') + u"\":";
+      out += value(depth + 1);
+    }
+    return out + (pick == 5 ? u"}" : u"]");
+  };
+  for (int i = 0; i < 300; ++i) texts.push_back(u"[" + value(0) + u"," + value(2) + u"]");
+  for (const std::u16string& text : texts) {
+    for (const int32_t indent : {2, 4, 0}) {
+      bool lined = false, reparsed = false;
+      const std::u16string byLine = Pretty(text, indent, &lined, 0);
+      EXPECT_EQ(U8(byLine), U8(Pretty(text, indent, &reparsed, 1))) << U8(text) << " " << indent;
+      EXPECT_TRUE(lined && reparsed) << U8(text);
+    }
+  }
 }
 
 // Indentation deeper than 256 units, before members and values alike.
