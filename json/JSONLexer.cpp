@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/JSONParseEvents.h"
 
 namespace {
@@ -22,6 +26,30 @@ bool IsHexDigit(char16_t c) {
 // line feed (a new line) and a high surrogate (a pair is one column).
 bool EndsStringRun(char16_t c) {
   return c == u'"' || c == u'\\' || c == u'\n' || IsHighSurrogate(c);
+}
+
+// The first unit in [p, end) that ends a sweep, or end: eight units at a time
+// while eight remain, the rest one by one.
+const char16_t* FindStringRunEnd(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi16(u'"');
+  const __m128i backslash = _mm_set1_epi16(u'\\');
+  const __m128i lineFeed = _mm_set1_epi16(u'\n');
+  const __m128i surrogateBits = _mm_set1_epi16(static_cast<short>(0xFC00));
+  const __m128i highSurrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  while (end - p >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)),
+        _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed),
+                     _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), highSurrogate)));
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    p += 8;
+  }
+#endif
+  while (p < end && !EndsStringRun(*p)) ++p;
+  return p;
 }
 
 }  // namespace
@@ -147,7 +175,7 @@ bool LJSONLexer::ScanString(LJSONStringRole role, const LJSONToken& token) {
     }
     const char16_t* p = data_ + pos_;
     const char16_t* const end = data_ + stop;
-    while (p < end && !EndsStringRun(*p)) ++p;
+    p = FindStringRunEnd(p, end);
     pos_ = static_cast<std::size_t>(p - data_);
     if (!Have(1)) {
       Error(true);  // no closing quote

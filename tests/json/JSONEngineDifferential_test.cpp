@@ -304,6 +304,39 @@ TEST_F(JSONEngineDifferentialFiles, BlocksOfEverySize) {
   }
 }
 
+// The sweep over a string body takes eight units at a time: each place where
+// it stops (closing quote, escape, raw line feed, surrogate pair, and in
+// memory a lone high surrogate) at every place of the first units, before
+// bodies of sizes around eight; from files in blocks that end inside and
+// around those runs.
+TEST_F(JSONEngineDifferentialFiles, StringSweepStopsAtEveryPlace) {
+  const std::string stops[] = {"\\\"", "\\u00e9", "\n", "\xF0\x9F\x98\x80", "\xC3\xA9", ""};
+  for (const std::string& stop : stops)
+    for (std::size_t before = 0; before <= 19; ++before)
+      for (const std::size_t after : {0, 7, 8, 9}) {
+        const std::string bytes = "[\"" + std::string(before, 'a') + stop +
+                                  std::string(after, 'b') + "\", \"" + std::string(after, 'c') +
+                                  "\"]";
+        const std::u16string text = Utf8ToUtf16(bytes);
+        for (const Options& o : {Options{}, Options{true, true, 0, false, true}})
+          if (!Agree(text, o)) return;
+        const std::u16string path = Write(bytes);
+        const Options o{true, true, 0, false, true};
+        const std::u16string expected = FileLog(path, LJSONParseEngine::Generated, 1 << 20, o);
+        for (const std::size_t block : {1, 3, 8, 15, 16, 17, 1 << 20})
+          ASSERT_EQ(Utf16ToUtf8(FileLog(path, LJSONParseEngine::Fast, block, o)),
+                    Utf16ToUtf8(expected))
+              << bytes << " in blocks of " << block;
+      }
+  // A lone high surrogate (no UTF-8 form) in memory.
+  for (std::size_t before = 0; before <= 19; ++before) {
+    std::u16string text = u"[\"" + std::u16string(before, u'a');
+    text += char16_t(0xD800);
+    text += u"bbbbbbbbb\"]";
+    if (!Agree(text, Options{})) return;
+  }
+}
+
 TEST_F(JSONEngineDifferentialFiles, MegabytesOfRecordsAndAFiveMegabyteString) {
   std::string big = "[";
   for (int i = 0; big.size() < 3000000; ++i) {
