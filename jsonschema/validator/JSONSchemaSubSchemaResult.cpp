@@ -31,7 +31,10 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
         finding->column = result->instanceColumn;
         finding->length = result->instanceLength;
       }
-      finding->description = message.second;
+      if (&message == &result->messages.front() && result->pendingText.make)
+        result->pendingText.make(result->pendingText, finding->description);
+      else
+        finding->description = message.second;
       if (message.first == kSubSchemaMessageError) {
         finding->kind = kValidateResultError;
         hasError = true;
@@ -45,6 +48,21 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
     for (auto it = result->nested.rbegin(); it != result->nested.rend(); ++it)
       pending.push_back(&*it);
   }
+}
+
+void LJSONSchemaSubSchemaResult::MakePendingText() {
+  if (!pendingText.make) return;
+  if (!messages.empty()) pendingText.make(pendingText, messages.front().second);
+  if (pendingText.keyword) keyword = pendingText.keyword;
+  pendingText = PendingText();
+}
+
+std::u16string LJSONSchemaSubSchemaResult::FirstMessageText() const {
+  if (messages.empty()) return {};
+  if (!pendingText.make) return messages.front().second;
+  std::u16string text;
+  pendingText.make(pendingText, text);
+  return text;
 }
 
 bool LJSONSchemaSubSchemaResult::HasErrorMessage() const {

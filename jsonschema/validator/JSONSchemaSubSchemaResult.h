@@ -62,6 +62,23 @@ public:
   // once made.
   const LJSONNode* pendingInstance = nullptr;
   const LJSONSchemaNode* pendingSchema = nullptr;
+
+  // The same for the text of the first message (and the keyword): `make`
+  // writes the text from what the check noted; the data it reads lives as
+  // long as the validation run.
+  struct PendingText {
+    void (*make)(const PendingText& pending, std::u16string& text) = nullptr;
+    const void* data = nullptr;
+    const void* node = nullptr;
+    uint64_t value = 0;
+    const char16_t* keyword = nullptr;
+  };
+  PendingText pendingText;
+  // Writes the first message's text and the keyword if they are still to be
+  // made.
+  void MakePendingText();
+  // The first message's text, made or still to be made.
+  std::u16string FirstMessageText() const;
 };
 
 using LJSONSchemaSubSchemaResultList = std::vector<LJSONSchemaSubSchemaResult>;

@@ -294,6 +294,17 @@ public:
                      const LJSONSchemaSubSchemaResultList* nested,
                      LJSONSchemaSubSchemaResultList& output, const std::u16string& keyword = {},
                      const std::u16string& pathText = {});
+  // ReportFinding for a finding without nested results whose text (of
+  // `length` code units) `pending` makes: inside combinator branches, where
+  // most findings are dropped, only when the finding is kept.
+  void ReportPendingFinding(bool valid, int32_t kind,
+                            const LJSONSchemaSubSchemaResult::PendingText& pending, size_t length,
+                            const LJSONNode* instance, const LJSONSchemaNode* schema,
+                            LJSONSchemaSubSchemaResultList& output);
+  // The same for a fixed text.
+  void ReportFixedFinding(bool valid, int32_t kind, const char16_t* text, const LJSONNode* instance,
+                          const LJSONSchemaNode* schema, LJSONSchemaSubSchemaResultList& output,
+                          const char16_t* keyword = nullptr);
   static void SplitSubSchemaResults(const LJSONSchemaSubSchemaResultList& all,
                                     LJSONSchemaSubSchemaResultList& validList,
                                     LJSONSchemaSubSchemaResultList& invalidList);
@@ -303,7 +314,8 @@ public:
   // inside combinator branches, unless history or a notification sink looks
   // at every result as it is made.
   bool DefersPointers() const;
-  // Makes the pointer texts a result (and its nested results) still owes.
+  // Makes the pointer texts and message texts a result (and its nested
+  // results) still owes.
   static void MakePendingPointers(LJSONSchemaSubSchemaResult& result);
 
   // Keyword families, called from ValidateNode.

@@ -465,6 +465,7 @@ void LJSONSchemaValidatorDraft4::MakePendingPointers(LJSONSchemaSubSchemaResult&
   while (!pending.empty()) {
     LJSONSchemaSubSchemaResult* at = pending.back();
     pending.pop_back();
+    at->MakePendingText();
     if (at->pendingInstance) {
       std::u16string pointer;
       BuildJSONPointer(at->pendingInstance, pointer);
@@ -514,6 +515,42 @@ void LJSONSchemaValidatorDraft4::ReportFinding(bool valid, int32_t kind, const s
   AddSubSchemaResult(std::move(result), output);
 }
 
+void LJSONSchemaValidatorDraft4::ReportPendingFinding(
+    bool valid, int32_t kind, const LJSONSchemaSubSchemaResult::PendingText& pending, size_t length,
+    const LJSONNode* instance, const LJSONSchemaNode* schema,
+    LJSONSchemaSubSchemaResultList& output) {
+  static const std::u16string kNone;
+  LJSONSchemaSubSchemaResult result =
+      MakeSubSchemaResult(valid, kind, kNone, instance, schema, kNone);
+  result.pendingText = pending;
+  // Made now unless the result's pointers wait too: a result made inside
+  // the combinators leaves them only through MakePendingPointers.
+  if (!DefersPointers()) result.MakePendingText();
+  findingWork += length / kTextPerFindingWork;
+  AddSubSchemaResult(std::move(result), output);
+}
+
+namespace {
+
+void MakeFixedText(const LJSONSchemaSubSchemaResult::PendingText& pending, std::u16string& text) {
+  text = static_cast<const char16_t*>(pending.data);
+}
+
+}  // namespace
+
+void LJSONSchemaValidatorDraft4::ReportFixedFinding(bool valid, int32_t kind, const char16_t* text,
+                                                    const LJSONNode* instance,
+                                                    const LJSONSchemaNode* schema,
+                                                    LJSONSchemaSubSchemaResultList& output,
+                                                    const char16_t* keyword) {
+  LJSONSchemaSubSchemaResult::PendingText pending;
+  pending.make = MakeFixedText;
+  pending.data = text;
+  pending.keyword = schema ? keyword : nullptr;
+  ReportPendingFinding(valid, kind, pending, std::char_traits<char16_t>::length(text), instance,
+                       schema, output);
+}
+
 void LJSONSchemaValidatorDraft4::SplitSubSchemaResults(
     const LJSONSchemaSubSchemaResultList& all, LJSONSchemaSubSchemaResultList& validList,
     LJSONSchemaSubSchemaResultList& invalidList) {
@@ -534,5 +571,8 @@ void LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(std::u16string& text,
     text += EscapeHTMLText(result.schemaPointer);
   }
   text += u"\n";
-  text += result.messages.front().second;
+  if (result.pendingText.make)
+    text += result.FirstMessageText();
+  else
+    text += result.messages.front().second;
 }

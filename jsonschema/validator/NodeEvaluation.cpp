@@ -56,8 +56,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   if (draft != kSchemaDraft04 && (schema->GetJSONKind() == kJSONNodeKindValue ||
                                   schema->GetValueSubtype() == kJSONValueBoolean)) {
     if (schema->GetValueSubtype() == kJSONValueBoolean && IsFalseText(schema->GetValueText()))
-      ReportFinding(false, kSubSchemaMessageError, validator_messages::kFalseSchema, instance,
-                    schema, nullptr, output);
+      ReportFixedFinding(false, kSubSchemaMessageError, validator_messages::kFalseSchema, instance,
+                         schema, output);
     return;
   }
 
@@ -80,8 +80,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     LJSONSchemaSubSchemaResultList local;
     ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
     if (!HasErrorResult(local))
-      ReportFinding(false, kSubSchemaMessageError, validator_messages::kNotViolated, instance,
-                    notGroup, nullptr, output);
+      ReportFixedFinding(false, kSubSchemaMessageError, validator_messages::kNotViolated, instance,
+                         notGroup, output);
     if (keep)
       evaluatedMap.swap(saved);
     else
@@ -358,8 +358,8 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
           break;
         }
     if (!found) {
-      ReportFinding(false, kSubSchemaMessageError, u"Value not found in enum array", instance,
-                    enumGroup, nullptr, output);
+      ReportFixedFinding(false, kSubSchemaMessageError, u"Value not found in enum array", instance,
+                         enumGroup, output);
       if (proposeFix) AddFixOperation(kFixEnumValue, instance, context, {}, run);
     }
     return;
@@ -368,8 +368,8 @@ void LJSONSchemaValidatorDraft4::ValidateValueKeywords(
     if (LJSONSchemaNode* constGroup = plan.Group(kSchemaGroupConst)) {
       if (!constGroup->MatchesInstanceNode(instance, LJSONSchemaNode::kIgnoreNames,
                                            LJSONSchemaNode::kAcceptGroups)) {
-        ReportFinding(false, kSubSchemaMessageError, validator_messages::kConstMismatch, instance,
-                      constGroup, nullptr, output);
+        ReportFixedFinding(false, kSubSchemaMessageError, validator_messages::kConstMismatch,
+                           instance, constGroup, output);
         if (proposeFix) AddFixOperation(kFixConstValue, instance, context, {}, run);
       }
       return;

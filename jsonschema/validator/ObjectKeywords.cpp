@@ -15,6 +15,55 @@
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/ValidatorMessages.h"
 
+namespace {
+
+bool HasRequiredMember(const LJSONNode* object, const std::u16string& name) {
+  if (object->FindChildByName(name)) return true;
+  for (const LJSONNode* member : object->children)
+    if (SameMemberName(member->name, name)) return true;
+  return false;
+}
+
+// The length of a required name as its finding shows it (decoded, HTML
+// escaped), worked out without making it for names without escapes.
+size_t EscapedNameLength(const std::u16string& name) {
+  if (name.find(u'\\') != std::u16string::npos)
+    return EscapeHTMLText(DecodedSchemaText(name)).size();
+  size_t length = 0;
+  for (char16_t c : name) {
+    const std::u16string_view entity = MarkupEntity(c, MarkupDialect::HTML);
+    length += entity.empty() ? 1 : entity.size();
+  }
+  return length;
+}
+
+// Whether the shown name ends in something other than a blank or a comma
+// (the list's trailing ", " is cut back over those).
+bool EndsPlain(const std::u16string& name) {
+  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  return (name.back() != u' ' && name.back() != u',') ||
+         !MarkupEntity(name.back(), MarkupDialect::HTML).empty();
+}
+
+// The text of the "required" finding: the names of the context's
+// "required" that the object lacks.
+void MakeRequiredText(const LJSONSchemaSubSchemaResult::PendingText& pending,
+                      std::u16string& text) {
+  const auto& context = *static_cast<const LJSONSchemaWalkContext*>(pending.data);
+  const auto* object = static_cast<const LJSONNode*>(pending.node);
+  std::u16string list = u"[";
+  for (const std::u16string& name : context.requiredNames) {
+    if (HasRequiredMember(object, name)) continue;
+    list += EscapeHTMLText(DecodedSchemaText(name));
+    list += u", ";
+  }
+  while (!list.empty() && (list.back() == u' ' || list.back() == u',')) list.pop_back();
+  list += u"]";
+  text = validator_messages::kRequiredMissing + list;
+}
+
+}  // namespace
+
 LJSONSchemaNode* LJSONSchemaNodePlan::PropertyFor(std::u16string_view name) const {
   if (properties.empty()) return nullptr;
   auto found = name.find(u'\\') == std::u16string_view::npos
@@ -154,33 +203,42 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
                   FormatText(validator_messages::kMaxProperties, count, context.maxProperties),
                   object, schema, nullptr, output, u"maxProperties");
 
-  std::vector<const std::u16string*> missing;
+  size_t missing = 0;
+  size_t length = 0;  // of the finding's text, when its end is plain
+  bool plainEnd = true;
   for (const std::u16string& name : context.requiredNames) {
-    bool present = object->FindChildByName(name) != nullptr;
-    for (size_t i = 0; !present && i < object->children.size(); ++i)
-      present = SameMemberName(object->children[i]->name, name);
-    if (!present) missing.push_back(&name);
+    if (HasRequiredMember(object, name)) continue;
+    ++missing;
+    length += EscapedNameLength(name);
+    plainEnd = EndsPlain(name);
+    if (proposeFix) AddFixOperation(kFixAddRequired, object, context, name, run);
   }
-  if (!missing.empty()) {
-    std::u16string list = u"[";
-    for (const std::u16string* missingName : missing) {
-      const std::u16string& name = *missingName;
-      list += EscapeHTMLText(DecodedSchemaText(name));
-      list += u", ";
-      if (proposeFix) AddFixOperation(kFixAddRequired, object, context, name, run);
+  if (missing > 0) {
+    LJSONSchemaSubSchemaResult::PendingText pending;
+    pending.make = MakeRequiredText;
+    pending.data = &context;
+    pending.node = object;
+    pending.keyword = u"required";
+    if (plainEnd && DefersPointers()) {
+      // "[", the names with ", " between them, "]".
+      length += std::char_traits<char16_t>::length(validator_messages::kRequiredMissing) + 2 +
+                2 * (missing - 1);
+      ReportPendingFinding(false, kSubSchemaMessageError, pending, length, object, schema, output);
+    } else {
+      std::u16string text;
+      MakeRequiredText(pending, text);
+      ReportFinding(false, kSubSchemaMessageError, text, object, schema, nullptr, output,
+                    u"required");
     }
-    while (!list.empty() && (list.back() == u' ' || list.back() == u',')) list.pop_back();
-    list += u"]";
-    ReportFinding(false, kSubSchemaMessageError, validator_messages::kRequiredMissing + list,
-                  object, schema, nullptr, output, u"required");
   }
 
   if (LJSONSchemaNode* additionalGroup = plan.Group(kSchemaGroupAdditionalProperties)) {
     if (additionalGroup->GetJSONKind() == kJSONNodeKindValue &&
         additionalGroup->GetValueSubtype() == kJSONValueBoolean) {
       if (!additional.empty() && EqualsNoCase(additionalGroup->GetValueText(), u"false")) {
-        ReportFinding(false, kSubSchemaMessageError, validator_messages::kAdditionalPropertiesFalse,
-                      object, additionalGroup, nullptr, output);
+        ReportFixedFinding(false, kSubSchemaMessageError,
+                           validator_messages::kAdditionalPropertiesFalse, object, additionalGroup,
+                           output);
         if (proposeFix)
           for (const LJSONNode* member : additional)
             AddFixOperation(kFixRemoveAdditional, object, context, member->name, run);

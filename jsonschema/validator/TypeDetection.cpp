@@ -31,6 +31,19 @@ std::u16string ExpectedTypesText(uint32_t flags) {
   return text + u"]";
 }
 
+void MakeTypeMismatchText(uint32_t detected, uint32_t flags, std::u16string& text) {
+  text = u"The node type \"" + SchemaTypeFlagToName(detected) +
+         u"\" doesn't match one of the schema type(s): " + ExpectedTypesText(flags);
+}
+
+// The same from what a result inside combinator branches noted: the detected
+// type in the low half of the value, the schema's types in the high one.
+void MakeTypeMismatchText(const LJSONSchemaSubSchemaResult::PendingText& pending,
+                          std::u16string& text) {
+  MakeTypeMismatchText(static_cast<uint32_t>(pending.value),
+                       static_cast<uint32_t>(pending.value >> 32), text);
+}
+
 // Whole text as a base-10 signed 64-bit integer (leading blanks and a sign).
 bool ReadsAsInteger(const std::u16string& text) {
   std::string ascii = Utf16ToUtf8(text);
@@ -112,10 +125,10 @@ bool LJSONSchemaValidatorDraft4::CheckDetectedType(const LJSONNode* instance, ui
   if (detected != 0 && detected != kSchemaTypeAny &&
       ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber))))
     return true;
-  const std::u16string expected = ExpectedTypesText(flags);
   const bool suppressed = !run.fixList || run.fixList->suppress;
 
   if (detected == 0 || detected == kSchemaTypeAny) {
+    const std::u16string expected = ExpectedTypesText(flags);
     if (instance) {
       const std::u16string text =
           instance->kind == kJSONNodeKindValue ? ValueTextOf(instance) : std::u16string();
@@ -133,10 +146,18 @@ bool LJSONSchemaValidatorDraft4::CheckDetectedType(const LJSONNode* instance, ui
     }
     return false;
   }
-  result = MakeSubSchemaResult(false, kSubSchemaMessageError,
-                               u"The node type \"" + SchemaTypeFlagToName(detected) +
-                                   u"\" doesn't match one of the schema type(s): " + expected,
-                               instance, context.schemaNode, u"type");
+  if (DefersPointers()) {
+    static const std::u16string kNone;
+    result = MakeSubSchemaResult(false, kSubSchemaMessageError, kNone, instance, context.schemaNode,
+                                 u"type");
+    result.pendingText.make = MakeTypeMismatchText;
+    result.pendingText.value = uint64_t{detected} | uint64_t{flags} << 32;
+  } else {
+    std::u16string text;
+    MakeTypeMismatchText(detected, flags, text);
+    result = MakeSubSchemaResult(false, kSubSchemaMessageError, text, instance, context.schemaNode,
+                                 u"type");
+  }
   if (!fixGeneration || suppressed || detected == kSchemaTypeObject || detected == kSchemaTypeArray)
     return false;
   const bool samples = run.fixList->addOptional && run.fixList->sampleValues;

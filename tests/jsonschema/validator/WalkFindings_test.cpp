@@ -172,9 +172,110 @@ const WalkCase kCases[] = {
          "#/8 /items Value of 0 is less than or equal to exclusive minimum value of 0",
          "#/8 /items Value of 0 is less than minimum value of 0",
      }},
+    // Texts of branch findings (types, const, enum, "not", false schemas,
+    // "required" with names that are escaped, HTML-escaped or end in a
+    // blank, additionalProperties): kept by oneOf, anyOf and allOf findings
+    // and inside their texts, a oneOf kept inside an anyOf branch, dropped
+    // where a group holds.
+    {"TextsOfBranchFindings",
+     R"({"$schema": "http://json-schema.org/draft-07/schema#",
+         "items": {"oneOf": [
+           {"type": "object", "required": ["a b", "d<e", "k", "c"],
+            "properties": {"k": {"const": 1}}, "additionalProperties": false},
+           {"type": "object", "required": ["k", "f\u0067", "h "],
+            "properties": {"k": {"enum": [2]}}, "not": {"required": ["z"]}},
+           {"anyOf": [{"type": ["string", "null"]}, false, {"required": ["x&y"]},
+                      {"oneOf": [{"type": "integer"}, {"const": "q"}]}]}]},
+         "allOf": [{"minItems": 9}, {"type": "array"}, {"items": {"type": "array"}}]})",
+     R"([{"k": 3, "z": 1}, {"k": 1}, {"k": 2}, "s", 5.5, null, {"k": 1, "a b": 0, "d<e": 0,
+         "c": 0}, {"k": 2, "fg": 0, "h ": 0}])",
+     {
+         "# /allOf allOf: Only 1 of 3 sub-schemas are valid.",
+         "# /allOf/0 Number of array items (8) is less than value of minItems (9)",
+         "#/0 /allOf/2/items The node type \"object\" doesn't match one of the schema type(s): "
+         "[array]",
+         "#/0 /items/oneOf oneOf: 0 of 3 sub-schemas are valid. Exactly one schema must be valid.",
+         "#/0/k /items/oneOf/0/properties/k/const Value not equal to const",
+         "#/0 /items/oneOf/1/not \"not\" constraint violated",
+         "#/0 /items/oneOf/2/anyOf anyOf: no sub-schema of 4 is valid.",
+         "#/0 /items/oneOf/2/anyOf/0 The node type \"object\" doesn't match one of the schema "
+         "type(s): [string, null]",
+         "#/0 /items/oneOf/2/anyOf/1 The schema is a boolean \"false\".",
+         "#/0 /items/oneOf/2/anyOf/2 Did not find the following required properties: [x&amp;y]",
+         "#/0 /items/oneOf/2/anyOf/3/oneOf oneOf: 0 of 2 sub-schemas are valid. Exactly one "
+         "schema must be valid.",
+         "#/0 /items/oneOf/2/anyOf/3/oneOf/0 The node type \"object\" doesn't match one of the "
+         "schema type(s): [integer]",
+         "#/0 /items/oneOf/2/anyOf/3/oneOf/1/const Value not equal to const",
+         "#/1 /items/oneOf oneOf: 0 of 3 sub-schemas are valid. Exactly one schema must be valid.",
+         "#/1 /items/oneOf/0 Did not find the following required properties: [a b, c, d&lt;e]",
+         "#/1/k /items/oneOf/1/properties/k/enum Value not found in enum array",
+         "#/1 /items/oneOf/2/anyOf anyOf: no sub-schema of 4 is valid.",
+         "#/1 /items/oneOf/2/anyOf/0 The node type \"object\" doesn't match one of the schema "
+         "type(s): [string, null]",
+         "#/1 /items/oneOf/2/anyOf/1 The schema is a boolean \"false\".",
+         "#/1 /items/oneOf/2/anyOf/2 Did not find the following required properties: [x&amp;y]",
+         "#/1 /items/oneOf/2/anyOf/3/oneOf oneOf: 0 of 2 sub-schemas are valid. Exactly one "
+         "schema must be valid.",
+         "#/1 /items/oneOf/2/anyOf/3/oneOf/0 The node type \"object\" doesn't match one of the "
+         "schema type(s): [integer]",
+         "#/1 /items/oneOf/2/anyOf/3/oneOf/1/const Value not equal to const",
+         "#/2 /items/oneOf oneOf: 0 of 3 sub-schemas are valid. Exactly one schema must be valid.",
+         "#/2/k /items/oneOf/0/properties/k/const Value not equal to const",
+         "#/2 /items/oneOf/1 Did not find the following required properties: [fg, h]",
+         "#/2 /items/oneOf/2/anyOf anyOf: no sub-schema of 4 is valid.",
+         "#/2 /items/oneOf/2/anyOf/0 The node type \"object\" doesn't match one of the schema "
+         "type(s): [string, null]",
+         "#/2 /items/oneOf/2/anyOf/1 The schema is a boolean \"false\".",
+         "#/2 /items/oneOf/2/anyOf/2 Did not find the following required properties: [x&amp;y]",
+         "#/2 /items/oneOf/2/anyOf/3/oneOf oneOf: 0 of 2 sub-schemas are valid. Exactly one "
+         "schema must be valid.",
+         "#/2 /items/oneOf/2/anyOf/3/oneOf/0 The node type \"object\" doesn't match one of the "
+         "schema type(s): [integer]",
+         "#/2 /items/oneOf/2/anyOf/3/oneOf/1/const Value not equal to const",
+         "#/6 /items/oneOf oneOf: 0 of 3 sub-schemas are valid. Exactly one schema must be valid.",
+         "#/6 /items/oneOf/0/additionalProperties additionalProperties is false constraint "
+         "violated",
+         "#/6/k /items/oneOf/1/properties/k/enum Value not found in enum array",
+         "#/6 /items/oneOf/2/anyOf anyOf: no sub-schema of 4 is valid.",
+         "#/6 /items/oneOf/2/anyOf/0 The node type \"object\" doesn't match one of the schema "
+         "type(s): [string, null]",
+         "#/6 /items/oneOf/2/anyOf/1 The schema is a boolean \"false\".",
+         "#/6 /items/oneOf/2/anyOf/2 Did not find the following required properties: [x&amp;y]",
+         "#/6 /items/oneOf/2/anyOf/3/oneOf oneOf: 0 of 2 sub-schemas are valid. Exactly one "
+         "schema must be valid.",
+         "#/6 /items/oneOf/2/anyOf/3/oneOf/0 The node type \"object\" doesn't match one of the "
+         "schema type(s): [integer]",
+         "#/6 /items/oneOf/2/anyOf/3/oneOf/1/const Value not equal to const",
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkFindings, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The texts of findings count towards the bound on node evaluations, also
+// those of branch findings that are dropped and never written: the run
+// stops at the same evaluation at every bound as a history run, which
+// writes every text as it is made.
+TEST(WalkFindingsBound, CountsTextsOfDroppedBranches) {
+  SchemaRun run(R"({"$schema": "http://json-schema.org/draft-07/schema#",
+      "items": {"oneOf": [
+        {"required": ["a long member name that makes the text longer", "another name", "k"]},
+        {"required": ["k"], "properties": {"k": {"type": "string"}}},
+        {"type": "object"}]}})");
+  const char* instance = R"([{"k": 1}, {"k": 2}, {"k": "x"}, {"k": 3}, {}, {"k": 4}])";
+  bool tripped = false, passed = false;
+  for (uint64_t bound = 1; bound < 80; ++bound) {
+    run.validator.SetEvaluationBound(bound, 0);
+    run.validator.SetOptionFlags(0);
+    const std::vector<Finding> findings = run.Run(instance);
+    const bool bounded = run.validator.PassedEvaluationBound();
+    run.validator.SetOptionFlags(kValidatorOptionHistory);
+    EXPECT_EQ(run.Run(instance), findings) << bound;
+    EXPECT_EQ(run.validator.PassedEvaluationBound(), bounded) << bound;
+    (bounded ? tripped : passed) = true;
+  }
+  EXPECT_TRUE(tripped && passed);
+}
 
 }  // namespace
