@@ -10,17 +10,6 @@ std::u16string_view StripQuotes(std::u16string_view token) {
   return token;
 }
 
-// `"name":` and what follows it in one append, put together in `text`.
-void AppendMember(LMemChunkBuffer* output, std::u16string_view name, std::u16string_view rest,
-                  std::u16string& text) {
-  text.clear();
-  text += u'"';
-  text += name;
-  text += u"\":";
-  text += rest;
-  output->AppendString(text);
-}
-
 }  // namespace
 
 LJSON_ANTLR_RemoveWhitespaceImpl::LJSON_ANTLR_RemoveWhitespaceImpl(
@@ -33,15 +22,38 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::ReportGrowth(size_t chunksBefore,
     callbacks->OnOutputGrown(levels, output, pos);
 }
 
+void LJSON_ANTLR_RemoveWhitespaceImpl::Emit(bool member, std::u16string_view rest) {
+  if (!commaPending_ && !member) {
+    output->AppendString(rest);
+    return;
+  }
+  // The comma before, `"name":` and what follows in one block, so that a
+  // value never waits for its name in another chunk.
+  std::u16string& text = memberText_;
+  text.clear();
+  if (commaPending_) text += u',';
+  commaPending_ = false;
+  if (member) {
+    text += u'"';
+    text += pendingName;
+    text += u"\":";
+  }
+  text += rest;
+  output->AppendString(text);
+}
+
+void LJSON_ANTLR_RemoveWhitespaceImpl::FlushComma() {
+  if (commaPending_) output->AppendString(u",");
+  commaPending_ = false;
+}
+
 void LJSON_ANTLR_RemoveWhitespaceImpl::WriteValue(std::u16string_view token) {
   if (!openArrays_.empty() && !openArrays_.back()) {
-    // Name and value in one block, so that a value never waits for its name
-    // in another chunk.
-    AppendMember(output, pendingName, token, memberText_);
+    Emit(true, token);
     pendingName.clear();
     hasPendingName = false;
   } else {
-    output->AppendString(token);
+    Emit(false, token);
   }
 }
 
@@ -54,20 +66,14 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnMemberName(const char16_t* text,
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginObject(const LJSONParsePosition*) {
   // A name pending inside an object is the object's; inside an array there is none.
   const bool parentIsArray = !openArrays_.empty() && openArrays_.back();
-  if (hasPendingName && !parentIsArray)
-    AppendMember(output, pendingName, u"{", memberText_);
-  else
-    output->AppendString(u"{");
+  Emit(hasPendingName && !parentIsArray, u"{");
   pendingName.clear();
   hasPendingName = false;
   openArrays_.push_back(0);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnBeginArray(const LJSONParsePosition*) {
-  if (!openArrays_.empty() && !openArrays_.back())
-    AppendMember(output, pendingName, u"[", memberText_);
-  else
-    output->AppendString(u"[");
+  Emit(!openArrays_.empty() && !openArrays_.back(), u"[");
   pendingName.clear();
   hasPendingName = false;
   openArrays_.push_back(1);
@@ -77,26 +83,29 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndObject(const LJSONParsePosition* pos
   if (openArrays_.empty()) return;
   const size_t before = output->GetChunkCount();
   openArrays_.pop_back();
-  output->AppendString(u"}");
+  Emit(false, u"}");
   ReportGrowth(before, pos);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnEndArray(const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
   if (!openArrays_.empty()) openArrays_.pop_back();
-  output->AppendString(u"]");
+  Emit(false, u"]");
   ReportGrowth(before, pos);
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnComma(const LJSONParsePosition*) {
-  output->AppendString(u",");
+  // Written with what follows it; a second comma in a row (after an error)
+  // writes the first.
+  FlushComma();
+  commaPending_ = true;
 }
 
 void LJSON_ANTLR_RemoveWhitespaceImpl::OnStringPiece(const char16_t* text,
                                                      const LJSONParsePosition* pos) {
   const size_t before = output->GetChunkCount();
   if (stringInParts) {
-    output->AppendString(EventText(text, pos));
+    Emit(false, EventText(text, pos));
   } else {
     stringInParts = 1;
     WriteValue(EventText(text, pos));
@@ -109,7 +118,7 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::OnString(const char16_t* text,
   const size_t before = output->GetChunkCount();
   if (stringInParts) {
     stringInParts = 0;
-    output->AppendString(EventText(text, pos));
+    Emit(false, EventText(text, pos));
   } else {
     WriteValue(EventText(text, pos));
   }

@@ -50,8 +50,14 @@ public:
   void OnTrue(const LJSONParsePosition* pos) override;
   void OnFalse(const LJSONParsePosition* pos) override;
   void OnNull(const LJSONParsePosition* pos) override;
-  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override { hasError = 1; }
-  void OnLexerError(const char16_t*, const LJSONParsePosition*) override { hasError = 1; }
+  void OnParserError(bool, const char16_t*, const LJSONParsePosition*) override {
+    FlushComma();
+    hasError = 1;
+  }
+  void OnLexerError(const char16_t*, const LJSONParsePosition*) override {
+    FlushComma();
+    hasError = 1;
+  }
   bool StopRequested() override { return false; }
   bool WantsRestOfInput() override { return false; }
   void OnStop(const char16_t*, const LJSONParsePosition*, const char16_t*) override {}
@@ -64,6 +70,11 @@ public:
 private:
   // The member-name prefix when the innermost level is an object, then the token.
   void WriteValue(std::u16string_view token);
+  // Appends `rest`, after the pending comma and, for `member`, after the
+  // pending name as `"name":`.
+  void Emit(bool member, std::u16string_view rest);
+  // Writes a comma that waits for what follows it.
+  void FlushComma();
   void ReportGrowth(size_t chunksBefore, const LJSONParsePosition* pos);
   // A member's name with its value (or its opening bracket), put together
   // for one append; it keeps its room from member to member.
@@ -72,4 +83,6 @@ private:
   // object. The sink needs nothing else of a level, so it keeps no level
   // records (`levels` stays empty).
   std::vector<std::uint8_t> openArrays_;
+  // A comma is written with the token after it, in one append.
+  bool commaPending_ = false;
 };

@@ -225,6 +225,26 @@ TEST(Minify, LexicalErrorsFail) {
 
 // A raw U+0000 inside a string is a character of the string: both formats
 // keep it and everything after it.
+// A comma is written together with what follows it: after errors (a second
+// comma, a missing value, a dropped character, the end of the input) every
+// comma still stands where the text had it.
+TEST(Minify, CommasAroundErrorsStayInPlace) {
+  const struct {
+    const char16_t* text;
+    const char* minified;
+  } cases[] = {
+      {u"[1,,2]", "[1,,2]"},
+      {u"[1,2,]", "[1,2,]"},
+      {u"{\"a\":1,}", "{\"a\":1,}"},
+      {u"[1, @2]", "[1,2]"},
+      {u"[1,", "[1,"},
+      {u"{\"a\":1,,\"b\":2}", "{\"a\":1,,\"b\":2}"},
+      {u"[1 , , {\"k\" : [ , ]}]", "[1,,{\"k\":[,]"},
+      {u"[1, [2, 3], {\"x\": [4]}, 5]", "[1,[2,3],{\"x\":[4]},5]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(Minify(c.text)), c.minified) << U8(c.text);
+}
+
 TEST(Formatting, ZeroCharacterInAStringIsKept) {
   using namespace std::literals;
   const std::u16string text(u"{\"k\":\"a\0b\",\"n\":[1,2]}"sv);
