@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "jsonschema/validator/JSONValidation.h"
+#include "foundation/LValidateFindingSink.h"
 
-class LStreamedFindingLines : public LJSONStreamFindingSink {
+class LStreamedFindingLines : public LValidateFindingSink {
 public:
   // `keepLines` false: the findings are dropped as they come (no listing is
   // asked for).

@@ -39,10 +39,11 @@ bool GetKernelPath(const std::u16string& path, std::u16string& kernelPath) {
 }
 
 // What a run that did not get done says: the reason, when the document
-// could not be read at all; else that it names no schema or DTD.
+// could not be read at all; else that it names no schema or DTD. Findings
+// handed to the listing count as much as those the results hold.
 std::u16string NotDoneVerdict(const LValidateResults& results) {
-  if (results.schemaDtdRef || (results.findings.empty() && !results.general.empty()))
-    return results.general;
+  const bool noFindings = results.findings.empty() && results.streamedFindings == 0;
+  if (results.schemaDtdRef || (noFindings && !results.general.empty())) return results.general;
   return u"no schema/DTD reference";
 }
 
@@ -77,8 +78,9 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   const bool json = options.schema && HasFileExtension(schemaPath, u"json");
 
   // The verdict lines come after every file was validated, each followed by
-  // its findings: the findings of the JSON walks are listed (or, without
-  // -verbose, dropped) as they are made instead of being held.
+  // its findings: the findings of the JSON walks and of the XML validations
+  // are listed (or, without -verbose, dropped) as they are made instead of
+  // being held.
   LStreamedFindingLines listing(options.verbose);
   std::vector<LValidatedFile> files;
   for (int i = first; i < argc; ++i) {
@@ -98,6 +100,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       LXercesValidator validator(nullptr);
       validator.SetSAXMode(true);
       validator.Initialize(catalog, nullptr, catalogSchemas);
+      validator.findingSink = &listing;
       if (catalogSchemas) {
         CacheCatalogGrammars(validator, *catalog);
         request.reuseCachedGrammars = true;

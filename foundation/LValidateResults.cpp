@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/LValidateFindingSink.h"
+
 LValidateResults::LValidateResults(const LValidateResults& other)
     : schemaDtdRef(other.schemaDtdRef),
       externalSchema(other.externalSchema),
@@ -52,7 +54,15 @@ std::unique_ptr<LValidateResults> LValidateResults::Clone(int n) const {
 }
 
 void LValidateResults::Add(std::unique_ptr<LValidateResult> finding) {
-  if (finding) findings.push_back(std::move(finding));
+  if (!finding) return;
+  if (!findingSink) {
+    findings.push_back(std::move(finding));
+    return;
+  }
+  LValidateResultList handedOn;
+  handedOn.push_back(std::move(finding));
+  ++streamedFindings;
+  findingSink->OnStreamFindings(handedOn);
 }
 
 void LValidateResults::AddFinding(std::unique_ptr<LValidateResult> finding) {
@@ -84,6 +94,7 @@ void LValidateResults::ResetState() {
 void LValidateResults::DeleteAll() {
   sourceLines.clear();
   findings.clear();
+  streamedFindings = 0;
 }
 
 void LValidateResults::Reset() {

@@ -11,6 +11,8 @@
 
 #include "foundation/LValidateResult.h"
 
+class LValidateFindingSink;
+
 // Kinds of run, set by the engine's result class right after construction.
 enum : std::int32_t {
   kValidateStatusValidation = 0,  // validation or well-formedness check
@@ -44,7 +46,8 @@ public:
   // negative) and the source lines. Derived classes override it to copy their
   // own fields, using CopyFindingsAndLinesFrom.
   virtual std::unique_ptr<LValidateResults> Clone(int n) const;
-  // Appends the finding and takes it over; null is ignored.
+  // Appends the finding and takes it over; null is ignored. With a finding
+  // sink the finding goes to the sink at once and is only counted here.
   virtual void Add(std::unique_ptr<LValidateResult> finding);
   // Add, and count the finding when it is an error.
   void AddFinding(std::unique_ptr<LValidateResult> finding);
@@ -52,7 +55,8 @@ public:
   // Clears the flags, texts, error count and run number and turns the copies
   // flag on; path, schema path, time, status, findings and source lines stay.
   void ResetState();
-  // Deletes every finding and every source line.
+  // Deletes every finding and every source line; no finding counts as
+  // streamed any more.
   void DeleteAll();
   // ResetState, then DeleteAll: ready for another run.
   void Reset();
@@ -97,6 +101,11 @@ public:
   std::int32_t status = kValidateStatusValidation;
   LValidateResultList findings;  // in the order added
   std::int32_t errorCount = 0;
+  // When set (lent), Add hands every finding to it instead of keeping it, so
+  // that the set holds none however many a run makes; streamedFindings counts
+  // them. Flags, texts and the error count are kept as without it.
+  LValidateFindingSink* findingSink = nullptr;
+  std::uint32_t streamedFindings = 0;
 
 protected:
   // Copies every field but the findings, which the clone adds itself.

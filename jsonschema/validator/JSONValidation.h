@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/LValidateFindingSink.h"
 #include "foundation/LValidateResults.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
@@ -66,15 +67,9 @@ std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view 
 // result per keyword.
 void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out);
 
-// Receives the findings of a validation while it runs.
-class LJSONStreamFindingSink {
-public:
-  // The next findings in order; the sink takes them over.
-  virtual void OnStreamFindings(LValidateResultList& findings) = 0;
-
-protected:
-  ~LJSONStreamFindingSink() = default;
-};
+// Receives the findings of a validation while it runs: the sink of every
+// check, under the name the JSON validation's callers know.
+using LJSONStreamFindingSink = LValidateFindingSink;
 
 // Validates the JSON text against the setup's schema with `validator` (set
 // up here; the caller may read its history afterwards). The results are

@@ -10,7 +10,7 @@
 #include "foundation/DocumentLoader.h"
 #include "foundation/LValidatorBase.h"
 
-class LJSONStreamFindingSink;
+class LValidateFindingSink;
 class LJSONValidatorResults;
 
 class LJSONValidatorBase : public LValidatorBase {
@@ -42,5 +42,5 @@ public:
   // When set (lent), the findings of the walk and the notes of the run go to
   // it as they are made (ValidateJSONTree); the results keep the messages of
   // the run's set-up, the syntax findings and the schema's own findings.
-  LJSONStreamFindingSink* findingSink = nullptr;
+  LValidateFindingSink* findingSink = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
@@ -17,6 +18,7 @@
 #include "foundation/StringConvert.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "tests/console/QuorriRun.h"
+#include "xml/validators/LXercesValidator.h"
 
 namespace {
 
@@ -32,6 +34,24 @@ std::unique_ptr<LValidateResult> MakeFinding(std::size_t i) {
   if (i % 2 == 0) f->jsonpointerInstance = u"#/" + Utf8ToUtf16(std::to_string(i));
   if (i % 5 != 0) f->jsonpointerSchema = u"#/items/maxLength";
   return f;
+}
+
+// The part of the program's output between its banner and its closing line.
+std::string Listed(const QuorriResult& run) {
+  const std::size_t start = run.out.find("Executing ");
+  const std::size_t end = run.out.rfind("\nFinished processing\n");
+  if (start == std::string::npos || end == std::string::npos || end < start) return run.out;
+  return run.out.substr(start, end - start);
+}
+
+// Where two long texts first differ, with what stands around it in each.
+std::string FirstDifference(const std::string& listed, const std::string& expected) {
+  std::size_t at = 0;
+  while (at < std::min(listed.size(), expected.size()) && listed[at] == expected[at]) ++at;
+  const std::size_t from = at - std::min<std::size_t>(at, 200);
+  return std::to_string(listed.size()) + " bytes against " + std::to_string(expected.size()) +
+         ", first difference at " + std::to_string(at) + ":\n" + listed.substr(from, 400) +
+         "\nagainst\n" + expected.substr(from, 400);
 }
 
 std::string Printed(std::size_t first, std::size_t count) {
@@ -168,4 +188,98 @@ TEST(StreamedFindingLines, ProgramOutputIsTheListingOfTheWholeResults) {
                                   << "\nagainst\n"
                                   << expected.substr(differs - std::min<std::size_t>(differs, 200),
                                                      400);
+}
+
+// The same for XML files, with and without -s: one with a listing of several
+// megabytes, a valid one, the findings of a DTD, a document that is not
+// well-formed, one cut inside a character, a JSON file read as XML (against
+// the schema; without it, it names none), and files that are not validated at
+// all, whose findings are not listed.
+TEST(StreamedFindingLines, XMLProgramOutputIsTheListingOfTheWholeResults) {
+  TempFolder dir;
+  WriteWholeFile(dir / "numbers.xsd",
+                 "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+                 "  <xs:element name='r'><xs:complexType><xs:sequence>\n"
+                 "    <xs:element name='n' type='xs:integer' maxOccurs='unbounded'/>\n"
+                 "  </xs:sequence></xs:complexType></xs:element>\n"
+                 "</xs:schema>\n");
+  std::string many = "<r>\n";
+  for (int i = 0; i < 30000; ++i)
+    many += (i % 4 == 0 ? "<n>" : "<n>x\u00e9") + std::to_string(i) + "</n>\n";
+  WriteWholeFile(dir / "many.xml", many + "</r>\n");
+  WriteWholeFile(dir / "good.xml", "<r><n>1</n></r>\n");
+  WriteWholeFile(dir / "broken.xml", "<r>\n<n>1</n>\n<n>2</n\n<m>&undefined;</m>\n</r>\n");
+  WriteWholeFile(dir / "unfinished.xml", "<r><n>1</n><n>y</n></r>\n\xc3");
+  WriteWholeFile(dir / "data.json", R"({"id": 1})");
+  WriteWholeFile(dir / "located.xml",
+                 "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+                 "xsi:noNamespaceSchemaLocation='numbers.xsd'><n>1</n><n>one</n><q/></r>\n");
+  WriteWholeFile(dir / "dtd.xml",
+                 "<!DOCTYPE r [<!ELEMENT r (a+)><!ELEMENT a (#PCDATA)>"
+                 "<!ATTLIST a id ID #REQUIRED>]><r><a id='x'/><a/><b/><a id='x'/></r>\n");
+  WriteWholeFile(dir / "noschema.xml", "<r/>\n");
+
+  struct File {
+    std::string name;
+    const char* notDone;  // the verdict of a file that is not validated; null when it is
+  };
+  struct Run {
+    const char* name;
+    bool externalSchema;
+    std::vector<File> files;
+  };
+  const Run runs[] = {
+      {"WithSchema",
+       true,
+       {{"many.xml", nullptr},
+        {"good.xml", nullptr},
+        {"broken.xml", nullptr},
+        {"unfinished.xml", nullptr},
+        {"data.json", nullptr}}},
+      {"NamedInTheDocuments",
+       false,
+       {{"located.xml", nullptr},
+        {"noschema.xml", "no schema/DTD reference"},
+        {"dtd.xml", nullptr},
+        {"missing.xml", "File does not exist: missing.xml"},
+        {"data.json", "no schema/DTD reference"}}},
+  };
+  xercesc::XMLPlatformUtils::Initialize();
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    std::string expected;
+    for (std::size_t i = 0; i < r.files.size(); ++i)
+      expected += "Executing XML validation against schema.\n";
+    for (const File& file : r.files) {
+      if (file.notDone) {
+        expected += file.name + "; " + file.notDone + "\n";
+        continue;
+      }
+      LValidateRequest request;
+      request.path = Utf8ToUtf16((dir / file.name).string());
+      if (r.externalSchema) request.externalSchema = Utf8ToUtf16((dir / "numbers.xsd").string());
+      LXercesValidator validator(nullptr);
+      validator.SetSAXMode(true);
+      ASSERT_TRUE(validator.Initialize(nullptr, nullptr, false));
+      const std::unique_ptr<LValidateResults> results = validator.Validate(request);
+      ASSERT_TRUE(results && results->done) << file.name;
+      expected += file.name + (results->valid ? "; valid\n" : "; invalid\n");
+      testing::internal::CaptureStdout();
+      PrintResultLine(*results);
+      expected += testing::internal::GetCapturedStdout();
+    }
+    if (r.externalSchema) {
+      EXPECT_GT(expected.size(), LStreamedFindingLines::kPendingBytes * 2);
+    }
+
+    std::vector<std::string> args = {"-v", "-verbose"};
+    if (r.externalSchema) args.insert(args.end(), {"-s", "numbers.xsd"});
+    for (const File& file : r.files) args.push_back(file.name);
+    const QuorriResult run = RunQuorri(args, dir.path());
+    EXPECT_EQ(run.status, 255) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string listed = Listed(run);
+    EXPECT_TRUE(listed == expected) << FirstDifference(listed, expected);
+  }
+  xercesc::XMLPlatformUtils::Terminate();
 }

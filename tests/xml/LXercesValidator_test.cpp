@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/LStringInputSource.h"
+#include "foundation/LValidateFindingSink.h"
 #include "foundation/StringConvert.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/catalog/LXMLCatalog.h"
@@ -27,6 +28,28 @@ std::string Numbers(const std::string& attributes, const std::vector<std::string
   std::string text = "<r" + attributes + ">\n";
   for (const auto& v : values) text += "<n>" + v + "</n>\n";
   return text + "</r>\n";
+}
+
+// Keeps what it is handed, in order.
+class CollectingSink : public LValidateFindingSink {
+public:
+  void OnStreamFindings(LValidateResultList& findings) override {
+    for (auto& finding : findings) received.push_back(std::move(finding));
+    findings.clear();
+  }
+  LValidateResultList received;
+};
+
+// Each finding as one line: its kind, place, file and text.
+std::vector<std::string> Describe(const LValidateResultList& findings) {
+  std::vector<std::string> lines;
+  for (const auto& f : findings) {
+    const auto& xml = static_cast<const LXercesValidateResult&>(*f);
+    lines.push_back(std::to_string(f->kind) + " " + std::to_string(f->line) + ":" +
+                    std::to_string(f->column) + " @" + std::to_string(xml.byteOffset) + " " +
+                    Utf16ToUtf8(f->file) + " " + Utf16ToUtf8(f->description));
+  }
+  return lines;
 }
 
 class LXercesValidatorTest : public XMLFileTest {
@@ -251,6 +274,72 @@ TEST_F(LXercesValidatorTest, FindingsPastTheMaximumAreCountedNotListed) {
   auto one = Run(*validator, bad, schema, 1);
   EXPECT_EQ(one->GetCount(), 1u);
   EXPECT_FALSE(one->valid);
+}
+
+// With a finding sink the results keep no finding, however many the run
+// makes: the sink gets every one the results would hold, in order, and the
+// flags, texts and counts are those of the run without it.
+TEST_F(LXercesValidatorTest, FindingSinkGetsWhatTheResultsWouldHold) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  std::vector<std::string> many;
+  for (int i = 0; i < 40000; ++i) many.push_back("x" + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::string text;
+    bool externalSchema;
+    int maximum;
+    bool wellFormedCheck;
+  };
+  const Case cases[] = {
+      {"many.xml", Numbers("", many), true, 0, false},
+      {"dtd.xml",
+       "<!DOCTYPE r [<!ELEMENT r (n+)><!ELEMENT n (#PCDATA)>"
+       "<!ATTLIST n id ID #IMPLIED>]><r><n id='a'/><m/><n id='a'>\xc3\xa9</n></r>",
+       false, 0, false},
+      {"broken.xml", "<r>\n<n>1</n>\n<n>2</n\n<m>&undefined;</m>\n</r>\n", true, 0, false},
+      {"unfinished.xml", Numbers("", {"1", "y"}) + "\xc3", true, 0, false},
+      {"noschema.xml", "<r/>", false, 0, false},
+      {"limited.xml", Numbers("", {"a", "b", "c", "d", "e"}), true, 3, false},
+      {"broken.xsd",
+       "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+       "<xs:element name='g' type='undefinedType'/><xs:elemnt/></xs:schema>",
+       false, 0, false},
+      {"wellformed.xml", "<r>\n<a>\n</b>\n<c x='1' x='2'/></r>", false, 0, true},
+  };
+  auto validator = MakeValidator(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LValidateRequest request;
+    request.path = Write(c.name, c.text);
+    if (c.externalSchema) request.externalSchema = schema;
+    request.maximumFindings = c.maximum;
+    const auto run = [&]() -> std::unique_ptr<LValidateResults> {
+      if (c.wellFormedCheck) return validator->CheckWellFormed(request);
+      return validator->Validate(request);
+    };
+    const std::unique_ptr<LValidateResults> held = run();
+    CollectingSink sink;
+    validator->findingSink = &sink;
+    const std::unique_ptr<LValidateResults> streamed = run();
+    validator->findingSink = nullptr;
+    ASSERT_TRUE(held && streamed);
+    ASSERT_GT(held->GetCount(), 0u);
+    EXPECT_EQ(streamed->GetCount(), 0u);
+    EXPECT_TRUE(streamed->findings.empty());
+    EXPECT_EQ(streamed->streamedFindings, held->GetCount());
+    EXPECT_EQ(held->streamedFindings, 0u);
+    EXPECT_TRUE(Describe(sink.received) == Describe(held->findings))
+        << sink.received.size() << " findings handed on against " << held->GetCount();
+    EXPECT_EQ(streamed->done, held->done);
+    EXPECT_EQ(streamed->valid, held->valid);
+    EXPECT_EQ(streamed->wellFormed, held->wellFormed);
+    EXPECT_EQ(streamed->schemaDtdRef, held->schemaDtdRef);
+    EXPECT_EQ(streamed->isSchema, held->isSchema);
+    EXPECT_EQ(streamed->GetErrorCount(), held->GetErrorCount());
+    EXPECT_EQ(streamed->general, held->general);
+    EXPECT_EQ(static_cast<LXercesValidateResults&>(*streamed).droppedFindings,
+              static_cast<LXercesValidateResults&>(*held).droppedFindings);
+  }
 }
 
 TEST_F(LXercesValidatorTest, SchemaFilesLoadAsGrammars) {

@@ -28,7 +28,9 @@ void SAXQuorriErrorHandler::fatalError(const SAXParseException& exception) {
 }
 
 void SAXQuorriErrorHandler::Report(const SAXParseException& exception, std::int32_t kind) {
-  if (maximum > 0 && results_.GetCount() >= static_cast<std::uint32_t>(maximum)) {
+  // Findings handed to a sink count as kept.
+  const std::uint32_t kept = results_.GetCount() + results_.streamedFindings;
+  if (maximum > 0 && kept >= static_cast<std::uint32_t>(maximum)) {
     ++results_.droppedFindings;
     if (kind == kValidateResultError) results_.IncrementErrorCount();
     return;

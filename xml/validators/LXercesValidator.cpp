@@ -54,10 +54,12 @@ void AddMessage(LXercesValidateResults& results, std::u16string_view text) {
   results.AddFinding(std::move(finding));
 }
 
-std::unique_ptr<LXercesValidateResults> NewResults(const LValidateRequest& request) {
+std::unique_ptr<LXercesValidateResults> NewResults(const LValidateRequest& request,
+                                                   LValidateFindingSink* findingSink) {
   auto results = std::make_unique<LXercesValidateResults>();
   results->path = request.path;
   results->saxHandler.maximum = MaximumFindings(request);
+  results->findingSink = findingSink;
   return results;
 }
 
@@ -194,7 +196,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
   if (!domImplementation_ ||
       !(saxMode_ ? static_cast<bool>(saxParser_) : static_cast<bool>(domParser_)))
     return nullptr;
-  auto results = NewResults(request);
+  auto results = NewResults(request, findingSink);
 
   // The text to read: the validator's own source, else the request's text.
   std::unique_ptr<LStringInputSource> requestText;
@@ -346,7 +348,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
 std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
     const LValidateRequest& request) {
   if (!domImplementation_) return nullptr;
-  auto results = NewResults(request);
+  auto results = NewResults(request, findingSink);
   results->wellFormedMode = true;
   std::unique_ptr<SAX2XMLReader> reader;
   try {

@@ -28,6 +28,7 @@
 #include "xml/validators/LXercesValidateResults.h"
 
 class LStringInputSource;
+class LValidateFindingSink;
 class LXMLInfo;
 
 class LXercesValidator : public LValidatorBase {
@@ -67,6 +68,11 @@ public:
 
   void SetSAXMode(bool sax) { saxMode_ = sax; }
   bool IsSAXMode() const { return saxMode_; }
+
+  // When set (lent), the results of Validate and CheckWellFormed hand every
+  // finding to it as it is made (LValidateResults::findingSink) and keep
+  // none; their flags, texts and counts are the same as without it.
+  LValidateFindingSink* findingSink = nullptr;
 
   // Namespace of the grammar that seeds every new pool; no real schema uses it.
   static constexpr std::u16string_view kPlaceholderNamespace =
