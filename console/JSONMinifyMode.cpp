@@ -14,6 +14,7 @@
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
 #include "platform/InputFile.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ int RunJSONMinify(int argc, const char16_t* const* argv) {
     PrintErr(u"The input " + io.input + u" is a URL: name the output with -oj.");
     return kExitArguments;
   }
+  // The pending output is held and written in rounds of up to 50 MB.
+  platform::KeepFreedMemoryForReuse();
   LMemChunkBuffer buffer;
   int exitCode = 0;
   // The output is written chunk by chunk as UTF-8, each chunk freed once

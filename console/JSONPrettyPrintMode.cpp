@@ -11,6 +11,7 @@
 #include "foundation/StringConvert.h"
 #include "json/JSONFormatCommands.h"
 #include "platform/InputFile.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
     PrintErr(u"The JSON input file can't be loaded: " + error);
     return kExitInputNotLoaded;
   }
+  // The pending output is held and written in rounds of up to 50 MB.
+  platform::KeepFreedMemoryForReuse();
   LMemChunkBuffer buffer;
   LJSONPrettyPrintImplCallbacks callbacks(io.input, io.output, &buffer);
   const std::uint64_t shortages = MemoryShortageCount();

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/MemoryShortage.h"
+#include "platform/LargeBuffer.h"
 #include "platform/WorkerThread.h"
 
 namespace {
@@ -91,6 +92,10 @@ bool LMemChunkBuffer::AddChunk(std::uint32_t requested) {
     NoteMemoryShortage();
     return false;
   }
+  // A chunk this large is filled right after: mapped at once (in huge pages
+  // where the system has them) instead of one page fault per 4 KB, which was
+  // most of the time of a printer's output.
+  platform::PrepareLargeBuffer(chunk->data.get(), chunk->capacity);
   chunks_.push_back(std::move(chunk));
   return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/LargeBuffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +25,12 @@ void PrepareLargeBuffer(void* data, std::size_t bytes) {
   // Huge pages first, so that the mapping below takes them where it can.
   ::madvise(start, length, MADV_HUGEPAGE);
   ::madvise(start, length, MADV_POPULATE_WRITE);
+}
+
+void KeepFreedMemoryForReuse() {
+  // Setting these ends the allocator's own adjustment of both, so both are set.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 }  // namespace platform

@@ -17,4 +17,12 @@ inline constexpr std::size_t kLargeBufferBytes = std::size_t{2} << 20;
 // declines; the content is never changed.
 void PrepareLargeBuffer(void* data, std::size_t bytes);
 
+// From now on memory the process frees stays with it for later allocations
+// (blocks up to 32 MB come from the heap, which is never trimmed) instead of
+// going back to the system. For a program that fills and frees tens of
+// megabytes in rounds, as the printers do with their pending output: each
+// round then reuses the pages of the one before rather than faulting in new
+// ones. The peak memory stays the same; the process just keeps it.
+void KeepFreedMemoryForReuse();
+
 }  // namespace platform
