@@ -52,6 +52,22 @@ const char16_t* FindStringRunEnd(const char16_t* p, const char16_t* end) {
   return p;
 }
 
+// Past the blanks that start at p, up to end: eight at a time while eight
+// remain, then the caller's loop takes the rest. Indentation after a line
+// feed is most of the white space of a formatted document.
+const char16_t* SkipBlankRun(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi16(u' ');
+  while (end - p >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, blank));
+    if (mask != 0xFFFF) return p + __builtin_ctz(static_cast<unsigned>(~mask)) / 2;
+    p += 8;
+  }
+#endif
+  return p;
+}
+
 }  // namespace
 
 LJSONLexer::LJSONLexer(const char16_t* text, std::size_t length)
@@ -138,6 +154,7 @@ void LJSONLexer::SkipWhiteSpace() {
         ++line_;
         lineStart_ = base_ + static_cast<std::size_t>(p - data_);
         pairsOnLine_ = 0;
+        p = SkipBlankRun(p, end);
       } else {
         break;
       }
