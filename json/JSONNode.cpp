@@ -13,7 +13,7 @@
 #include "json/JSONValueEquality.h"
 
 // A big tree is mostly value nodes: their size is most of its memory.
-static_assert(sizeof(void*) != 8 || (sizeof(LJSONNodeObject) == 56 && sizeof(LJSONNodeValue) == 72),
+static_assert(sizeof(void*) != 8 || (sizeof(LJSONNodeObject) == 48 && sizeof(LJSONNodeValue) == 56),
               "a node's fields no longer pack");
 
 void LJSONNode::SetName(const char16_t* text) {
@@ -77,6 +77,7 @@ int LJSONNode::SetSubtypeFromChoice(int choice) {
 }
 
 LJSONNode::~LJSONNode() {
+  if (hasExtras_) DropExtras();
   // Children are deleted without recursion, so any depth is safe, and without
   // allocating, so a tree can be freed while a lack of memory unwinds the
   // work that built it. The walk goes down through the last child, taken from
@@ -157,7 +158,8 @@ void LJSONNode::RemoveChild(LJSONNode* node) {
   const int64_t found = IndexOfChild(node);
   if (found < 0) return;
   const auto position = static_cast<size_t>(found);
-  MemberIndex* index = extras_ ? extras_->memberIndex.get() : nullptr;
+  Extras* extras = FindExtras();
+  MemberIndex* index = extras ? extras->memberIndex.get() : nullptr;
   if (index && position < index->indexed) {
     if (index->repeatedNames) {
       ForgetMemberIndex();
@@ -248,7 +250,7 @@ std::unique_ptr<LJSONNode> LJSONNode::DeepCopy() const {
 }
 
 void LJSONNode::AttachBox(LGridBoxDataAccessorEvents* box) {
-  if (box || extras_) EnsureExtras().attachedBox = box;
+  if (box || hasExtras_) EnsureExtras().attachedBox = box;
 }
 
 void LJSONNodeValue::SetValueText(const char16_t* text) {

@@ -53,7 +53,7 @@ public:
   void Release() override { delete this; }
   void AttachBox(LGridBoxDataAccessorEvents* box) override;
   void DetachBox() override {
-    if (extras_) extras_->attachedBox = nullptr;
+    if (Extras* extras = FindExtras()) extras->attachedBox = nullptr;
   }
   void SetName(const char16_t* text) override;
   std::u16string GetName() override { return name; }
@@ -105,7 +105,7 @@ public:
   // ForgetMemberIndex on the parent.
   LJSONNode* FindMemberByDecodedName(std::u16string_view text);
   void ForgetMemberIndex() {
-    if (extras_) extras_->memberIndex.reset();
+    if (Extras* extras = FindExtras()) extras->memberIndex.reset();
   }
   // Position of `child` among the children (from 0); -1 when it is no child
   // of this node. Constant time for children linked through the methods
@@ -143,12 +143,19 @@ public:
 
   // The grid box showing this node (AttachBox), else null; not owned.
   LGridBoxDataAccessorEvents* AttachedBox() const {
-    return extras_ ? extras_->attachedBox : nullptr;
+    const Extras* extras = FindExtras();
+    return extras ? extras->attachedBox : nullptr;
   }
   // Offsets (UTF-16 code units) of the node's text in the last text written
   // by the tree serialiser when it was asked to note them; -1 until then.
-  int32_t OutputStart() const { return extras_ ? extras_->outputStart : -1; }
-  int32_t OutputEnd() const { return extras_ ? extras_->outputEnd : -1; }
+  int32_t OutputStart() const {
+    const Extras* extras = FindExtras();
+    return extras ? extras->outputStart : -1;
+  }
+  int32_t OutputEnd() const {
+    const Extras* extras = FindExtras();
+    return extras ? extras->outputEnd : -1;
+  }
   void SetOutputStart(int32_t offset) { EnsureExtras().outputStart = offset; }
   void SetOutputEnd(int32_t offset) { EnsureExtras().outputEnd = offset; }
 
@@ -164,6 +171,8 @@ public:
 private:
   // Made by LJSONNodeBlocks, in one of its blocks.
   bool inBlock_ = false;
+  // The node has a record of Extras (see there).
+  bool hasExtras_ = false;
   // Where this node was last placed among its parent's children: right
   // unless the children were changed directly, which IndexOfChild notices.
   uint32_t positionHint_ = 0;
@@ -192,20 +201,25 @@ private:
     size_t indexed = 0;
     bool repeatedNames = false;
   };
-  // What few nodes need: made on first use, so that the nodes of a big tree
-  // carry one pointer for it. It belongs to the node and so goes wherever the
-  // node goes (moved to another tree, cut and pasted, held for an undo).
+  // What few nodes need: made on first use and kept apart from the node, in
+  // one table for all nodes keyed by the node's address, so that the nodes
+  // of a big tree carry no field for it (the node's hasExtras_ says whether
+  // it has one). It belongs to the node and so goes wherever the node goes
+  // (moved to another tree, cut and pasted, held for an undo) and goes with
+  // the node.
   struct Extras {
     LGridBoxDataAccessorEvents* attachedBox = nullptr;  // not owned
     int32_t outputStart = -1;
     int32_t outputEnd = -1;
     std::unique_ptr<MemberIndex> memberIndex;
   };
-  std::unique_ptr<Extras> extras_;
-  Extras& EnsureExtras() {
-    if (!extras_) extras_ = std::make_unique<Extras>();
-    return *extras_;
-  }
+  // The node's record, else null; it stays where it is until the node goes.
+  Extras* FindExtras() const { return hasExtras_ ? LookUpExtras() : nullptr; }
+  struct ExtrasTable;
+  Extras* LookUpExtras() const;
+  Extras& EnsureExtras();
+  // Takes the record out of the table (hasExtras_ set).
+  void DropExtras();
   friend class LJSONNodeBlocks;
   void MarkInBlock() { inBlock_ = true; }
   // Renumbers the hints of the children from `first` on.

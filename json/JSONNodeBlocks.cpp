@@ -166,18 +166,22 @@ constexpr size_t kMaxTextUnitsInBlock = 4096;
 LJSONNodeValue* LJSONNodeBlocks::MakeValue(std::u16string_view text) {
   static_assert(alignof(LJSONNodeValue) <= kRoomAlignment);
   constexpr size_t kNodeBytes = sizeof(LJSONNodeValue);
-  static_assert(kNodeBytes % alignof(char16_t) == 0);
-  const size_t textBytes = (text.size() + 1) * sizeof(char16_t);
+  constexpr size_t kCountUnits = LJSONValueText::kCountUnits;
+  // The characters after the count start at a multiple of four bytes, as
+  // the text's storage bits need.
+  static_assert((kNodeBytes + kCountUnits * sizeof(char16_t)) % 4 == 0);
   if (LJSONValueText::IsConstant(text) || text.size() > kMaxTextUnitsInBlock) {
     LJSONNodeValue* node = Make<LJSONNodeValue>();
     node->valueText = text;
     return node;
   }
+  const size_t textBytes = (kCountUnits + text.size() + 1) * sizeof(char16_t);
   void* room = Allocate(kNodeBytes + textBytes);
   if (!room) throw std::bad_alloc();
   auto* node = new (room) LJSONNodeValue;
   node->MarkInBlock();
-  auto* units = reinterpret_cast<char16_t*>(static_cast<char*>(room) + kNodeBytes);
+  auto* units =
+      reinterpret_cast<char16_t*>(static_cast<char*>(room) + kNodeBytes) + kCountUnits;
   std::copy(text.begin(), text.end(), units);
   units[text.size()] = 0;
   node->valueText.SetBlockText(units, text.size());

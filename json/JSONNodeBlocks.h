@@ -68,8 +68,8 @@ public:
   // destroyed, with the size asked for; frees the block with its last room.
   static void Release(void* room, size_t bytes);
   // Called when a value text placed by MakeValue is dropped (its `units`
-  // include the closing zero): under AddressSanitizer a later use of them is
-  // reported.
+  // include the count in front and the closing zero): under AddressSanitizer
+  // a later use of them is reported.
   static void ReleaseText(const char16_t* text, size_t units);
   // The chunks held from the system now (for tests: freed trees give theirs
   // back).
