@@ -132,11 +132,41 @@ std::u16string LJSONStreamPathSegment::PointerBelow(const LJSONStreamPathSegment
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     pointer.push_back(u'/');
     if ((*it)->index >= 0)
-      pointer += FormatText(u"%d", (*it)->index);
+      pointer += IntToText((*it)->index);
     else
       AppendEscapedJSONPointerToken(pointer, (*it)->name);
   }
   return pointer;
+}
+
+void LJSONSchemaStreamContext::Reset() {
+  schema = nullptr;
+  keywords = nullptr;
+  path.reset();
+  kind = kJSONValueNotSet;
+  referenceOnly = false;
+  typeFailed = false;
+  judgesEnum = false;
+  judgesConst = false;
+  propertyCount = 0;
+  namesSeen.clear();
+  members = nullptr;
+  requiredFound.clear();
+  requiredLeft = 0;
+  additionalFound = false;
+  lastItemIndex = -1;
+  firstExtraItem = -1;
+  subStreams.clear();
+  countsContains = false;
+  containsItem.reset();
+  containsMatches = 0;
+  checksUnique = false;
+  uniqueDecided = false;
+  uniqueItemIndex = -1;
+  uniqueItem.reset();
+  uniqueDigests.clear();
+  enumCandidates.clear();
+  constExpectation = Candidate();
 }
 
 const LJSONStreamPathSegment* LJSONStreamPathSegment::AncestorAt(uint32_t at) const {
@@ -728,7 +758,7 @@ std::unique_ptr<LJSONSchemaStreamContext> LJSONSchemaStreamingValidation::Impl::
 
 void LJSONSchemaStreamingValidation::Impl::RecycleContext(std::unique_ptr<Context> context) {
   if (!context || spareContexts.size() >= kSpareLimit) return;
-  *context = Context();
+  context->Reset();
   spareContexts.push_back(std::move(context));
 }
 

@@ -61,6 +61,10 @@ struct LJSONSchemaStreamMemberPlan {
 // One schema node applied to one object or array while the parse is inside it.
 class LJSONSchemaStreamContext {
 public:
+  // Back to the state of a new context, keeping the room of its lists for
+  // the next value: a new field is reset here too.
+  void Reset();
+
   LJSONSchemaNode* schema = nullptr;
   const LJSONSchemaWalkContext* keywords = nullptr;  // in the run's cache
   LJSONStreamPath path;                              // of the value
