@@ -9,28 +9,29 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 
 void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
-  // Segments are gathered innermost first and joined once, so that a deep
-  // node costs the length of its pointer rather than that times its depth.
-  // Every segment counts, also the empty name of a member: the empty name of
-  // the top-level schema gives the leading "/", and a member named "" must
-  // not share its parent's pointer.
-  std::vector<std::u16string> parts;
-  if (!text.empty()) parts.push_back(std::move(text));
-  for (const LJSONSchemaNode* n = this; n && !n->IsDocumentRoot(); n = n->parent) {
-    std::u16string segment;
+  // The nodes are gathered innermost first and their segments written once,
+  // outermost first, so that a deep node costs the length of its pointer
+  // rather than that times its depth. Every segment counts, also the empty
+  // name of a member: the empty name of the top-level schema gives the
+  // leading "/", and a member named "" must not share its parent's pointer.
+  std::vector<const LJSONSchemaNode*> nodes;
+  for (const LJSONSchemaNode* n = this; n && !n->IsDocumentRoot(); n = n->parent)
+    nodes.push_back(n);
+  const std::u16string tail = std::move(text);
+  text.clear();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (it != nodes.rbegin()) text += u'/';
+    const LJSONSchemaNode* n = *it;
     if (n->parent && n->parent->jsonKind == kJSONNodeKindArray) {
       const auto& siblings = n->parent->children;
-      segment = IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+      text += IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
     } else {
-      segment = n->GetKeywordName();
+      AppendEscapedJSONPointerToken(text, n->GetKeywordName());
     }
-    segment = EscapeJSONPointerToken(segment);
-    parts.push_back(std::move(segment));
   }
-  text.clear();
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    if (it != parts.rbegin()) text += u'/';
-    text += *it;
+  if (!tail.empty()) {
+    if (!nodes.empty()) text += u'/';
+    text += tail;
   }
 }
 
