@@ -22,8 +22,12 @@ enum class LPatternSearchResult {
 class LSchemaPatternSearch {
 public:
   // Compiles `pattern` as written (no escape decoding); `caseless` matches
-  // letters without regard to case (file-name filters).
-  explicit LSchemaPatternSearch(std::u16string_view pattern, bool caseless = false);
+  // letters without regard to case (file-name filters). `wholeText` compiles
+  // it for whole-text searches (Find with `wholeText`), which then run as
+  // machine code too: asked of the match instead, PCRE2 runs its
+  // interpreter. Such an expression matches only whole texts.
+  explicit LSchemaPatternSearch(std::u16string_view pattern, bool caseless = false,
+                                bool wholeText = false);
   ~LSchemaPatternSearch();
   LSchemaPatternSearch(const LSchemaPatternSearch&) = delete;
   LSchemaPatternSearch& operator=(const LSchemaPatternSearch&) = delete;
@@ -41,4 +45,5 @@ public:
 
 private:
   pcre2_real_code_16* code = nullptr;
+  bool wholeTextOnly = false;  // compiled anchored at both ends
 };

@@ -89,7 +89,9 @@ LFormatExpressionCache::~LFormatExpressionCache() = default;
 const LSchemaPatternSearch& LFormatExpressionCache::Get(const std::u16string& expression) {
   auto found = compiled.find(expression);
   if (found == compiled.end())
-    found = compiled.emplace(expression, std::make_unique<LSchemaPatternSearch>(expression)).first;
+    found = compiled
+                .emplace(expression, std::make_unique<LSchemaPatternSearch>(expression, false, true))
+                .first;
   return *found->second;
 }
 

@@ -28,6 +28,7 @@ struct LFormatFinding {
 
 // Compiled expressions of one validation run, keyed by their decoded text, so
 // that each expression is compiled once per run however many values use it.
+// They are compiled for whole-text matches, the only kind a format asks for.
 // Not shared between threads: each run keeps its own.
 class LFormatExpressionCache {
 public:
