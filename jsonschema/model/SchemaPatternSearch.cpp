@@ -31,15 +31,16 @@ struct JITStackFree {
 }  // namespace
 
 LSchemaPatternSearch::LSchemaPatternSearch(std::u16string_view pattern, bool caseless,
-                                           bool wholeText)
-    : wholeTextOnly(wholeText) {
+                                           LPatternAnchoring anchoring)
+    : anchoring(anchoring) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   // ECMAScript reads "\u" escapes and lets "$" match only at the very end;
   // without PCRE2_UTF every code unit is one character, as in ECMAScript.
-  const uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
-                           (caseless ? PCRE2_CASELESS : 0u) |
-                           (wholeText ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0u);
+  const uint32_t options =
+      PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
+      (caseless ? PCRE2_CASELESS : 0u) |
+      (anchoring == LPatternAnchoring::WholeText ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0u);
   code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.data()), pattern.size(), options,
                           &error, &offset, nullptr);
   // Compiled to machine code the match needs no recursion depth per
@@ -83,7 +84,9 @@ LPatternSearchResult LSchemaPatternSearch::Find(std::u16string_view text, bool w
   // An empty view may have a null data pointer; PCRE2 wants a valid one.
   static const char16_t kEmpty[1] = {0};
   const char16_t* subject = text.empty() ? kEmpty : text.data();
-  const uint32_t options = wholeText && !wholeTextOnly ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
+  const uint32_t options = wholeText && anchoring == LPatternAnchoring::Anywhere
+                               ? PCRE2_ANCHORED | PCRE2_ENDANCHORED
+                               : 0;
   const int rc = pcre2_match_16(code, reinterpret_cast<PCRE2_SPTR16>(subject), text.size(), 0,
                                 options, data.get(), context.get());
   if (rc == PCRE2_ERROR_NOMATCH) return LPatternSearchResult::NotFound;

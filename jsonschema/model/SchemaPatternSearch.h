@@ -19,15 +19,19 @@ enum class LPatternSearchResult {
   Failed,    // the pattern did not compile, or the search could not run
 };
 
+// Where a compiled pattern may match: anywhere in a text, or only the whole
+// text. A pattern compiled for whole texts runs as machine code; a search
+// anchored only when it is made (Find with `wholeText`) runs the slower
+// interpreter, since the compiled form cannot take anchoring per search.
+enum class LPatternAnchoring { Anywhere, WholeText };
+
 class LSchemaPatternSearch {
 public:
   // Compiles `pattern` as written (no escape decoding); `caseless` matches
-  // letters without regard to case (file-name filters). `wholeText` compiles
-  // it for whole-text searches (Find with `wholeText`), which then run as
-  // machine code too: asked of the match instead, PCRE2 runs its
-  // interpreter. Such an expression matches only whole texts.
+  // letters without regard to case (file-name filters). A WholeText pattern
+  // matches only whole texts, whatever a search asks.
   explicit LSchemaPatternSearch(std::u16string_view pattern, bool caseless = false,
-                                bool wholeText = false);
+                                LPatternAnchoring anchoring = LPatternAnchoring::Anywhere);
   ~LSchemaPatternSearch();
   LSchemaPatternSearch(const LSchemaPatternSearch&) = delete;
   LSchemaPatternSearch& operator=(const LSchemaPatternSearch&) = delete;
@@ -45,5 +49,5 @@ public:
 
 private:
   pcre2_real_code_16* code = nullptr;
-  bool wholeTextOnly = false;  // compiled anchored at both ends
+  LPatternAnchoring anchoring = LPatternAnchoring::Anywhere;
 };

@@ -90,7 +90,8 @@ const LSchemaPatternSearch& LFormatExpressionCache::Get(const std::u16string& ex
   auto found = compiled.find(expression);
   if (found == compiled.end())
     found = compiled
-                .emplace(expression, std::make_unique<LSchemaPatternSearch>(expression, false, true))
+                .emplace(expression, std::make_unique<LSchemaPatternSearch>(
+                                         expression, false, LPatternAnchoring::WholeText))
                 .first;
   return *found->second;
 }

@@ -37,7 +37,8 @@ public:
   LFormatExpressionCache(const LFormatExpressionCache&) = delete;
   LFormatExpressionCache& operator=(const LFormatExpressionCache&) = delete;
 
-  // The compiled form of `expression` (which may have failed to compile).
+  // The compiled form of `expression` (which may have failed to compile),
+  // which matches whole values only (LPatternAnchoring::WholeText).
   const LSchemaPatternSearch& Get(const std::u16string& expression);
   // The compiled fixed expression of a built-in format code.
   const LSchemaPatternSearch& GetBuiltIn(int32_t formatCode, std::u16string_view expression);

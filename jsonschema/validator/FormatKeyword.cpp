@@ -42,7 +42,8 @@ void LJSONSchemaValidatorDraft4::ValidateFormatKeyword(std::u16string& valueText
       result.pendingSchema = schema;
       return;
     }
-    schema->BuildSchemaPointer(result.schemaPointer);
-    result.schemaDocument = schema->GetRootSchemaPath();
+    const LJSONSchemaValidationRun::SchemaPlace& place = run.PlaceOf(schema);
+    result.schemaPointer = place.pointer;
+    result.schemaDocument = place.document;
   }
 }

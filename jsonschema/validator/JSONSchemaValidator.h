@@ -25,6 +25,7 @@
 #include "jsonschema/model/SampleValues.h"
 #include "jsonschema/validator/FormatChecks.h"
 #include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
+#include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/ValidationFix.h"
 
 class LDocumentLoader;
@@ -116,6 +117,13 @@ struct LJSONSchemaNodePlan {
   };
   std::vector<Pattern> patterns;
   bool patternsMade = false;
+  // What the searches of `patterns` found in each member name met so far,
+  // one outcome per pattern from the name's offset in patternOutcomes:
+  // objects repeat their names, and a look-up costs less than the searches.
+  // Names past kRememberedNames are searched each time.
+  static constexpr size_t kRememberedNames = 4096;
+  std::unordered_map<std::u16string, size_t, LJSONSchemaTextHash, std::equal_to<>> namesSearched;
+  std::vector<LRegexOutcome> patternOutcomes;
 
   LJSONSchemaNode* Group(int32_t group) const {
     return group >= 0 && static_cast<size_t>(group) < kGroupSlots ? groupNodes[group] : nullptr;
@@ -172,6 +180,14 @@ struct LJSONSchemaValidationRun {
   // source when it has one, else a generator seeded from the clock.
   LSampleRandom clockRandom;
   LSampleRandom* random = &clockRandom;
+  // The pointer text and schema document of each schema node that named a
+  // finding of a scalar value: the same few nodes name most of them.
+  struct SchemaPlace {
+    std::u16string pointer;
+    std::u16string document;
+  };
+  std::unordered_map<const LJSONSchemaNode*, SchemaPlace> schemaPlaces;
+  const SchemaPlace& PlaceOf(const LJSONSchemaNode* schema);
   std::u16string scratchText;  // the text of the scalar value being checked
   // The length in code points of the string value being checked when a
   // streaming run kept only its length (a long string, whose text is then

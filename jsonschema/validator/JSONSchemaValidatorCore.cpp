@@ -109,6 +109,16 @@ LJSONSchemaValidationRun::LJSONSchemaValidationRun()
                                             .count())) {}
 LJSONSchemaValidationRun::~LJSONSchemaValidationRun() = default;
 
+const LJSONSchemaValidationRun::SchemaPlace& LJSONSchemaValidationRun::PlaceOf(
+    const LJSONSchemaNode* schema) {
+  auto [it, made] = schemaPlaces.try_emplace(schema);
+  if (made) {
+    schema->BuildSchemaPointer(it->second.pointer);
+    it->second.document = schema->GetRootSchemaPath();
+  }
+  return it->second;
+}
+
 LJSONSchemaValidatorDraft4::LJSONSchemaValidatorDraft4() = default;
 LJSONSchemaValidatorDraft4::~LJSONSchemaValidatorDraft4() = default;
 

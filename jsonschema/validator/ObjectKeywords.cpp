@@ -62,6 +62,25 @@ void MakeRequiredText(const LJSONSchemaSubSchemaResult::PendingText& pending,
   text = validator_messages::kRequiredMissing + list;
 }
 
+constexpr size_t kNotRemembered = static_cast<size_t>(-1);
+
+// What each of the plan's patterns finds in the member name `name`: the
+// offset of the outcomes in plan.patternOutcomes, or kNotRemembered with
+// them in `unremembered` once the plan holds as many names as it keeps.
+size_t SearchPatterns(LJSONSchemaNodePlan& plan, std::u16string_view name,
+                      std::vector<LRegexOutcome>& unremembered) {
+  auto known = plan.namesSearched.find(name);
+  if (known != plan.namesSearched.end()) return known->second;
+  const bool remember = plan.namesSearched.size() < LJSONSchemaNodePlan::kRememberedNames;
+  std::vector<LRegexOutcome>& outcomes = remember ? plan.patternOutcomes : unremembered;
+  const size_t first = outcomes.size();
+  for (const LJSONSchemaNodePlan::Pattern& entry : plan.patterns)
+    outcomes.push_back(SearchSchemaRegex(*entry.search, name));
+  if (!remember) return kNotRemembered;
+  plan.namesSearched.emplace(std::u16string(name), first);
+  return first;
+}
+
 }  // namespace
 
 LJSONSchemaNode* LJSONSchemaNodePlan::PropertyFor(std::u16string_view name) const {
@@ -138,10 +157,19 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
         decodedName = DecodedSchemaText(member->name);
         name = decodedName;
       }
-      for (const LJSONSchemaNodePlan::Pattern& entry : PatternsOf(plan, run)) {
+      const std::vector<LJSONSchemaNodePlan::Pattern>& list = PatternsOf(plan, run);
+      // The checks of the member may add names to the plan: its outcomes
+      // are read by offset.
+      std::vector<LRegexOutcome> unremembered;
+      const size_t at = SearchPatterns(plan, name, unremembered);
+      const bool remembered = at != kNotRemembered;
+      const std::vector<LRegexOutcome>& outcomes = remembered ? plan.patternOutcomes : unremembered;
+      const size_t first = remembered ? at : 0;
+      for (size_t i = 0; i < list.size(); ++i) {
+        const LJSONSchemaNodePlan::Pattern& entry = list[i];
         LJSONSchemaNode* sub = entry.schema;
         const std::u16string& pattern = entry.pattern;
-        const LRegexOutcome found = SearchSchemaRegex(*entry.search, name);
+        const LRegexOutcome found = outcomes[first + i];
         if (found == LRegexOutcome::Found) {
           matched = true;
           ValidateChild(object, member, sub, kSchemaGroupUnevaluatedProperties, run, output,

@@ -75,8 +75,8 @@ class ScalarFindings {
 public:
   // `deferPointers`: note the schema node instead of its pointer text.
   ScalarFindings(LJSONSchemaSubSchemaResult& record, const LJSONSchemaNode* schema,
-                 bool deferPointers)
-      : record(record), schema(schema), deferPointers(deferPointers) {}
+                 bool deferPointers, LJSONSchemaValidationRun& run)
+      : record(record), schema(schema), deferPointers(deferPointers), run(run) {}
 
   void Failure(const std::u16string& text, const char16_t* keyword) {
     Add(kSubSchemaMessageError, text, keyword);
@@ -99,14 +99,16 @@ private:
         record.pendingSchema = schema;
         return;
       }
-      schema->BuildSchemaPointer(record.schemaPointer);
-      record.schemaDocument = schema->GetRootSchemaPath();
+      const LJSONSchemaValidationRun::SchemaPlace& place = run.PlaceOf(schema);
+      record.schemaPointer = place.pointer;
+      record.schemaDocument = place.document;
     }
   }
 
   LJSONSchemaSubSchemaResult& record;
   const LJSONSchemaNode* schema;
   bool deferPointers;
+  LJSONSchemaValidationRun& run;
 };
 
 }  // namespace
@@ -118,7 +120,7 @@ bool LJSONSchemaValidatorDraft4::ValidateScalarKeywords(
   (void)instance;
   (void)instancePath;
   const LJSONSchemaNode* schema = context.schemaNode;
-  ScalarFindings findings(result, schema, DefersPointers());
+  ScalarFindings findings(result, schema, DefersPointers(), run);
   const bool isInteger = typeFlag == kSchemaTypeInteger;
   const bool isNumber = typeFlag == kSchemaTypeNumber;
 
