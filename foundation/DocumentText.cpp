@@ -15,6 +15,7 @@
 #include "foundation/TextFormat.h"
 #include "platform/HttpClient.h"
 #include "platform/InputFile.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 
@@ -330,6 +331,68 @@ bool DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::uint
   return false;
 }
 
+namespace {
+
+enum class LBlockDecoding {
+  Decoded,    // `text` holds the file's text
+  Failed,     // `error` says why
+  ReadWhole,  // not UTF-8, or grown past the limit: to be read whole instead
+};
+
+// Reads a UTF-8 file block by block and decodes each block into `text` as it
+// comes, as DecodeDocumentBytes decodes the whole: the bytes of a big file
+// are never held next to its text.
+LBlockDecoding DecodeUtf8FileBlocks(platform::InputFile& file, std::u16string_view location,
+                                    std::uint64_t limitBytes, std::u16string& text,
+                                    std::u16string& error) {
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  std::string block(kBlockBytes + 4, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(block.data());
+  std::uint64_t offset = 0;  // of p[0] in the file
+  std::size_t carried = 0;
+  bool first = true;
+  for (;;) {
+    const long long n = file.ReadAt(offset + carried, p + carried, kBlockBytes);
+    if (n < 0) {
+      text.clear();
+      error = Utf8ToUtf16(file.ErrorText());
+      return LBlockDecoding::Failed;
+    }
+    const std::size_t count = carried + static_cast<std::size_t>(n);
+    const bool last = n == 0;
+    if (limitBytes != 0 && offset + count > limitBytes) return LBlockDecoding::ReadWhole;
+    std::size_t start = 0;
+    if (first) {
+      if (count < 4 && !last) {
+        carried = count;  // too little to tell the encoding yet
+        continue;
+      }
+      if (DetectDocumentEncoding(p, count, start) != DocumentEncoding::Utf8)
+        return LBlockDecoding::ReadWhole;
+      first = false;
+      text.reserve(static_cast<std::size_t>(file.Size()));
+      platform::PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+    }
+    // An unfinished sequence at the end is decoded with the next block.
+    const std::size_t tail = last ? 0 : Utf8TailLength(p + start, count - start);
+    const std::string_view body(reinterpret_cast<const char*>(p + start), count - tail - start);
+    const std::size_t bad = FindIllFormedUtf8(body);
+    if (bad != std::string_view::npos) {
+      text.clear();
+      text.shrink_to_fit();
+      error = InvalidEncodingText(location, offset + start + bad);
+      return LBlockDecoding::Failed;
+    }
+    AppendUtf8AsUtf16(body, text);
+    if (last) return LBlockDecoding::Decoded;
+    carried = tail;
+    std::memmove(p, p + count - tail, carried);
+    offset += count - tail;
+  }
+}
+
+}  // namespace
+
 bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, std::u16string& text,
                       std::u16string& error) {
   text.clear();
@@ -339,6 +402,17 @@ bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, st
       return FetchDocument(location, limitBytes, text, error);
     error = Utf8ToUtf16(file.ErrorText());
     return false;
+  }
+  if (limitBytes == 0 || file.Size() <= limitBytes) {
+    switch (DecodeUtf8FileBlocks(file, location, limitBytes, text, error)) {
+      case LBlockDecoding::Decoded:
+        return true;
+      case LBlockDecoding::Failed:
+        return false;
+      case LBlockDecoding::ReadWhole:
+        text.clear();
+        break;
+    }
   }
   std::string bytes;
   if (!file.ReadAll(bytes, limitBytes)) {

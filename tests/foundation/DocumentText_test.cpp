@@ -73,15 +73,17 @@ TEST(DocumentText, DecodingIsStrictAndNamesTheOffendingByte) {
   }
 }
 
-TEST(DocumentText, FileCheckFindsTheSameFaultsAcrossBlockEnds) {
+TEST(DocumentText, FileCheckAndLoadingFindTheSameFaultsAcrossBlockEnds) {
   testsupport::TempFolder dir;
   constexpr std::size_t kBlock = 1 << 20;
   // A three-byte character cut by the end of the first block is fine; a fault
-  // far behind the first block is reported at its own offset.
+  // far behind the first block is reported at its own offset, also behind a
+  // byte-order mark.
   std::string spanning(kBlock - 1, 'a');
   spanning += "\xE4\xB8\xAD" + std::string(100, 'b');
   std::string late(3 * kBlock + 17, 'c');
   late[3 * kBlock + 5] = '\xFF';
+  std::string markedLate = "\xEF\xBB\xBF" + std::string(2 * kBlock, 'e') + "\xC3\xA9\xC0";
   std::string cutAtTheEnd(kBlock, 'd');
   cutAtTheEnd += "\xE4\xB8";
   std::string utf16 = "\xFF\xFE";
@@ -94,6 +96,8 @@ TEST(DocumentText, FileCheckFindsTheSameFaultsAcrossBlockEnds) {
   } cases[] = {
       {"spanning character", spanning, u""},
       {"late fault", late, u": The text is not valid in its encoding at byte offset 3145733."},
+      {"late fault after a mark", markedLate,
+       u": The text is not valid in its encoding at byte offset 2097157."},
       {"cut at the end", cutAtTheEnd,
        u": The text is not valid in its encoding at byte offset 1048576."},
       {"UTF-16 cut pair", utf16,
@@ -112,6 +116,11 @@ TEST(DocumentText, FileCheckFindsTheSameFaultsAcrossBlockEnds) {
     std::u16string text;
     std::uint64_t bad = 0;
     EXPECT_EQ(DecodeDocumentBytes(c.bytes, text, bad), c.error.empty());
+    // So does loading, which decodes a UTF-8 file block by block as it reads.
+    std::u16string loaded, loadError;
+    EXPECT_EQ(LoadDocumentText(Utf8ToUtf16(path), 0, loaded, loadError), c.error.empty());
+    EXPECT_EQ(loadError, error);
+    EXPECT_EQ(loaded, text);
   }
 }
 
