@@ -1,5 +1,6 @@
 #include "json/JSONRemoveWhitespaceImpl.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -28,17 +29,21 @@ void LJSON_ANTLR_RemoveWhitespaceImpl::Emit(bool member, std::u16string_view res
     return;
   }
   // The comma before, `"name":` and what follows in one block, so that a
-  // value never waits for its name in another chunk.
+  // value never waits for its name in another chunk. The pieces are copied
+  // into room made at once: this runs for nearly every token.
+  const std::size_t nameUnits = member ? pendingName.size() + 3 : 0;
   std::u16string& text = memberText_;
-  text.clear();
-  if (commaPending_) text += u',';
+  text.resize((commaPending_ ? 1 : 0) + nameUnits + rest.size());
+  char16_t* w = text.data();
+  if (commaPending_) *w++ = u',';
   commaPending_ = false;
   if (member) {
-    text += u'"';
-    text += pendingName;
-    text += u"\":";
+    *w++ = u'"';
+    w = std::copy(pendingName.begin(), pendingName.end(), w);
+    *w++ = u'"';
+    *w++ = u':';
   }
-  text += rest;
+  std::copy(rest.begin(), rest.end(), w);
   output->AppendString(text);
 }
 
