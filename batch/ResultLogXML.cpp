@@ -101,45 +101,67 @@ bool IsPlainLogText(std::u16string_view text, bool inCDATA) {
   return true;
 }
 
+// Appends `text` in UTF-8 when IsPlainLogText holds for it; false otherwise,
+// with part of it perhaps appended. Runs of ASCII are checked as they are
+// copied, the rest by IsPlainLogText.
+bool AppendPlainLogText(std::u16string_view text, bool inCDATA, std::string& out) {
+  std::size_t ascii = 0;
+  for (; ascii < text.size(); ++ascii) {
+    const char16_t c = text[ascii];
+    if (c < 0x20 || c >= 0x7F) break;
+    if (inCDATA ? c == u'>' && ascii >= 2 && text[ascii - 1] == u']' && text[ascii - 2] == u']'
+                : c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+      return false;
+  }
+  if (ascii < text.size() && !IsPlainLogText(text, inCDATA)) return false;
+  const std::size_t at = out.size();
+  out.resize(at + ascii);
+  for (std::size_t i = 0; i < ascii; ++i) out[at + i] = static_cast<char>(text[i]);
+  if (ascii < text.size()) AppendUtf16AsUtf8(text.substr(ascii), out);
+  return true;
+}
+
 void AppendIndent(int level, std::string& out) {
   out.append(static_cast<std::size_t>(level > 0 ? level : 0) * 2, ' ');
 }
 
-// "<name>text</name>" on a line of its own.
-void AppendTextLine(int level, std::u16string_view name, std::u16string_view text,
+// "<name>text</name>" on a line of its own; false when the text is not plain.
+bool AppendTextLine(int level, std::u16string_view name, std::u16string_view text,
                     std::string& out) {
   AppendIndent(level, out);
-  const std::string element = Utf16ToUtf8(name);
   out += '<';
-  out += element;
+  AppendUtf16AsUtf8(name, out);
   out += '>';
-  out += Utf16ToUtf8(text);
+  if (!AppendPlainLogText(text, false, out)) return false;
   out += "</";
-  out += element;
+  AppendUtf16AsUtf8(name, out);
   out += ">\n";
+  return true;
 }
 
 }  // namespace
 
 bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFileStyle& style,
                               int level, std::string& out) {
-  const bool withPath = style.resultPathAttribute && !finding.file.empty();
-  if ((withPath && !IsPlainLogText(finding.file, false)) ||
-      !IsPlainLogText(finding.description, true) || !IsPlainLogText(finding.xpath, false) ||
-      !IsPlainLogText(finding.jsonpointerInstance, false) ||
-      !IsPlainLogText(finding.jsonpointerSchema, false) || finding.line > INT32_MAX ||
-      finding.column > INT32_MAX)
+  if (finding.line > INT32_MAX || finding.column > INT32_MAX) return false;
+  // Written while checked: a text that is not plain takes back what was
+  // written of the finding.
+  const std::size_t start = out.size();
+  const auto notPlain = [&] {
+    out.resize(start);
     return false;
+  };
+  const bool withPath = style.resultPathAttribute && !finding.file.empty();
   // The serialiser writes attributes in the order of their names.
   AppendIndent(level, out);
   out += "<result";
   if (withPath) {
     out += " path=\"";
-    out += Utf16ToUtf8(finding.file);
+    if (!AppendPlainLogText(finding.file, false, out)) return notPlain();
     out += '"';
   }
   out += " type=\"";
-  out += Utf16ToUtf8(FindingType(finding.kind));
+  AppendUtf16AsUtf8(FindingType(finding.kind), out);
   out += "\">\n";
   AppendIndent(level + 1, out);
   out += "<position col=\"";
@@ -152,14 +174,17 @@ bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFi
     out += "<description/>\n";
   } else {
     out += "<description><![CDATA[";
-    out += Utf16ToUtf8(finding.description);
+    if (!AppendPlainLogText(finding.description, true, out)) return notPlain();
     out += "]]></description>\n";
   }
-  if (!finding.xpath.empty()) AppendTextLine(level + 1, u"xpath", finding.xpath, out);
-  if (!finding.jsonpointerInstance.empty())
-    AppendTextLine(level + 1, style.instancePointerName, finding.jsonpointerInstance, out);
-  if (!finding.jsonpointerSchema.empty())
-    AppendTextLine(level + 1, style.schemaPointerName, finding.jsonpointerSchema, out);
+  if (!finding.xpath.empty() && !AppendTextLine(level + 1, u"xpath", finding.xpath, out))
+    return notPlain();
+  if (!finding.jsonpointerInstance.empty() &&
+      !AppendTextLine(level + 1, style.instancePointerName, finding.jsonpointerInstance, out))
+    return notPlain();
+  if (!finding.jsonpointerSchema.empty() &&
+      !AppendTextLine(level + 1, style.schemaPointerName, finding.jsonpointerSchema, out))
+    return notPlain();
   AppendIndent(level, out);
   out += "</result>\n";
   return true;
