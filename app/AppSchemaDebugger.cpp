@@ -227,11 +227,17 @@ void LAppSchemaDebugger::ShowStep(LJSONSchemaValidatorDraft4& validator) {
 void LAppSchemaDebugger::ShowResults(const LValidateResults& results) {
   LQuorriDocument* instance = InstanceDocument();
   if (instance == nullptr) return;
-  std::unique_ptr<LValidateResults> copy = results.Clone(-1);
-  if (!copy) return;
-  copy->done = true;
-  LocateFindingsInText(*copy, instanceText_);
-  instance->lastCheckResults = std::move(copy);  // frozen from here on
+  // The session's set grows while the session runs: the instance document
+  // gets a set of its own, copies of the findings so far placed in the
+  // instance's text.
+  auto shown = std::make_unique<LValidateResults>();
+  shown->CopyFieldsFrom(results);
+  shown->CopySourceLines(results.sourceLines);
+  for (std::uint32_t i = 0; i < results.GetCount(); ++i)
+    if (const LValidateResultRef finding = results.GetAt(i)) shown->Add(finding->Clone());
+  shown->done = true;
+  LocateFindingsInText(*shown, instanceText_);
+  instance->lastCheckResults = std::move(shown);  // frozen from here on
 }
 
 void LAppSchemaDebugger::OnSessionEnded() {

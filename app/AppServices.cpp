@@ -71,7 +71,8 @@ LQuorriDocument* QuorriAppApp::OpenReportSelection(LReportCtrlValidatorWnd& wind
     results = reinterpret_cast<const LValidateResults*>(
         window.GetFilesReportCtrl()->GetItemData(rows.front()));
   if (results == nullptr || results->path.empty()) return nullptr;
-  return OpenDocument(results->path, results, -1, kFormatUndetermined);
+  // The report shares its frozen sets: so does the document.
+  return OpenDocument(results->path, results->weak_from_this().lock(), -1, kFormatUndetermined);
 }
 
 void QuorriAppApp::CanOpenReportSelection(LReportCtrlValidatorWnd& window, bool& canOpen) {

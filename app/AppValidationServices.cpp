@@ -95,8 +95,8 @@ LSchemaResolutionServices LAppValidationServices::SchemaResolution() {
   return ResolutionServices(*options_, *extensions_);
 }
 
-void LAppValidationServices::AddToReportsPane(const LValidateResults& results) {
-  if (panes_) panes_->AddToReportsPane(results);
+void LAppValidationServices::AddToReportsPane(std::shared_ptr<const LValidateResults> results) {
+  if (panes_) panes_->AddToReportsPane(std::move(results));
 }
 
 void LAppValidationServices::RefreshResultsPane(bool goToFirst) {

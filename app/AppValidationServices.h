@@ -27,7 +27,7 @@ class LXercesValidator;
 class LValidationPanes {
 public:
   virtual ~LValidationPanes() = default;
-  virtual void AddToReportsPane(const LValidateResults& results) = 0;
+  virtual void AddToReportsPane(std::shared_ptr<const LValidateResults> results) = 0;
   virtual void RefreshResultsPane(bool goToFirst) = 0;
   virtual void SetResultsPaneCaption(std::u16string_view caption) = 0;
   virtual void SelectJSONSchema(LQuorriDocument& document) = 0;
@@ -72,7 +72,7 @@ public:
   LXMLCatalog* XMLCatalog() override { return xml_.Catalog(); }
   // The schema validator; the first call loads the built-in schemas first.
   LXercesValidator* SchemaValidator() override;
-  void AddToReportsPane(const LValidateResults& results) override;
+  void AddToReportsPane(std::shared_ptr<const LValidateResults> results) override;
   void RefreshResultsPane(bool goToFirst) override;
   void SetResultsPaneCaption(std::u16string_view caption) override;
   void SelectJSONSchema(LQuorriDocument& document) override;

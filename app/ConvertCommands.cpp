@@ -60,6 +60,15 @@ std::unique_ptr<LValidateResults> NewPatchResults(std::u16string_view path) {
   return results;
 }
 
+// The set of a task that has run, frozen: shared read-only without a copy,
+// the task kept alive with it (a task holds its set). Nothing runs the task
+// again.
+template <class Task>
+std::shared_ptr<const LValidateResults> FrozenTaskResults(std::shared_ptr<Task> task,
+                                                          const LValidateResults& results) {
+  return std::shared_ptr<const LValidateResults>(std::move(task), &results);
+}
+
 // Progress of an XML to JSON run: every 200000 converted elements the
 // running dialog shows the count and its messages are dispatched, so the
 // window stays painted (closing is refused meanwhile).
@@ -169,12 +178,10 @@ bool LConvertCommands::ExplorerSearchesSubfolders() const {
   return explorer && explorer->FlatListBox() && explorer->FlatListBox()->GetValue();
 }
 
-void LConvertCommands::ShowReport(const std::vector<std::unique_ptr<LValidateResults>>& results,
+void LConvertCommands::ShowReport(std::vector<std::shared_ptr<const LValidateResults>> results,
                                   const std::u16string& title, bool multiFile) {
   if (results.empty()) return;
-  std::vector<const LValidateResults*> sets;
-  for (const auto& set : results) sets.push_back(set.get());
-  QuorriMirrowaxReportDlg dialog(sets, app_.MainFrame(), title, &app_);
+  QuorriMirrowaxReportDlg dialog(std::move(results), app_.MainFrame(), title, &app_);
   dialog.SetMultiFileMode(multiFile);
   dialog.ShowModal();
 }
@@ -214,7 +221,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
     xml2json_ = dialog.Settings();
   }
   if (explorerMode) {
-    std::vector<std::unique_ptr<LValidateResults>> results;
+    std::vector<std::shared_ptr<const LValidateResults>> results;
     {
       LCancelTaskDlg* running = new LCancelTaskDlg(app_.MainFrame());
       running->SetMessage(u"Converting XML to JSON...");
@@ -227,20 +234,21 @@ void LConvertCommands::OnConvertXMLToJSON() {
       for (const std::u16string& input : files) {
         wxBusyCursor wait;
         progress.Reset();
-        LXML2JSONConvertTask task;
-        task.inputPath = input;
-        task.outputPath = ConvertedFileName(input, u".json");
-        task.callbacks = &progress;
-        task.SetXSLEngine(app_.XSLEngine());
-        task.settings = xml2json_;
-        task.settings.WellFormedCheckOutput = false;
-        task.Run();
-        results.push_back(task.GetResults().Clone(-1));
+        auto task = std::make_shared<LXML2JSONConvertTask>();
+        task->inputPath = input;
+        task->outputPath = ConvertedFileName(input, u".json");
+        task->callbacks = &progress;
+        task->SetXSLEngine(app_.XSLEngine());
+        task->settings = xml2json_;
+        task->settings.WellFormedCheckOutput = false;
+        task->Run();
+        task->callbacks = nullptr;
+        results.push_back(FrozenTaskResults(task, task->GetResults()));
       }
       running->ShowCancelButton(true);
       running->Destroy();
     }
-    ShowReport(results, u"XML to JSON conversion results", multiFile);
+    ShowReport(std::move(results), u"XML to JSON conversion results", multiFile);
     FocusExplorer();
     return;
   }
@@ -297,7 +305,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
           editor->ActivateDocument(stylesheetDocument, true);
         } else {
           findings->path = stylesheet;
-          app_.OpenDocument(stylesheet, findings.get(), -1, kFormatXML);
+          app_.OpenDocument(stylesheet, std::move(findings), -1, kFormatXML);
         }
         app_.UpdateResultsPane(true);
       }
@@ -341,18 +349,18 @@ void LConvertCommands::OnConvertJSONToXML() {
   if (app_.ExplorerHasFocus()) {
     const std::vector<std::u16string> files = ExplorerFiles(u"Select JSON file for conversion");
     const bool multiFile = ExplorerSearchesSubfolders();
-    std::vector<std::unique_ptr<LValidateResults>> results;
+    std::vector<std::shared_ptr<const LValidateResults>> results;
     {
       wxBusyCursor wait;
       for (const std::u16string& input : files) {
-        LJSON2XMLConvertTask task;
-        task.inputPath = input;
-        task.outputPath = ConvertedFileName(input, u".xml");
-        task.Run();
-        results.push_back(task.GetResults().Clone(-1));
+        auto task = std::make_shared<LJSON2XMLConvertTask>();
+        task->inputPath = input;
+        task->outputPath = ConvertedFileName(input, u".xml");
+        task->Run();
+        results.push_back(FrozenTaskResults(task, task->GetResults()));
       }
     }
-    ShowReport(results, u"JSON to XML conversion results", multiFile);
+    ShowReport(std::move(results), u"JSON to XML conversion results", multiFile);
     FocusExplorer();
     return;
   }
@@ -374,7 +382,7 @@ void LConvertCommands::OnConvertJSONToXML() {
 // Apply JSON Patch -----------------------------------------------------------------
 
 void LConvertCommands::OnApplyJSONPatch() {
-  std::vector<std::unique_ptr<LValidateResults>> results;
+  std::vector<std::shared_ptr<const LValidateResults>> results;
   std::unique_ptr<LValidateResults> summary = NewPatchResults(u"");
   bool multiFile = false;
   std::u16string patchPath;
@@ -429,7 +437,7 @@ void LConvertCommands::OnApplyJSONPatch() {
     }
   }
   if (summary->GetCount() != 0) results.push_back(std::move(summary));
-  ShowReport(results, u"Apply JSONPatch results", multiFile);
+  ShowReport(std::move(results), u"Apply JSONPatch results", multiFile);
 }
 
 // CSV conversion -------------------------------------------------------------------
@@ -600,14 +608,14 @@ void LConvertCommands::OnConvertJSONToCSV() {
       // The second look: the selection as it is now, then the chosen file.
       files = app_.ExplorerSelectedPaths(true);
       if (!chosen.empty()) files.push_back(chosen);
-      std::vector<std::unique_ptr<LValidateResults>> results;
+      std::vector<std::shared_ptr<const LValidateResults>> results;
       {
         wxBusyCursor wait;
         FrameDisabled disabled(app_.MainFrame());
         for (const std::u16string& file : files) results.push_back(ConvertJSONFileToCSV(file));
       }
       if (app_.MainFrame()) app_.MainFrame()->ShowIdleStatusText();
-      ShowReport(results, u"JSON to CSV conversion results", multiFile);
+      ShowReport(std::move(results), u"JSON to CSV conversion results", multiFile);
     }
     FocusExplorer();
     return;

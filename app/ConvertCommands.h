@@ -47,7 +47,7 @@ private:
   // "Search in subfolders" of the explorer: the report's multi-file mode.
   bool ExplorerSearchesSubfolders() const;
   // The report dialog over `results`, when there are any.
-  void ShowReport(const std::vector<std::unique_ptr<LValidateResults>>& results,
+  void ShowReport(std::vector<std::shared_ptr<const LValidateResults>> results,
                   const std::u16string& title, bool multiFile);
   void FocusExplorer();
   // A new unsaved document with `text`, marked modified and activated.

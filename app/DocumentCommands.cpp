@@ -119,8 +119,8 @@ LQuorriDocument* QuorriAppApp::ActiveEditorDocument() const {
 }
 
 LQuorriDocument* QuorriAppApp::OpenDocument(std::u16string_view path,
-                                            const LValidateResults* results, int resultIndex,
-                                            int formatHint) {
+                                            std::shared_ptr<const LValidateResults> results,
+                                            int resultIndex, int formatHint) {
   LQuorriEditorParentWnd* editor = EditorWindow();
   if (path.empty() || editor == nullptr) return nullptr;
   LQuorriDocument* document = editor->FindDocumentByPath(path);

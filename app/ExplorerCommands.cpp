@@ -124,15 +124,11 @@ public:
     notHandled = false;
     app_.CallAfter([app = &app_] { app->OnReportCommand(kCmdExportSignatureDiagnostics); });
   }
-  void OpenResultLocation(LReportCtrlValidatorWnd& window, int item) override {
+  void OpenResultLocation(LReportCtrlValidatorWnd& window, int /*item*/) override {
+    // The pane shows the selected file's record set: the document shares it.
     const std::vector<std::u16string> paths = app_.ExplorerSelectedPaths(true);
     if (paths.size() != 1 || !window.GetCurrentResults()) return;
-    const LValidateResultRef finding = window.FindingOfRow(item);
-    int index = -1;
-    const LValidateResults& results = *window.GetCurrentResults();
-    for (std::uint32_t i = 0; finding && i < results.GetCount(); ++i)
-      if (results.findings[i].get() == finding.get()) index = static_cast<int>(i);
-    app_.OpenDocument(paths.front(), &results, index, 3);
+    app_.OpenFileRecord(paths.front());
   }
   void OnResultsCleared() override {}
   void OnResultsCommand(int command) override { app_.OnReportCommand(command); }
@@ -351,7 +347,7 @@ void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
         if (old->GetValidationResults()) {
           // Results of the old content are stale: an XML file is validated
           // again (unless it is very large), others wait for the next check.
-          std::unique_ptr<LValidateResults> again;
+          std::shared_ptr<const LValidateResults> again;
           if (IsXMLFileName(path) && old->size < kNoRevalidationBytes) {
             LValidateRequest request;
             request.path = path;
@@ -476,15 +472,15 @@ void QuorriAppApp::AddExplorerMessages(CMainFrame& frame) {
 }
 
 bool QuorriAppApp::OpenFileRecord(const std::u16string& path) {
-  std::unique_ptr<LValidateResults> results;
+  std::shared_ptr<const LValidateResults> results;
   {
     WSFileStorageLock lock(explorerRecords_);
     WSFileStorage::iterator at;
     const WSFileRecord* record = lock.GetStorage().FindRecordByPath(path, at);
     if (!record || !record->IsNormalEntry()) return false;
-    if (record->GetValidationResults()) results = record->GetValidationResults()->Clone(-1);
+    results = record->GetValidationResults();
   }
-  return OpenDocument(path, results.get(), -1, 3) != nullptr;
+  return OpenDocument(path, std::move(results), -1, 3) != nullptr;
 }
 
 std::u16string QuorriAppApp::ActiveDocumentFolder() {
@@ -563,16 +559,14 @@ std::vector<std::u16string> QuorriAppApp::ExplorerSelectedPaths(bool filesOnly) 
 
 // Results -------------------------------------------------------------------------
 
-void QuorriAppApp::AddToReportsPane(const LValidateResults& results) {
-  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(results.Clone(-1));
+void QuorriAppApp::AddToReportsPane(std::shared_ptr<const LValidateResults> results) {
+  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(results));
 }
 
-void QuorriAppApp::StoreExplorerResults(std::unique_ptr<LValidateResults> results,
+void QuorriAppApp::StoreExplorerResults(std::shared_ptr<const LValidateResults> results,
                                         const std::u16string& path) {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!results || !explorer) return;
-  results->time = static_cast<std::int64_t>(std::time(nullptr));
-  std::unique_ptr<LValidateResults> copy = results->Clone(-1);
   {
     TExplorerListLock lock(explorer->ListAccess());
     WSFileStorageLock records(explorerRecords_);
@@ -580,13 +574,13 @@ void QuorriAppApp::StoreExplorerResults(std::unique_ptr<LValidateResults> result
     // Looked up again: the record the command started with may be gone.
     WSFileRecord* record = records.GetStorage().FindRecordByPath(path, at);
     if (!record) return;
-    record->SetValidationResults(std::move(results));
+    record->SetValidationResults(results);
     LQuorriFileExplorerList* list = explorer->List();
     const long row = list->FindRecordRow(record);
-    list->SetValidityIcon(row, record->GetValidationResults());
+    list->SetValidityIcon(row, results.get());
     if (row >= 0) list->RefreshItem(row);
   }
-  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(copy));
+  if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(results));
 }
 
 void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
@@ -595,14 +589,14 @@ void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
   if (!explorer) return;
   if (!explorerResultsReceiver_)
     explorerResultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this);
-  std::unique_ptr<LValidateResults> results;
+  std::shared_ptr<const LValidateResults> results;
   {
     TExplorerListLock lock(explorer->ListAccess());
     std::vector<LQuorriFileExplorerList::LItem> rows;
     explorer->List()->GetSelectedItems(rows);
     if (rows.size() != 1 || !rows.front().second || !rows.front().second->GetValidationResults())
       return;
-    results = rows.front().second->GetValidationResults()->Clone(-1);
+    results = rows.front().second->GetValidationResults();
   }
   pane.ShowResults(std::move(results), nullptr, static_cast<int>(options_.MaxCountDisplayResults),
                    explorerResultsReceiver_.get());
@@ -624,7 +618,7 @@ void QuorriAppApp::CheckExplorerFilesWellFormed() {
   // Paths, not records: the progress pumps messages, and a folder update
   // may delete records meanwhile.
   const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
-  std::vector<std::unique_ptr<LValidateResults>> collected;
+  std::vector<std::shared_ptr<const LValidateResults>> collected;
   for (const std::u16string& path : paths) {
     LValidateRequest request;
     request.path = path;
@@ -637,13 +631,14 @@ void QuorriAppApp::CheckExplorerFilesWellFormed() {
         CheckJSONWellFormed(&validator, request, true, &callbacks);
     if (!results) continue;
     results->time = static_cast<std::int64_t>(std::time(nullptr));
-    collected.push_back(results->Clone(-1));
-    StoreExplorerResults(std::move(results), path);
+    // The check has ended: its set is frozen and shared from here on.
+    std::shared_ptr<const LValidateResults> frozen = std::move(results);
+    collected.push_back(frozen);
+    StoreExplorerResults(std::move(frozen), path);
   }
   if (selected > 1 && !collected.empty()) {
-    std::vector<const LValidateResults*> sets;
-    for (const auto& set : collected) sets.push_back(set.get());
-    QuorriMirrowaxReportDlg dialog(sets, mainFrame_, u"JSON well-formed results", this);
+    QuorriMirrowaxReportDlg dialog(std::move(collected), mainFrame_, u"JSON well-formed results",
+                                   this);
     dialog.ShowModal();
   }
   if (FileExplorer()) FileExplorer()->List()->SetFocus();
@@ -798,7 +793,7 @@ int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files)
   // Services that ran already (a test calls this in a running program) stay.
   const bool servicesRan = validation_->IsXMLStarted();
   StartValidationServices();
-  std::vector<std::unique_ptr<LValidateResults>> results;
+  std::vector<std::shared_ptr<const LValidateResults>> results;
   if (validation_->IsXMLStarted()) {
     for (const std::u16string& file : files) {
       LValidateRequest request;
@@ -813,9 +808,7 @@ int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files)
     }
   }
   if (!results.empty()) {
-    std::vector<const LValidateResults*> sets;
-    for (const auto& set : results) sets.push_back(set.get());
-    QuorriMirrowaxReportDlg dialog(sets, nullptr, u"Validation results", nullptr);
+    QuorriMirrowaxReportDlg dialog(std::move(results), nullptr, u"Validation results", nullptr);
     dialog.SetMultiFileMode(true);
     dialog.ShowModal();
   }

@@ -3,6 +3,7 @@
 // documents. The program shows the toolkit's modal boxes; tests put answers
 // of their own in their place, so that no run waits for a click.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,8 @@ public:
   // Runs the quick batch dialog; true after "Run batch". Tests drive the
   // dialog themselves.
   virtual bool RunQuickBatch(QuorriQuickBatchDlg& dialog);
-  // The modal report of result sets (copies are shown) titled `title`.
-  virtual void ShowResultsReport(const std::vector<const LValidateResults*>& results,
+  // The modal report of frozen result sets, which it shares, titled `title`.
+  virtual void ShowResultsReport(std::vector<std::shared_ptr<const LValidateResults>> results,
                                  const std::u16string& title,
                                  LQuorriMirrowaxReportDlgInterface* host);
   // Runs "Go to line"; true after "Go to". Tests drive the dialog themselves.

@@ -117,7 +117,7 @@ void QuorriAppApp::RunStreamingValidationOfSelection() {
   if (!setup.schema) return;
   setup.loader = documentLoader_.get();
   const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
-  std::vector<std::unique_ptr<LValidateResults>> collected;
+  std::vector<std::shared_ptr<const LValidateResults>> collected;
   {
     wxBusyCursor wait;
     LLargeDataDialogProgress progress(mainFrame_, u"Validating JSON data...");
@@ -126,9 +126,8 @@ void QuorriAppApp::RunStreamingValidationOfSelection() {
       collected.push_back(ValidateLargeDataFile(path, setup, progress));
     }
   }
-  std::vector<const LValidateResults*> sets;
-  for (const auto& set : collected) sets.push_back(set.get());
-  documentHost_->Dialogs().ShowResultsReport(sets, u"JSON streaming validation results", this);
+  documentHost_->Dialogs().ShowResultsReport(std::move(collected),
+                                             u"JSON streaming validation results", this);
 }
 
 void QuorriAppApp::AddLargeDataCommands() {

@@ -121,10 +121,12 @@ public:
   // The main frame's editor window; null without a main frame.
   LQuorriEditorParentWnd* EditorWindow() const;
   // The document of the path: the open one, activated, or a newly loaded
-  // one; null when it cannot be loaded. `results` (copied) are the findings
-  // to show instead of a check; `resultIndex` the one to go to (or -1).
-  LQuorriDocument* OpenDocument(std::u16string_view path, const LValidateResults* results,
-                                int resultIndex, int formatHint);
+  // one; null when it cannot be loaded. `results` (frozen, shared with the
+  // new document) are the findings to show instead of a check; `resultIndex`
+  // the one to go to (or -1).
+  LQuorriDocument* OpenDocument(std::u16string_view path,
+                                std::shared_ptr<const LValidateResults> results, int resultIndex,
+                                int formatHint);
   // Closes one document, asking first about unsaved changes unless forced;
   // false when it stays open.
   bool CloseDocument(LQuorriDocument* document, bool force);
@@ -296,10 +298,12 @@ public:
   // Command 32902: a watched folder changed.
   void OnFolderChangeNotification();
   // Stores one explorer file's results in its record (found again by path:
-  // a folder update may have replaced it) and a copy in the Reports pane.
-  void StoreExplorerResults(std::unique_ptr<LValidateResults> results, const std::u16string& path);
-  // A copy of the results for the Reports pane.
-  void AddToReportsPane(const LValidateResults& results);
+  // a folder update may have replaced it) and in the Reports pane, which
+  // share the frozen set.
+  void StoreExplorerResults(std::shared_ptr<const LValidateResults> results,
+                            const std::u16string& path);
+  // The Reports pane shares the frozen set.
+  void AddToReportsPane(std::shared_ptr<const LValidateResults> results);
   // F10 with the focus in the explorer: each selected file's well-formed check.
   void CheckExplorerFilesWellFormed();
   // The Results pane from the explorer's selection: the results of the one
@@ -435,9 +439,9 @@ public:
   void StopSchemaLoaders();
   // Reads the custom formats again and validates the JSON documents anew.
   void ReloadCustomFormats();
-  // Validates an XML file on disk with the document validator; the caller
-  // owns the results (null when the validator gave none).
-  std::unique_ptr<LValidateResults> ValidateXMLFile(const LValidateRequest& request);
+  // Validates an XML file on disk with the document validator; the frozen
+  // results, which the Reports pane shares (null when the validator gave none).
+  std::shared_ptr<const LValidateResults> ValidateXMLFile(const LValidateRequest& request);
   // The check of the active document by F10 (well-formed) or F11 (validate).
   void ValidateJSONCommand(bool validate);
   // "Validate file(s) with schema": the schema dialog over the recent list,

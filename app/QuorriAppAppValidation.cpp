@@ -29,8 +29,7 @@
 
 namespace {
 
-// The main frame's status bar; the Reports pane is not part of the frame yet,
-// so the copies meant for it are let go.
+// The main frame's status bar and its Reports pane, which shares the sets.
 class LFrameValidationDisplay : public LXMLFileValidationDisplay {
 public:
   explicit LFrameValidationDisplay(CMainFrame* frame) : frame_(frame) {}
@@ -40,7 +39,7 @@ public:
   void ShowIdleStatusText() override {
     if (frame_) frame_->ShowIdleStatusText();
   }
-  void AddReport(std::unique_ptr<LValidateResults> results) override {
+  void AddReport(std::shared_ptr<const LValidateResults> results) override {
     if (results && frame_)
       if (LQuorriReportsParentWnd* reports = frame_->Reports())
         reports->AddReport(std::move(results));
@@ -53,8 +52,8 @@ private:
 class LAppValidationPanes : public LValidationPanes {
 public:
   explicit LAppValidationPanes(QuorriAppApp& app) : app_(app) {}
-  void AddToReportsPane(const LValidateResults& results) override {
-    app_.AddToReportsPane(results);
+  void AddToReportsPane(std::shared_ptr<const LValidateResults> results) override {
+    app_.AddToReportsPane(std::move(results));
   }
   void RefreshResultsPane(bool goToFirst) override { app_.UpdateResultsPane(goToFirst); }
   void SetResultsPaneCaption(std::u16string_view caption) override {
@@ -135,7 +134,8 @@ void QuorriAppApp::StopValidationServices() {
   validation_->Stop();
 }
 
-std::unique_ptr<LValidateResults> QuorriAppApp::ValidateXMLFile(const LValidateRequest& request) {
+std::shared_ptr<const LValidateResults> QuorriAppApp::ValidateXMLFile(
+    const LValidateRequest& request) {
   LXercesValidator* validator = validation_->DocumentValidator();
   if (!validator) return nullptr;
   LFrameValidationDisplay display(mainFrame_);
@@ -177,8 +177,8 @@ void QuorriAppApp::ShowFilteredValidationResults(LQuorriDocument& document, bool
   const int limit = static_cast<int>(options_.MaxCountDisplayResults);
   if (debuggerFilter && stepLimit != 0 && document.lastCheckResults) {
     // A debugging run shows what its steps up to the chosen one found.
-    std::unique_ptr<LValidateResults> shown =
-        FindingsUpToValidationStep(*document.lastCheckResults, stepLimit);
+    std::shared_ptr<const LValidateResults> shown =
+        FindingsUpToValidationStep(document.lastCheckResults, stepLimit);
     if (shown->GetCount() == 0) {
       pane->ClearResults();
       return;

@@ -89,7 +89,7 @@ void QuorriAppApp::OnApplyStylesheetToJSON() {
     stylesheet->lastCheckResults = findings;
     editor->ActivateDocument(stylesheet, true);
   } else {
-    OpenDocument(stylesheetPath, findings.get(), -1, kFormatUndetermined);
+    OpenDocument(stylesheetPath, findings, -1, kFormatUndetermined);
   }
   UpdateResultsPane(false);
   dialogs.Ask(

@@ -1,10 +1,9 @@
 #include "app/ValidationCommands.h"
 
-#include <algorithm>
-
 #include "app/SchemaFileLists.h"
 #include "editor/document/LQuorriDocument.h"
 #include "foundation/LValidateResults.h"
+#include "frame/panes/ResultsPanePresenter.h"
 #include "xml/parsers/LXMLInfo.h"
 
 bool IsCheckWellFormedEnabled(const LQuorriDocument* active) {
@@ -40,17 +39,17 @@ void RunDocumentCheck(LQuorriDocument& document, bool validate, LXMLCatalog* cat
   }
 }
 
-std::unique_ptr<LValidateResults> FindingsUpToValidationStep(const LValidateResults& results,
-                                                             std::uint64_t stepLimit) {
-  std::unique_ptr<LValidateResults> kept = results.Clone(-1);
-  LValidateResultList& findings = kept->findings;
-  findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                [stepLimit](const std::unique_ptr<LValidateResult>& finding) {
-                                  return finding && finding->validationStep > stepLimit;
-                                }),
-                 findings.end());
+std::shared_ptr<const LValidateResults> FindingsUpToValidationStep(
+    std::shared_ptr<const LValidateResults> results, std::uint64_t stepLimit) {
+  if (!results) return nullptr;
+  auto kept = std::make_shared<LResultsSelection>(*results);
   kept->errorCount = 0;
-  for (const auto& finding : findings)
-    if (finding && finding->kind == kValidateResultError) kept->IncrementErrorCount();
+  for (std::uint32_t i = 0; i < results->GetCount(); ++i) {
+    const LValidateResultRef finding = results->GetAt(i);
+    if (!finding || finding->validationStep > stepLimit) continue;
+    kept->AddRow(*results, i);
+    if (finding->kind == kValidateResultError) kept->IncrementErrorCount();
+  }
+  kept->Hold(std::move(results));
   return kept;
 }

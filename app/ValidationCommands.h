@@ -35,7 +35,8 @@ void KeepValidationSchemaInHistory(const std::u16string& schemaPath,
 // the results (an interactive JSON validation delivers them later).
 void RunDocumentCheck(LQuorriDocument& document, bool validate, LXMLCatalog* catalog);
 
-// A copy of `results` holding, in order, only the findings made by the
-// validation steps up to `stepLimit` (a debugging run's chosen step).
-std::unique_ptr<LValidateResults> FindingsUpToValidationStep(const LValidateResults& results,
-                                                             std::uint64_t stepLimit);
+// A selection of the frozen `results` (which it holds) showing, in order,
+// only the findings made by the validation steps up to `stepLimit` (a
+// debugging run's chosen step), with their error count; nothing is copied.
+std::shared_ptr<const LValidateResults> FindingsUpToValidationStep(
+    std::shared_ptr<const LValidateResults> results, std::uint64_t stepLimit);

@@ -3,18 +3,19 @@
 #include "foundation/TextFormat.h"
 #include "xml/validators/LXercesValidator.h"
 
-std::unique_ptr<LValidateResults> ValidateXMLFileWith(LXercesValidator& validator,
-                                                      const LValidateRequest& request,
-                                                      LXMLFileValidationDisplay& display,
-                                                      std::int64_t now) {
+std::shared_ptr<const LValidateResults> ValidateXMLFileWith(LXercesValidator& validator,
+                                                            const LValidateRequest& request,
+                                                            LXMLFileValidationDisplay& display,
+                                                            std::int64_t now) {
   display.ShowStatusText(FormatText(u"Validating: %s", request.path));
   validator.EnableGrammarCaching();
   validator.SetSAXMode(true);
-  std::unique_ptr<LValidateResults> results = validator.Validate(request);
-  if (results) {
+  std::shared_ptr<const LValidateResults> frozen;
+  if (std::unique_ptr<LValidateResults> results = validator.Validate(request)) {
     results->time = now;
-    display.AddReport(results->Clone(-1));
+    frozen = std::move(results);
+    display.AddReport(frozen);
   }
   display.ShowIdleStatusText();
-  return results;
+  return frozen;
 }

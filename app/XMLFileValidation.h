@@ -4,8 +4,8 @@
 // document validator checks it against the schema or DTD it references, or
 // the external schema of the request, with grammar caching on so that a
 // schema several files share is compiled once. The file is named in the
-// status bar while it runs, and a copy of the results goes to the Reports
-// pane. User-interface thread only.
+// status bar while it runs, and the Reports pane shares the results. User-
+// interface thread only.
 
 #include <cstdint>
 #include <memory>
@@ -22,15 +22,16 @@ public:
   virtual ~LXMLFileValidationDisplay() = default;
   virtual void ShowStatusText(const std::u16string& text) = 0;
   virtual void ShowIdleStatusText() = 0;
-  // Takes over a copy of a run's results.
-  virtual void AddReport(std::unique_ptr<LValidateResults> results) = 0;
+  // Shares a run's frozen results.
+  virtual void AddReport(std::shared_ptr<const LValidateResults> results) = 0;
 };
 
 // Validates the request's file (path, `maximumFindings`, external
 // schema) with `validator` and stamps the results with `now` (seconds since
-// 1970). Null when the validator gave no result set; the status bar returns
-// to its idle text in every case.
-std::unique_ptr<LValidateResults> ValidateXMLFileWith(LXercesValidator& validator,
-                                                      const LValidateRequest& request,
-                                                      LXMLFileValidationDisplay& display,
-                                                      std::int64_t now);
+// 1970). The results, frozen once the run ended and shared with the display;
+// null when the validator gave no result set. The status bar returns to its
+// idle text in every case.
+std::shared_ptr<const LValidateResults> ValidateXMLFileWith(LXercesValidator& validator,
+                                                            const LValidateRequest& request,
+                                                            LXMLFileValidationDisplay& display,
+                                                            std::int64_t now);

@@ -13,9 +13,8 @@
 
 namespace {
 
-// The not-done texts of files that gave no results.
+// The not-done text of files that gave no results.
 constexpr char16_t kNotChecked[] = u"The file was not checked: the validator gave no results.";
-constexpr char16_t kNotConverted[] = u"The file was not converted: the conversion gave no results.";
 
 // Files are sent in periods of this many, each followed by writing the log.
 constexpr std::int32_t kLogWritePeriod = 20;
@@ -128,21 +127,18 @@ bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {
     Send(*NotDone(path, u""));
     return true;
   }
-  std::unique_ptr<LValidateResults> results;
-  {
-    LXML2JSONConvertTask task;
-    task.inputPath = path;
-    task.overwrite = unit_->overwrite;
-    task.settings = unit_->settings;
-    task.SetXSLEngine(xslEngine_);
-    std::u16string folder, extension;
-    const std::u16string name = SplitPathFileAndFolder(path, folder);
-    task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
-                                      SplitFileExtension(name, extension) + u".json");
-    task.Run();
-    results = task.results.Clone(-1);
-  }
-  Send(results ? *results : *NotDone(path, kNotConverted));
+  LXML2JSONConvertTask task;
+  task.inputPath = path;
+  task.overwrite = unit_->overwrite;
+  task.settings = unit_->settings;
+  task.SetXSLEngine(xslEngine_);
+  std::u16string folder, extension;
+  const std::u16string name = SplitPathFileAndFolder(path, folder);
+  task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
+                                    SplitFileExtension(name, extension) + u".json");
+  task.Run();
+  // The sink reads the task's set while the task lives.
+  Send(task.results);
   return true;
 }
 
@@ -152,19 +148,16 @@ bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
     Send(*NotDone(path, u""));
     return true;
   }
-  std::unique_ptr<LValidateResults> results;
-  {
-    LJSON2XMLConvertTask task;
-    task.inputPath = path;
-    task.overwrite = unit_->overwrite;
-    std::u16string folder, extension;
-    const std::u16string name = SplitPathFileAndFolder(path, folder);
-    task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
-                                      SplitFileExtension(name, extension) + u".xml");
-    task.Run();
-    results = task.results.Clone(-1);
-  }
-  Send(results ? *results : *NotDone(path, kNotConverted));
+  LJSON2XMLConvertTask task;
+  task.inputPath = path;
+  task.overwrite = unit_->overwrite;
+  std::u16string folder, extension;
+  const std::u16string name = SplitPathFileAndFolder(path, folder);
+  task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
+                                    SplitFileExtension(name, extension) + u".xml");
+  task.Run();
+  // The sink reads the task's set while the task lives.
+  Send(task.results);
   return true;
 }
 
@@ -193,18 +186,17 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
 
 bool LDSIGVerifyBatchRun::OnFile(const std::u16string& path) {
   if (!settings_ || !unit_ || !unit_->GetVerifyTask()) return false;
-  std::unique_ptr<LValidateResults> results;
   if (settings_->GetRunAsTest()) {
-    results = NotDone(path, u"");
-  } else {
-    LDSIGVerifyTask& task = *unit_->GetVerifyTask();
-    task.SetMessage(u"");
-    task.inputPath = path;
-    task.GetResults().Reset();
-    task.Run();  // the findings tell the outcome
-    results = task.GetResults().Clone(-1);
+    Send(*NotDone(path, u""));
+    return true;
   }
-  if (!results) return true;
-  Send(*results);
+  // The unit's task runs again for the next file: the sink reads its set
+  // before that.
+  LDSIGVerifyTask& task = *unit_->GetVerifyTask();
+  task.SetMessage(u"");
+  task.inputPath = path;
+  task.GetResults().Reset();
+  task.Run();  // the findings tell the outcome
+  Send(task.GetResults());
   return true;
 }

@@ -57,7 +57,7 @@ int ComparePaths(const WSFileRecord& a, const WSFileRecord& b) {
 // The rank of a record in the validation order (mode 10).
 int ValidationRank(const WSFileRecord& record) {
   if (!record.IsNormalEntry()) return 0;
-  const LValidateResults* results = record.GetValidationResults();
+  const LValidateResults* results = record.GetValidationResults().get();
   if (!results) return 1;
   if (!results->done) return 2;
   return results->valid ? 4 : 3;
@@ -113,7 +113,7 @@ WSFileRecord::WSFileRecord() : children_(std::make_unique<WSFileStorage>()) {}
 
 WSFileRecord::~WSFileRecord() = default;
 
-void WSFileRecord::SetValidationResults(std::unique_ptr<LValidateResults> results) {
+void WSFileRecord::SetValidationResults(std::shared_ptr<const LValidateResults> results) {
   validationResults_ = std::move(results);
 }
 

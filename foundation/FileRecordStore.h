@@ -68,10 +68,13 @@ public:
   std::int64_t GetModificationTimeNs() const { return modificationTimeNs_; }
   std::uint32_t GetAttributes() const { return attributes_; }
 
-  // Deletes the set held before and keeps the new one (null: none).
-  void SetValidationResults(std::unique_ptr<LValidateResults> results);
+  // Lets the set held before go and keeps the new one (null: none). The
+  // validation set is frozen: the record shares it with the panes.
+  void SetValidationResults(std::shared_ptr<const LValidateResults> results);
   void SetSignatureResults(std::unique_ptr<LValidateResults> results);
-  LValidateResults* GetValidationResults() const { return validationResults_.get(); }
+  const std::shared_ptr<const LValidateResults>& GetValidationResults() const {
+    return validationResults_;
+  }
   LValidateResults* GetSignatureResults() const { return signatureResults_.get(); }
 
   WSFileStorage& GetChildren() { return *children_; }
@@ -105,7 +108,7 @@ public:
   bool mark = false;
 
 private:
-  std::unique_ptr<LValidateResults> validationResults_;
+  std::shared_ptr<const LValidateResults> validationResults_;
   std::unique_ptr<LValidateResults> signatureResults_;
   std::unique_ptr<WSFileStorage> children_;
 };

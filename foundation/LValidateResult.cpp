@@ -59,26 +59,8 @@ std::unique_ptr<LValidateResult> LValidateResult::Clone() const {
   return std::unique_ptr<LValidateResult>(new LValidateResult(*this));
 }
 
-LValidateResultRef LValidateResultRef::Owned(std::unique_ptr<LValidateResult> result) {
-  LValidateResultRef ref;
-  ref.ptr_ = result.get();
-  ref.owned_ = std::move(result);
-  return ref;
-}
-
-LValidateResultRef LValidateResultRef::Lent(LValidateResult* result) {
+LValidateResultRef LValidateResultRef::Lent(const LValidateResult* result) {
   LValidateResultRef ref;
   ref.ptr_ = result;
   return ref;
-}
-
-std::unique_ptr<LValidateResult> LValidateResultRef::TakeOrClone() {
-  std::unique_ptr<LValidateResult> result;
-  if (owned_) {
-    result = std::move(owned_);
-  } else if (ptr_) {
-    result = ptr_->Clone();
-  }
-  ptr_ = nullptr;
-  return result;
 }

@@ -78,26 +78,19 @@ protected:
   LValidateResult(const LValidateResult&) = default;
 };
 
-// A finding handed out by LValidateResults::GetAt: either a copy that this
-// handle owns and deletes, or a finding that still belongs to the set and is
-// only lent. Readers need not know which.
+// A finding handed out by LValidateResults::GetAt: lent by the set, whose it
+// stays. It is valid as long as the set lives; whoever keeps it longer keeps
+// the shared set with it.
 class LValidateResultRef {
 public:
   LValidateResultRef() = default;
-  static LValidateResultRef Owned(std::unique_ptr<LValidateResult> result);
-  static LValidateResultRef Lent(LValidateResult* result);
+  static LValidateResultRef Lent(const LValidateResult* result);
 
-  LValidateResult* get() const { return ptr_; }
-  LValidateResult* operator->() const { return ptr_; }
-  LValidateResult& operator*() const { return *ptr_; }
+  const LValidateResult* get() const { return ptr_; }
+  const LValidateResult* operator->() const { return ptr_; }
+  const LValidateResult& operator*() const { return *ptr_; }
   explicit operator bool() const { return ptr_ != nullptr; }
-  bool IsOwned() const { return owned_ != nullptr; }
-
-  // A finding the caller owns: the held copy itself, or a clone of a lent one.
-  // The handle is empty afterwards.
-  std::unique_ptr<LValidateResult> TakeOrClone();
 
 private:
-  std::unique_ptr<LValidateResult> owned_;
-  LValidateResult* ptr_ = nullptr;
+  const LValidateResult* ptr_ = nullptr;
 };

@@ -1,56 +1,39 @@
 #include "foundation/LValidateResults.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "foundation/LValidateFindingSink.h"
 
 LValidateResults::LValidateResults(const LValidateResults& other)
-    : schemaDtdRef(other.schemaDtdRef),
-      externalSchema(other.externalSchema),
-      schemaPath(other.schemaPath),
-      isSchema(other.isSchema),
-      ruleBased(other.ruleBased),
-      wellFormedMode(other.wellFormedMode),
-      done(other.done),
-      noSummary(other.noSummary),
-      couldNotRun(other.couldNotRun),
-      wellFormed(other.wellFormed),
-      valid(other.valid),
-      path(other.path),
-      time(other.time),
-      general(other.general),
-      summary(other.summary),
-      validatorOutput(other.validatorOutput),
-      sourceLines(other.sourceLines),
-      runNumber(other.runNumber),
-      copies(other.copies),
-      status(other.status),
-      errorCount(other.errorCount) {}
+    : std::enable_shared_from_this<LValidateResults>(), sourceLines(other.sourceLines) {
+  CopyFieldsFrom(other);
+}
+
+void LValidateResults::CopyFieldsFrom(const LValidateResults& other) {
+  schemaDtdRef = other.schemaDtdRef;
+  externalSchema = other.externalSchema;
+  schemaPath = other.schemaPath;
+  isSchema = other.isSchema;
+  ruleBased = other.ruleBased;
+  wellFormedMode = other.wellFormedMode;
+  done = other.done;
+  noSummary = other.noSummary;
+  couldNotRun = other.couldNotRun;
+  wellFormed = other.wellFormed;
+  valid = other.valid;
+  path = other.path;
+  time = other.time;
+  general = other.general;
+  summary = other.summary;
+  validatorOutput = other.validatorOutput;
+  runNumber = other.runNumber;
+  status = other.status;
+  errorCount = other.errorCount;
+}
 
 LValidateResultRef LValidateResults::GetAt(std::uint32_t index) const {
   if (index >= findings.size()) return {};
-  LValidateResult* stored = findings[index].get();
-  if (!stored) return {};
-  if (copies) return LValidateResultRef::Owned(stored->Clone());
-  return LValidateResultRef::Lent(stored);
-}
-
-void LValidateResults::CopyFindingsAndLinesFrom(const LValidateResults& source, int n) {
-  std::uint32_t count = source.GetCount();
-  if (n >= 0) count = std::min(count, static_cast<std::uint32_t>(n));
-  for (std::uint32_t i = 0; i < count; ++i) {
-    LValidateResultRef finding = source.GetAt(i);
-    if (finding) Add(finding.TakeOrClone());
-  }
-  CopySourceLines(source.sourceLines);
-}
-
-std::unique_ptr<LValidateResults> LValidateResults::Clone(int n) const {
-  std::unique_ptr<LValidateResults> copy(new LValidateResults(*this));
-  copy->copies = true;
-  copy->CopyFindingsAndLinesFrom(*this, n);
-  return copy;
+  return LValidateResultRef::Lent(findings[index].get());
 }
 
 void LValidateResults::Add(std::unique_ptr<LValidateResult> finding) {
@@ -83,7 +66,6 @@ void LValidateResults::ResetState() {
   done = false;
   noSummary = false;
   couldNotRun = false;
-  copies = true;
   errorCount = 0;
   general.clear();
   summary.clear();

@@ -1,7 +1,11 @@
 #pragma once
 // LValidateResults: the outcome of one check or task over one document, with
 // its findings. Every validator, converter, task and signature run returns a
-// (derived) result set; whoever receives one owns it and deletes it.
+// (derived) result set; whoever receives one owns it and deletes it. A set
+// that is handed on (to a document, a pane, a report, an explorer record) is
+// frozen once its producer has ended: it is shared read-only as a
+// std::shared_ptr<const LValidateResults> and never written again, and its
+// findings are lent, never copied.
 
 #include <cstdint>
 #include <map>
@@ -29,7 +33,7 @@ using LValidateResultList = std::vector<std::unique_ptr<LValidateResult>>;
 // Source-line texts by line number: narrow (UTF-8) text of the line.
 using LSourceLineMap = std::map<std::uint32_t, std::string>;
 
-class LValidateResults {
+class LValidateResults : public std::enable_shared_from_this<LValidateResults> {
 public:
   LValidateResults() = default;
   LValidateResults& operator=(const LValidateResults&) = delete;
@@ -38,22 +42,17 @@ public:
   // The number of findings GetAt hands out; a view of other sets (the
   // Results pane's selection) counts its rows.
   virtual std::uint32_t GetCount() const { return static_cast<std::uint32_t>(findings.size()); }
-  // Finding `index`, or an empty handle when the index is out of range. With
-  // the copies flag on (as in this class) the handle owns a fresh copy;
-  // derived classes that turn the flag off lend their stored finding.
+  // Finding `index`, lent: it stays the set's and lives as long as the set.
+  // An empty handle when the index is out of range.
   virtual LValidateResultRef GetAt(std::uint32_t index) const;
-  // A new set with the same fields, the first `n` findings (all when n is
-  // negative) and the source lines. Derived classes override it to copy their
-  // own fields, using CopyFindingsAndLinesFrom.
-  virtual std::unique_ptr<LValidateResults> Clone(int n) const;
   // Appends the finding and takes it over; null is ignored. With a finding
   // sink the finding goes to the sink at once and is only counted here.
   virtual void Add(std::unique_ptr<LValidateResult> finding);
   // Add, and count the finding when it is an error.
   void AddFinding(std::unique_ptr<LValidateResult> finding);
 
-  // Clears the flags, texts, error count and run number and turns the copies
-  // flag on; path, schema path, time, status, findings and source lines stay.
+  // Clears the flags, texts, error count and run number; path, schema path,
+  // time, status, findings and source lines stay.
   void ResetState();
   // Deletes every finding and every source line; no finding counts as
   // streamed any more.
@@ -61,6 +60,9 @@ public:
   // ResetState, then DeleteAll: ready for another run.
   void Reset();
 
+  // Copies every field of `other` but its findings and source lines: a set
+  // made of changed copies of another set's findings starts so.
+  void CopyFieldsFrom(const LValidateResults& other);
   // Replaces this set's source lines with copies of `other`'s.
   void CopySourceLines(const LSourceLineMap& other);
   // Moves the findings and the source lines out into the caller's containers
@@ -97,7 +99,6 @@ public:
   std::u16string validatorOutput;  // raw output of an external validator
   LSourceLineMap sourceLines;
   std::int64_t runNumber = 0;  // the document's validation run that produced the set
-  bool copies = true;          // GetAt hands out copies
   std::int32_t status = kValidateStatusValidation;
   LValidateResultList findings;  // in the order added
   std::int32_t errorCount = 0;
@@ -108,11 +109,9 @@ public:
   std::uint32_t streamedFindings = 0;
 
 protected:
-  // Copies every field but the findings, which the clone adds itself.
+  // Copies every field and the source lines, not the findings: for views of
+  // other sets.
   LValidateResults(const LValidateResults& other);
-  // Adds to this set copies of the first `n` findings of `source` (all when n
-  // is negative) and copies its source lines.
-  void CopyFindingsAndLinesFrom(const LValidateResults& source, int n);
 };
 
 // Deletes finding `index` and closes the gap; nothing when out of range.

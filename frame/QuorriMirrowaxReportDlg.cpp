@@ -19,15 +19,18 @@ wxString ToWx(const std::u16string& text) {
 
 }  // namespace
 
-QuorriMirrowaxReportDlg::QuorriMirrowaxReportDlg(const std::vector<const LValidateResults*>& results,
-                                                 wxWindow* parent, const std::u16string& title,
-                                                 LQuorriMirrowaxReportDlgInterface* host)
+QuorriMirrowaxReportDlg::QuorriMirrowaxReportDlg(
+    std::vector<std::shared_ptr<const LValidateResults>> results, wxWindow* parent,
+    const std::u16string& title, LQuorriMirrowaxReportDlgInterface* host)
     : wxDialog(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       openWithAssociatedProgram([](const std::u16string& path) { OpenWithAssociatedProgram(path); }),
       host_(host) {
-  for (const LValidateResults* set : results)
-    if (set) results_.push_back(set->Clone(-1).release());
+  for (std::shared_ptr<const LValidateResults>& set : results) {
+    if (!set) continue;
+    results_.push_back(set.get());
+    held_.push_back(std::move(set));
+  }
   window_ = new LReportCtrlValidatorWnd(this, 1);
   window_->Create(this, kResultsWindowId, wxRect(0, 0, 400, 300));
   window_->SetResultsList(&results_);
@@ -56,7 +59,6 @@ QuorriMirrowaxReportDlg::QuorriMirrowaxReportDlg(const std::vector<const LValida
 QuorriMirrowaxReportDlg::~QuorriMirrowaxReportDlg() {
   window_->SetResultsList(nullptr);
   window_->SetParentInterface(nullptr);
-  for (LValidateResults* set : results_) delete set;
 }
 
 void QuorriMirrowaxReportDlg::Initialise() {
@@ -107,7 +109,7 @@ void QuorriMirrowaxReportDlg::GoToSelectedResult(LReportCtrlValidatorWnd&, bool&
 }
 
 std::u16string QuorriMirrowaxReportDlg::ReportText() {
-  std::vector<LValidateResults*> selected;
+  std::vector<const LValidateResults*> selected;
   window_->GetSelectedResults(selected);
   return ReportsLogText(selected);
 }
@@ -122,7 +124,7 @@ void QuorriMirrowaxReportDlg::OpenFiles() {
     host_->OpenReportSelection(*window_);
     return;
   }
-  std::vector<LValidateResults*> selected;
+  std::vector<const LValidateResults*> selected;
   window_->GetSelectedResults(selected);
   if (selected.empty() && window_->GetCurrentResults()) selected.push_back(window_->GetCurrentResults());
   for (const LValidateResults* set : selected)

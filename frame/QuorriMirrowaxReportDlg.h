@@ -26,9 +26,10 @@ public:
   static constexpr int kCopyId = 16251;
   static constexpr int kOpenId = 16252;
 
-  // Copies every non-null set of `results`; the caller keeps its own.
-  QuorriMirrowaxReportDlg(const std::vector<const LValidateResults*>& results, wxWindow* parent,
-                          const std::u16string& title, LQuorriMirrowaxReportDlgInterface* host);
+  // Shares every non-null set of `results`, each frozen.
+  QuorriMirrowaxReportDlg(std::vector<std::shared_ptr<const LValidateResults>> results,
+                          wxWindow* parent, const std::u16string& title,
+                          LQuorriMirrowaxReportDlgInterface* host);
   ~QuorriMirrowaxReportDlg() override;
 
   // Shows the files list even for one set, with full paths; before ShowModal.
@@ -46,7 +47,7 @@ public:
   LReportCtrlValidatorWnd* ResultsWindow() const { return window_; }
   wxButton* CopyButton() const { return copy_; }
   wxButton* OpenButton() const { return open_; }
-  const std::vector<LValidateResults*>& Results() const { return results_; }
+  const std::vector<std::shared_ptr<const LValidateResults>>& Results() const { return held_; }
 
   // LReportCtrlValidatorWndParentInterface
   void OnFilesSelectionChanged() override { UpdateButtons(); }
@@ -60,7 +61,8 @@ public:
 private:
   void Initialise();
 
-  std::vector<LValidateResults*> results_;  // owned copies
+  std::vector<std::shared_ptr<const LValidateResults>> held_;
+  std::vector<const LValidateResults*> results_;  // the held sets, lent to the window
   LReportCtrlValidatorWnd* window_ = nullptr;
   wxButton* close_ = nullptr;
   wxButton* copy_ = nullptr;

@@ -189,14 +189,15 @@ void LQuorriDocument::UpdateSchemaAssociation() {
 
 namespace {
 
-// `results` become the last check results, which the Reports pane also
-// receives.
+// `results` become the last check results, which the Reports pane shares.
 void KeepCheckResults(LQuorriDocument& document, std::unique_ptr<LValidateResults> results) {
   if (!results) return;
   results->time = Now();
+  // The check has ended: the set is frozen from here on.
+  std::shared_ptr<const LValidateResults> frozen = std::move(results);
   if (LDocumentValidationServices* services = document.ValidationServices())
-    services->AddToReportsPane(*results);
-  document.lastCheckResults = std::move(results);
+    services->AddToReportsPane(frozen);
+  document.lastCheckResults = std::move(frozen);
 }
 
 }  // namespace

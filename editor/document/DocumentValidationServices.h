@@ -36,8 +36,8 @@ public:
   virtual LXMLCatalog* XMLCatalog() = 0;
   virtual LXercesValidator* SchemaValidator() = 0;
 
-  // The Reports pane keeps a copy of the results of every check.
-  virtual void AddToReportsPane(const LValidateResults& results) = 0;
+  // The Reports pane shares the frozen results of every check.
+  virtual void AddToReportsPane(std::shared_ptr<const LValidateResults> results) = 0;
   // The Results pane shows the active document's results again; with
   // `goToFirst` the caret moves to the first finding.
   virtual void RefreshResultsPane(bool goToFirst) = 0;

@@ -133,11 +133,9 @@ int LQuorriEditorParentWnd::DefaultViewKind(const LQuorriDocument& document) con
   return kind;
 }
 
-LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
-                                                      std::u16string_view title,
-                                                      const std::u16string* text, int formatHint,
-                                                      const LValidateResults* initialResults,
-                                                      int viewKind) {
+LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(
+    std::u16string_view path, std::u16string_view title, const std::u16string* text,
+    int formatHint, std::shared_ptr<const LValidateResults> initialResults, int viewKind) {
   if (host_ == nullptr) return nullptr;
   const bool defaultView = viewKind == kViewNone;
   if (defaultView) viewKind = kViewText;
@@ -207,7 +205,7 @@ LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(std::u16string_view path,
   left_->AddPage(tab, wxString(), false);
   if (LQuorriView* view = document->GetActiveView()) view->ApplyFont(editorFont_);
   UpdateTabTitle(document);
-  if (initialResults != nullptr) document->lastCheckResults = initialResults->Clone(-1);
+  if (initialResults) document->lastCheckResults = std::move(initialResults);
   document->PreparePreviewOnLoad();
   return document;
 }

@@ -62,7 +62,8 @@ public:
   // The new document is not activated. Null when nothing could be loaded.
   LQuorriDocument* LoadDocument(std::u16string_view path, std::u16string_view title,
                                 const std::u16string* text, int formatHint,
-                                const LValidateResults* initialResults, int viewKind);
+                                std::shared_ptr<const LValidateResults> initialResults,
+                                int viewKind);
   // Removes the document's tab and deletes it; false when it has no tab.
   // Asking about unsaved changes is the caller's business.
   bool CloseDocument(LQuorriDocument* document);

@@ -275,7 +275,7 @@ void LQuorriFileExplorerList::SetFileColumns(long row, WSFileRecord* record) {
     SetItemTextColour(row, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
   if (plain) {
     if (record->GetValidationResults())
-      SetValidityIcon(row, record->GetValidationResults());
+      SetValidityIcon(row, record->GetValidationResults().get());
     else
       SetItemColumnImage(row, kExplorerColumnValid, kExplorerImageNotAvailable);
   } else {
@@ -315,7 +315,7 @@ bool LQuorriFileExplorerList::SetFileInfo(WSFileRecord* record, const LXMLInfo& 
   if (row < 0) return false;
   if (results) {
     record->SetValidationResults(std::move(results));
-    SetValidityIcon(row, record->GetValidationResults());
+    SetValidityIcon(row, record->GetValidationResults().get());
     RefreshItem(row);
   }
   fileInfo_[record] = std::make_unique<LXMLInfo>(info);

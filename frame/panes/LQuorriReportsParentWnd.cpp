@@ -7,10 +7,9 @@
 #include "foundation/StringConvert.h"
 #include "frame/panes/LReportCtrlValidatorWnd.h"
 
-std::u16string ReportsLogText(const std::vector<LValidateResults*>& sets) {
-  std::vector<const LValidateResults*> shown(sets.begin(), sets.end());
+std::u16string ReportsLogText(const std::vector<const LValidateResults*>& sets) {
   std::string text;
-  if (shown.empty() || !WriteResultLogText(shown, LResultLogFileStyle(), text)) return {};
+  if (sets.empty() || !WriteResultLogText(sets, LResultLogFileStyle(), text)) return {};
   return Utf8ToUtf16(text);
 }
 
@@ -35,7 +34,6 @@ LQuorriReportsParentWnd::~LQuorriReportsParentWnd() {
   // The results window shows the sets until it goes with this window.
   validator_->SetResultsList(nullptr);
   validator_->SetParentInterface(nullptr);
-  for (LValidateResults* report : reports_) delete report;
 }
 
 void LQuorriReportsParentWnd::OnSize(wxSizeEvent& event) {
@@ -48,9 +46,10 @@ void LQuorriReportsParentWnd::OnSize(wxSizeEvent& event) {
   clear_->Move(std::max(2, size.x - clear_->GetSize().x - 4), top);
 }
 
-void LQuorriReportsParentWnd::AddReport(std::unique_ptr<LValidateResults> results) {
+void LQuorriReportsParentWnd::AddReport(std::shared_ptr<const LValidateResults> results) {
   if (!results) return;
-  reports_.push_back(results.release());
+  reports_.push_back(results.get());
+  held_.push_back(std::move(results));
   if (reports_.size() >= 2)
     validator_->AddResultsRow(reports_.back(), true);
   else
@@ -59,7 +58,7 @@ void LQuorriReportsParentWnd::AddReport(std::unique_ptr<LValidateResults> result
 }
 
 void LQuorriReportsParentWnd::OpenReport() {
-  std::vector<LValidateResults*> selected;
+  std::vector<const LValidateResults*> selected;
   validator_->GetSelectedResults(selected);
   if (selected.empty()) return;
   const std::u16string text = ReportsLogText(selected);
@@ -68,8 +67,8 @@ void LQuorriReportsParentWnd::OpenReport() {
 
 void LQuorriReportsParentWnd::ClearAllReports() {
   validator_->ClearAll();
-  for (LValidateResults* report : reports_) delete report;
   reports_.clear();
+  held_.clear();
   validator_->UpdateFilesList(true, false);
   clear_->Disable();
   open_->Disable();

@@ -28,12 +28,12 @@ public:
   LQuorriReportsParentWnd(wxWindow* parent, int id, LOpenDocument openDocument);
   ~LQuorriReportsParentWnd() override;
 
-  // Takes the result set over and shows it; null is ignored.
-  void AddReport(std::unique_ptr<LValidateResults> results);
+  // Shares the frozen result set and shows it; null is ignored.
+  void AddReport(std::shared_ptr<const LValidateResults> results);
   void OpenReport();
   void ClearAllReports();
 
-  const std::vector<LValidateResults*>& Reports() const { return reports_; }
+  const std::vector<const LValidateResults*>& Reports() const { return reports_; }
   LReportCtrlValidatorWnd* ValidatorWindow() const { return validator_; }
   wxButton* OpenReportButton() const { return open_; }
   wxButton* ClearReportsButton() const { return clear_; }
@@ -50,7 +50,8 @@ public:
 private:
   void OnSize(wxSizeEvent& event);
 
-  std::vector<LValidateResults*> reports_;  // owned
+  std::vector<std::shared_ptr<const LValidateResults>> held_;
+  std::vector<const LValidateResults*> reports_;  // the held sets, lent to the window
   LReportCtrlValidatorWnd* validator_ = nullptr;
   wxButton* open_ = nullptr;
   wxButton* clear_ = nullptr;
@@ -59,4 +60,4 @@ private:
 
 // The result log of the sets as pretty-printed XML text ("log" with one
 // "file" element per set, in order); empty when it cannot be built.
-std::u16string ReportsLogText(const std::vector<LValidateResults*>& sets);
+std::u16string ReportsLogText(const std::vector<const LValidateResults*>& sets);

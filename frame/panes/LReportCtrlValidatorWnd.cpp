@@ -230,7 +230,7 @@ bool LReportCtrlValidatorWnd::Create(wxWindow* parent, int id, const wxRect& rec
   return true;
 }
 
-void LReportCtrlValidatorWnd::SetResultsList(std::vector<LValidateResults*>* list) {
+void LReportCtrlValidatorWnd::SetResultsList(std::vector<const LValidateResults*>* list) {
   list_ = list;
   if (list_ && list_->size() == 1) current_ = list_->front();
 }
@@ -296,7 +296,7 @@ void LReportCtrlValidatorWnd::UpdateFilesList(bool fullPaths, bool focus) {
     filesRoot_ = files_->InsertTreeItem(u"Files processed", -1, -1, -1, RCTI_ROOT, RCTI_LAST);
     files_->SetItemText(files_->GetItemIndex(filesRoot_), 0,
                         ResultsFilesRootText(first, fullPaths));
-    for (LValidateResults* results : *list_)
+    for (const LValidateResults* results : *list_)
       if (results) AddResultsRow(results, fullPaths);
     files_->Expand(filesRoot_, RCE_EXPAND);
   }
@@ -308,7 +308,7 @@ void LReportCtrlValidatorWnd::UpdateFilesList(bool fullPaths, bool focus) {
   if (focus && filesShown_) files_->SetFocus();
 }
 
-void LReportCtrlValidatorWnd::AddResultsRow(LValidateResults* results, bool fullPaths) {
+void LReportCtrlValidatorWnd::AddResultsRow(const LValidateResults* results, bool fullPaths) {
   if (!results || !filesRoot_) return;
   structITEMINFO bold;
   bold.mask = RCIF_STATE;
@@ -335,7 +335,7 @@ void LReportCtrlValidatorWnd::ClearAll() {
   hoverItem_ = hoverColumn_ = -1;
 }
 
-void LReportCtrlValidatorWnd::GetSelectedResults(std::vector<LValidateResults*>& out) {
+void LReportCtrlValidatorWnd::GetSelectedResults(std::vector<const LValidateResults*>& out) {
   out.clear();
   if (!filesShown_) {
     if (current_) out.push_back(current_);
@@ -344,7 +344,7 @@ void LReportCtrlValidatorWnd::GetSelectedResults(std::vector<LValidateResults*>&
   for (int item = files_->GetFirstSelectedItem(); item >= 0;
        item = files_->GetNextSelectedItem(item)) {
     if (files_->ItemHasChildren(files_->GetTreeItem(item))) continue;
-    if (auto* results = reinterpret_cast<LValidateResults*>(files_->GetItemData(item)))
+    if (auto* results = reinterpret_cast<const LValidateResults*>(files_->GetItemData(item)))
       out.push_back(results);
   }
 }
@@ -550,7 +550,7 @@ void LReportCtrlValidatorWnd::OnFilesNotify(LReportNotifyEvent& event) {
     only = item;
   }
   if (selected == 1) {
-    if (auto* results = reinterpret_cast<LValidateResults*>(files_->GetItemData(only));
+    if (auto* results = reinterpret_cast<const LValidateResults*>(files_->GetItemData(only));
         results && results != current_) {
       current_ = results;
       ShowCurrentFindings();

@@ -37,19 +37,19 @@ public:
 
   // The owner's list (not owned; may be null); with exactly one set that set
   // becomes the current one.
-  void SetResultsList(std::vector<LValidateResults*>* list);
+  void SetResultsList(std::vector<const LValidateResults*>* list);
   void SetParentInterface(LReportCtrlValidatorWndParentInterface* parentInterface) {
     parent_ = parentInterface;
   }
 
   // Refills both lists from the result-set list.
   void UpdateFilesList(bool fullPaths, bool focus);
-  void AddResultsRow(LValidateResults* results, bool fullPaths);
+  void AddResultsRow(const LValidateResults* results, bool fullPaths);
   // Empties both lists and forgets the current set and the hovered row.
   void ClearAll();
   // The current set when the files list is hidden, else the sets of the
   // selected file rows.
-  void GetSelectedResults(std::vector<LValidateResults*>& out);
+  void GetSelectedResults(std::vector<const LValidateResults*>& out);
   bool HasSelectedResultRow();
   bool HasResultRows();
   // Takes the colours from the system again.
@@ -60,7 +60,7 @@ public:
   // and output rows and for unknown items.
   LValidateResultRef FindingOfRow(int item);
 
-  LValidateResults* GetCurrentResults() const { return current_; }
+  const LValidateResults* GetCurrentResults() const { return current_; }
   CReportCtrl* GetFilesReportCtrl() const { return files_; }
   CReportCtrl* GetResultsReportCtrl() const { return results_; }
   LReportCtrlValidatorOutput& GetReportOutput() { return *output_; }
@@ -100,8 +100,8 @@ private:
   int resizeMode_;
   bool filesShown_ = false;
   structTREENODE* filesRoot_ = nullptr;
-  std::vector<LValidateResults*>* list_ = nullptr;
-  LValidateResults* current_ = nullptr;
+  std::vector<const LValidateResults*>* list_ = nullptr;
+  const LValidateResults* current_ = nullptr;
   LReportCtrlValidatorWndParentInterface* parent_;
   int hoverItem_ = -1;
   int hoverColumn_ = -1;

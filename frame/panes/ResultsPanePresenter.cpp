@@ -26,8 +26,8 @@ bool IsFixFinding(const LValidateResult& finding) {
 LValidateResultRef LResultsSelection::GetAt(std::uint32_t index) const {
   if (index >= rows_.size()) return {};
   const Row& row = rows_[index];
-  if (row.index >= row.set->findings.size()) return {};
-  return LValidateResultRef::Lent(row.set->findings[row.index].get());
+  // The set's own GetAt: the set may be a selection too.
+  return row.set->GetAt(row.index);
 }
 
 void LResultsSelection::Hold(std::shared_ptr<const LValidateResults> set) {
@@ -77,26 +77,30 @@ void LResultsPanePresenter::RebuildDisplay() {
 
   if (sourceResults) {
     const LValidateResults& source = *sourceResults;
-    const std::uint32_t count = static_cast<std::uint32_t>(source.findings.size());
+    const std::uint32_t count = source.GetCount();
     const std::uint32_t limit =
         displayLimit >= 0 && static_cast<std::uint32_t>(displayLimit) <= count
             ? static_cast<std::uint32_t>(displayLimit)
             : count;
     std::uint32_t added = 0;
+    // The findings the source lends (it may be a selection of another set),
+    // by index; they stay valid while the selection holds the source.
+    std::vector<const LValidateResult*> lent(count, nullptr);
+    for (std::uint32_t i = 0; i < count; ++i) lent[i] = source.GetAt(i).get();
     // The rows follow the text: findings in the order of their places (those
     // without a place first, as they came), a finding at a place only once.
     std::vector<std::uint32_t> order;
     order.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
-      if (source.findings[i]) order.push_back(i);
+      if (lent[i]) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
-      const LValidateResult& a = *source.findings[ia];
-      const LValidateResult& b = *source.findings[ib];
+      const LValidateResult& a = *lent[ia];
+      const LValidateResult& b = *lent[ib];
       return std::tuple(a.line != 0, a.line, a.column) < std::tuple(b.line != 0, b.line, b.column);
     });
     std::set<std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::u16string_view>> seen;
     for (const std::uint32_t index : order) {
-      const LValidateResult& finding = *source.findings[index];
+      const LValidateResult& finding = *lent[index];
       if (finding.line != 0 &&
           !seen.emplace(finding.kind, finding.line, finding.column, finding.description).second)
         continue;

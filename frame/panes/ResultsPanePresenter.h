@@ -97,7 +97,7 @@ public:
   LFixesChange ShowFixes(std::shared_ptr<const LValidateResults> fixes);
 
   // The shown result sets (in practice none or one), for the results window.
-  std::vector<LValidateResults*>& DisplayedList() { return displayedList_; }
+  std::vector<const LValidateResults*>& DisplayedList() { return displayedList_; }
   bool HasDisplayed() const { return !displayed_.empty(); }
 
   // The label of a count button ("%2d Errors", ...); empty for other ids.
@@ -115,5 +115,5 @@ private:
   void ClearDisplayed();
 
   std::vector<std::unique_ptr<LResultsSelection>> displayed_;
-  std::vector<LValidateResults*> displayedList_;  // the same sets, lent to the window
+  std::vector<const LValidateResults*> displayedList_;  // the same sets, lent to the window
 };

@@ -14,12 +14,6 @@ std::u16string LJSONValidatorResult::GetDisplayText() const {
   return text;
 }
 
-std::unique_ptr<LValidateResults> LJSONValidatorResults::Clone(int n) const {
-  std::unique_ptr<LJSONValidatorResults> copy(new LJSONValidatorResults(*this));
-  copy->CopyFindingsAndLinesFrom(*this, n);
-  return copy;
-}
-
 LJSONValidatorResult* LJSONValidatorResults::AddParseError(std::u16string_view text, int32_t line,
                                                            int32_t column) {
   if (GetCount() > kMaxJSONSyntaxFindings) {

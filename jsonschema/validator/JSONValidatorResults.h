@@ -35,7 +35,6 @@ protected:
 class LJSONValidatorResults : public LValidateResults {
 public:
   LJSONValidatorResults() = default;
-  std::unique_ptr<LValidateResults> Clone(int n) const override;
 
   // An error "Unexpected character(s): " with `text` (a single control
   // character as its four-digit code); merged into the previous finding when
@@ -47,9 +46,6 @@ public:
   LValidateResult* AddWarning(std::u16string_view text, int32_t line = 0, int32_t column = 0);
 
   bool overflow = false;  // a finding was refused because the list was full
-
-protected:
-  LJSONValidatorResults(const LJSONValidatorResults&) = default;
 
 private:
   LValidateResult* AddPlain(std::u16string_view text, int32_t kind, int32_t line, int32_t column);

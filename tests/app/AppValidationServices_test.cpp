@@ -59,7 +59,7 @@ TEST(AppValidationServices, PoolsAndMetaSchemasReachSchemaResolution) {
 // What the services say in the status bar.
 class LStatusPanes : public LValidationPanes {
 public:
-  void AddToReportsPane(const LValidateResults&) override {}
+  void AddToReportsPane(std::shared_ptr<const LValidateResults>) override {}
   void RefreshResultsPane(bool) override {}
   void SetResultsPaneCaption(std::u16string_view) override {}
   void SelectJSONSchema(LQuorriDocument&) override {}

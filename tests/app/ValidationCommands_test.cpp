@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "foundation/LValidateResults.h"
 #include "tests/editor/DocumentTestSupport.h"
 
@@ -46,7 +49,8 @@ TEST(ValidationCommands, WellFormedCheckOfAJSONDocument) {
 namespace {
 
 TEST(FindingsUpToValidationStep, KeepsTheFindingsOfTheStepsUpToTheLimitInOrder) {
-  LValidateResults results;
+  auto filled = std::make_shared<LValidateResults>();
+  LValidateResults& results = *filled;
   results.path = u"/doc.json";
   const std::uint64_t steps[] = {1, 7, 3, 0, 5, 6};
   for (std::uint64_t step : steps) {
@@ -67,15 +71,34 @@ TEST(FindingsUpToValidationStep, KeepsTheFindingsOfTheStepsUpToTheLimitInOrder) 
       {0, {u"step 0"}, 0},
       {100, {u"step 1", u"step 7", u"step 3", u"step 0", u"step 5", u"step 6"}, 4},
   };
+  std::shared_ptr<const LValidateResults> frozen = filled;
   for (const Case& c : cases) {
-    std::unique_ptr<LValidateResults> kept = FindingsUpToValidationStep(results, c.limit);
+    std::shared_ptr<const LValidateResults> kept = FindingsUpToValidationStep(frozen, c.limit);
     std::vector<std::u16string> descriptions;
-    for (const auto& finding : kept->findings) descriptions.push_back(finding->description);
+    for (std::uint32_t i = 0; i < kept->GetCount(); ++i) {
+      const LValidateResultRef finding = kept->GetAt(i);
+      ASSERT_TRUE(finding);
+      descriptions.push_back(finding->description);
+      // Lent from the document's set, not copied.
+      EXPECT_TRUE(std::any_of(results.findings.begin(), results.findings.end(),
+                              [&](const auto& own) { return own.get() == finding.get(); }));
+    }
     EXPECT_EQ(descriptions, c.kept) << c.limit;
     EXPECT_EQ(kept->GetErrorCount(), c.errors) << c.limit;
     EXPECT_EQ(kept->path, u"/doc.json");
   }
   EXPECT_EQ(results.GetCount(), 6u) << "the document's own set stays";
+
+  // The selection holds the document's set: it outlives the document's hold.
+  std::shared_ptr<const LValidateResults> kept = FindingsUpToValidationStep(frozen, 5);
+  const std::weak_ptr<const LValidateResults> watched = frozen;
+  filled.reset();
+  frozen.reset();
+  EXPECT_FALSE(watched.expired());
+  ASSERT_EQ(kept->GetCount(), 4u);
+  EXPECT_EQ(kept->GetAt(3)->description, u"step 5");
+  kept.reset();
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace

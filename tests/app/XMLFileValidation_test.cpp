@@ -28,11 +28,11 @@ public:
     statusTexts.push_back(Utf16ToUtf8(text));
   }
   void ShowIdleStatusText() override { statusTexts.push_back("<idle>"); }
-  void AddReport(std::unique_ptr<LValidateResults> results) override {
+  void AddReport(std::shared_ptr<const LValidateResults> results) override {
     reports.push_back(std::move(results));
   }
   std::vector<std::string> statusTexts;
-  std::vector<std::unique_ptr<LValidateResults>> reports;
+  std::vector<std::shared_ptr<const LValidateResults>> reports;
 };
 
 class XMLFileValidationTest : public ::testing::Test {
@@ -95,6 +95,7 @@ TEST_F(XMLFileValidationTest, LimitedFindingsAreTheSameInTheReport) {
   auto results = ValidateXMLFileWith(validator, Request(path, 100), display, 1);
   ASSERT_TRUE(results);
   ASSERT_EQ(display.reports.size(), 1u);
+  EXPECT_EQ(display.reports[0], results) << "the report shares the frozen set";
   EXPECT_LE(results->GetCount(), 101u);
   ASSERT_EQ(display.reports[0]->GetCount(), results->GetCount());
   for (std::uint32_t i = 0; i < results->GetCount(); ++i)

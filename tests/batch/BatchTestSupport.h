@@ -48,7 +48,13 @@ public:
   bool OutputResults(const LValidateResults& results) override {
     events.push_back("results " + Utf16ToUtf8(results.path) + (results.done ? " done" : " not-done") +
                      (results.general.empty() ? "" : " " + Utf16ToUtf8(results.general)));
-    records.push_back(results.Clone(-1));
+    // The run's set lives for the call only: the record keeps its fields
+    // and copies of its findings.
+    auto record = std::make_unique<LValidateResults>();
+    record->CopyFieldsFrom(results);
+    for (std::uint32_t i = 0; i < results.GetCount(); ++i)
+      if (const LValidateResultRef finding = results.GetAt(i)) record->Add(finding->Clone());
+    records.push_back(std::move(record));
     return true;
   }
   bool OutputMessage(const std::u16string& text) override {

@@ -77,8 +77,8 @@ public:
   }
   LXMLCatalog* XMLCatalog() override { return nullptr; }
   LXercesValidator* SchemaValidator() override { return nullptr; }
-  void AddToReportsPane(const LValidateResults& results) override {
-    reports.push_back(results.Clone(-1));
+  void AddToReportsPane(std::shared_ptr<const LValidateResults> results) override {
+    reports.push_back(std::move(results));
   }
   void RefreshResultsPane(bool goToFirst) override { refreshes.push_back(goToFirst); }
   void SetResultsPaneCaption(std::u16string_view caption) override {
@@ -87,7 +87,7 @@ public:
   void SelectJSONSchema(LQuorriDocument&) override { ++selections; }
 
   const LAppOptions* options = nullptr;
-  std::vector<std::unique_ptr<LValidateResults>> reports;
+  std::vector<std::shared_ptr<const LValidateResults>> reports;
   std::vector<bool> refreshes;
   std::vector<std::u16string> captions;
   int selections = 0;
@@ -268,8 +268,18 @@ TEST(DocumentValidation, WellFormedCheckGoesToTheReportsAndTheLastResults) {
   EXPECT_FALSE(fixture.document->lastCheckResults->wellFormed);
   EXPECT_GT(fixture.document->lastCheckResults->time, 0);
   ASSERT_EQ(fixture.host.services.reports.size(), 1u);
-  EXPECT_EQ(fixture.host.services.reports[0]->GetCount(),
-            fixture.document->lastCheckResults->GetCount());
+  EXPECT_EQ(fixture.host.services.reports[0], fixture.document->lastCheckResults)
+      << "the Reports pane shares the document's frozen set";
+  EXPECT_GT(fixture.host.services.reports[0]->GetCount(), 0u);
+
+  // The next check gives the document a new set; the report keeps the old.
+  const std::shared_ptr<const LValidateResults> first = fixture.host.services.reports[0];
+  const std::uint32_t findings = first->GetCount();
+  fixture.document->ValidateJSONDocument(false);
+  ASSERT_EQ(fixture.host.services.reports.size(), 2u);
+  EXPECT_NE(fixture.document->lastCheckResults, first);
+  EXPECT_EQ(first->GetCount(), findings);
+  EXPECT_FALSE(first->wellFormed);
 }
 
 TEST(DocumentValidation, XMLChecksOfTheEditedText) {

@@ -32,7 +32,7 @@ public:
   LSchemaResolutionServices SchemaResolution() override { return {}; }
   LXMLCatalog* XMLCatalog() override { return &catalog; }
   LXercesValidator* SchemaValidator() override { return nullptr; }
-  void AddToReportsPane(const LValidateResults&) override {}
+  void AddToReportsPane(std::shared_ptr<const LValidateResults>) override {}
   void RefreshResultsPane(bool) override {}
   void SetResultsPaneCaption(std::u16string_view) override {}
   void SelectJSONSchema(LQuorriDocument&) override {}

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "foundation/LValidatorBase.h"
 #include "foundation/StringConvert.h"
 
@@ -83,20 +88,72 @@ TEST(LValidateResult, CloneCopiesEveryField) {
   EXPECT_TRUE(copy->description.empty());
 }
 
-TEST(LValidateResults, GetAtHandsOutCopiesAndNullOutOfRange) {
+TEST(LValidateResults, GetAtLendsTheStoredFindingsAndNullOutOfRange) {
   LValidateResults results;
   EXPECT_FALSE(results.GetAt(0));
   results.Add(Finding(kValidateResultError, u"one"));
   results.Add(nullptr);
   ASSERT_EQ(results.GetCount(), 1u);
-  LValidateResultRef copy = results.GetAt(0);
-  ASSERT_TRUE(copy);
-  EXPECT_TRUE(copy.IsOwned());
-  EXPECT_NE(copy.get(), results.findings[0].get());
-  copy->SetDescription(u"changed");
-  EXPECT_EQ(results.findings[0]->description, u"one");
+  const LValidateResultRef lent = results.GetAt(0);
+  ASSERT_TRUE(lent);
+  EXPECT_EQ(lent.get(), results.findings[0].get());
+  EXPECT_EQ(lent->description, u"one");
   EXPECT_FALSE(results.GetAt(1));
   EXPECT_FALSE(results.GetAt(static_cast<std::uint32_t>(-1)));
+}
+
+// A check on a worker: it fills its set, and once it has ended the set is
+// frozen and handed on to be shared.
+std::shared_ptr<const LValidateResults> ProduceOnAWorker(int findings) {
+  std::promise<std::shared_ptr<const LValidateResults>> handed;
+  std::future<std::shared_ptr<const LValidateResults>> received = handed.get_future();
+  std::thread producer([&handed, findings] {
+    auto results = std::make_unique<LValidateResults>();
+    results->path = u"/d/doc.json";
+    for (std::uint32_t line = 1; line <= static_cast<std::uint32_t>(findings); ++line)
+      results->AddFinding(Finding(kValidateResultError, u"finding", line));
+    results->done = true;
+    handed.set_value(std::move(results));  // never written again
+  });
+  producer.join();
+  return received.get();
+}
+
+TEST(LValidateResults, ASharedSetOutlivesItsProducerAndItsLentFindingsStayValid) {
+  std::shared_ptr<const LValidateResults> document = ProduceOnAWorker(200);
+  ASSERT_TRUE(document);
+  std::shared_ptr<const LValidateResults> reports = document;
+  const std::weak_ptr<const LValidateResults> watched = document;
+  const LValidateResultRef lent = document->GetAt(199);
+  ASSERT_TRUE(lent);
+  EXPECT_EQ(lent.get(), document->findings[199].get());
+
+  // The document lets its set go (a new check); the Reports pane still holds
+  // it, so the lent finding is still the set's.
+  document.reset();
+  EXPECT_FALSE(watched.expired());
+  EXPECT_EQ(lent->line, 200u);
+  EXPECT_EQ(lent->description, u"finding");
+
+  // Readers on other threads share the frozen set with nothing to lock.
+  std::vector<std::future<std::uint32_t>> readers;
+  for (int reader = 0; reader < 3; ++reader)
+    readers.push_back(std::async(std::launch::async, [held = reports] {
+      std::uint32_t lines = 0;
+      for (std::uint32_t i = 0; i < held->GetCount(); ++i)
+        if (const LValidateResultRef finding = held->GetAt(i); finding && finding->line == i + 1)
+          ++lines;
+      return lines;
+    }));
+  for (auto& reader : readers) EXPECT_EQ(reader.get(), 200u);
+
+  // A holder that has only the set reaches its sharers; an unshared set has none.
+  EXPECT_EQ(reports->weak_from_this().lock(), reports);
+  LValidateResults alone;
+  EXPECT_FALSE(alone.weak_from_this().lock());
+
+  reports.reset();
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST(LValidateResults, AddFindingCountsErrorsOnly) {
@@ -128,62 +185,38 @@ std::unique_ptr<LValidateResults> FilledResults() {
   return results;
 }
 
-TEST(LValidateResults, CloneCopiesFieldsFindingsAndSourceLines) {
+TEST(LValidateResults, CopyFieldsFromCopiesEveryFieldButFindingsAndSourceLines) {
   auto filled = FilledResults();
-  struct Case {
-    int n;
-    std::uint32_t expected;
-  };
-  for (Case c : {Case{-1, 3}, Case{0, 0}, Case{2, 2}, Case{10, 3}}) {
-    auto copy = filled->Clone(c.n);
-    ASSERT_EQ(copy->GetCount(), c.expected) << c.n;
-    for (std::uint32_t i = 0; i < c.expected; ++i) {
-      EXPECT_EQ(copy->findings[i]->line, i + 1);
-      EXPECT_NE(copy->findings[i].get(), filled->findings[i].get());
-    }
-    EXPECT_EQ(copy->path, filled->path);
-    EXPECT_EQ(copy->schemaPath, filled->schemaPath);
-    EXPECT_EQ(copy->general, filled->general);
-    EXPECT_EQ(copy->summary, filled->summary);
-    EXPECT_EQ(copy->time, 1234);
-    EXPECT_EQ(copy->status, kValidateStatusConversion);
-    EXPECT_TRUE(copy->valid && copy->done && copy->isSchema && copy->ruleBased);
-    EXPECT_EQ(copy->errorCount, 3);
-    EXPECT_EQ(copy->runNumber, 9);
-    EXPECT_TRUE(copy->copies);
-    // The source lines come along even when no finding does.
-    EXPECT_EQ(copy->sourceLines, filled->sourceLines) << c.n;
-  }
-}
-
-// A result set that lends its stored findings instead of copying them.
-class LendingResults : public LValidateResults {
-public:
-  LendingResults() { copies = false; }
-};
-
-TEST(LValidateResults, LendingSetsHandOutTheirOwnFindings) {
-  LendingResults results;
-  results.Add(Finding(kValidateResultWarning, u"w"));
-  LValidateResultRef lent = results.GetAt(0);
-  ASSERT_TRUE(lent);
-  EXPECT_FALSE(lent.IsOwned());
-  EXPECT_EQ(lent.get(), results.findings[0].get());
-  // A clone of a lending set owns copies of its own.
-  auto copy = results.Clone(-1);
-  ASSERT_EQ(copy->GetCount(), 1u);
-  EXPECT_NE(copy->findings[0].get(), results.findings[0].get());
-  EXPECT_TRUE(copy->copies);
+  filled->schemaDtdRef = filled->externalSchema = filled->wellFormedMode = true;
+  filled->noSummary = filled->couldNotRun = filled->wellFormed = true;
+  LValidateResults copy;
+  copy.Add(Finding(kValidateResultMessage, u"mine"));
+  copy.sourceLines[1] = "mine";
+  copy.CopyFieldsFrom(*filled);
+  EXPECT_EQ(copy.path, filled->path);
+  EXPECT_EQ(copy.schemaPath, filled->schemaPath);
+  EXPECT_EQ(copy.general, filled->general);
+  EXPECT_EQ(copy.summary, filled->summary);
+  EXPECT_EQ(copy.validatorOutput, u"raw");
+  EXPECT_EQ(copy.time, 1234);
+  EXPECT_EQ(copy.status, kValidateStatusConversion);
+  EXPECT_TRUE(copy.valid && copy.done && copy.isSchema && copy.ruleBased);
+  EXPECT_TRUE(copy.schemaDtdRef && copy.externalSchema && copy.wellFormedMode);
+  EXPECT_TRUE(copy.noSummary && copy.couldNotRun && copy.wellFormed);
+  EXPECT_EQ(copy.errorCount, 3);
+  EXPECT_EQ(copy.runNumber, 9);
+  // The set's own findings and lines stay.
+  ASSERT_EQ(copy.GetCount(), 1u);
+  EXPECT_EQ(copy.findings[0]->description, u"mine");
+  EXPECT_EQ(copy.sourceLines, (LSourceLineMap{{1, "mine"}}));
 }
 
 TEST(LValidateResults, ResetStateKeepsPathStatusFindingsAndLines) {
   auto results = FilledResults();
-  results->copies = false;
   results->couldNotRun = results->noSummary = results->externalSchema = true;
   results->ResetState();
   EXPECT_FALSE(results->done || results->valid || results->isSchema || results->ruleBased ||
                results->couldNotRun || results->noSummary || results->externalSchema);
-  EXPECT_TRUE(results->copies);
   EXPECT_EQ(results->errorCount, 0);
   EXPECT_EQ(results->runNumber, 0);
   EXPECT_TRUE(results->general.empty() && results->summary.empty() &&

@@ -263,7 +263,6 @@ TEST(ResultsPanePresenter, SharesTheFindingsAndShowsTheHeaderOfTheSource) {
   ASSERT_EQ(shown.GetCount(), 1u);
   // The row is the source's own finding, not a copy.
   EXPECT_EQ(shown.GetAt(0).get(), source->findings[0].get());
-  EXPECT_FALSE(shown.GetAt(0).IsOwned());
   EXPECT_FALSE(shown.noSummary);
 
   // Without a source: an empty set without closing line.

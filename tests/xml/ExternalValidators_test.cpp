@@ -113,7 +113,7 @@ TEST_F(ExternalValidatorTest, SaxonRunsJavaWithAnArgumentVector) {
   ASSERT_EQ(results->GetCount(), 2u);
   EXPECT_EQ(results->GetAt(1)->description, u"It seems Saxon is not installed.");
   // The findings are lent, not copied.
-  EXPECT_FALSE(results->GetAt(0).IsOwned());
+  EXPECT_EQ(results->GetAt(0).get(), results->findings[0].get());
 }
 
 TEST_F(ExternalValidatorTest, XSVLogGivesTheVerdictAndTheErrors) {
@@ -194,7 +194,6 @@ TEST_F(ExternalValidatorTest, MSXMLIsNotAvailable) {
   EXPECT_FALSE(results->done);
   EXPECT_EQ(results->general, u"MSXML is not available!");
   EXPECT_TRUE(results->schemaDtdRef);
-  EXPECT_TRUE(results->copies);
 }
 
 // Plays the engine: records option calls and answers values from a table.

@@ -120,8 +120,7 @@ TEST_F(LXercesValidatorTest, SchemaWithAnIncludeOnBothRoads) {
     // Findings in the document itself name no file.
     EXPECT_EQ(invalid->findings[0]->file, u"");
     // The results lend their findings.
-    EXPECT_EQ(invalid->GetAt(0).get(), invalid->GetAt(0).get());
-    EXPECT_FALSE(invalid->GetAt(0).IsOwned());
+    EXPECT_EQ(invalid->GetAt(0).get(), invalid->findings[0].get());
     EXPECT_FALSE(invalid->GetAt(5));
   }
   // An error inside the included schema names that schema.

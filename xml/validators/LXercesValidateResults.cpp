@@ -75,19 +75,3 @@ bool DOMQuorriErrorHandler::handleError(const DOMError& error) {
   return true;
 }
 
-LXercesValidateResults::LXercesValidateResults() {
-  copies = false;
-}
-
-LXercesValidateResults::LXercesValidateResults(const LXercesValidateResults& other)
-    : LValidateResults(other), droppedFindings(other.droppedFindings) {
-  saxHandler.maximum = other.saxHandler.maximum;
-  findings.clear();
-}
-
-std::unique_ptr<LValidateResults> LXercesValidateResults::Clone(int n) const {
-  std::unique_ptr<LXercesValidateResults> copy(new LXercesValidateResults(*this));
-  copy->copies = false;
-  copy->CopyFindingsAndLinesFrom(*this, n);
-  return copy;
-}

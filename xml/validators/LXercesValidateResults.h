@@ -57,19 +57,16 @@ private:
   LXercesValidateResults& results_;
 };
 
-// Hands out its stored findings (the copies flag is off): the caller of
-// GetAt must not delete them.
+// The findings the two handlers report, in the order reported.
 class LXercesValidateResults : public LValidateResults {
 public:
-  LXercesValidateResults();
-  std::unique_ptr<LValidateResults> Clone(int n) const override;
+  LXercesValidateResults() = default;
+  // The handlers report into the set they were made with.
+  LXercesValidateResults(const LXercesValidateResults&) = delete;
 
   // Findings the SAX handler did not keep because the maximum was reached.
   std::int32_t droppedFindings = 0;
 
   SAXQuorriErrorHandler saxHandler{*this};
   DOMQuorriErrorHandler domHandler{*this};
-
-protected:
-  LXercesValidateResults(const LXercesValidateResults& other);
 };

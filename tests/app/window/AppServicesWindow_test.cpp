@@ -54,8 +54,9 @@ protected:
   std::u16string PathOf(const std::string& name) const {
     return Utf8ToUtf16((folder_.path() / name).string());
   }
-  std::unique_ptr<LValidateResults> Set(const std::string& name) {
-    auto set = std::make_unique<LValidateResults>();
+  // A frozen set, shared as the report dialog shares its sets.
+  std::shared_ptr<const LValidateResults> Set(const std::string& name) {
+    auto set = std::make_shared<LValidateResults>();
     set->path = PathOf(name);
     set->done = true;
     auto finding = std::make_unique<LValidateResult>();
@@ -66,7 +67,7 @@ protected:
     return set;
   }
   // A results window of its own, as the report dialog holds one.
-  void ShowResults(std::vector<LValidateResults*> list, bool fullPaths) {
+  void ShowResults(std::vector<const LValidateResults*> list, bool fullPaths) {
     list_ = std::move(list);
     frame_ = new wxFrame(nullptr, wxID_ANY, "report", wxDefaultPosition, wxSize(700, 400));
     window_ = new LReportCtrlValidatorWnd(&owner_, 1);
@@ -91,7 +92,7 @@ protected:
   wxFrame* frame_ = nullptr;
   LReportCtrlValidatorWnd* window_ = nullptr;
   LQuietOwner owner_;
-  std::vector<LValidateResults*> list_;
+  std::vector<const LValidateResults*> list_;
 };
 
 TEST_F(AppServicesWindow, NewDocumentReturningNameOpensTheTextUnderTheName) {
@@ -133,6 +134,7 @@ TEST_F(AppServicesWindow, ViewFileOpensTheSingleChosenResultSet) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->Path(), PathOf("b.json"));
   EXPECT_EQ(app_->EditorWindow()->GetActiveDocument(), opened);
+  EXPECT_EQ(opened->lastCheckResults, b) << "the document shares the report's set";
 
   // Two rows: neither is opened.
   SelectFileRows(1, 2);

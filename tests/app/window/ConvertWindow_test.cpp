@@ -86,7 +86,7 @@ struct ShownReport {
 ModalWatcher<QuorriMirrowaxReportDlg> ReportWatcher(ShownReport& shown) {
   return ModalWatcher<QuorriMirrowaxReportDlg>([&shown](QuorriMirrowaxReportDlg& dialog) {
     shown.title = dialog.GetTitle().utf8_string();
-    for (const LValidateResults* set : dialog.Results()) {
+    for (const std::shared_ptr<const LValidateResults>& set : dialog.Results()) {
       ShownReport::Entry entry;
       entry.path = Utf16ToUtf8(set->path);
       entry.done = set->done;

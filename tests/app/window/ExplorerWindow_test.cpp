@@ -154,9 +154,11 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
   ASSERT_EQ(List()->GetSelectedItemCount(), 2);
   std::string title;
   std::size_t shown = 0;
+  std::vector<std::shared_ptr<const LValidateResults>> dialogSets;
   DialogWatcher watcher([&](QuorriMirrowaxReportDlg& dialog) {
     title = dialog.GetTitle().utf8_string();
     shown = dialog.Results().size();
+    dialogSets = dialog.Results();
     SaveWindowPicture(&dialog, "report-dialog");
     dialog.Raise();
     dialog.SetFocus();
@@ -176,6 +178,13 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
     TExplorerListLock lock(explorer_->ListAccess());
     ASSERT_NE(List()->RecordOfRow(RowOf("b.json"))->GetValidationResults(), nullptr);
     EXPECT_FALSE(List()->RecordOfRow(RowOf("b.json"))->GetValidationResults()->wellFormed);
+    // One frozen set per file, shared by the record, the Reports pane and
+    // the dialog.
+    const std::shared_ptr<const LValidateResults>& b =
+        List()->RecordOfRow(RowOf("b.json"))->GetValidationResults();
+    EXPECT_EQ(reports->Reports()[1], b.get());
+    ASSERT_EQ(dialogSets.size(), 2u);
+    EXPECT_EQ(dialogSets[1], b);
   }
 
   // The info tip of the "Valid" cell of the file with findings.

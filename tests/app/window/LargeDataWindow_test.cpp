@@ -88,7 +88,7 @@ T* ShownTopLevel() {
 struct ShownReport {
   bool seen = false;
   std::string title;
-  std::vector<std::unique_ptr<LValidateResults>> sets;
+  std::vector<std::shared_ptr<const LValidateResults>> sets;
 };
 
 // Takes what the modal report shows, then closes it with a real Escape.
@@ -98,7 +98,7 @@ Poller ReportReader(ShownReport& shown, const std::string& picture = {}) {
     if (!dialog || !dialog->IsModal()) return false;
     shown.seen = true;
     shown.title = dialog->GetTitle().utf8_string();
-    for (const LValidateResults* set : dialog->Results()) shown.sets.push_back(set->Clone(-1));
+    shown.sets = dialog->Results();  // shared: they outlive the dialog
     if (!picture.empty()) SaveWindowPicture(dialog, picture);
     dialog->Raise();
     dialog->SetFocus();

@@ -179,7 +179,7 @@ TEST_F(ResultsPaneWindow, FindingsShowAsRowsWithTheirDescriptionsDrawn) {
   EXPECT_EQ(Cell(1, 3), "5");
   // The pane shows a selection of the filler's set, which it shares: the
   // rows are the set's own findings.
-  LValidateResults* shown = pane_->ValidatorWnd().GetCurrentResults();
+  const LValidateResults* shown = pane_->ValidatorWnd().GetCurrentResults();
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(shown, results.get());
   LValidateResultRef first = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(0));

@@ -84,7 +84,7 @@ protected:
   wxFrame* frame_ = nullptr;
   LReportCtrlValidatorWnd* window_ = nullptr;
   LCountingOwner owner_;
-  std::vector<LValidateResults*> list_;
+  std::vector<const LValidateResults*> list_;
 };
 
 TEST_F(ValidatorWindow, OneSetFillsTheWindowWithItsFindings) {
@@ -138,7 +138,7 @@ TEST_F(ValidatorWindow, TwoSetsAreListedUnderTheirFolderAndChosenInTheFilesList)
   SelectFileRow(1, true);
   EXPECT_EQ(window_->GetCurrentResults(), nullptr);
   EXPECT_EQ(Results().GetRowCount(), 0);
-  std::vector<LValidateResults*> selected;
+  std::vector<const LValidateResults*> selected;
   window_->GetSelectedResults(selected);
   EXPECT_EQ(selected.size(), 2u);
 }
@@ -159,7 +159,7 @@ TEST_F(ValidatorWindow, TheCountColumnSortsAsNumbers) {
 TEST_F(ValidatorWindow, ATwoLineDescriptionGetsATallerRow) {
   const auto one = Set(u"/data/a.json", 1, u"first line");
   const auto two = Set(u"/data/a.json", 1, u"first line\nsecond line");
-  auto previewHeight = [&](LValidateResults* set) {
+  auto previewHeight = [&](const LValidateResults* set) {
     list_ = {set};
     window_->UpdateFilesList(false, false);
     structITEMINFO info;

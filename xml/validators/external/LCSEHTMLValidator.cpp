@@ -18,9 +18,7 @@ enum : int {
 }  // namespace
 
 LCSEHTMLValidateResults::LCSEHTMLValidateResults(LCSEHTMLEngine* engine, int resultHandle)
-    : engine_(engine), resultHandle_(resultHandle) {
-  copies = false;
-}
+    : engine_(engine), resultHandle_(resultHandle) {}
 
 LCSEHTMLValidateResults::~LCSEHTMLValidateResults() {
   if (engine_ && resultHandle_ != 0) engine_->ReleaseObject(resultHandle_);

@@ -8,11 +8,7 @@
 
 #include "foundation/LValidatorBase.h"
 
-// Hands out a new copy of a finding on every GetAt, which the caller deletes.
-class LMSXMLValidateResults : public LValidateResults {
-public:
-  LMSXMLValidateResults() { copies = true; }
-};
+class LMSXMLValidateResults : public LValidateResults {};
 
 class LMSXMLValidator : public LValidatorBase {
 public:

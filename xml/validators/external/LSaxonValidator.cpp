@@ -103,7 +103,6 @@ std::vector<std::u16string> LSaxonValidator::CommandLine(const std::u16string& p
 
 std::unique_ptr<LValidateResults> LSaxonValidator::Validate(const LValidateRequest& request) {
   auto results = std::make_unique<LSaxonValidateResults>();
-  results->copies = false;
   FillExternalValidatorResults(*results, request.path);
   if (!results->schemaDtdRef && !results->isSchema) return results;
 

@@ -63,7 +63,6 @@ std::vector<std::u16string> LXSVValidator::CommandLine(const std::u16string& doc
 
 std::unique_ptr<LValidateResults> LXSVValidator::Validate(const LValidateRequest& request) {
   auto results = std::make_unique<LXSVValidateResults>();
-  results->copies = false;
   FillExternalValidatorResults(*results, request.path);
   if (!results->schemaDtdRef && !results->isSchema) return results;
 
