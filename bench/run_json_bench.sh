@@ -32,19 +32,26 @@ cmake --build "$build" -j "${TESLOOM_JOBS:-3}" --target json_parse_bench Quorri 
 parse_bench="$build/bench/json_parse_bench"
 quorri=$(find "$build" -type f -name Quorri -perm -u+x | head -1)
 
+# jq is the peer of the printers; without it their rows stand alone.
+jq=$(command -v jq || true)
+[ -n "$jq" ] || echo "jq is not installed: its rows are left out" >&2
+
 rows=()
 # row FILE_MB RUN ENGINE SECONDS MBPS RSS_MB
 row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 
-# Runs a command under GNU time: sets seconds and rss (MB).
+# Runs a command under GNU time: sets seconds and rss (MB); a run that fails
+# gives "-" for both.
 timed() {
   local out="$tmp/time.txt"
-  /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>"$tmp/stderr.txt" || {
+  seconds=- rss=-
+  if /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>"$tmp/stderr.txt"; then
+    read -r seconds rss_kb <"$out"
+    rss=$((rss_kb / 1024))
+  else
     echo "failed: $*" >&2
     tail -5 "$tmp/stderr.txt" >&2
-  }
-  read -r seconds rss_kb <"$out"
-  rss=$((rss_kb / 1024))
+  fi
 }
 
 mbps() { awk -v b="$1" -v s="$2" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }'; }
@@ -77,12 +84,16 @@ for mb in "${sizes[@]}"; do
   row "$mb" "python3 json.load" "" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
   timed "$quorri" -jspp -oj "$tmp/pretty.json" "$file"
   row "$mb" "Quorri -jspp" "fast" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
-  timed sh -c 'jq . "$1" > "$2"' sh "$file" "$tmp/jq.json"
-  row "$mb" "jq ." "" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
+  if [ -n "$jq" ]; then
+    timed sh -c 'jq . "$1" > "$2"' sh "$file" "$tmp/jq.json"
+    row "$mb" "jq ." "" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
+  fi
   timed "$quorri" -jsm -oj "$tmp/min.json" "$file"
   row "$mb" "Quorri -jsm" "fast" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
-  timed sh -c 'jq -c . "$1" > "$2"' sh "$file" "$tmp/jq.json"
-  row "$mb" "jq -c ." "" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
+  if [ -n "$jq" ]; then
+    timed sh -c 'jq -c . "$1" > "$2"' sh "$file" "$tmp/jq.json"
+    row "$mb" "jq -c ." "" "$seconds" "$(mbps "$bytes" "$seconds")" "$rss"
+  fi
   rm -f "$file" "$tmp"/*.json
 done
 
