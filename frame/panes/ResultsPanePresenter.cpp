@@ -26,7 +26,12 @@ bool IsFixFinding(const LValidateResult& finding) {
 LValidateResultRef LResultsSelection::GetAt(std::uint32_t index) const {
   if (index >= rows_.size()) return {};
   const Row& row = rows_[index];
-  // The set's own GetAt: the set may be a selection too.
+  // A row of the selection's own (the limit notice) names its own findings;
+  // any other set is asked through its GetAt, as it may be a selection too.
+  if (row.set == this) {
+    if (row.index >= findings.size()) return {};
+    return LValidateResultRef::Lent(findings[row.index].get());
+  }
   return row.set->GetAt(row.index);
 }
 
