@@ -40,6 +40,26 @@ bool IsIndex(const std::u16string& segment) {
   return TextToInt64(digits, value);
 }
 
+constexpr uint32_t kNumericTypes = kSchemaTypeInteger | kSchemaTypeNumber;
+
+bool IsItemAlternative(const LJSONSchemaNode* node) {
+  const LJSONSchemaNode* oneOf = node->GetParent();
+  return oneOf && oneOf->GetKeywordGroup() == kSchemaGroupOneOf && oneOf->GetParent() &&
+         oneOf->GetParent()->GetKeywordGroup() == kSchemaGroupItems;
+}
+
+// Adds a type to what `node` describes. Every integer is a number, so in an
+// item alternative integers and fractions meet as "number": an integer would
+// otherwise match an integer and a number alternative of the oneOf both, and
+// the schema would reject the document it was made from.
+void AddTypeFlag(LJSONSchemaNode* node, uint32_t flag) {
+  const uint32_t flags = node->GetTypeFlags();
+  if ((flag & kNumericTypes) && (flags & kNumericTypes & ~flag) && IsItemAlternative(node))
+    node->SetTypeFlags((flags & ~kNumericTypes) | kSchemaTypeNumber);
+  else
+    node->SetTypeFlags(flags | flag);
+}
+
 LJSONSchemaNode* SchemaObjectOf(LJSONSchemaNode* wrapper) {
   if (wrapper && wrapper->IsDocumentRoot() && wrapper->GetChildCount() == 1)
     return wrapper->GetChildren()[0];
@@ -84,6 +104,13 @@ LJSONSchemaNode* FindOrAddItemAlternative(LJSONSchemaNode* items,
   const uint32_t flag = ValueSubtypeToSchemaTypeFlag(value.kind);
   for (LJSONSchemaNode* alternative : oneOf->GetChildren())
     if (alternative->GetTypeFlags() & flag) return alternative;
+  if (flag & kNumericTypes) {
+    for (LJSONSchemaNode* alternative : oneOf->GetChildren()) {
+      if ((alternative->GetTypeFlags() & kNumericTypes) == 0) continue;
+      AddTypeFlag(alternative, flag);
+      return alternative;
+    }
+  }
   return AppendNode(oneOf, NewNode(kSchemaGroupNone, flag, kJSONNodeKindObject));
 }
 
@@ -129,7 +156,7 @@ void MergeInstanceIntoGeneratedSchema(const std::u16string& path,
         property->SetName(name);
         node = AppendNode(properties, std::move(property));
       }
-      if (remaining == 1 && node) node->SetTypeFlags(node->GetTypeFlags() | typeFlag);
+      if (remaining == 1 && node) AddTypeFlag(node, typeFlag);
     }
     return;
   }
@@ -139,9 +166,7 @@ void MergeInstanceIntoGeneratedSchema(const std::u16string& path,
   if (!found) return;
   const uint32_t flags = found->GetTypeFlags();
   if ((flags & kSchemaTypeAny) == 0 && (flags & typeFlag) != 0) return;
-  if (typeFlag == kSchemaTypeArray) {
-    if (!found->GetItemsGroup()) MakeArraySchema(found);
-  } else {
-    found->SetTypeFlags(flags | typeFlag);
-  }
+  // An array gets its items group with its first item: an array never seen
+  // with items has none, as an empty oneOf is no schema at all.
+  AddTypeFlag(found, typeFlag);
 }

@@ -35,6 +35,8 @@ LJSONSchemaNode* MakeArraySchema(LJSONSchemaNode* node);
 
 // The first alternative of the items group's oneOf whose type flags contain
 // the type flag of the value's kind, else a new alternative of exactly that
-// flag appended to the oneOf. Null when the items group has no oneOf group.
+// flag appended to the oneOf. Integers and fractions meet in one alternative
+// of type number, so that the alternatives never overlap. Null when the items
+// group has no oneOf group.
 LJSONSchemaNode* FindOrAddItemAlternative(LJSONSchemaNode* items,
                                           const LJSONInstanceValueInfo& value);

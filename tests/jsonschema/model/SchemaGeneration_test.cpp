@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,20 @@ TEST(SchemaGeneration, MembersInPathOrderWithUnitedTypes) {
 }
 
 TEST(SchemaGeneration, MixedArraysGiveOneAlternativePerItemType) {
-  auto mixed = Generate(uR"([1, 2.5, "a", 3, "b"])");
+  auto mixed = Generate(uR"([1, "a", 3, "b", null])");
   EXPECT_EQ(SchemaOf(mixed)->GetTypeFlags(), kAny | kSchemaTypeArray);
   EXPECT_EQ(AlternativeFlags(SchemaOf(mixed)),
-            (std::vector<uint32_t>{kSchemaTypeInteger, kSchemaTypeNumber, kSchemaTypeString}));
+            (std::vector<uint32_t>{kSchemaTypeInteger, kSchemaTypeString, kSchemaTypeNull}));
+
+  // Integers and fractions share one number alternative, whichever comes
+  // first: an integer would match an integer and a number alternative both.
+  for (const char16_t* numbers : {u"[1, 2.5, \"a\", 3]", u"[2.5, 1, \"a\"]", u"[\"a\", 1, 2.5]"}) {
+    auto wrapper = Generate(numbers);
+    std::vector<uint32_t> flags = AlternativeFlags(SchemaOf(wrapper));
+    std::sort(flags.begin(), flags.end());
+    EXPECT_EQ(flags, (std::vector<uint32_t>{kSchemaTypeString, kSchemaTypeNumber}))
+        << Utf16ToUtf8(numbers);
+  }
 
   auto nested = Generate(uR"([[1, 2]])");
   ASSERT_EQ(AlternativeFlags(SchemaOf(nested)), (std::vector<uint32_t>{kSchemaTypeArray}));
@@ -125,9 +136,18 @@ TEST(SchemaGeneration, MixedArraysGiveOneAlternativePerItemType) {
   ASSERT_EQ(AlternativeFlags(SchemaOf(emptyInner)), (std::vector<uint32_t>{kSchemaTypeArray}));
   EXPECT_EQ(Alternative(SchemaOf(emptyInner), 0)->GetItemsGroup(), nullptr);
 
+  // An array never seen with items has no items group at all: an empty
+  // oneOf would be no schema.
   auto empty = Generate(u"[]");
-  ASSERT_NE(SchemaOf(empty)->GetItemsGroup(), nullptr);
-  EXPECT_TRUE(AlternativeFlags(SchemaOf(empty)).empty());
+  EXPECT_EQ(SchemaOf(empty)->GetTypeFlags(), kAny | kSchemaTypeArray);
+  EXPECT_EQ(SchemaOf(empty)->GetItemsGroup(), nullptr);
+  auto twice = Generate(uR"([{"a": []}, {"a": []}])");
+  LJSONSchemaNode* a = Member(Alternative(SchemaOf(twice), 0), u"a");
+  EXPECT_EQ(a->GetTypeFlags(), kAny | kSchemaTypeArray);
+  EXPECT_EQ(a->GetItemsGroup(), nullptr);
+  auto later = Generate(uR"([{"a": []}, {"a": [true]}])");
+  EXPECT_EQ(AlternativeFlags(Member(Alternative(SchemaOf(later), 0), u"a")),
+            (std::vector<uint32_t>{kSchemaTypeBoolean}));
 
   auto member = Generate(uR"({"e": [], "o": {}})");
   EXPECT_EQ(Member(SchemaOf(member), u"e")->GetTypeFlags(), kAny | kSchemaTypeArray);
