@@ -35,6 +35,37 @@ std::u16string RemoveText(const std::u16string& path) {
   return u"{ \"op\": \"remove\", \"path\": " + Quoted(path) + u" }";
 }
 
+// Whether a child in `group` holds a sub-schema (or a group of them) rather
+// than a value: "default", "examples", "const", "enum", "required" and the
+// "definitions"/"$defs" store describe no item, nor does an unknown member.
+bool HoldsSubSchema(int32_t group) {
+  switch (group) {
+    case kSchemaGroupNone:
+    case kSchemaGroupEnum:
+    case kSchemaGroupRequired:
+    case kSchemaGroupDefinitions:
+    case kSchemaGroupDefault:
+    case kSchemaGroupExamples:
+    case kSchemaGroupConst:
+    case kSchemaGroupVocabulary:
+    case kSchemaGroupDependentRequired:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The only sub-schema child of `node`, or null when it has none or several.
+LJSONSchemaNode* OnlySubSchemaChild(const LJSONSchemaNode* node) {
+  LJSONSchemaNode* only = nullptr;
+  for (LJSONSchemaNode* child : node->GetChildren()) {
+    if (!HoldsSubSchema(child->GetKeywordGroup())) continue;
+    if (only) return nullptr;
+    only = child;
+  }
+  return only;
+}
+
 // A scalar literal: strings in quotes, everything else as written.
 std::u16string ScalarLiteralText(const LJSONSchemaNode* literal) {
   if (literal->GetValueSubtype() == kJSONValueString)
@@ -135,11 +166,12 @@ bool BuildFixOperations(int32_t fixType, const LJSONNode* instance, LJSONSchemaN
       return true;
     }
     case kFixAppendItem: {
-      if (!instance || schemaNode->GetChildCount() != 1) return false;
+      LJSONSchemaNode* itemSchema = OnlySubSchemaChild(schemaNode);
+      if (!instance || !itemSchema) return false;
       fix.targetPointer = fix.instancePointer + u"/" +
                           FormatText(u"%d", static_cast<long long>(instance->GetChildCount()));
       std::u16string value;
-      values.BuildSampleValueText(schemaNode->GetChildren()[0], value);
+      values.BuildSampleValueText(itemSchema, value);
       fix.operations.push_back(AddText(path + u"/-", value));
       return true;
     }

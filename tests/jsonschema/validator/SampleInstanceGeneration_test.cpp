@@ -102,7 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationCase{"EnumAndConstAreRepaired",
                        R"({"type":"object","properties":{"e":{"type":"string","enum":["x","y"]},
                            "c":{"type":"integer","const":3}}})",
-                       R"({"e":S,"c":N})"}),
+                       R"({"e":S,"c":N})"},
+        // Values and stores beside "items" are no item schema: the array is
+        // still filled to meet "minItems".
+        GenerationCase{"ItemBesideDefault",
+                       R"({"type":"array","minItems":1,"items":{"type":"string"},"default":[]})",
+                       "[S]"},
+        GenerationCase{"ItemBesideExamplesAndConst",
+                       R"({"type":"array","items":{"type":"integer"},"examples":[[1]],
+                           "x-note":{"a":1}})",
+                       "[N]"},
+        GenerationCase{"ItemBesideDefinitions",
+                       R"({"type":"array","items":{"$ref":"#/definitions/s"},
+                           "definitions":{"s":{"type":"boolean"}}})",
+                       "[B]"},
+        // Two item schemas leave the choice open: no item is invented.
+        GenerationCase{"ItemsAndContainsGiveNoItem",
+                       R"({"$schema":"http://json-schema.org/draft-07/schema#","type":"array",
+                           "items":{"type":"string"},"contains":{"type":"string"}})",
+                       "[]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SampleGenerationValues, ReferencedDefinitionGivesTheValue) {
