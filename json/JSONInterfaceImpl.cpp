@@ -20,10 +20,13 @@ std::u16string StripQuotes(std::u16string_view view) {
   return std::u16string(StripQuotesView(view));
 }
 
-// An element name from a member name as written in the JSON text.
+// An element name from a member name as written in the JSON text. A colon
+// would make the name's first part a namespace prefix that nothing declares,
+// which no namespace-aware reader accepts, so colons are left out.
 std::u16string ElementName(std::u16string name) {
   int decoded = 0;
   UnescapeJSONString(name, decoded);
+  std::erase(name, u':');
   return MakeXMLElementName(std::u16string_view(name));
 }
 

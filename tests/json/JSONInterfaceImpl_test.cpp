@@ -52,6 +52,10 @@ TEST(JSONToXMLTest, RootArraysAndEmptyContainers) {
   EXPECT_EQ(ToXML(u"{\"list\": [{\"1st value\": 1}], \"a\\u0062\": 2}"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JSON>\n"
             "\t<list>\n\t\t<stvalue>1</stvalue>\n\t</list>\n\t<ab>2</ab>\n</JSON>");
+  // A colon would make an undeclared namespace prefix: names lose theirs.
+  EXPECT_EQ(ToXML(u"{\"p:q\": 1, \"a:b:c\": {\"x:\": 2}, \":\": [3]}"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JSON>\n"
+            "\t<pq>1</pq>\n\t<abc>\n\t\t<x>2</x>\n\t</abc>\n\t<tag>3</tag>\n</JSON>");
 }
 
 TEST(JSONToXMLTest, StringsAreDecodedAndAlwaysWellFormed) {
