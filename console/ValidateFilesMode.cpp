@@ -83,6 +83,9 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   // being held.
   LStreamedFindingLines listing(options.verbose);
   std::vector<LValidatedFile> files;
+  // One XML validator for every document, so that a schema they share is
+  // read once while it does not change.
+  std::unique_ptr<LXercesValidator> xmlValidator;
   for (int i = first; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
@@ -97,15 +100,15 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       file.results = validator.Validate(request);
     } else {
       PrintOut(u"Executing XML validation against schema.");
-      LXercesValidator validator(nullptr);
-      validator.SetSAXMode(true);
-      validator.Initialize(catalog, nullptr, catalogSchemas);
-      validator.findingSink = &listing;
-      if (catalogSchemas) {
-        CacheCatalogGrammars(validator, *catalog);
-        request.reuseCachedGrammars = true;
+      if (!xmlValidator) {
+        xmlValidator = std::make_unique<LXercesValidator>(nullptr);
+        xmlValidator->SetSAXMode(true);
+        xmlValidator->Initialize(catalog, nullptr, catalogSchemas);
+        xmlValidator->findingSink = &listing;
+        if (catalogSchemas) CacheCatalogGrammars(*xmlValidator, *catalog);
       }
-      file.results = validator.Validate(request);
+      request.reuseCachedGrammars = true;
+      file.results = xmlValidator->Validate(request);
     }
     file.listingEnd = listing.Size();
     if (!file.results) continue;

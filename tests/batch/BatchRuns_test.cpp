@@ -76,6 +76,40 @@ TEST(BatchRuns, TheLogIsWrittenAfterTheFirstOfEveryTwentyFiles) {
             events.end());
 }
 
+// With cached schemas each file still gets the grammar of the schema it
+// names: two schemas for the same element, files naming them by turns.
+TEST(BatchRuns, CachedSchemasGiveEachFileItsOwnGrammar) {
+  TempFolder dir;
+  const auto schema = [](const char* type) {
+    return std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                       "<xs:element name='n' type='") +
+           type + "'/></xs:schema>";
+  };
+  WriteWholeFile(dir / "int.xsd", schema("xs:integer"));
+  WriteWholeFile(dir / "bool.xsd", schema("xs:boolean"));
+  for (int i = 0; i < 6; ++i) {
+    const bool integer = i % 2 == 0;
+    WriteWholeFile(dir / ("f" + std::to_string(i) + ".xml"),
+                   std::string("<n xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
+                               "xsi:noNamespaceSchemaLocation='") +
+                       (integer ? "int.xsd'>7" : "bool.xsd'>true") + "</n>");
+  }
+  for (const std::int32_t kind : {kValidatorXercesC, kValidatorXercesCSAX}) {
+    SCOPED_TRACE(kind);
+    LBatchSettings settings;
+    settings.SetLogValid(true);
+    settings.SetCacheGrammars(true);
+    AddUnit<LValidationBatchUnit>(settings, dir.path(), {u"xml"})->validatorKind = kind;
+    RecordingSink sink;
+    RunBatch(settings, sink);
+    ASSERT_EQ(sink.records.size(), 6u);
+    for (const auto& record : sink.records) {
+      EXPECT_TRUE(record->done) << Utf16ToUtf8(record->path);
+      EXPECT_TRUE(record->valid) << Utf16ToUtf8(record->path);
+    }
+  }
+}
+
 TEST(BatchRuns, UnitsThatCannotStartAreReportedAndTheNextOneRuns) {
   TempFolder dir;
   WriteWholeFile(dir / "a.json", "[1]");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "foundation/StringConvert.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/catalog/LXMLCatalog.h"
+#include "xml/validators/CatalogGrammars.h"
 
 namespace {
 
@@ -66,11 +70,12 @@ protected:
   static std::unique_ptr<LXercesValidateResults> Run(LValidatorBase& validator,
                                                      const std::u16string& path,
                                                      const std::u16string& externalSchema = u"",
-                                                     int maximum = 0) {
+                                                     int maximum = 0, bool reuse = false) {
     LValidateRequest request;
     request.path = path;
     request.externalSchema = externalSchema;
     request.maximumFindings = maximum;
+    request.reuseCachedGrammars = reuse;
     auto results = validator.Validate(request);
     return std::unique_ptr<LXercesValidateResults>(
         static_cast<LXercesValidateResults*>(results.release()));
@@ -441,6 +446,144 @@ TEST_F(LXercesValidatorTest, DocumentsCannotReadFilesOrExplode) {
   auto exploded = validator->CheckWellFormed(request);
   EXPECT_FALSE(exploded->wellFormed);
   EXPECT_FALSE(exploded->done);
+}
+
+// Rewrites a file in place (same inode) and gives it the modification time
+// `modified`.
+void Rewrite(const std::u16string& path, const std::string& text,
+             std::filesystem::file_time_type modified) {
+  std::ofstream(Utf16ToUtf8(path), std::ios::binary | std::ios::trunc) << text;
+  std::filesystem::last_write_time(Utf16ToUtf8(path), modified);
+}
+
+// A run that keeps grammars reports, document by document, what reading the
+// schemas again for each one reports: schemas that differ under one
+// location, one schema for two namespaces, locations relative to different
+// folders, a schema with errors, a DOCTYPE, an external schema.
+TEST_F(LXercesValidatorTest, KeptGrammarsGiveTheFindingsOfReadingAgain) {
+  Write("a.xsd", kNumbersSchema);
+  Write("sub/a.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>\n"
+        "  <xs:element name='r'><xs:complexType><xs:sequence>\n"
+        "    <xs:element name='n' type='xs:boolean' maxOccurs='unbounded'/>\n"
+        "  </xs:sequence></xs:complexType></xs:element>\n"
+        "</xs:schema>\n");
+  Write("broken.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r' "
+        "type='undefinedType'/></xs:schema>");
+  Write("t.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:t' "
+        "xmlns:i='urn:i'><xs:import namespace='urn:i' schemaLocation='i.xsd'/>"
+        "<xs:element name='r'><xs:complexType><xs:sequence>"
+        "<xs:element ref='i:n' maxOccurs='unbounded'/></xs:sequence></xs:complexType>"
+        "</xs:element></xs:schema>");
+  Write("i.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:i'>"
+        "<xs:element name='n' type='xs:positiveInteger'/></xs:schema>");
+  const std::u16string external = Write("external.xsd", kNumbersSchema);
+  const std::string xsi = std::string(" xmlns:xsi='") + kXsi + "'";
+  const auto noNamespace = [&](const std::string& location) {
+    return xsi + " xsi:noNamespaceSchemaLocation='" + location + "'";
+  };
+  const std::string typed = "<t:r xmlns:t='urn:t' xmlns:i='urn:i'" + xsi +
+                            " xsi:schemaLocation='urn:t t.xsd'>";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool withExternal;
+  };
+  const Case cases[] = {
+      {"a1.xml", Numbers(noNamespace("a.xsd"), {"1", "2"}), false},
+      {"a2.xml", Numbers(noNamespace("a.xsd"), {"x", "true"}), false},
+      {"sub/a3.xml", Numbers(noNamespace("a.xsd"), {"1", "true"}), false},
+      {"a4.xml", Numbers(noNamespace("sub/a.xsd"), {"1", "true"}), false},
+      {"a5.xml", Numbers(noNamespace("a.xsd"), {"3", "false"}), false},
+      {"t1.xml", typed + "<i:n>1</i:n><i:n>0</i:n></t:r>", false},
+      {"t2.xml", typed + "<i:n>5</i:n></t:r>", false},
+      {"broken1.xml", Numbers(noNamespace("broken.xsd"), {"1"}), false},
+      {"broken2.xml", Numbers(noNamespace("broken.xsd"), {"1"}), false},
+      {"doctype.xml",
+       "<!DOCTYPE r [<!ATTLIST r extra CDATA #IMPLIED>]>" +
+           Numbers(noNamespace("a.xsd") + " extra='1'", {"4"}),
+       false},
+      {"e1.xml", Numbers("", {"1"}), true},
+      {"e2.xml", Numbers("", {"one"}), true},
+      {"a6.xml", Numbers(noNamespace("a.xsd"), {"-1", "x"}), false},
+  };
+  std::vector<std::u16string> paths;
+  for (const Case& c : cases) paths.push_back(Write(c.name, c.text));
+  for (bool sax : {true, false}) {
+    auto keeping = MakeValidator(sax);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name) + (sax ? " SAX" : " DOM") + " pass " +
+                     std::to_string(pass));
+        const std::u16string schema = cases[i].withExternal ? external : u"";
+        auto kept = Run(*keeping, paths[i], schema, 0, true);
+        auto again = Run(*MakeValidator(sax), paths[i], schema);
+        ASSERT_TRUE(kept && again);
+        EXPECT_EQ(kept->done, again->done);
+        EXPECT_EQ(kept->valid, again->valid);
+        EXPECT_EQ(Utf16ToUtf8(kept->general), Utf16ToUtf8(again->general));
+        EXPECT_EQ(Describe(kept->findings), Describe(again->findings));
+      }
+    }
+  }
+}
+
+// The grammar of a schema is read once and kept while the file stays as it
+// was; a schema changed on disk is read again.
+TEST_F(LXercesValidatorTest, KeptGrammarIsReadAgainWhenItsFileChanges) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  std::string strings = kNumbersSchema;
+  strings.replace(strings.find("xs:integer"), 10, "xs:string ");
+  const std::u16string doc = Write("doc.xml", Numbers("", {"text"}));
+  const auto modified = std::filesystem::last_write_time(Utf16ToUtf8(schema));
+  for (bool sax : {true, false}) {
+    SCOPED_TRACE(sax ? "SAX" : "DOM");
+    Rewrite(schema, kNumbersSchema, modified);
+    auto validator = MakeValidator(sax);
+    EXPECT_EQ(Errors(*Run(*validator, doc, schema, 0, true)), 1);
+    // Same inode, size and time: the kept grammar stands for the file.
+    Rewrite(schema, strings, modified);
+    EXPECT_EQ(Errors(*Run(*validator, doc, schema, 0, true)), 1);
+    // Without keeping, every run reads the file.
+    EXPECT_TRUE(Run(*validator, doc, schema)->valid);
+    // A new modification time says the file changed.
+    Rewrite(schema, kNumbersSchema, modified);
+    EXPECT_EQ(Errors(*Run(*validator, doc, schema, 0, true)), 1);
+    Rewrite(schema, strings, modified + std::chrono::seconds(2));
+    EXPECT_TRUE(Run(*validator, doc, schema, 0, true)->valid);
+  }
+}
+
+// With the catalog's schemas cached, a catalog entry wins over the location
+// a document names for the same namespace, also in runs that keep grammars.
+TEST_F(LXercesValidatorTest, CatalogGrammarWinsOverKeptGrammars) {
+  const std::u16string inCatalog =
+      Write("c.xsd",
+            "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:c'>"
+            "<xs:element name='r' type='xs:integer'/></xs:schema>");
+  Write("other.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:c'>"
+        "<xs:element name='r' type='xs:string'/></xs:schema>");
+  LXMLCatalog catalog;
+  catalog.ChangeUserEntries([&](LXMLCatalogEntryList& list) {
+    AddXMLCatalogURIEntry(list, u"urn:c", inCatalog, true);
+  });
+  const std::u16string doc =
+      Write("doc.xml", std::string("<r xmlns='urn:c' xmlns:xsi='") + kXsi +
+                           "' xsi:schemaLocation='urn:c other.xsd'>text</r>");
+  auto validator = MakeValidator(true, &catalog, true);
+  CacheCatalogGrammars(*validator, catalog);
+  for (int run = 0; run < 2; ++run) {
+    auto results = Run(*validator, doc, u"", 0, true);
+    EXPECT_TRUE(results->done);
+    EXPECT_EQ(Errors(*results), 1);
+  }
+  // Without the catalog the document's own location counts.
+  auto plain = MakeValidator(true);
+  for (int run = 0; run < 2; ++run) EXPECT_TRUE(Run(*plain, doc, u"", 0, true)->valid);
 }
 
 }  // namespace

@@ -126,8 +126,26 @@ void LXercesXMLEntityResolver::BeginParse(std::u16string_view documentTypeSystem
 }
 
 
+void LXercesXMLEntityResolver::RecordSchemaFile(const XMLResourceIdentifier& resource,
+                                                const std::u16string& path) {
+  if (!record) return;
+  if (resource.getResourceIdentifierType() == XMLResourceIdentifier::SchemaGrammar)
+    record->documentSchemaLocations.push_back(Text(resource.getSystemId()));
+  platform::FileIdentity identity;
+  if (path.empty() || !platform::ReadFileIdentity(Utf16ToUtf8(path), identity)) {
+    record->onlyLocalFiles = false;
+    return;
+  }
+  record->schemaFiles.emplace_back(path, identity);
+}
+
+void LXercesXMLEntityResolver::RecordOtherSource() {
+  if (record) record->onlyLocalFiles = false;
+}
+
 InputSource* LXercesXMLEntityResolver::Refuse(const XMLResourceIdentifier& resource,
                                               const std::u16string& message) {
+  RecordOtherSource();
   if (errorHandler_) {
     if (const Locator* where = resource.getLocator()) {
       errorHandler_->error(SAXParseException(message.c_str(), *where));
@@ -181,6 +199,7 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
       // findings inside it name it rather than the document that asked for it.
       source->SetSystemId(requested);
       if (entity) readLocalEntity_ = true;
+      RecordOtherSource();
       return source;
     }
   }
@@ -189,6 +208,7 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
 
   // What the library would read itself.
   if (IsNetworkLocation(systemId, baseURI)) {
+    RecordOtherSource();
     if (entity)
       return Refuse(*resource, FormatText(kEntityNotFetched, EscapeHTMLText(systemId)));
     if (readLocalEntity_)
@@ -202,7 +222,11 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
   if (!IsReadableAsXMLFile(localPath, unreadable))
     return Refuse(*resource, EscapeHTMLText(unreadable));
   if (entity) readLocalEntity_ = true;
-  if (!schema) return nullptr;
+  if (!schema) {
+    RecordOtherSource();
+    return nullptr;
+  }
+  RecordSchemaFile(*resource, localPath);
   std::u16string refusal;
   InputSource* checked = CheckSchemaDocument(*resource, localPath, errorHandler_, refusal);
   if (!refusal.empty()) return Refuse(*resource, refusal);
@@ -233,8 +257,13 @@ InputSource* LXercesXMLEntityResolver::ResolveFromCatalog(const XMLResourceIdent
     const bool made = baseURI.empty() ? XMLURL::parse(location.c_str(), url)
                                       : url.setURL(baseURI.c_str(), location.c_str(), url);
     std::u16string unreadable;
-    if (!IsReadableAsXMLFile(LocalPathOfSystemId(location, baseURI), unreadable))
+    const std::u16string localPath = LocalPathOfSystemId(location, baseURI);
+    if (!IsReadableAsXMLFile(localPath, unreadable))
       return Refuse(resource, EscapeHTMLText(unreadable));
+    if (IsSchemaResource(resource) && !IsNetworkLocation(location, baseURI))
+      RecordSchemaFile(resource, localPath);
+    else
+      RecordOtherSource();
     if (made && !url.isRelative()) return new URLInputSource(url);
     const std::u16string file = ReplaceAll(location, u"%20", u" ");
     if (baseURI.empty()) return new LocalFileInputSource(file.c_str());

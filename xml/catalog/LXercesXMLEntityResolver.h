@@ -18,11 +18,28 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
+#include "platform/FileIdentity.h"
+
 class LDocumentLoader;
 class LXMLCatalog;
+
+// What one parse read through the resolver, for a caller that keeps what the
+// parse loaded and has to know when that is out of date.
+struct LXMLReadRecord {
+  // Local files read as schemas (locations, imports, includes, redefines),
+  // each with its identity when it was resolved.
+  std::vector<std::pair<std::u16string, platform::FileIdentity>> schemaFiles;
+  // Schema locations the parsed document named, as written.
+  std::vector<std::u16string> documentSchemaLocations;
+  // False once anything came from elsewhere than a local file that could be
+  // looked at: an open document, the network, an entity, a refusal.
+  bool onlyLocalFiles = true;
+};
 
 class LXercesXMLEntityResolver : public xercesc::XMLEntityResolver {
 public:
@@ -37,6 +54,8 @@ public:
 
   LDocumentLoader* documentLoader = nullptr;  // lent; may be null
   LXMLCatalog* catalog = nullptr;             // lent; may be null
+  // When set (lent), every resolution of the parses is noted in it.
+  LXMLReadRecord* record = nullptr;
 
 private:
   // The location the catalog maps the resource's namespace to, or null.
@@ -44,6 +63,9 @@ private:
                                            const std::u16string& baseURI);
   xercesc::InputSource* Refuse(const xercesc::XMLResourceIdentifier& resource,
                                const std::u16string& message);
+  // Notes a schema read from the local file `path` in the record.
+  void RecordSchemaFile(const xercesc::XMLResourceIdentifier& resource, const std::u16string& path);
+  void RecordOtherSource();
 
   std::u16string documentTypeSystemId_;
   xercesc::ErrorHandler* errorHandler_ = nullptr;

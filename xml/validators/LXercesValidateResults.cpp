@@ -46,7 +46,10 @@ void SAXQuorriErrorHandler::Report(const SAXParseException& exception, std::int3
   if (const XMLCh* systemId = exception.getSystemId(); systemId && *systemId) {
     std::u16string normalized = systemId;
     NormalizeFolderPath(normalized, true);
-    if (normalized != normalizedPath_) finding->file = systemId;
+    if (normalized != normalizedPath_) {
+      finding->file = systemId;
+      ++results_.findingsElsewhere;
+    }
   }
   finding->SetDescription(exception.getMessage());
   results_.AddFinding(std::move(finding));

@@ -66,6 +66,9 @@ public:
 
   // Findings the SAX handler did not keep because the maximum was reached.
   std::int32_t droppedFindings = 0;
+  // Kept findings that name another file than the document (a schema, an
+  // entity).
+  std::int32_t findingsElsewhere = 0;
 
   SAXQuorriErrorHandler saxHandler{*this};
   DOMQuorriErrorHandler domHandler{*this};

@@ -1,5 +1,6 @@
 #include "xml/validators/LXercesValidator.h"
 
+#include <algorithm>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -11,9 +12,12 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/schema/SchemaGrammar.hpp>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "platform/FileIdentity.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/parsers/LXMLInfo.h"
 #include "xml/parsers/XMLInputFiles.h"
@@ -154,8 +158,9 @@ bool LXercesValidator::Initialize(LXMLCatalog* xmlCatalog, LDocumentLoader* load
   entityResolver_.catalog = xmlCatalog;
   catalog = xmlCatalog;
   try {
-    if ((CatalogHasEntries() || grammarCaching) && !grammarPool_) {
-      grammarPool_ = std::make_unique<LXercesGrammarPool>();
+    if (!grammarPool_) grammarPool_ = std::make_unique<LXercesGrammarPool>();
+    if ((CatalogHasEntries() || grammarCaching) && !ownPool_) {
+      ownPool_ = true;
       SeedGrammarPool();
     }
     domImplementation_ = DOMImplementationRegistry::getDOMImplementation(u"LS");
@@ -247,15 +252,141 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
       }
       AddMessage(*results, kCatalogMode);
     }
+    const GrammarKey key = KeyOfGrammars(request, info, infoRead);
     if (saxMode_)
-      RunSAXRoad(request, info, text, *results);
+      RunSAXRoad(request, info, text, key, *results);
     else
-      RunDOMRoad(request, info, text, *results);
+      RunDOMRoad(request, info, text, key, *results);
   }
   if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
   NoteDroppedFindings(*results);
   results->valid = results->done && results->GetErrorCount() == 0;
   return results;
+}
+
+LXercesValidator::GrammarKey LXercesValidator::KeyOfGrammars(const LValidateRequest& request,
+                                                             const LXMLInfo& info,
+                                                             bool infoRead) const {
+  GrammarKey key;
+  // A DOCTYPE brings a grammar and entities of the document's own.
+  if (!ReuseCachedGrammars(request) || !infoRead || info.hasDoctype || !grammarPool_) return key;
+  const bool hints =
+      !info.schemaLocationValues.empty() || !info.noNamespaceSchemaLocationValues.empty();
+  if (request.externalSchema.empty() && !hints) return key;
+  std::u16string& text = key.text;
+  text = u"external\n" + request.externalSchema;
+  if (!request.externalSchema.empty())
+    key.locations.push_back(SchemaLocationItem(request.externalSchema));
+  // The parser reads pairs of namespace and location.
+  for (const std::u16string& value : info.schemaLocationValues) {
+    text += u"\nlocations\n" + value;
+    bool location = false;
+    std::size_t at = 0;
+    while ((at = value.find_first_not_of(u" \t\r\n", at)) != std::u16string::npos) {
+      const std::size_t end = std::min(value.find_first_of(u" \t\r\n", at), value.size());
+      if (location) key.locations.push_back(value.substr(at, end - at));
+      location = !location;
+      at = end;
+    }
+  }
+  for (const std::u16string& value : info.noNamespaceSchemaLocationValues) {
+    text += u"\nno-namespace\n" + value;
+    key.locations.push_back(value);
+  }
+  // Relative locations are found from the document's folder.
+  if (hints || IsRelativePath(request.externalSchema)) {
+    std::u16string folder;
+    SplitPathFileAndFolder(request.path, folder);
+    text += u"\nfolder\n" + folder;
+  }
+  return key;
+}
+
+bool LXercesValidator::IsCurrent(const LRunGrammarSet& set) const {
+  if (catalog) {
+    if (set.userCatalog != std::shared_ptr<const void>(catalog->GetUserEntries()) ||
+        set.standardCatalog != std::shared_ptr<const void>(catalog->GetStandardEntries()) ||
+        set.standardSchemasFolder != catalog->GetStandardSchemasFolder())
+      return false;
+  } else if (set.userCatalog || set.standardCatalog) {
+    return false;
+  }
+  for (const auto& [path, identity] : set.files) {
+    platform::FileIdentity now;
+    if (!platform::ReadFileIdentity(Utf16ToUtf8(path), now) || !(now == identity)) return false;
+    // A schema opened in the editor since is read from there.
+    std::u16string text, error;
+    if (documentLoader &&
+        documentLoader->LoadDocument(path, text, error, kOpenDocumentsOnly, kNoSizeLimit))
+      return false;
+  }
+  return true;
+}
+
+// The parser remembers the grammars it took from the pool from one parse to
+// the next; a parse that uses kept grammars must see only those of its set,
+// and no later parse may see a set that is gone. The library forgets them
+// when its cached grammars are reset, which here leaves the pool as it is.
+template <class Parser>
+void LXercesValidator::ForgetGrammarsTaken(Parser& parser) {
+  grammarPool_->keepOnClear = true;
+  parser.resetCachedGrammarPool();
+  grammarPool_->keepOnClear = false;
+}
+
+template <class Parser>
+void LXercesValidator::BeginKeptGrammars(Parser& parser, const GrammarKey& key,
+                                         bool ownGrammars) {
+  keptGrammarsInParse_ = false;
+  if (key.text.empty() || !grammarPool_) return;
+  LRunGrammarSet* set = grammarPool_->FindRunSet(key.text);
+  if (set && !IsCurrent(*set)) {
+    grammarPool_->DropRunSet(set);
+    set = nullptr;
+  }
+  if (!set) {
+    fillingSet_ = std::make_unique<LRunGrammarSet>();
+    fillingSet_->key = key.text;
+    if (catalog) {
+      fillingSet_->userCatalog = catalog->GetUserEntries();
+      fillingSet_->standardCatalog = catalog->GetStandardEntries();
+      fillingSet_->standardSchemasFolder = catalog->GetStandardSchemasFolder();
+    }
+    readRecord_ = LXMLReadRecord();
+    entityResolver_.record = &readRecord_;
+  }
+  ForgetGrammarsTaken(parser);
+  grammarPool_->BeginRunParse(set ? set : fillingSet_.get(), !set, ownGrammars);
+  parser.useCachedGrammarInParse(true);
+  parser.cacheGrammarFromParse(!set);
+  keptGrammarsInParse_ = true;
+}
+
+template <class Parser>
+void LXercesValidator::EndKeptGrammars(Parser& parser, const GrammarKey& key,
+                                       const LXercesValidateResults& results) {
+  if (!keptGrammarsInParse_) return;
+  keptGrammarsInParse_ = false;
+  grammarPool_->EndRunParse();
+  ForgetGrammarsTaken(parser);
+  parser.cacheGrammarFromParse(false);
+  entityResolver_.record = nullptr;
+  if (!fillingSet_) return;
+  // Kept only when reading the schemas again would report nothing either,
+  // everything read came from files whose identity is known, and no schema
+  // was read for a location deeper in the document (another document with
+  // the same key need not name it).
+  bool keep = results.done && results.droppedFindings == 0 && results.findingsElsewhere == 0 &&
+              readRecord_.onlyLocalFiles && !fillingSet_->grammars.empty();
+  for (const std::u16string& location : readRecord_.documentSchemaLocations)
+    if (std::find(key.locations.begin(), key.locations.end(), location) == key.locations.end())
+      keep = false;
+  if (keep) {
+    fillingSet_->files = std::move(readRecord_.schemaFiles);
+    grammarPool_->KeepRunSet(std::move(fillingSet_));
+  } else {
+    grammarPool_->DiscardRunSet(std::move(fillingSet_));
+  }
 }
 
 template <class Parser>
@@ -270,9 +401,21 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
     return false;
   }
 
-  LXMLInfo schemaInfo;
-  const bool schemaRead = ReadXMLInfo(nullptr, request.externalSchema, schemaInfo, nullptr, true);
-  const bool hasTargetNamespace = schemaRead && !schemaInfo.targetNamespace.empty();
+  // A run that keeps grammars reads the schema's root again only when the
+  // file changed.
+  platform::FileIdentity identity;
+  const bool known = ReuseCachedGrammars(request) && !PathIsURL(request.externalSchema) &&
+                     platform::ReadFileIdentity(Utf16ToUtf8(request.externalSchema), identity);
+  if (!known || request.externalSchema != externalSchemaPath_ ||
+      !(identity == externalSchemaIdentity_)) {
+    LXMLInfo schemaInfo;
+    externalSchemaRead_ = ReadXMLInfo(nullptr, request.externalSchema, schemaInfo, nullptr, true);
+    externalSchemaNamespace_ = schemaInfo.targetNamespace;
+    externalSchemaPath_ = known ? request.externalSchema : std::u16string();
+    externalSchemaIdentity_ = identity;
+  }
+  const bool schemaRead = externalSchemaRead_;
+  const bool hasTargetNamespace = schemaRead && !externalSchemaNamespace_.empty();
   if (hasTargetNamespace && !info.noNamespaceSchemaLocationValues.empty()) {
     results.done = false;
     results.general = std::u16string(kTargetNamespaceMismatch);
@@ -280,7 +423,7 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
   }
   const std::u16string location = SchemaLocationItem(request.externalSchema);
   if (!info.schemaLocationValues.empty() || hasTargetNamespace) {
-    std::u16string space = schemaInfo.targetNamespace;
+    std::u16string space = externalSchemaNamespace_;
     if (!hasTargetNamespace) {
       const std::u16string& first = info.schemaLocationValues.front();
       const std::size_t blank = first.find(u' ');
@@ -294,13 +437,16 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
 }
 
 void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
-                                  const LStringInputSource* text, LXercesValidateResults& results) {
+                                  const LStringInputSource* text, const GrammarKey& key,
+                                  LXercesValidateResults& results) {
   XercesDOMParser& parser = *domParser_;
-  parser.useCachedGrammarInParse(CatalogHasEntries() && ReuseCachedGrammars(request));
+  const bool catalogGrammars = CatalogHasEntries() && ReuseCachedGrammars(request);
+  parser.useCachedGrammarInParse(catalogGrammars);
   parser.setErrorHandler(&results.saxHandler);
   parser.resetDocumentPool();
   if (ApplyExternalSchema(parser, request, info, results)) {
     entityResolver_.BeginParse(info.doctypeSystemId, &results.saxHandler);
+    BeginKeptGrammars(parser, key, catalogGrammars);
     results.done = ParseCatching(
         results, request.path,
         [&] {
@@ -313,6 +459,7 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
           }
         },
         u"");
+    EndKeptGrammars(parser, key, results);
     entityResolver_.EndParse();
   }
   parser.setErrorHandler(nullptr);
@@ -321,12 +468,15 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
 }
 
 void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInfo& info,
-                                  const LStringInputSource* text, LXercesValidateResults& results) {
+                                  const LStringInputSource* text, const GrammarKey& key,
+                                  LXercesValidateResults& results) {
   SAXParser& parser = *saxParser_;
-  parser.useCachedGrammarInParse(CatalogHasEntries() && ReuseCachedGrammars(request));
+  const bool catalogGrammars = CatalogHasEntries() && ReuseCachedGrammars(request);
+  parser.useCachedGrammarInParse(catalogGrammars);
   parser.setErrorHandler(&results.saxHandler);
   if (ApplyExternalSchema(parser, request, info, results)) {
     entityResolver_.BeginParse(info.doctypeSystemId, &results.saxHandler);
+    BeginKeptGrammars(parser, key, catalogGrammars);
     results.done = ParseCatching(
         results, request.path,
         [&] {
@@ -339,6 +489,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
           }
         },
         u"Xerces ");
+    EndKeptGrammars(parser, key, results);
     entityResolver_.EndParse();
     if (!ReuseCachedGrammars(request)) parser.resetCachedGrammarPool();
   }
@@ -452,24 +603,26 @@ void LXercesValidator::ClearGrammarCache() {
 }
 
 Grammar* LXercesValidator::RetrieveGrammar(const char16_t* namespaceURI) {
-  if (!grammarPool_) return nullptr;
+  if (!ownPool_) return nullptr;
   URIGrammarDescription description(namespaceURI ? namespaceURI : u"");
   return grammarPool_->retrieveGrammar(&description);
 }
 
 XSModel* LXercesValidator::GetXSModel() {
-  if (!grammarPool_) return nullptr;
+  if (!ownPool_) return nullptr;
   bool changed = false;
   return grammarPool_->getXSModel(changed);
 }
 
 XMLStringPool* LXercesValidator::GetURIStringPool() {
-  return grammarPool_ ? grammarPool_->getURIStringPool() : nullptr;
+  return ownPool_ ? grammarPool_->getURIStringPool() : nullptr;
 }
 
 void LXercesValidator::ReleaseDOMParser() {
   if (domParser_) domParser_->resetDocumentPool();
   domParser_.reset();
   saxParser_.reset();
+  fillingSet_.reset();
   grammarPool_.reset();
+  ownPool_ = false;
 }

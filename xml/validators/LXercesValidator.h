@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/psvi/XSModel.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
@@ -40,6 +41,15 @@ public:
 
   // Makes the parsers (and, with a non-empty catalog or with caching, the
   // grammar pool). True when the DOM implementation and both parsers exist.
+  //
+  // Runs with the request's reuse-cached-grammars flag keep the schema
+  // grammars they read for documents without DOCTYPE, by what names them
+  // (the external schema, the root's schema locations and the folder they
+  // are relative to), and later such runs use them instead of reading the
+  // schemas again, while every file read for them is unchanged (same device,
+  // inode, size and modification time) and the catalog is the same. Only
+  // grammars whose reading reported nothing are kept, so the findings are
+  // those of reading them again.
   bool Initialize(LXMLCatalog* catalog, LDocumentLoader* loader, bool grammarCaching) override;
   // Full schema validation on both parsers; Initialize calls it.
   void EnableGrammarCaching() override;
@@ -79,18 +89,51 @@ public:
       u"urn:tesloom:grammar-pool-placeholder";
 
 private:
+  // What names the schemas of a document, for keeping the grammars read for
+  // it: empty text when they are not kept.
+  struct GrammarKey {
+    std::u16string text;
+    // The locations the document and the request name, as the parser sees them.
+    std::vector<std::u16string> locations;
+  };
+  GrammarKey KeyOfGrammars(const LValidateRequest& request, const LXMLInfo& info,
+                           bool infoRead) const;
+  bool IsCurrent(const LRunGrammarSet& set) const;
+  template <class Parser>
+  void ForgetGrammarsTaken(Parser& parser);
+  template <class Parser>
+  void BeginKeptGrammars(Parser& parser, const GrammarKey& key, bool ownGrammars);
+  template <class Parser>
+  void EndKeptGrammars(Parser& parser, const GrammarKey& key,
+                       const LXercesValidateResults& results);
+
   template <class Parser>
   bool ApplyExternalSchema(Parser& parser, const LValidateRequest& request, const LXMLInfo& info,
                            LXercesValidateResults& results);
   void RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
-                  const LStringInputSource* text, LXercesValidateResults& results);
+                  const LStringInputSource* text, const GrammarKey& key,
+                  LXercesValidateResults& results);
   void RunSAXRoad(const LValidateRequest& request, const LXMLInfo& info,
-                  const LStringInputSource* text, LXercesValidateResults& results);
+                  const LStringInputSource* text, const GrammarKey& key,
+                  LXercesValidateResults& results);
   bool CatalogHasEntries() const;
   void SeedGrammarPool();
 
   xercesc::DOMImplementation* domImplementation_ = nullptr;
+  // Made for every validator, for the grammars its runs keep; it also
+  // serves as the pool of cached grammars only once `ownPool_` is set.
   std::unique_ptr<LXercesGrammarPool> grammarPool_;  // outlives the parsers that use it
+  bool ownPool_ = false;
+  // The set the current parse fills, the reads it notes, and whether a
+  // parse uses kept grammars.
+  std::unique_ptr<LRunGrammarSet> fillingSet_;
+  LXMLReadRecord readRecord_;
+  bool keptGrammarsInParse_ = false;
+  // The root facts of the last external schema read, by its identity.
+  std::u16string externalSchemaPath_;
+  platform::FileIdentity externalSchemaIdentity_;
+  bool externalSchemaRead_ = false;
+  std::u16string externalSchemaNamespace_;
   std::unique_ptr<xercesc::XercesDOMParser> domParser_;
   std::unique_ptr<xercesc::SAXParser> saxParser_;
   bool saxMode_ = false;
