@@ -198,9 +198,8 @@ void LXercesValidator::EnableGrammarCaching() {
 }
 
 std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequest& request) {
-  if (!domImplementation_ ||
-      !(saxMode_ ? static_cast<bool>(saxParser_) : static_cast<bool>(domParser_)))
-    return nullptr;
+  // Both roads parse with the SAX parser.
+  if (!domImplementation_ || !saxParser_ || (!saxMode_ && !domParser_)) return nullptr;
   auto results = NewResults(request, findingSink);
 
   // The text to read: the validator's own source, else the request's text.
@@ -439,11 +438,14 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
 void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
                                   const LStringInputSource* text, const GrammarKey& key,
                                   LXercesValidateResults& results) {
-  XercesDOMParser& parser = *domParser_;
+  // Nothing of the road needs the document's tree: its findings come from
+  // the same scanner and handler, so it parses with the SAX parser, which
+  // builds none, and keeps its own texts.
+  domParser_->resetDocumentPool();
+  SAXParser& parser = *saxParser_;
   const bool catalogGrammars = CatalogHasEntries() && ReuseCachedGrammars(request);
   parser.useCachedGrammarInParse(catalogGrammars);
   parser.setErrorHandler(&results.saxHandler);
-  parser.resetDocumentPool();
   if (ApplyExternalSchema(parser, request, info, results)) {
     entityResolver_.BeginParse(info.doctypeSystemId, &results.saxHandler);
     BeginKeptGrammars(parser, key, catalogGrammars);
@@ -463,7 +465,6 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
     entityResolver_.EndParse();
   }
   parser.setErrorHandler(nullptr);
-  parser.resetDocumentPool();
   if (!ReuseCachedGrammars(request)) parser.resetCachedGrammarPool();
 }
 
