@@ -55,7 +55,7 @@ void LBatchRunBase::Send(LValidateResults& results) {
   if (output_) {
     output_->OutputResults(results);
     const std::u16string logPath = settings_ ? settings_->GetLogPath() : std::u16string();
-    if (!logPath.empty() && fileCount_ % kLogWritePeriod == 0) output_->Finish(logPath);
+    if (!logPath.empty() && fileCount_ % kLogWritePeriod == 0) output_->WriteProgress(logPath);
   }
   ++fileCount_;
 }

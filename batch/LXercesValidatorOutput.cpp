@@ -291,3 +291,10 @@ bool LXercesValidatorOutput::Finish(const std::u16string& logPath) {
   if (marker) currentUnit_->removeChild(marker)->release();
   return writeError_.empty();
 }
+
+bool LXercesValidatorOutput::WriteProgress(const std::u16string& logPath) {
+  const auto now = std::chrono::steady_clock::now();
+  if (lastProgressWrite_ && now - *lastProgressWrite_ < progressPeriod_) return true;
+  lastProgressWrite_ = now;
+  return Finish(logPath);
+}

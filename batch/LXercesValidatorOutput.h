@@ -5,6 +5,8 @@
 // its report document. In streaming mode every "file" and "error" element is
 // written to a part file of its unit at once instead of being kept.
 
+#include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -36,10 +38,17 @@ public:
   bool BeginBatchUnit(const LBatchUnit& unit) override;
   // Writes the whole document to `logPath` (replacing the file in one step),
   // with an empty "file" element closing the current unit. The batch run
-  // calls it every 20 files, so the text of what earlier calls wrote is kept
-  // and only what was added since is serialized (see LogText). False, with
-  // the reason in GetWriteError(), when the log was not written.
+  // writes the log out while it grows (WriteProgress), so the text of what
+  // earlier calls wrote is kept and only what was added since is serialized
+  // (see LogText). False, with the reason in GetWriteError(), when the log
+  // was not written.
   bool Finish(const std::u16string& logPath) override;
+  // Finish while the batch goes on, but at most once per progress period
+  // (the first call always writes): each write replaces the whole file and
+  // flushes it to disk, so an interrupted run leaves the last complete log,
+  // at most a period old, and a long batch spends its time on its files.
+  bool WriteProgress(const std::u16string& logPath) override;
+  void SetProgressPeriod(std::chrono::milliseconds period) { progressPeriod_ = period; }
 
   // The text Finish writes: the document serialized, from the kept texts of
   // finished units and of the current unit's earlier children where the
@@ -73,6 +82,8 @@ private:
   // so results of an earlier run never mix into the new log.
   std::set<std::u16string> partFilesStarted_;
   std::u16string writeError_;
+  std::chrono::milliseconds progressPeriod_{1000};
+  std::optional<std::chrono::steady_clock::time_point> lastProgressWrite_;
 
   // What earlier calls of LogText serialized: the root's children up to
   // `keptUnitsEnd_` (level 1), and the children of `keptUnit_` up to

@@ -21,6 +21,10 @@ public:
   // Ends the output, writing it to `logPath` where the sink writes a file.
   // False when the log could not be written; the base has nothing to end.
   virtual bool Finish(const std::u16string& /*logPath*/) { return true; }
+  // Writes the output so far to `logPath` while a batch goes on; a sink may
+  // leave out calls that come too soon after its last write. The base
+  // finishes each time.
+  virtual bool WriteProgress(const std::u16string& logPath) { return Finish(logPath); }
 
   bool omitTime = false;      // no "time" on "file" elements
   bool isoTime = false;       // "%Y-%m-%dT%H:%M:%S" instead of "%c"

@@ -6,7 +6,14 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "batch/LBatchUnit.h"
 #include "batch/ResultLogXML.h"
@@ -288,4 +295,74 @@ TEST_F(ResultLog, PeriodicLogKeepsWhatEarlierWritesSerialized) {
   EXPECT_NE(text.find("first.json"), std::string::npos) << text;
   EXPECT_EQ(text.find("changed.json"), std::string::npos) << text;
   EXPECT_NE(text.find("third.json"), std::string::npos) << text;
+}
+
+// Progress writes come at most once per period; the first one and Finish
+// always write.
+TEST_F(ResultLog, ProgressIsWrittenOncePerPeriod) {
+  LXercesValidatorOutput output(document_);
+  output.SetRootElement(root_);
+  output.SetProgressPeriod(std::chrono::hours(1));
+  auto unit = Unit(u"/data", u"");
+  output.BeginBatchUnit(*unit);
+  const std::string logPath = (temp_ / "progress.xml").string();
+  output.OutputResults(*Results(u"/data/first.json", true));
+  ASSERT_TRUE(output.WriteProgress(Utf8ToUtf16(logPath)));
+  output.OutputResults(*Results(u"/data/second.json", true));
+  ASSERT_TRUE(output.WriteProgress(Utf8ToUtf16(logPath)));
+  std::string text = testsupport::ReadWholeFile(logPath);
+  EXPECT_NE(text.find("first.json"), std::string::npos) << text;
+  EXPECT_EQ(text.find("second.json"), std::string::npos) << text;
+  ASSERT_TRUE(output.Finish(Utf8ToUtf16(logPath)));
+  text = testsupport::ReadWholeFile(logPath);
+  EXPECT_NE(text.find("second.json"), std::string::npos) << text;
+}
+
+// A batch killed while it writes its log leaves the last log it wrote:
+// well-formed, each file complete, from the first file on.
+TEST_F(ResultLog, PeriodicLogSurvivesAKill) {
+  const std::string logPath = (temp_ / "killed.xml").string();
+  for (const int delayMs : {0, 40, 150}) {
+    SCOPED_TRACE(delayMs);
+    std::filesystem::remove(logPath);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Writes after every file until it is killed, with findings that make
+      // the log grow quickly.
+      LXercesValidatorOutput output(document_);
+      output.SetRootElement(root_);
+      output.SetProgressPeriod(std::chrono::milliseconds(0));
+      auto unit = Unit(u"/data", u"");
+      output.BeginBatchUnit(*unit);
+      for (int i = 0;; ++i) {
+        auto results = Results(u"/data/f" + Utf8ToUtf16(std::to_string(i)) + u".json", false);
+        for (int k = 0; k < 20; ++k) AddFinding(*results, kValidateResultError, u"bad <value>");
+        output.OutputResults(*results);
+        output.WriteProgress(Utf8ToUtf16(logPath));
+      }
+    }
+    for (int wait = 0; wait < 2000 && !std::filesystem::exists(logPath); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    XercesDOMParser parser;
+    DOMDocument* log = Parse(parser, testsupport::ReadWholeFile(logPath));
+    ASSERT_NE(log, nullptr);
+    DOMElement* unit = Child(log->getDocumentElement(), u"batch_unit");
+    ASSERT_NE(unit, nullptr);
+    int files = 0;
+    for (DOMElement* file = Child(unit, u"file"); file && file->hasAttribute(u"path");
+         file = Child(unit, u"file", files)) {
+      EXPECT_EQ(Attribute(file, u"path"), "/data/f" + std::to_string(files) + ".json");
+      DOMElement* findings = Child(file, u"results");
+      EXPECT_TRUE(findings && Child(findings, u"result", 19));
+      ++files;
+    }
+    EXPECT_GE(files, 1);
+  }
 }
