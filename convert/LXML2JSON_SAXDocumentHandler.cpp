@@ -64,11 +64,11 @@ InputSource* LXML2JSON_SAXDocumentHandler::resolveEntity(const XMLCh* const publ
   return source;
 }
 
-std::u16string LXML2JSON_SAXDocumentHandler::Indent(std::int32_t depth) const {
-  std::u16string text;
-  if (settings_.MinifyOutput) return text;
-  for (std::int32_t i = 0; i < depth; ++i) text += indentUnit_;
-  return text;
+std::u16string_view LXML2JSON_SAXDocumentHandler::Indent(std::int32_t depth) const {
+  if (settings_.MinifyOutput || depth <= 0 || indentUnit_.empty()) return {};
+  const std::size_t length = static_cast<std::size_t>(depth) * indentUnit_.size();
+  while (indentRun_.size() < length) indentRun_ += indentUnit_;
+  return std::u16string_view(indentRun_).substr(0, length);
 }
 
 std::u16string LXML2JSON_SAXDocumentHandler::ElementName(const XMLCh* localname,
@@ -200,30 +200,46 @@ void LXML2JSON_SAXDocumentHandler::AddTextValue(std::u16string_view text, bool i
     target = value.get();
     parent.children.push_back(std::move(value));
   }
-  target->value += EscapeXML2JSONText(isAttribute || preserveWhitespace ? text : trimmed);
+  AppendEscapedXML2JSONText(target->value, isAttribute || preserveWhitespace ? text : trimmed);
   parent.hasValue = true;
 }
 
 void LXML2JSON_SAXDocumentHandler::WriteSimple(LXML2JSONNode& node) {
-  std::u16string text;
-  if (!node.runMember) text += u"\"" + node.name + u"\":" + sp_;
+  std::u16string& text = scratch_;
+  text.clear();
+  if (!node.runMember) {
+    text += u'"';
+    text += node.name;
+    text += u"\":";
+    text += sp_;
+  }
   if (node.children.empty()) {
     text += u"\"\"";
   } else {
     const LXML2JSONNode& value = *node.children.front();
-    if (value.kind == LXML2JSONNode::kString)
-      text += u"\"" + value.value + u"\"";
-    else
+    if (value.kind == LXML2JSONNode::kString) {
+      text += u'"';
       text += value.value;
+      text += u'"';
+    } else {
+      text += value.value;
+    }
   }
   node.ownText.AppendString(text);
   node.writtenLength += text.size() * sizeof(char16_t);
 }
 
 void LXML2JSON_SAXDocumentHandler::WriteComplexHead(LXML2JSONNode& node, std::int32_t depth) {
-  std::u16string head = Indent(depth);
-  if (!node.runMember) head += u"\"" + node.name + u"\":" + nl_ + Indent(depth);
-  head += node.hasValue ? u"[" : u"{";
+  std::u16string& head = scratch_;
+  head.assign(Indent(depth));
+  if (!node.runMember) {
+    head += u'"';
+    head += node.name;
+    head += u"\":";
+    head += nl_;
+    head += Indent(depth);
+  }
+  head += node.hasValue ? u'[' : u'{';
   head += nl_;
   node.ownText.AppendString(head);
   node.headLength = node.ownText.GetTotalSize();
@@ -240,7 +256,11 @@ void LXML2JSON_SAXDocumentHandler::WriteNode(LXML2JSONNode& node, std::int32_t d
   WriteChildren(node, depth, partial);
   MoveChunkText(node.ownText, node.childrenText);
   if (!partial) {
-    node.ownText.AppendString(nl_ + Indent(depth) + (node.hasValue ? u"]" : u"}"));
+    std::u16string& tail = scratch_;
+    tail.assign(nl_);
+    tail += Indent(depth);
+    tail += node.hasValue ? u']' : u'}';
+    node.ownText.AppendString(tail);
   }
   node.writtenLength += node.ownText.GetTotalSize() - before;
 }
@@ -248,9 +268,10 @@ void LXML2JSON_SAXDocumentHandler::WriteNode(LXML2JSONNode& node, std::int32_t d
 void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int32_t depth,
                                                  bool partial) {
   (void)partial;
-  const std::u16string indent = Indent(depth + 1);
+  const std::u16string_view indent = Indent(depth + 1);
   const bool inArray = parent.complex && parent.hasValue;
-  std::u16string piece;
+  std::u16string& piece = piece_;
+  piece.clear();
   auto flush = [&] {
     if (!piece.empty()) parent.childrenText.AppendString(piece);
     piece.clear();
@@ -261,7 +282,8 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
     if (child.written) continue;
     const std::size_t index = parent.releasedChildren + j;
     if (runOpen && child.startsRun) {
-      piece += sp_ + u"]";
+      piece += sp_;
+      piece += u']';
       runOpen = false;
     }
     if (index > 0) {
@@ -270,32 +292,49 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
     }
     if (child.runMember && !runOpen) {
       runOpen = true;
-      const std::u16string lineBreak = nl_ + indent;
-      if (!lineBreak.empty()) {
+      const std::size_t lineBreak = nl_.size() + indent.size();
+      if (lineBreak > 0) {
         // Where the parent's own text will hold this break once the children
         // text is moved into it.
         const std::uint64_t offset = parent.ownText.GetTotalSize() +
                                      parent.childrenText.GetTotalSize() +
                                      piece.size() * sizeof(char16_t);
-        parent.runBreaks.emplace_back(offset, lineBreak.size() * sizeof(char16_t));
-        piece += lineBreak;
+        parent.runBreaks.emplace_back(offset, lineBreak * sizeof(char16_t));
+        piece += nl_;
+        piece += indent;
       }
-      piece += inArray ? u"[" + sp_ : u"\"" + child.name + u"\":" + sp_ + u"[" + sp_;
+      if (!inArray) {
+        piece += u'"';
+        piece += child.name;
+        piece += u"\":";
+        piece += sp_;
+      }
+      piece += u'[';
+      piece += sp_;
     } else if (!child.runMember && !child.complex) {
       piece += indent;
     }
     if (child.IsValue()) {
-      if (child.kind == LXML2JSONNode::kString)
-        piece += u"\"" + child.value + u"\"";
-      else
+      if (child.kind == LXML2JSONNode::kString) {
+        piece += u'"';
         piece += child.value;
+        piece += u'"';
+      } else {
+        piece += child.value;
+      }
     } else {
       const bool wrap = inArray && !runOpen;
-      if (wrap) piece += u"{" + sp_;
+      if (wrap) {
+        piece += u'{';
+        piece += sp_;
+      }
       flush();
       MergeWhenLong(child.ownText);
       MoveChunkText(parent.childrenText, child.ownText);
-      if (wrap) piece += sp_ + u"}";
+      if (wrap) {
+        piece += sp_;
+        piece += u'}';
+      }
     }
     child.written = true;
     // A child taken over by its parent is never written again (a rewrite of
@@ -304,7 +343,10 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
     child.releasedChildren = 0;
     child.childrenText.Clear();
   }
-  if (runOpen) piece += sp_ + u"]";
+  if (runOpen) {
+    piece += sp_;
+    piece += u']';
+  }
   flush();
   // The last child stays listed: the next sibling compares its name with it,
   // and text may join it.
@@ -329,8 +371,9 @@ void LXML2JSON_SAXDocumentHandler::RewriteAsRunMember(LXML2JSONNode& node, std::
   // run.
   LMemChunkBuffer rewritten;
   rewritten.SetChunkSize(kNodeChunkBytes);
-  std::u16string head = Indent(depth);
-  head += node.hasValue ? u"[" : u"{";
+  std::u16string& head = scratch_;
+  head.assign(Indent(depth));
+  head += node.hasValue ? u'[' : u'{';
   head += nl_;
   rewritten.AppendString(head);
   const std::uint64_t newHead = rewritten.GetTotalSize();

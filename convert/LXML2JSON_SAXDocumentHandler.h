@@ -112,7 +112,9 @@ private:
   void RewriteAsRunMember(LXML2JSONNode& node, std::int32_t depth);
   void WriteSimple(LXML2JSONNode& node);
   void WriteComplexHead(LXML2JSONNode& node, std::int32_t depth);
-  std::u16string Indent(std::int32_t depth) const;
+  // The blanks of `depth` levels, cut from one prepared run; valid until the
+  // next call for a deeper level.
+  std::u16string_view Indent(std::int32_t depth) const;
 
   LMemChunkBuffer& output_;
   const LXML2JSONSettings& settings_;
@@ -120,8 +122,12 @@ private:
   LXML2JSONCallbacks* callbacks_;
   std::int32_t depth_ = 0;
   std::u16string indentUnit_;
+  mutable std::u16string indentRun_;
   std::u16string nl_;
   std::u16string sp_;
+  // Texts being put together, kept so that their room is reused.
+  std::u16string scratch_;
+  std::u16string piece_;
   std::unique_ptr<LXML2JSONNode> root_;
   std::vector<LXML2JSONNode*> stack_;
   std::u16string pendingText_;

@@ -118,3 +118,13 @@ std::u16string EscapeXML2JSONText(std::u16string_view text) {
   }
   return out;
 }
+
+void AppendEscapedXML2JSONText(std::u16string& out, std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c < 0x20 || c == u'\\' || c == u'"' || c == u'&') {
+      out += EscapeXML2JSONText(text);
+      return;
+    }
+  }
+  out += text;
+}

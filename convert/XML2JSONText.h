@@ -21,6 +21,9 @@ bool IsXML2JSONNumber(std::u16string_view text);
 // above U+10FFFF stays as written; backspace, form feed, CR, LF and tab become
 // \b \f \r \n \t and every other character below U+0020 a \u escape.
 std::u16string EscapeXML2JSONText(std::u16string_view text);
+// Appends EscapeXML2JSONText(text) to `out`; a text that needs none of it is
+// appended as it is.
+void AppendEscapedXML2JSONText(std::u16string& out, std::u16string_view text);
 
 // Space, tab, LF and CR: the white space the converter trims and skips.
 inline bool IsXML2JSONSpace(char16_t c) {
