@@ -1,8 +1,8 @@
 // A batch over many small XML files: a well-formed unit and an XML Schema
-// validation unit, each with an XML log written out every 20 files as the
-// batch runs (run_batch_bench.sh).
-//   batch_run_bench generate <folder> <count>   writes count files and "schema.xsd"
-//   batch_run_bench run <folder> <log.xml>      runs both units over the folder
+// validation unit (cached schemas on), each with an XML log written out as
+// the batch runs (run_batch_bench.sh).
+//   batch_run_bench generate <folder> <count>        writes count files and "schema.xsd"
+//   batch_run_bench run <folder> <log.xml> [wf|xsd]  runs both units, or one, over the folder
 // Prints seconds per unit and the peak resident memory.
 
 #include <chrono>
@@ -51,6 +51,7 @@ double RunUnit(std::unique_ptr<LBatchUnit> unit, const std::u16string& logPath) 
   output.SetRootElement(root);
   LBatchSettings settings;
   settings.SetLogPath(logPath);
+  settings.SetCacheGrammars(true);
   settings.AddBatchUnit(std::move(unit));
   LTaskEngine engine;
   LBatchValidation validation(&engine);
@@ -63,7 +64,7 @@ double RunUnit(std::unique_ptr<LBatchUnit> unit, const std::u16string& logPath) 
   return seconds;
 }
 
-int Run(const std::string& folder, const std::string& log) {
+int Run(const std::string& folder, const std::string& log, const std::string& which) {
   xercesc::XMLPlatformUtils::Initialize();
   const std::u16string logPath = Utf8ToUtf16(log);
   auto folderSettings = [&] {
@@ -71,15 +72,20 @@ int Run(const std::string& folder, const std::string& log) {
     settings->path = Utf8ToUtf16(folder);
     return settings;
   };
-  auto wellFormed = std::make_unique<LWellFormedBatchUnit>();
-  wellFormed->folderSettings = folderSettings();
-  wellFormed->AddFileExtension(u"xml");
-  const double wf = RunUnit(std::move(wellFormed), logPath);
-  auto validation = std::make_unique<LValidationBatchUnit>();
-  validation->folderSettings = folderSettings();
-  validation->AddFileExtension(u"xml");
-  validation->SetExternalSchema(Utf8ToUtf16(folder + "/schema.xsd"));
-  const double xsd = RunUnit(std::move(validation), logPath);
+  double wf = 0, xsd = 0;
+  if (which != "xsd") {
+    auto wellFormed = std::make_unique<LWellFormedBatchUnit>();
+    wellFormed->folderSettings = folderSettings();
+    wellFormed->AddFileExtension(u"xml");
+    wf = RunUnit(std::move(wellFormed), logPath);
+  }
+  if (which != "wf") {
+    auto validation = std::make_unique<LValidationBatchUnit>();
+    validation->folderSettings = folderSettings();
+    validation->AddFileExtension(u"xml");
+    validation->SetExternalSchema(Utf8ToUtf16(folder + "/schema.xsd"));
+    xsd = RunUnit(std::move(validation), logPath);
+  }
   std::printf("well-formed unit: %.2f s, XSD unit: %.2f s, peak RSS %ld MB\n", wf, xsd,
               PeakRssKilobytes() / 1024);
   xercesc::XMLPlatformUtils::Terminate();
@@ -91,7 +97,9 @@ int Run(const std::string& folder, const std::string& log) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "generate" && argc == 4) return Generate(argv[2], std::stoi(argv[3]));
-  if (mode == "run" && argc == 4) return Run(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: batch_run_bench generate <folder> <count> | run <folder> <log>\n");
+  if (mode == "run" && (argc == 4 || argc == 5))
+    return Run(argv[2], argv[3], argc == 5 ? argv[4] : "");
+  std::fprintf(stderr,
+               "usage: batch_run_bench generate <folder> <count> | run <folder> <log> [wf|xsd]\n");
   return 2;
 }
