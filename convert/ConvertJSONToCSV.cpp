@@ -4,8 +4,10 @@
 
 #include "convert/ConvertedFileWriter.h"
 #include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONParseCall.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -52,14 +54,18 @@ bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSett
                               std::u16string_view targetPath, LValidateResults& results,
                               LCSVOutputFromJSONCallbackInterface* progress, bool* writeFailed) {
   if (writeFailed) *writeFailed = false;
-  if (!PathExists(inputPath)) {
+  // Only a regular file is read: a FIFO would block the run and a device
+  // such as /dev/zero would be read for ever.
+  platform::InputFile probe;
+  if (!probe.Open(Utf16ToUtf8(inputPath))) {
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultError;
-    finding->description =
-        FormatText(u"Unable to open %s", EscapeHTMLText(std::u16string(inputPath)).c_str());
+    finding->description = FormatText(
+        u"Unable to open %s", EscapeHTMLText(Utf8ToUtf16(probe.ErrorText())).c_str());
     results.AddFinding(std::move(finding));
     return false;
   }
+  probe.Close();
   const TextEncoding encoding =
       settings.encoding == kEncodingNotSet ? kEncodingUtf8 : settings.encoding;
   LConvertedFileWriter writer(encoding, encoding == kEncodingUtf16);

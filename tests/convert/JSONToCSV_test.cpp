@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -230,6 +231,33 @@ TEST_F(JSONToCSVFiles, EncodingsAndCharactersTheyCannotHold) {
   EXPECT_FALSE(
       ConvertJSONFileToCSVFile(Path16("none.json"), Settings(u"", {}), Path16("o.csv"), missing));
   EXPECT_FALSE(std::filesystem::exists(PathOf("o.csv")));
+}
+
+// Only a regular file is read: a FIFO without a writer would block the run
+// and /dev/zero would be read for ever. Each refusal says why, at once, and
+// leaves no output.
+TEST_F(JSONToCSVFiles, InputsThatAreNoRegularFileAreRefused) {
+  std::filesystem::create_directory(PathOf("folder"));
+  ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {PathOf("none.json"), "No such file or directory"},
+      {PathOf("folder"), "Is a directory"},
+      {PathOf("fifo"), "Not a regular file."},
+      {"/dev/zero", "Not a regular file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LValidateResults results;
+    EXPECT_FALSE(ConvertJSONFileToCSVFile(Utf8ToUtf16(c.path), Settings(u"", {u"/a"}),
+                                          Path16("o.csv"), results));
+    ASSERT_EQ(results.GetCount(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(results.findings[0]->description),
+              "Unable to open " + c.path + ": " + c.reason);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("o.csv")));
+  }
 }
 
 TEST(JSON2CSVSettings, ConfigurationFileReadsBack) {
