@@ -74,9 +74,15 @@ LXML2PrettyPrint_SAXDocumentHandler::LXML2PrettyPrint_SAXDocumentHandler(
 LXML2PrettyPrint_SAXDocumentHandler::~LXML2PrettyPrint_SAXDocumentHandler() = default;
 
 void LXML2PrettyPrint_SAXDocumentHandler::SetDocumentTypeDeclaration(
-    std::u16string_view declaration) {
-  if (!document_ || declaration.empty()) return;
-  AddTextNode(std::u16string(declaration) + u"\n", true, false, *document_);
+    std::u16string_view declaration, std::size_t markupBefore) {
+  documentType_ = declaration;
+  markupBeforeDocumentType_ = markupBefore;
+}
+
+void LXML2PrettyPrint_SAXDocumentHandler::WritePendingDocumentType() {
+  if (documentType_.empty() || !document_) return;
+  AddTextNode(documentType_ + u"\n", true, false, *document_);
+  documentType_.clear();
 }
 
 InputSource* LXML2PrettyPrint_SAXDocumentHandler::resolveEntity(const XMLCh* const publicId,
@@ -119,6 +125,8 @@ void LXML2PrettyPrint_SAXDocumentHandler::AddTextNode(std::u16string_view text, 
 void LXML2PrettyPrint_SAXDocumentHandler::AddMarkupNode(std::int32_t kind, std::u16string name,
                                                         std::u16string_view text) {
   if (stack_.empty()) return;
+  if (stack_.size() == 1 && prologMarkup_++ == markupBeforeDocumentType_)
+    WritePendingDocumentType();
   auto node = std::make_unique<LXML2PrettyPrintNode>();
   node->kind = kind;
   node->name = std::move(name);
@@ -150,6 +158,7 @@ void LXML2PrettyPrint_SAXDocumentHandler::startElement(const XMLCh* const,
     AddTextNode(Text(attrs.getValue(i)), true, false, *attribute);
     element->children.push_back(std::move(attribute));
   }
+  if (stack_.size() == 1) WritePendingDocumentType();
   LXML2PrettyPrintNode& parent = *stack_.back();
   parent.hasElements = true;
   if (stack_.size() == 1 || parent.children.size() > kEarlyWriteChildCount) {

@@ -7,8 +7,10 @@
 //
 // Text is never indented or re-wrapped: an element whose content is shorter
 // than 40 characters stays on one line, longer text starts on the line after
-// the start tag. The output begins with a fixed UTF-8 declaration, then the
-// source's document type declaration when it had one.
+// the start tag. The output begins with a fixed UTF-8 declaration; the
+// source's document type declaration is written only when the caller hands
+// it over (the references written back need its declarations), in its
+// place among the prolog's comments and processing instructions.
 
 #include <cstdint>
 #include <memory>
@@ -78,9 +80,10 @@ public:
   ~LXML2PrettyPrint_SAXDocumentHandler() override;
 
   // Writes `declaration` (the source's document type declaration, as
-  // written) on its own line after the XML declaration. Called before the
-  // parse.
-  void SetDocumentTypeDeclaration(std::u16string_view declaration);
+  // written) on its own line after the first `markupBefore` comments and
+  // processing instructions of the prolog, where the source has it. Called
+  // before the parse; without it the document type is not written.
+  void SetDocumentTypeDeclaration(std::u16string_view declaration, std::size_t markupBefore);
 
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override;
@@ -112,6 +115,8 @@ private:
   void WriteNode(LXML2PrettyPrintNode& node, LMemChunkBuffer& target, std::int32_t level,
                  bool partial, bool isLast);
   std::u16string Indent(std::int32_t level) const;
+  // Lists the document type declaration under the document node, once.
+  void WritePendingDocumentType();
 
   LMemChunkBuffer& output_;
   const LXML2PrettyPrintSettings& settings_;
@@ -122,6 +127,10 @@ private:
   std::u16string nl_;
   std::unique_ptr<LXML2PrettyPrintNode> document_;
   std::vector<LXML2PrettyPrintNode*> stack_;
+  // The document type declaration still to be written, and where.
+  std::u16string documentType_;
+  std::size_t markupBeforeDocumentType_ = 0;
+  std::size_t prologMarkup_ = 0;
 };
 
 // Forwards character data (with its CDATA marking) and comments to the

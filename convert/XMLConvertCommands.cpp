@@ -125,10 +125,22 @@ bool PrettyPrintXMLWithSAX(const LStringInputSource* source, std::u16string_view
   } catch (const OutOfMemoryException&) {
     return false;
   }
-  // The printer writes its own declaration; the source's document type
-  // declaration is kept so that references to its entities stay declared.
-  handler->SetDocumentTypeDeclaration(source ? FindDocumentTypeDeclaration(source->GetText())
-                                             : ReadDocumentTypeDeclaration(path));
+  // The printer writes its own declaration and no document type, except
+  // where the references it writes back as written need it: references to
+  // entities other than the predefined ones, and character references where
+  // attribute-list declarations may give attributes a type that normalizes
+  // their values.
+  std::size_t markupBefore = 0;
+  const std::u16string doctype = source
+                                     ? FindDocumentTypeDeclaration(source->GetText(), &markupBefore)
+                                     : ReadDocumentTypeDeclaration(path, &markupBefore);
+  if (!doctype.empty()) {
+    const LReferencesFound found =
+        source ? FindReferences(source->GetText()) : FindFileReferences(path);
+    if (found.declaredEntities ||
+        (found.characters && doctype.find(u"<!ATTLIST") != std::u16string::npos))
+      handler->SetDocumentTypeDeclaration(doctype, markupBefore);
+  }
   const bool ok = RunParse(*reader, source, path, *results);
   reader.reset();
   return ok;

@@ -88,18 +88,114 @@ std::u16string DecodeHead(const std::string& bytes) {
   return std::u16string();
 }
 
+// Follows the text one code unit at a time: after "&", a name up to ";"
+// or a character reference. What is no name ends the look (a "&" in a
+// comment or a CDATA section).
+class ReferenceScan {
+public:
+  // True once both kinds were seen: nothing more to learn.
+  bool Add(char32_t unit) {
+    if (!inReference_) {
+      if (unit == u'&') {
+        inReference_ = true;
+        name_.clear();
+      }
+      return false;
+    }
+    if (unit == u'#' && name_.empty()) {
+      found.characters = true;
+      inReference_ = false;
+    } else if (unit == u';') {
+      inReference_ = false;
+      if (!name_.empty() && name_ != u"lt" && name_ != u"gt" && name_ != u"amp" &&
+          name_ != u"apos" && name_ != u"quot")
+        found.declaredEntities = true;
+    } else if (!IsNameUnit(unit)) {
+      inReference_ = false;
+    } else if (name_.size() < 5) {
+      // Past the longest predefined name only the length counts.
+      name_ += static_cast<char16_t>(unit);
+    }
+    return found.declaredEntities && found.characters;
+  }
+
+  LReferencesFound found;
+
+private:
+  static bool IsNameUnit(char32_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u':' || c == u'.' || c == u'-' || c >= 0x80;
+  }
+
+  bool inReference_ = false;
+  std::u16string name_;
+};
+
 }  // namespace
 
-std::u16string FindDocumentTypeDeclaration(std::u16string_view text) {
+LReferencesFound FindReferences(std::u16string_view text) {
+  ReferenceScan scan;
+  for (char16_t c : text) {
+    if (scan.Add(c)) break;
+  }
+  return scan.found;
+}
+
+LReferencesFound FindFileReferences(std::u16string_view path) {
+  const LReferencesFound unknown{true, true};
+  platform::InputFile file;
+  if (!file.Open(Utf16ToUtf8(path))) return unknown;
+  constexpr std::size_t kBlockBytes = 1 << 20;
+  std::string block(kBlockBytes, '\0');
+  ReferenceScan scan;
+  // 0: 8-bit units; 1: 16-bit little-endian; 2: 16-bit big-endian.
+  int width = -1;
+  int pending = -1;  // the first byte of a 16-bit unit cut by the block's end
+  std::uint64_t offset = 0;
+  for (;;) {
+    const long long got = file.ReadAt(offset, block.data(), block.size());
+    if (got < 0) return unknown;
+    if (got == 0) return scan.found;
+    const auto* data = reinterpret_cast<const unsigned char*>(block.data());
+    const std::size_t size = static_cast<std::size_t>(got);
+    if (width < 0) {
+      width = 0;
+      if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] != 0 && data[1] == 0)))
+        width = 1;
+      else if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || data[0] == 0))
+        width = 2;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      bool done = false;
+      if (width == 0) {
+        done = scan.Add(data[i]);
+      } else if (pending < 0) {
+        pending = data[i];
+      } else {
+        const unsigned first = static_cast<unsigned>(pending);
+        done = scan.Add(width == 1 ? (data[i] << 8) | first : (first << 8) | data[i]);
+        pending = -1;
+      }
+      if (done) return scan.found;
+    }
+    offset += size;
+  }
+}
+
+std::u16string FindDocumentTypeDeclaration(std::u16string_view text, std::size_t* markupBefore) {
   std::size_t at = 0;
   if (text.starts_with(u"\xFEFF")) at = 1;
+  const std::size_t start = at;
+  std::size_t markup = 0;
+  if (markupBefore) *markupBefore = 0;
   while (at != std::u16string_view::npos && at < text.size()) {
     if (IsBlank(text[at])) {
       ++at;
     } else if (text.substr(at).starts_with(u"<!--")) {
       at = After(text, at + 4, u"-->");
+      ++markup;
     } else if (text.substr(at).starts_with(u"<!DOCTYPE")) {
-      const std::size_t start = at;
+      const std::size_t declaration = at;
       at += 9;
       while (at < text.size() && text[at] != u'>') {
         if (text[at] == u'"' || text[at] == u'\'')
@@ -111,9 +207,14 @@ std::u16string FindDocumentTypeDeclaration(std::u16string_view text) {
         if (at == std::u16string_view::npos) return std::u16string();
       }
       if (at >= text.size()) return std::u16string();
-      return std::u16string(text.substr(start, at + 1 - start));
+      if (markupBefore) *markupBefore = markup;
+      return std::u16string(text.substr(declaration, at + 1 - declaration));
     } else if (text.substr(at).starts_with(u"<?")) {
+      // The XML declaration is no processing instruction.
+      const bool xmlDeclaration = at == start && text.substr(at).starts_with(u"<?xml") &&
+                                  at + 5 < text.size() && IsBlank(text[at + 5]);
       at = After(text, at + 2, u"?>");
+      if (!xmlDeclaration) ++markup;
     } else {
       break;
     }
@@ -121,7 +222,8 @@ std::u16string FindDocumentTypeDeclaration(std::u16string_view text) {
   return std::u16string();
 }
 
-std::u16string ReadDocumentTypeDeclaration(std::u16string_view path) {
+std::u16string ReadDocumentTypeDeclaration(std::u16string_view path, std::size_t* markupBefore) {
+  if (markupBefore) *markupBefore = 0;
   platform::InputFile file;
   if (!file.Open(Utf16ToUtf8(path))) return std::u16string();
   std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kHeadBytes)),
@@ -133,5 +235,5 @@ std::u16string ReadDocumentTypeDeclaration(std::u16string_view path) {
     filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);
-  return FindDocumentTypeDeclaration(DecodeHead(bytes));
+  return FindDocumentTypeDeclaration(DecodeHead(bytes), markupBefore);
 }
