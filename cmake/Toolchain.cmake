@@ -61,6 +61,38 @@ function(tesloom_test_paths target)
     TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
+# Adds a test program of the windowed program, run in its own virtual X server
+# (scripts/xvfb-test.sh). With SHARDS above 1 the program's tests are split
+# into that many ctest tests (GoogleTest's sharding), each with a server of
+# its own, so that a long program runs side by side with itself. They are
+# among the longest tests: a high cost makes ctest start them first.
+#   tesloom_add_window_test(<name> <program> [SHARDS <n>] [TIMEOUT <seconds>]
+#                           [ENVIRONMENT <var=value>...] [ARGS <argument>...])
+function(tesloom_add_window_test name program)
+  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "ENVIRONMENT;ARGS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 660)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(test ${name})
+    set(environment ${ARG_ENVIRONMENT})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}_${index})
+      list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${test}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${program}> ${ARG_ARGS})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST 500)
+    if(environment)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
+endfunction()
+
 # Adds one GoogleTest program made of the *_test.cpp files of the calling folder;
 # PROPERTIES are test properties for every test of the program.
 #   tesloom_add_tests(<target> LINKS <targets>... [PROPERTIES <name> <value>...])
