@@ -7,7 +7,6 @@ run_batch_bench.sh.
 """
 import os
 import subprocess
-import sys
 import time
 
 
@@ -41,11 +40,11 @@ def table(rows):
             path = None
             if isinstance(command, tuple):
                 command, path = command
-            seconds, rss, code, err = run_one(command, path)
-            note = "" if code == 0 else f" (exit {code}: {err.decode(errors='replace').strip()[-200:]})"
+            seconds, rss, code, _ = run_one(command, path)
+            # Invalid files give a failing exit status on purpose.
+            note = "" if code == 0 else f" (exit {code})"
             results.append((seconds, rss, note))
         (s1, m1, n1), (s2, m2, n2) = results
         lines.append(f"| {label} | {s1:.2f} s, {m1:.0f} MB{n1} | {peer_label}: {s2:.2f} s, "
                      f"{m2:.0f} MB{n2} | {s2 / s1:.2f}x | {m1 / max(m2, 1):.2f} |")
-        print(lines[-1], file=sys.stderr, flush=True)
     print("\n".join(lines))
