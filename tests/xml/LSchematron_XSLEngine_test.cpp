@@ -18,6 +18,7 @@
 #include <xercesc/dom/DOMImplementation.hpp>
 
 #include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
 #include "tests/xml/XMLTestSupport.h"
 #include "xml/parsers/LXMLInfo.h"
 
@@ -392,6 +393,107 @@ TEST_F(SchematronTest, WhatStandsAtTheCompiledNameIsNeverUsedWrittenOrDeleted) {
   }
 }
 
+// Schemas whose meaning the compiled stylesheet could not keep are refused
+// before anything is compiled, each error with its file, line and name.
+TEST_F(SchematronTest, SchemaErrorsAreFoundBeforeCompiling) {
+  const std::string open = "<schema xmlns='http://purl.oclc.org/dsdl/schematron'>\n";
+  const std::string close = "</schema>\n";
+  Write("parts/rules.sch",
+        "<pattern xmlns='http://purl.oclc.org/dsdl/schematron' id='p'>\n"
+        "<rule abstract='true' id='named'><assert test='@name'>n</assert></rule>\n"
+        "<rule context='b'><let name='v' value='1'/>\n<let name='v' value='2'/></rule>\n"
+        "</pattern>\n");
+  struct Case {
+    const char* name;
+    std::string body;
+    // The errors expected, each as "<file> <line>: <text in the description>".
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"lets of one name in different rules and a rule let shadowing a schema let",
+       "<let name='v' value='1'/>\n"
+       "<pattern><rule context='a'><let name='w' value='1'/></rule>\n"
+       "<rule context='b'><let name='w' value='2'/><let name='v' value='3'/></rule></pattern>\n",
+       {}},
+      {"two lets in one rule",
+       "<pattern><rule context='a'>\n<let name='x' value='1'/>\n<let name='x' value='2'/>\n"
+       "</rule></pattern>\n",
+       {"rules.sch 4: Duplicate let \"x\": the variable is declared on line 3 already"}},
+      {"a schema let and a phase let",
+       "<let name='limit' value='1'/>\n<phase id='ph'>\n<let name='limit' value='2'/></phase>\n"
+       "<pattern id='q'><rule context='a'/></pattern>\n",
+       {"rules.sch 4: Duplicate let \"limit\""}},
+      {"lets of two patterns, and of two phases that never meet",
+       "<phase id='a'><let name='k' value='1'/></phase><phase id='b'><let name='k' value='2'/>"
+       "</phase>\n<pattern><let name='m' value='1'/></pattern>\n"
+       "<pattern><let name='m' value='2'/></pattern>\n",
+       {"rules.sch 4: Duplicate let \"m\""}},
+      {"extends an abstract rule of the same pattern, and of another one",
+       "<pattern id='one'><rule abstract='true' id='base'><assert test='a'>a</assert></rule>\n"
+       "<rule context='x'><extends rule='base'/></rule></pattern>\n"
+       "<pattern id='two'><rule context='y'>\n<extends rule='base'/></rule></pattern>\n",
+       {"rules.sch 5: The rule extends \"base\", which is not an abstract rule of the same "
+        "pattern"}},
+      {"extends a rule that is not abstract",
+       "<pattern><rule context='z' id='plain'/><rule context='y'>\n<extends rule='plain'/>"
+       "</rule></pattern>\n",
+       {"rules.sch 3: The rule extends \"plain\", which is not an abstract rule"}},
+      {"extends a rule nobody defines",
+       "<pattern><rule context='y'><extends rule='&lt;ghost&gt;'/></rule></pattern>\n",
+       {"rules.sch 2: The rule extends \"&lt;ghost&gt;\", which is not found"}},
+      {"an abstract rule that comes in by inclusion counts as the pattern's",
+       "<pattern><include href='parts/rules.sch#named'/>\n<rule context='y'>"
+       "<extends rule='named'/></rule></pattern>\n",
+       {}},
+      {"errors of an included file name that file",
+       "<include href='parts/rules.sch'/>\n",
+       {"parts/rules.sch 4: Duplicate let \"v\""}},
+      {"subordinate documents",
+       "<pattern id='sub' documents='doc(\"a.xml\")'>\n<rule context='/'/></pattern>\n",
+       {"rules.sch 2: The pattern \"sub\" names subordinate documents (documents=\"doc(&quot;a.xml&quot;)\"): "
+        "subordinate documents are not supported."}},
+  };
+  for (const Case& c : cases) {
+    schema = Write("rules.sch", open + c.body + close);
+    engine.calls.clear();
+    auto results = MakeValidator(false)->Validate([&] {
+      LValidateRequest request;
+      request.path = instance;
+      return request;
+    }());
+    ASSERT_TRUE(results) << c.name;
+    // Schema errors are the findings with a file; the engine's canned report
+    // has none.
+    std::vector<std::string> errors;
+    for (const auto& f : results->findings) {
+      if (f->file.empty()) continue;
+      EXPECT_EQ(f->kind, kValidateResultError) << c.name;
+      const std::string file = Utf16ToUtf8(f->file).substr(root_.size() + 1);
+      std::string text = Utf16ToUtf8(f->description);
+      // Only as much of the text as the case names.
+      for (const std::string& expected : c.errors) {
+        const std::size_t colon = expected.find(": ");
+        const std::string wanted = expected.substr(colon + 2);
+        if (text.rfind(wanted, 0) == 0) text = wanted;
+      }
+      errors.push_back(file + " " + std::to_string(f->line) + ": " + text);
+    }
+    EXPECT_EQ(errors, c.errors) << c.name;
+    if (c.errors.empty()) {
+      EXPECT_TRUE(results->done) << c.name << ": " << Utf16ToUtf8(results->general);
+      continue;
+    }
+    // Nothing was compiled or applied, and the run says why.
+    EXPECT_TRUE(engine.calls.empty()) << c.name;
+    EXPECT_FALSE(results->done) << c.name;
+    EXPECT_FALSE(results->valid) << c.name;
+    EXPECT_EQ(results->general, u"Unable to transform Schematron schema to XSL!\n" +
+                                    FormatText(u"The Schematron schema has %u error(s).",
+                                               c.errors.size()))
+        << c.name;
+  }
+}
+
 TEST_F(SchematronTest, PlainOutputBecomesErrorsSeparatedAsTheSettingSays) {
   LSchematron_XSLEngine validator(&engine, &settings);
   struct Case {
@@ -448,15 +550,44 @@ TEST(SVRLResults, FlagsDecideTheKindAndOnlyErrorsCount) {
   EXPECT_EQ(results.findings[2]->kind, kValidateResultMessage);
   EXPECT_EQ(results.GetErrorCount(), 1);
   EXPECT_FALSE(results.valid);
+}
 
-  // Warnings and messages alone leave the document valid.
-  LValidateResults warningsOnly;
-  LSchematron_XSLEngine::ReadSVRLResults(
-      u"<s:o xmlns:s='http://purl.oclc.org/dsdl/svrl'><s:failed-assert flag='warning' "
-      u"location='/x'><s:text>w</s:text></s:failed-assert></s:o>",
-      warningsOnly);
-  EXPECT_EQ(warningsOnly.GetCount(), 1u);
-  EXPECT_TRUE(warningsOnly.valid);
+// A document is valid only when the report holds no finding at all; the
+// error count counts only the errors among them.
+TEST(SVRLResults, AnyFindingMakesTheDocumentInvalid) {
+  const auto report = [](const std::u16string& body) {
+    return u"<s:schematron-output xmlns:s='http://purl.oclc.org/dsdl/svrl'>"
+           u"<s:active-pattern/><s:fired-rule context='r'/>" +
+           body + u"</s:schematron-output>";
+  };
+  struct Case {
+    const char* name;
+    std::u16string body;
+    std::uint32_t findings;
+    int errors;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"rules fired, nothing found", u"", 0, 0, true},
+      {"a report fires", u"<s:successful-report location='/r'><s:text>seen</s:text>"
+                         u"</s:successful-report>", 1, 0, false},
+      {"an assertion fails", u"<s:failed-assert location='/r'><s:text>no</s:text>"
+                             u"</s:failed-assert>", 1, 1, false},
+      {"a warning flag", u"<s:failed-assert flag='warning' location='/x'><s:text>w</s:text>"
+                         u"</s:failed-assert>", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    LValidateResults results;
+    LSchematron_XSLEngine::ReadSVRLResults(report(c.body), results);
+    EXPECT_EQ(results.GetCount(), c.findings) << c.name;
+    EXPECT_EQ(results.GetErrorCount(), c.errors) << c.name;
+    EXPECT_EQ(results.valid, c.valid) << c.name;
+  }
+  // Findings the set held before do not count: only what the report adds.
+  LValidateResults earlier;
+  earlier.AddFinding(std::make_unique<LValidateResult>());
+  LSchematron_XSLEngine::ReadSVRLResults(report(u""), earlier);
+  EXPECT_TRUE(earlier.valid);
 }
 
 TEST(SVRLResults, BrokenReportKeepsWhatWasReadAndFetchesNothing) {

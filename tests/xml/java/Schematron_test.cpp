@@ -156,7 +156,8 @@ TEST_F(SchematronJavaTest, ISOSchemaGivesSVRLFindingsWithLocations) {
   EXPECT_FALSE(results->valid);
   EXPECT_EQ(results->general, U("Checked against " + (folder / "rules.sch").string()));
 
-  // A document that breaks only the warning's rule is valid.
+  // A document that breaks only the warning's rule has no error, and is not
+  // valid all the same: any finding counts.
   WriteWholeFile(folder / "fine.xml",
                  "<order xmlns='urn:orders' date='2020-01-01'><customer/>"
                  "<item id='b' name='n' price='1000'/></order>");
@@ -164,7 +165,8 @@ TEST_F(SchematronJavaTest, ISOSchemaGivesSVRLFindingsWithLocations) {
   ASSERT_TRUE(results);
   ASSERT_EQ(results->GetCount(), 1u) << Describe(*results);
   EXPECT_EQ(results->findings[0]->kind, kValidateResultWarning);
-  EXPECT_TRUE(results->valid);
+  EXPECT_EQ(results->GetErrorCount(), 0);
+  EXPECT_FALSE(results->valid);
 }
 
 TEST_F(SchematronJavaTest, PlainTextFormsOfISOAndSchematron15) {
@@ -239,6 +241,94 @@ TEST_F(SchematronJavaTest, BrokenSchemasSayWhere) {
   ASSERT_TRUE(results);
   EXPECT_NE(results->general.find(u"not a Schematron schema"), std::u16string::npos)
       << N(results->general);
+}
+
+// The verdict of small schemas as Saxon runs them: any finding makes the
+// document invalid, only errors are counted, and a schema the run cannot
+// honour is refused with its place instead of passing as valid.
+TEST_F(SchematronJavaTest, VerdictsOfSmallSchemas) {
+  const std::string iso = "<schema xmlns='http://purl.oclc.org/dsdl/schematron'>\n";
+  struct Case {
+    const char* name;
+    std::string schema;
+    bool svrl;
+    bool done;
+    bool valid;
+    int errors;
+    std::string general;  // how the general text starts
+  };
+  const Case cases[] = {
+      {"nothing fires",
+       iso + "<pattern><rule context='item'><assert test='@id'>id</assert></rule></pattern>"
+             "</schema>",
+       true, true, true, 0, "Checked against "},
+      {"a report fires",
+       iso + "<pattern><rule context='item'><report test='@id'>has an id</report></rule>"
+             "</pattern></schema>",
+       true, true, false, 0, "Checked against "},
+      {"an assertion fails",
+       iso + "<pattern><rule context='item'><assert test='@name'>no name</assert></rule>"
+             "</pattern></schema>",
+       true, true, false, 1, "Checked against "},
+      {"a warning flag",
+       iso + "<pattern><rule context='item'><assert test='@name' flag='warning'>no name"
+             "</assert></rule></pattern></schema>",
+       true, true, false, 0, "Checked against "},
+      {"plain output of a report",
+       iso + "<pattern><rule context='item'><report test='@id'>has an id</report></rule>"
+             "</pattern></schema>",
+       false, true, false, 1, "Checked against "},
+      {"two lets of one name in a rule",
+       iso + "<pattern><rule context='item'>\n<let name='a' value='1'/>\n"
+             "<let name='a' value='2'/><assert test='$a'>a</assert></rule></pattern></schema>",
+       true, false, false, 1, "Unable to transform Schematron schema to XSL!\n"},
+      {"a schema let and a phase let of one name",
+       iso + "<let name='a' value='1'/><phase id='p'><let name='a' value='2'/>"
+             "<active pattern='q'/></phase><pattern id='q'><rule context='item'>"
+             "<assert test='$a'>a</assert></rule></pattern></schema>",
+       true, false, false, 1, "Unable to transform Schematron schema to XSL!\n"},
+      {"extends an abstract rule of another pattern",
+       iso + "<pattern><rule abstract='true' id='base'><assert test='@name'>n</assert></rule>"
+             "</pattern><pattern><rule context='item'><extends rule='base'/></rule></pattern>"
+             "</schema>",
+       true, false, false, 1, "Unable to transform Schematron schema to XSL!\n"},
+      {"subordinate documents",
+       iso + "<pattern documents='@href'><rule context='item'><assert test='@name'>n</assert>"
+             "</rule></pattern></schema>",
+       true, false, false, 1, "Unable to transform Schematron schema to XSL!\n"},
+  };
+  WriteWholeFile(folder / "items.xml", "<items><item id='1'/></items>");
+  for (const Case& c : cases) {
+    settings.SchematronUseSVRL = c.svrl;
+    WriteWholeFile(folder / "case.sch", c.schema);
+    auto validator = MakeValidator("case.sch", false);
+    auto results = Validate(*validator, "items.xml");
+    ASSERT_TRUE(results) << c.name;
+    EXPECT_EQ(results->done, c.done) << c.name << "\n" << Describe(*results);
+    EXPECT_EQ(results->valid, c.valid) << c.name << "\n" << Describe(*results);
+    EXPECT_EQ(results->GetErrorCount(), c.errors) << c.name << "\n" << Describe(*results);
+    EXPECT_EQ(N(results->general).rfind(c.general, 0), 0u) << c.name << "\n" << Describe(*results);
+    if (!c.done) {
+      // The schema's error names the schema file and its line.
+      ASSERT_EQ(results->GetCount(), 1u) << c.name;
+      EXPECT_EQ(N(results->findings[0]->file), (folder / "case.sch").string()) << c.name;
+      EXPECT_GT(results->findings[0]->line, 0u) << c.name;
+    }
+  }
+
+  // What only Saxon finds while compiling names the compiled stylesheet of
+  // the schema, applied from disk or from memory alike.
+  WriteWholeFile(folder / "case.sch",
+                 iso + "<pattern><rule context='item'><assert test='count(('>x</assert></rule>"
+                       "</pattern></schema>");
+  for (const bool fromDisk : {false, true}) {
+    auto validator = MakeValidator("case.sch", fromDisk);
+    auto results = Validate(*validator, "items.xml");
+    ASSERT_TRUE(results);
+    EXPECT_FALSE(results->done);
+    EXPECT_NE(N(results->general).find("_xsl_case.sch"), std::string::npos)
+        << fromDisk << "\n" << Describe(*results);
+  }
 }
 
 TEST_F(SchematronJavaTest, BatchAppliesOneCompiledStylesheetFromDisk) {

@@ -17,6 +17,7 @@
 #include "xml/parsers/LXMLInfo.h"
 #include "xml/parsers/XMLParseSafety.h"
 #include "xml/validators/schematron/LSVRL_SAXDocumentHandler.h"
+#include "xml/validators/schematron/SchematronSchemaChecks.h"
 
 using namespace xercesc;
 
@@ -28,6 +29,11 @@ std::u16string Trim(std::u16string_view text, std::u16string_view characters) {
   const std::size_t first = text.find_first_not_of(characters);
   if (first == std::u16string_view::npos) return {};
   return std::u16string(text.substr(first, text.find_last_not_of(characters) - first + 1));
+}
+
+// Findings a result set was given, kept or handed on to its sink.
+std::size_t FindingsMade(const LValidateResults& results) {
+  return std::size_t{results.GetCount()} + results.streamedFindings;
 }
 
 bool DeleteFile(const std::u16string& path) {
@@ -158,11 +164,31 @@ bool LSchematron_XSLEngine::CheckTransformXSLExists(std::u16string& stylesheetTe
   return ok;
 }
 
-bool LSchematron_XSLEngine::WriteCompiledStylesheet(const std::u16string& stylesheetText) {
+std::u16string LSchematron_XSLEngine::CompiledStylesheetName() const {
   std::u16string folder;
   const std::u16string name = SplitPathFileAndFolder(schemaPath, folder);
-  if (name.empty()) return false;
-  const std::u16string path = folder + u"_xsl_" + name;
+  return name.empty() ? std::u16string() : folder + u"_xsl_" + name;
+}
+
+std::u16string LSchematron_XSLEngine::CompiledStylesheetError(
+    const LXSLMessageList& messages) const {
+  for (const LXSLMessage& message : messages) {
+    if (!message.IsError()) continue;
+    if (!message.stylesheet || message.line <= 0) return message.text;
+    // The engine knows the compiled stylesheet only by the name it was
+    // given, and a line of it; say which schema that stylesheet comes from.
+    const std::u16string name = CompiledStylesheetName();
+    if (name.empty())
+      return message.text + FormatText(u" (line %d of the compiled stylesheet)", message.line);
+    return message.text + FormatText(u" (line %d of %s, the stylesheet compiled from %s)",
+                                     message.line, name, schemaPath);
+  }
+  return {};
+}
+
+bool LSchematron_XSLEngine::WriteCompiledStylesheet(const std::u16string& stylesheetText) {
+  const std::u16string path = CompiledStylesheetName();
+  if (path.empty()) return false;
   // The text in the encoding its declaration names; a text that cannot be
   // encoded whole gives no bytes and is applied from memory instead.
   LStringInputSource_Encoded::LStringBinInputStream_Encoded encoded(
@@ -198,7 +224,12 @@ std::unique_ptr<LValidateResults> LSchematron_XSLEngine::Validate(const LValidat
   bool compiled = !compiledStylesheetPath.empty();
   if (!compiled) {
     std::u16string errorText;
-    if (!PreProcessSchema(results.get())) {
+    // A schema whose meaning the compiled stylesheet could not keep is not
+    // compiled: its findings say where it goes wrong.
+    if (const std::size_t errors = CheckSchematronSchema(schemaPath, schemaText, *results)) {
+      results->general = u"Unable to transform Schematron schema to XSL!\n" +
+                         FormatText(u"The Schematron schema has %u error(s).", errors);
+    } else if (!PreProcessSchema(results.get())) {
       // the results carry the reason
     } else if (!CheckTransformXSLExists(stylesheetText, errorText)) {
       results->general = u"Unable to transform Schematron schema to XSL!\n" + errorText;
@@ -233,10 +264,15 @@ std::unique_ptr<LValidateResults> LSchematron_XSLEngine::Validate(const LValidat
                         : xslEngine->TransformFileToText(compiledStylesheetPath.c_str(),
                                                          request.path.c_str(), output, messages);
     } else {
+      // Applied from memory under the name it has on disk: the engine's
+      // messages name the compiled stylesheet of this schema, and relative
+      // references resolve against the schema's folder as from disk.
+      const std::u16string base = CompiledStylesheetName();
+      const char16_t* xslBase = base.empty() ? nullptr : base.c_str();
       ok = request.text ? xslEngine->TransformTextToTextWithXSLText(
-                              stylesheetText, nullptr, *request.text, nullptr, output, messages)
+                              stylesheetText, xslBase, *request.text, nullptr, output, messages)
                         : xslEngine->TransformFileToTextWithXSLText(
-                              stylesheetText, nullptr, request.path.c_str(), output, messages);
+                              stylesheetText, xslBase, request.path.c_str(), output, messages);
     }
     if (ok) {
       results->done = true;
@@ -246,7 +282,7 @@ std::unique_ptr<LValidateResults> LSchematron_XSLEngine::Validate(const LValidat
       else
         ReadPlainResults(output, *results);
     } else {
-      results->general = u"Unable to apply final schema XSL!\n" + FirstXSLErrorText(messages);
+      results->general = u"Unable to apply final schema XSL!\n" + CompiledStylesheetError(messages);
     }
   }
 
@@ -267,6 +303,7 @@ void LSchematron_XSLEngine::ReadPlainResults(const std::u16string& output,
   }
   const std::u16string separator =
       settings && settings->SchematronErrorSeparator == 1 ? u"\n\n" : u"\n";
+  const std::size_t before = FindingsMade(results);
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t at = text.find(separator, start);
@@ -280,7 +317,9 @@ void LSchematron_XSLEngine::ReadPlainResults(const std::u16string& output,
     // piece and is trimmed there.
     start = at + 1;
   }
-  results.valid = results.GetErrorCount() == 0;
+  // Every line of the output is a finding: the document is valid only
+  // without one.
+  results.valid = FindingsMade(results) == before;
 }
 
 void LSchematron_XSLEngine::ReadSVRLResults(const std::u16string& output,
@@ -300,6 +339,7 @@ void LSchematron_XSLEngine::ReadSVRLResults(const std::u16string& output,
   parser.setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
   parser.setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
   LStringInputSource source(output);
+  const std::size_t before = FindingsMade(results);
   try {
     parser.parse(source);
   } catch (const SAXParseException&) {
@@ -307,5 +347,7 @@ void LSchematron_XSLEngine::ReadSVRLResults(const std::u16string& output,
   } catch (const XMLException&) {
   } catch (const OutOfMemoryException&) {
   }
-  results.valid = results.GetErrorCount() == 0;
+  // A successful report, a warning or a message makes the document invalid
+  // as much as a failed assertion; only the error count tells them apart.
+  results.valid = FindingsMade(results) == before;
 }

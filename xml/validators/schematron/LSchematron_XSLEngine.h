@@ -33,8 +33,10 @@ public:
 
   // Findings of kind error (failed assertions, or flag "error"), warning
   // (flag "warning") and message (successful reports); the results are
-  // valid when no error was found. Null without an XSL engine, or when no
-  // schema is set and the instance names none.
+  // valid when the run found nothing at all. A schema that the checks of
+  // SchematronSchemaChecks.h refuse is not compiled: its errors are the
+  // findings, with the file and line where they stand. Null without an XSL
+  // engine, or when no schema is set and the instance names none.
   std::unique_ptr<LValidateResults> Validate(const LValidateRequest& request) override;
 
   // `isPath`: `value` is the schema's path; otherwise it is the schema text.
@@ -64,7 +66,7 @@ public:
   // The compiled stylesheet's output as findings: one error per piece of
   // plain text (pieces separated as the settings' error separator says), or
   // the findings of an SVRL report. Every error is counted; valid means no
-  // error finding.
+  // finding of any kind.
   void ReadPlainResults(const std::u16string& output, LValidateResults& results) const;
   static void ReadSVRLResults(const std::u16string& output, LValidateResults& results);
 
@@ -79,6 +81,11 @@ private:
   // Writes the compiled stylesheet beside the schema; true when this call
   // created the file.
   bool WriteCompiledStylesheet(const std::u16string& stylesheetText);
+  // "_xsl_<schema file name>" beside the schema; empty without a schema path.
+  std::u16string CompiledStylesheetName() const;
+  // The first error of applying the compiled stylesheet, with the line and
+  // the schema it belongs to when the engine gives a line.
+  std::u16string CompiledStylesheetError(const LXSLMessageList& messages) const;
 
   std::u16string implementationStylesheet;
   LXSLEngine* xslEngine = nullptr;          // lent
