@@ -7,6 +7,7 @@
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "xml/java/LXSLEngine.h"
 #include "xml/parsers/LXMLInfo.h"
 #include "xml/validators/LXercesValidator.h"
 #include "xml/validators/external/LCSEHTMLValidator.h"
@@ -93,6 +94,10 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
     return false;
   }
   LTaskEngine* engine = validation.GetTaskEngine();
+  // Every transformation of the batch (Schematron units, conversions with a
+  // stylesheet, the task) has the batch's time limit, as its checks have.
+  if (LXSLEngine* xslEngine = engine ? engine->GetXSLEngine() : nullptr)
+    xslEngine->timeoutMilliseconds = settings.GetTimeout();
   for (const auto& unitOwner : settings.GetBatchUnits()) {
     const LBatchUnit* unit = unitOwner.get();
     if (!unit) continue;

@@ -9,6 +9,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SharedLibrary.h"
 
 namespace {
@@ -25,7 +26,18 @@ struct JavaState {
   JNIEnv* env = nullptr;
   std::thread::id envThread;  // the thread that created the machine
   jclass classClass = nullptr;
+  std::u16string startFailure;
 };
+
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+// Below this much address space a machine does not start with Saxon loaded
+// (the runtime's own libraries, threads and metadata take most of it), or
+// has too little left to transform anything.
+constexpr std::uint64_t kJavaMinimumAddressSpace = 700 * kMegabyte;
+
+std::uint64_t Clamp(std::uint64_t value, std::uint64_t low, std::uint64_t high) {
+  return value < low ? low : value > high ? high : value;
+}
 
 JavaState& State() {
   static JavaState state;
@@ -161,6 +173,7 @@ bool LJavaVM::CreateVM(std::u16string_view classPath, std::u16string& log) {
     log += u"A Java VM exists already; it is kept.\n";
     return true;
   }
+  state.startFailure.clear();
   std::u16string path(classPath);
   for (char16_t& c : path)
     if (c == u'\\') c = u'/';
@@ -169,17 +182,34 @@ bool LJavaVM::CreateVM(std::u16string_view classPath, std::u16string& log) {
 
   // -Xrs: the Java runtime leaves SIGINT, SIGTERM and SIGHUP to the program,
   // which removes its unfinished files on them.
-  std::string reduceSignals = "-Xrs";
-  std::string classPathOption = option;
-  JavaVMOption options[2];
-  options[0].optionString = classPathOption.data();
-  options[0].extraInfo = nullptr;
-  options[1].optionString = reduceSignals.data();
-  options[1].extraInfo = nullptr;
+  // Safepoint polls in counted loops too: a transformation over its time
+  // limit is stopped (QuorriTransformRun) only at a safepoint, which a
+  // compiled loop would otherwise not reach before it ends.
+  std::vector<std::string> texts{option, "-Xrs", "-XX:+UseCountedLoopSafepoints",
+                                 "-XX:LoopStripMiningIter=1000"};
+  if (const std::uint64_t limit = platform::AddressSpaceLimitBytes()) {
+    const std::uint64_t used = platform::AddressSpaceInUseBytes();
+    const std::uint64_t available = limit > used ? limit - used : 0;
+    std::vector<std::string> memory = JavaMemoryOptions(available, state.startFailure);
+    if (memory.empty()) {
+      log += state.startFailure + u"\n";
+      return false;
+    }
+    platform::UseFewAllocatorArenas();
+    for (std::string& text : memory) {
+      log += u"Java VM option for the address-space limit: " + Utf8ToUtf16(text) + u"\n";
+      texts.push_back(std::move(text));
+    }
+  }
+  std::vector<JavaVMOption> options(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    options[i].optionString = texts[i].data();
+    options[i].extraInfo = nullptr;
+  }
   JavaVMInitArgs args;
   args.version = JNI_VERSION_1_6;
-  args.nOptions = 2;
-  args.options = options;
+  args.nOptions = static_cast<jint>(options.size());
+  args.options = options.data();
   args.ignoreUnrecognized = JNI_TRUE;
 
   JavaVM* vm = nullptr;
@@ -199,8 +229,41 @@ bool LJavaVM::CreateVM(std::u16string_view classPath, std::u16string& log) {
     env->ExceptionClear();
   } else {
     log += u"Failed\n";
+    state.startFailure =
+        FormatText(u"The Java virtual machine did not start (JNI_CreateJavaVM returned %d).", result);
   }
   return result == 0;
+}
+
+const std::u16string& LJavaVM::GetStartFailure() {
+  return State().startFailure;
+}
+
+std::vector<std::string> JavaMemoryOptions(std::uint64_t availableBytes, std::u16string& failure) {
+  failure.clear();
+  if (availableBytes == 0) return {};
+  if (availableBytes < kJavaMinimumAddressSpace) {
+    failure = FormatText(
+        u"The Java virtual machine was not started: the process may take only %u MB more of "
+        u"address space (its limit), and the machine needs at least %u MB.",
+        availableBytes / kMegabyte, kJavaMinimumAddressSpace / kMegabyte);
+    return {};
+  }
+  // The runtime reserves its heap (a quarter of the machine's memory by
+  // default), 1 GB of class space and 240 MB of code cache up front; under a
+  // limit each gets a share of what is left, and the serial collector, which
+  // reserves the least beside the heap.
+  const std::uint64_t heap = Clamp(availableBytes / 5, 64 * kMegabyte, 2048 * kMegabyte);
+  const std::uint64_t classSpace = Clamp(availableBytes / 24, 32 * kMegabyte, 256 * kMegabyte);
+  const std::uint64_t codeCache = Clamp(availableBytes / 24, 32 * kMegabyte, 240 * kMegabyte);
+  // The stack of the thread each transformation runs on (QuorriTransformRun).
+  const std::uint64_t transformationStack = Clamp(availableBytes / 64, 8 * kMegabyte, 64 * kMegabyte);
+  const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes / kMegabyte) + "m"; };
+  return {"-Xmx" + megabytes(heap),
+          "-XX:CompressedClassSpaceSize=" + megabytes(classSpace),
+          "-XX:ReservedCodeCacheSize=" + megabytes(codeCache),
+          "-XX:+UseSerialGC",
+          "-Dquorri.transformation.stack=" + std::to_string(transformationStack)};
 }
 
 const std::u16string& LJavaVM::GetResolvedRuntimePath() {

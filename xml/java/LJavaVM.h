@@ -13,8 +13,10 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LJavaVM {
 public:
@@ -39,8 +41,15 @@ public:
 
   // Creates the virtual machine with `classPath` (entries separated by ':')
   // as its class path. True when JNI_CreateJavaVM returned 0; also true,
-  // without a second machine, when the machine exists already.
+  // without a second machine, when the machine exists already. Under a limit
+  // on the process's address space the machine's heap, class space and code
+  // cache are sized to fit it (JavaMemoryOptions), and a machine that cannot
+  // fit is not started at all: the Java runtime would end the whole process
+  // when it finds out. Why no machine was started is kept (GetStartFailure).
   static bool CreateVM(std::u16string_view classPath, std::u16string& log);
+  // The reason the last CreateVM started no machine; empty when it did, or
+  // when it was not called.
+  static const std::u16string& GetStartFailure();
 
   // False only for a version text of two or more numbers that names Java 1.0
   // to 1.4; an empty text or one without two numbers passes.
@@ -57,6 +66,10 @@ public:
   // java/lang/Class, looked up right after the machine was created.
   static jclass GetClassClass();
 };
+
+// The options that make a Java machine fit into `availableBytes` of address
+// space (0: no limit, no options), or empty with `failure` set when it cannot.
+std::vector<std::string> JavaMemoryOptions(std::uint64_t availableBytes, std::u16string& failure);
 
 // The class path of the engine: the Saxon archive named by the setting (its
 // '\' turned into '/') and our own archive, joined by ':'; an empty part is

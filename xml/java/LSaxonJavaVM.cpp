@@ -37,13 +37,15 @@ LSaxonJavaVM::LSaxonJavaVM() {
   inputStreamClass = FindGlobalClass(env, "java/io/InputStream");
   fileInputStreamClass = FindGlobalClass(env, "java/io/FileInputStream");
   listenerClass = FindGlobalClass(env, "QuorriErrorListener");
+  safeXMLClass = FindGlobalClass(env, "QuorriSafeXML");
+  transformRunClass = FindGlobalClass(env, "QuorriTransformRun");
 }
 
 LSaxonJavaVM::~LSaxonJavaVM() {
   JNIEnv* env = Env();
   if (!env) return;
   for (jclass type : {transformerClass, factoryClass, streamSourceClass, inputStreamClass,
-                      fileInputStreamClass, listenerClass})
+                      fileInputStreamClass, listenerClass, safeXMLClass, transformRunClass})
     if (type) env->DeleteGlobalRef(type);
 }
 
@@ -114,7 +116,38 @@ jobject LSaxonJavaVM::CreateTransformer(jobject stylesheetSource, LXSLMessageLis
     env->ExceptionClear();
   }
 
-  jobject transformer = env->CallObjectMethod(factory, newTransformer, stylesheetSource);
+  // The stylesheet, and every module it includes or imports, is read by our
+  // readers, under the program's rule for entities.
+  jobject safeXML = NewSafeXML();
+  if (!safeXML) {
+    AddMissingReaderError(messages);
+    return nullptr;
+  }
+  if (jmethodID setResolver =
+          Method(factoryClass, "setURIResolver", "(Ljavax/xml/transform/URIResolver;)V"))
+    env->CallVoidMethod(factory, setResolver, safeXML);
+  jthrowable guardFailure = nullptr;
+  jobject guarded = GuardSource(safeXML, stylesheetSource, guardFailure);
+  if (!guarded) {
+    if (guardFailure) AddExceptionMessage(guardFailure, messages);
+    return nullptr;
+  }
+
+  // Compiled on a Java thread of its own, under the time limit: the
+  // processor evaluates what it can while it compiles.
+  jmethodID compile =
+      transformRunClass
+          ? env->GetStaticMethodID(transformRunClass, "compile",
+                                   "(Ljavax/xml/transform/TransformerFactory;Ljavax/xml/transform/"
+                                   "Source;J)Ljavax/xml/transform/Transformer;")
+          : nullptr;
+  if (!compile) {
+    env->ExceptionClear();
+    AddMissingReaderError(messages);
+    return nullptr;
+  }
+  jobject transformer = env->CallStaticObjectMethod(
+      transformRunClass, compile, factory, guarded, static_cast<jlong>(transformTimeoutMilliseconds));
   if (jthrowable exception = TakeException()) {
     // The compiler reports each fault of the stylesheet, with its position, to
     // the listener and then throws once for all of them: both are reported.
@@ -147,11 +180,29 @@ bool LSaxonJavaVM::Transform(jobject transformer, jobject source, jobject result
   JNIEnv* env = Env();
   if (!env || !transformer || !source || !result) return false;
   env->ExceptionClear();
-  jmethodID transform = Method(transformerClass, "transform",
-                               "(Ljavax/xml/transform/Source;Ljavax/xml/transform/Result;)V");
-  if (!transform) return false;
-  env->CallVoidMethod(transformer, transform, source, result);
-  jthrowable exception = TakeException();
+  // The input, and every document the stylesheet loads, is read by our
+  // readers; the transformation runs on a Java thread of its own, under the
+  // time limit.
+  jobject safeXML = NewSafeXML();
+  jmethodID run = transformRunClass ? env->GetStaticMethodID(
+                                          transformRunClass, "transform",
+                                          "(Ljavax/xml/transform/Transformer;Ljavax/xml/"
+                                          "transform/Source;Ljavax/xml/transform/Result;J)V")
+                                    : nullptr;
+  if (!safeXML || !run) {
+    env->ExceptionClear();
+    AddMissingReaderError(messages);
+    return false;
+  }
+  if (jmethodID setResolver =
+          Method(transformerClass, "setURIResolver", "(Ljavax/xml/transform/URIResolver;)V"))
+    env->CallVoidMethod(transformer, setResolver, safeXML);
+  jthrowable exception = nullptr;
+  if (jobject guarded = GuardSource(safeXML, source, exception)) {
+    env->CallStaticVoidMethod(transformRunClass, run, transformer, guarded, result,
+                              static_cast<jlong>(transformTimeoutMilliseconds));
+    exception = TakeException();
+  }
 
   int errorCount = 0;
   if (jobject listener = GetErrorListener(transformer, kTransformerClassName)) {
@@ -171,6 +222,34 @@ bool LSaxonJavaVM::Transform(jobject transformer, jobject source, jobject result
     return false;
   }
   return errorCount == 0;
+}
+
+jobject LSaxonJavaVM::NewSafeXML() {
+  JNIEnv* env = Env();
+  jmethodID init = Method(safeXMLClass, "<init>", "(Z)V");
+  if (!init) return nullptr;
+  jobject safeXML = env->NewObject(safeXMLClass, init, readLocalEntities ? JNI_TRUE : JNI_FALSE);
+  if (TakeException()) return nullptr;
+  return safeXML;
+}
+
+jobject LSaxonJavaVM::GuardSource(jobject safeXML, jobject source, jthrowable& exception) {
+  JNIEnv* env = Env();
+  jmethodID guard = Method(safeXMLClass, "guard",
+                           "(Ljavax/xml/transform/Source;)Ljavax/xml/transform/Source;");
+  if (!guard) return nullptr;
+  jobject guarded = env->CallObjectMethod(safeXML, guard, source);
+  exception = TakeException();
+  return exception ? nullptr : guarded;
+}
+
+void LSaxonJavaVM::AddMissingReaderError(LXSLMessageList& messages) {
+  LXSLMessage message;
+  message.type = LXSLMessage::kFatalError;
+  message.text =
+      u"No transformation was run: the classes QuorriSafeXML and QuorriTransformRun of the "
+      u"program's Java archive are not on the Java class path.";
+  messages.push_back(std::move(message));
 }
 
 jobject LSaxonJavaVM::GetErrorListener(jobject object, const char* className) {
@@ -409,6 +488,22 @@ void LSaxonJavaVM::AppendExceptionMessage(jthrowable exception, std::u16string& 
     }
   }
   if (message.empty()) return;
+  // The reasons of the exceptions it wraps ("Exception thrown by
+  // URIResolver" says little by itself).
+  constexpr int kCausesShown = 4;
+  jthrowable cause = exception;
+  for (int i = 0; i < kCausesShown; ++i) {
+    jmethodID getCause = Method(env->GetObjectClass(cause), "getCause", "()Ljava/lang/Throwable;");
+    auto next = getCause ? static_cast<jthrowable>(env->CallObjectMethod(cause, getCause)) : nullptr;
+    if (TakeException() || !next || env->IsSameObject(next, cause)) break;
+    cause = next;
+    std::u16string reason;
+    if (jmethodID get = Method(env->GetObjectClass(cause), "getMessage", "()Ljava/lang/String;")) {
+      auto value = static_cast<jstring>(env->CallObjectMethod(cause, get));
+      if (!TakeException() && value) JStringToString(value, reason);
+    }
+    if (!reason.empty() && message.find(reason) == std::u16string::npos) message += u": " + reason;
+  }
   if (text.empty())
     text = std::move(message);
   else
@@ -431,6 +526,8 @@ void LSaxonJavaVM::AddNoJavaError(LXSLMessageList& messages) {
     message.text = u"Unable to resolve path to JAVA environment. Please install JAVA 64-bit.";
   else if (!LJavaVM::IsRuntimeLoaded())
     message.text = FormatText(u"Unable to load JAVA from %s", LJavaVM::GetResolvedRuntimePath());
+  else if (!LJavaVM::GetStartFailure().empty())
+    message.text = LJavaVM::GetStartFailure();
   else
     message.text =
         u"No Java environment available. Please check if the Saxon classpath setting is correct.";

@@ -14,13 +14,14 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 
 #include "xml/java/LXSLEngine.h"
 
 class LSaxonJavaVM {
 public:
-  // Looks up the six classes when a machine exists; a class that is not found
+  // Looks up the classes when a machine exists; a class that is not found
   // stays null, and every operation that needs it then fails.
   LSaxonJavaVM();
   LSaxonJavaVM(const LSaxonJavaVM&) = delete;
@@ -62,6 +63,8 @@ public:
                              const std::u16string& detail);
   // The fatal error that says why there is no Java machine.
   static void AddNoJavaError(LXSLMessageList& messages);
+  // The fatal error of a class path without our readers of documents.
+  static void AddMissingReaderError(LXSLMessageList& messages);
   // The exception's message as an error of the input (stylesheet flag off).
   void AddExceptionMessage(jthrowable exception, LXSLMessageList& messages);
 
@@ -78,14 +81,29 @@ public:
   static std::u16string SystemIdForPath(const char16_t* path);
 
 protected:
+  // How the next transformations read their documents and how long each may
+  // take (0 or less: no limit); set by the engine before each one.
+  bool readLocalEntities = false;
+  std::int64_t transformTimeoutMilliseconds = -1;
+
   jclass transformerClass = nullptr;
   jclass factoryClass = nullptr;
   jclass streamSourceClass = nullptr;
   jclass inputStreamClass = nullptr;
   jclass fileInputStreamClass = nullptr;
   jclass listenerClass = nullptr;
+  // Our readers of documents (QuorriSafeXML) and the runner of one
+  // transformation on a thread of its own (QuorriTransformRun).
+  jclass safeXMLClass = nullptr;
+  jclass transformRunClass = nullptr;
 
 private:
+  // A new QuorriSafeXML for the current entity rule; null when the class
+  // is missing (then nothing is transformed).
+  jobject NewSafeXML();
+  // `source` as a source that our readers read; null with the exception
+  // taken when that fails.
+  jobject GuardSource(jobject safeXML, jobject source, jthrowable& exception);
   jthrowable TakeException();
   jmethodID Method(jclass type, const char* name, const char* signature);
   jstring NewJavaString(std::u16string_view text);

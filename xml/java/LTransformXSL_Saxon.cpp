@@ -85,6 +85,8 @@ bool LTransformXSL_Saxon::Run(const SourceSpec& stylesheet, const SourceSpec& in
                               const char16_t* outputPath, std::u16string* output,
                               LXSLMessageList& messages) {
   JNIEnv* env = Env();
+  readLocalEntities = documentEntities == LDocumentEntities::kLocalEntities;
+  transformTimeoutMilliseconds = timeoutMilliseconds;
   if (env->PushLocalFrame(20) != 0) {
     env->ExceptionClear();
     return false;

@@ -69,6 +69,36 @@ public:
   virtual bool TransformTextToFileWithXSLText(
       const std::u16string& xslText, const char16_t* xslBasePath, const std::u16string& inputText,
       const char16_t* inputBasePath, const char16_t* outputPath, LXSLMessageList& messages) = 0;
+
+  // What the documents of a transformation (stylesheets, inputs, documents
+  // a stylesheet loads) may name beyond themselves. Nothing is ever fetched
+  // over the network. kNoExternalEntities: no external entity or DTD is read,
+  // as the program's own readers of documents read none; kLocalEntities:
+  // they are read from local files, as the validator reads them.
+  enum class LDocumentEntities { kNoExternalEntities, kLocalEntities };
+  LDocumentEntities documentEntities = LDocumentEntities::kNoExternalEntities;
+  // Milliseconds one transformation may take; 0 or less: no limit. A
+  // transformation that takes longer is stopped and fails, saying so.
+  std::int32_t timeoutMilliseconds = -1;
+};
+
+// Sets what an engine's documents may name for as long as it lives, then
+// puts back what was set before.
+class LXSLDocumentEntitiesScope {
+public:
+  LXSLDocumentEntitiesScope(LXSLEngine* engine, LXSLEngine::LDocumentEntities entities)
+      : engine_(engine), before_(engine ? engine->documentEntities : entities) {
+    if (engine_) engine_->documentEntities = entities;
+  }
+  ~LXSLDocumentEntitiesScope() {
+    if (engine_) engine_->documentEntities = before_;
+  }
+  LXSLDocumentEntitiesScope(const LXSLDocumentEntitiesScope&) = delete;
+  LXSLDocumentEntitiesScope& operator=(const LXSLDocumentEntitiesScope&) = delete;
+
+private:
+  LXSLEngine* engine_;
+  LXSLEngine::LDocumentEntities before_;
 };
 
 // The text of the first message of type error or fatal error; empty when

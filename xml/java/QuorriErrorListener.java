@@ -14,6 +14,7 @@ import java.util.ArrayList;
 import javax.xml.transform.ErrorListener;
 import javax.xml.transform.SourceLocator;
 import javax.xml.transform.TransformerException;
+import org.xml.sax.SAXParseException;
 
 public class QuorriErrorListener implements ErrorListener {
   private static final int WARNING = 0;
@@ -141,6 +142,25 @@ public class QuorriErrorListener implements ErrorListener {
     if (locator != null) {
       line = Math.max(locator.getLineNumber(), 0);
       column = Math.max(locator.getColumnNumber(), 0);
+    }
+    // The processor often says only that something below it failed ("Error
+    // reported by XML parser"): the reasons of its causes are added, and a
+    // parser's error is given with the document and line it belongs to
+    // instead of a place in the stylesheet.
+    for (Throwable cause = exception.getCause(); cause != null; cause = cause.getCause()) {
+      if (cause instanceof SAXParseException) {
+        SAXParseException parse = (SAXParseException) cause;
+        text = parse.getMessage();
+        if (parse.getSystemId() != null) {
+          text += " (" + parse.getSystemId() + ", line " + parse.getLineNumber() + ")";
+        }
+        line = 0;
+        column = 0;
+        break;
+      }
+      String reason = cause.getMessage();
+      if (reason != null && !text.contains(reason)) text += ": " + reason;
+      if (cause.getCause() == cause) break;
     }
     messages.add(new Message(type, text, line, column));
   }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "tests/xml/java/JavaTestSupport.h"
@@ -70,6 +71,35 @@ protected:
   bool hadHome = false;
   std::string savedHome;
 };
+
+// The machine's reservations follow the address space left to the process:
+// none without a limit, shares of it under one, and no machine at all where
+// it would not fit (the runtime would end the process instead).
+TEST(JavaMemoryOptions, SizedFromTheAddressSpaceLeft) {
+  constexpr std::uint64_t kMB = 1024 * 1024;
+  struct Case {
+    std::uint64_t available;
+    std::vector<std::string> options;  // empty: none
+    bool refused;
+  };
+  const Case cases[] = {
+      {0, {}, false},
+      {600 * kMB, {}, true},
+      {1000 * kMB,
+       {"-Xmx200m", "-XX:CompressedClassSpaceSize=41m", "-XX:ReservedCodeCacheSize=41m",
+        "-XX:+UseSerialGC", "-Dquorri.transformation.stack=16384000"},
+       false},
+      {64000 * kMB,
+       {"-Xmx2048m", "-XX:CompressedClassSpaceSize=256m", "-XX:ReservedCodeCacheSize=240m",
+        "-XX:+UseSerialGC", "-Dquorri.transformation.stack=67108864"},
+       false},
+  };
+  for (const Case& c : cases) {
+    std::u16string failure = u"old";
+    EXPECT_EQ(JavaMemoryOptions(c.available, failure), c.options) << c.available;
+    EXPECT_EQ(!failure.empty(), c.refused) << c.available << " " << N(failure);
+  }
+}
 
 TEST_F(JavaHomeTest, OldRuntimeFailsTheVersionCheckAndIsNotLoaded) {
   const std::string library = MakeHome("1.4.2", "not a library");

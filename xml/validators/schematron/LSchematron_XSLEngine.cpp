@@ -202,6 +202,9 @@ bool LSchematron_XSLEngine::WriteCompiledStylesheet(const std::u16string& styles
 
 std::unique_ptr<LValidateResults> LSchematron_XSLEngine::Validate(const LValidateRequest& request) {
   if (!xslEngine) return nullptr;
+  // Schema and instance are read as the validator reads documents: their
+  // external entities from local files, never from the network.
+  LXSLDocumentEntitiesScope entities(xslEngine, LXSLEngine::LDocumentEntities::kLocalEntities);
   const bool hadNoPath = schemaPath.empty();
   const bool hadNoText = schemaText.empty();
   bool hadNoCompiled = compiledStylesheetPath.empty();
