@@ -448,6 +448,7 @@ TEST_F(SchematronTest, SchemaErrorsAreFoundBeforeCompiling) {
       {"errors of an included file name that file",
        "<include href='parts/rules.sch'/>\n",
        {"parts/rules.sch 4: Duplicate let \"v\""}},
+      {"a schema that includes itself is read once", "<include href='rules.sch'/>\n", {}},
       {"subordinate documents",
        "<pattern id='sub' documents='doc(\"a.xml\")'>\n<rule context='/'/></pattern>\n",
        {"rules.sch 2: The pattern \"sub\" names subordinate documents (documents=\"doc(&quot;a.xml&quot;)\"): "

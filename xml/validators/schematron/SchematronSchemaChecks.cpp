@@ -28,6 +28,9 @@ constexpr std::u16string_view kNamespace15 = u"http://www.ascc.net/xml/schematro
 // Inclusions nested deeper than this are taken for a cycle, as the includes
 // stylesheet takes them.
 constexpr int kInclusionDepthLimit = 40;
+// Elements looked into below one another, across inclusions: the walks are
+// recursive, and a schema means nothing at such depths.
+constexpr int kElementDepthLimit = 4000;
 
 // One element of either Schematron namespace, with the attributes the checks
 // read and where its start tag stands.
@@ -122,7 +125,7 @@ public:
   std::size_t Run(const std::u16string& schemaPath, const std::u16string& schemaText) {
     LSchElement* root = schemaText.empty() ? Load(schemaPath, 0) : Parse(schemaPath, &schemaText, 0);
     root_ = root;
-    if (root) Check(*root, nullptr, false);
+    if (root) Check(*root, nullptr, false, 0);
     return added_;
   }
 
@@ -192,7 +195,7 @@ private:
 
   static LSchElement* FindById(LSchElement& element, const std::u16string& id, int depth) {
     if (element.id == id) return &element;
-    if (depth > kInclusionDepthLimit * 100) return nullptr;
+    if (depth > kElementDepthLimit) return nullptr;
     for (LSchElement* child : element.children) {
       if (LSchElement* found = FindById(*child, id, depth + 1)) return found;
     }
@@ -283,8 +286,8 @@ private:
 
   // `inSchema`: the element is a child of the schema element, whose lets,
   // pattern lets and phase lets CheckSchemaLets looks at.
-  void Check(LSchElement& element, LSchElement* pattern, bool inSchema) {
-    if (visits_++ > kVisitLimit) return;
+  void Check(LSchElement& element, LSchElement* pattern, bool inSchema, int depth) {
+    if (visits_++ > kVisitLimit || depth > kElementDepthLimit) return;
     if (element.hasDocuments) {
       const std::u16string named =
           element.id.empty() ? u"A " + element.name
@@ -304,7 +307,7 @@ private:
     if (element.name == u"rule" && element.iso) CheckExtends(element, pattern);
     LSchElement* childPattern = element.name == u"pattern" ? &element : pattern;
     for (LSchElement* child : element.children)
-      Check(*child, childPattern, element.name == u"schema");
+      Check(*child, childPattern, element.name == u"schema", depth + 1);
   }
 
   void CheckExtends(const LSchElement& rule, const LSchElement* pattern) {
