@@ -17,6 +17,7 @@
 #include "console/MarkdownValidatorOutput.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
+#include "foundation/SameFile.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
@@ -228,6 +229,12 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
     return kExitBatchNoDOM;
   }
   const std::u16string logPath = ResolveBatchLogPath(settings.GetLogPath(), settingsFolder);
+  // The log replaces its file while the batch runs: never the settings file.
+  if (FindSameFile(logPath, {settingsPath})) {
+    PrintErr(FormatText(u"Error: Unable to write log file to %s: it is the batch settings file.\n",
+                        logPath));
+    return kExitBatchLogNotWritten;
+  }
   // The run writes the growing log too: into the same file.
   settings.SetLogPath(logPath);
 

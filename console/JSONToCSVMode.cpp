@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/ConsoleOutput.h"
 #include "convert/ConvertJSONToCSV.h"
 #include "convert/LJSON2CSVSettings.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/SameFile.h"
 #include "foundation/TextFile.h"
 
 namespace {
@@ -56,6 +58,13 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
     return kExitCSVConfigNotParsed;
   }
 
+  // The CSV replaces its file: never the input or the configuration.
+  const std::vector<std::u16string> readFiles = {inputPath, configPath};
+  if (const std::u16string* input = FindSameFile(outputPath, readFiles)) {
+    PrintErr(u"Error on saving CSV output:\n" + outputPath + u"\n\nIt is the " +
+             (input == &readFiles[1] ? u"configuration" : u"input") + u" file of this run.");
+    return kExitCSVNotSaved;
+  }
   LValidateResults results;
   bool writeFailed = false;
   const bool written =

@@ -9,6 +9,7 @@
 #include "dsig/DiagnosticsReport.h"
 #include "dsig/LCertificateID.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "foundation/SameFile.h"
 #include "foundation/TextCase.h"
 #include "platform/UserRegistry.h"
 
@@ -145,6 +146,7 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
   if (!options.reportFolder.empty() && !options.formatGiven) options.format = kDiagnosticsReportHTML;
 
   const LCertificatesCollection certificates = LoadCertificateList();
+  const std::vector<std::u16string> inputs(argv + options.firstInput, argv + argc);
   int result = 0;
   for (int i = options.firstInput; i < argc; ++i) {
     const std::u16string input(argv[i]);
@@ -169,7 +171,12 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
       reportPath = MakeExpertReportPath(options.reportFolder, input, options.format);
     if (reportPath.empty()) continue;
     std::u16string error;
-    if (WriteDSIGDiagnosticsReport(&results, reportPath, options.format, error)) {
+    // A report over a document of the run would destroy what it reports on.
+    if (const std::u16string* input = FindSameFile(reportPath, inputs)) {
+      PrintErr(u"Unable to write expert diagnostics report: " + reportPath +
+               u" is the document " + *input + u" of this run.");
+      result = kExitSignatureReportNotWritten;
+    } else if (WriteDSIGDiagnosticsReport(&results, reportPath, options.format, error)) {
       PrintOut(u"Expert diagnostics report written to: " + reportPath);
     } else {
       PrintErr(u"Unable to write expert diagnostics report: " + error);

@@ -117,6 +117,57 @@ TEST(QuorriFileSafety, PatchNeverOverwritesWhatTheRunReadsOrWrote) {
   EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
 }
 
+// An output that names a file the run reads (also through a link) is
+// refused with the mode's "not written" code, and the file stays as it was.
+TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
+  const std::string settings =
+      "<batch_settings><batch_units><log_document path='LOG' format='xml'></log_document>"
+      "</batch_units></batch_settings>";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* kept;  // the input that must stay
+    int status;
+    const char* says;
+  } cases[] = {
+      {"batch log is the settings file", {"b.xml"}, "b.xml", 9, "it is the batch settings file"},
+      {"batch log is a link to the settings file", {"l.xml"}, "l.xml", 9,
+       "it is the batch settings file"},
+      {"expert report is the verified document",
+       {"-dsigverify", "-expert", "v.xml", "v.xml"}, "v.xml", 5, "is the document v.xml"},
+      {"expert report is another document of the run",
+       {"-dsigverify", "-expert-folder", ".", "-expert-format", "xml", "w.dsig-diagnostics.xml",
+        "w.xml"},
+       "w.dsig-diagnostics.xml", 5, "is the document w.dsig-diagnostics.xml"},
+      {"CSV over its input", {"-j2csv", "-config", "c.json", "-o", "d.json", "d.json"}, "d.json",
+       Shell(605), "It is the input file of this run."},
+      {"CSV over its configuration",
+       {"-j2csv", "-config", "c.json", "-o", "c.json", "d.json"}, "c.json", Shell(605),
+       "It is the configuration file of this run."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    std::string batch = settings;
+    batch.replace(batch.find("LOG"), 3, "b.xml");
+    WriteWholeFile(dir / "b.xml", batch);
+    batch = settings;
+    batch.replace(batch.find("LOG"), 3, "target.xml");
+    WriteWholeFile(dir / "l.xml", batch);
+    fs::create_symlink("l.xml", dir / "target.xml");
+    WriteWholeFile(dir / "v.xml", "<doc/>");
+    WriteWholeFile(dir / "w.xml", "<doc/>");
+    WriteWholeFile(dir / "w.dsig-diagnostics.xml", "<doc/>");
+    WriteWholeFile(dir / "c.json", "{\"column-definitions\": [\"/a\"]}");
+    WriteWholeFile(dir / "d.json", "[{\"a\": 1}]");
+    const std::string before = ReadWholeFile(dir / c.kept);
+    const QuorriResult r = RunQuorri(c.arguments, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWholeFile(dir / c.kept), before);
+  }
+}
+
 TEST(QuorriFileSafety, InputsInvalidInTheirEncodingAreNotLoaded) {
   const struct {
     const char* name;
