@@ -18,6 +18,8 @@ constexpr std::uint32_t kNodeChunkBytes = 512;
 constexpr std::size_t kMergeChunkCount = 10000;
 // A parent with more listed children than this is written early.
 constexpr std::size_t kFlushChildCount = 5000;
+// Names made once and kept; a document's vocabulary is mostly smaller.
+constexpr std::size_t kKnownNames = 64;
 
 std::u16string Text(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
 
@@ -107,6 +109,33 @@ std::u16string LXML2JSON_SAXDocumentHandler::AttributeName(const XMLCh* localnam
   return name;
 }
 
+const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* localname,
+                                                              const XMLCh* qname, bool attribute) {
+  const std::u16string_view local = localname ? localname : u"";
+  const std::u16string_view qualified = qname ? qname : u"";
+  const auto matches = [&](const KnownName& known) {
+    return known.attribute == attribute && known.qname == qualified && known.localname == local;
+  };
+  if (lastKnownName_ < knownNames_.size() && matches(knownNames_[lastKnownName_]))
+    return knownNames_[lastKnownName_].name;
+  for (std::size_t i = 0; i < knownNames_.size(); ++i) {
+    if (matches(knownNames_[i])) {
+      lastKnownName_ = i;
+      return knownNames_[i].name;
+    }
+  }
+  // A document with many names keeps the first ones.
+  KnownName made{attribute, std::u16string(local), std::u16string(qualified),
+                 attribute ? AttributeName(localname, qname) : ElementName(localname, qname)};
+  if (knownNames_.size() >= kKnownNames) {
+    scratch_ = std::move(made.name);
+    return scratch_;
+  }
+  knownNames_.push_back(std::move(made));
+  lastKnownName_ = knownNames_.size() - 1;
+  return knownNames_.back().name;
+}
+
 void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const localname,
                                                 const XMLCh* const qname,
                                                 const Attributes& attrs) {
@@ -114,13 +143,13 @@ void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh*
   ++depth_;
   auto node = std::make_unique<LXML2JSONNode>();
   node->kind = LXML2JSONNode::kMember;
-  node->name = ElementName(localname, qname);
+  node->name = MemberName(localname, qname, false);
   const bool forceAttributeStrings =
       settings_.ForceStringType || settings_.ForceAttributesStringType;
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
     auto attribute = std::make_unique<LXML2JSONNode>();
     attribute->kind = LXML2JSONNode::kMember;
-    attribute->name = AttributeName(attrs.getLocalName(i), attrs.getQName(i));
+    attribute->name = MemberName(attrs.getLocalName(i), attrs.getQName(i), true);
     const XMLCh* value = attrs.getValue(i);
     AddTextValue(value ? std::u16string_view(value) : std::u16string_view(), true,
                  forceAttributeStrings, settings_.PreserveWhitespace, *attribute);

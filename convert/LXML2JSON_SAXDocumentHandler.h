@@ -101,6 +101,8 @@ public:
 private:
   std::u16string ElementName(const XMLCh* localname, const XMLCh* qname) const;
   std::u16string AttributeName(const XMLCh* localname, const XMLCh* qname) const;
+  // ElementName or AttributeName, made once for each name a document uses.
+  const std::u16string& MemberName(const XMLCh* localname, const XMLCh* qname, bool attribute);
   void AddTextValue(std::u16string_view text, bool isAttribute, bool forceString,
                     bool preserveWhitespace, LXML2JSONNode& parent);
   // Hands the character data gathered since the last element event to the
@@ -131,4 +133,12 @@ private:
   std::unique_ptr<LXML2JSONNode> root_;
   std::vector<LXML2JSONNode*> stack_;
   std::u16string pendingText_;
+  struct KnownName {
+    bool attribute = false;
+    std::u16string localname;
+    std::u16string qname;
+    std::u16string name;
+  };
+  std::vector<KnownName> knownNames_;
+  std::size_t lastKnownName_ = 0;
 };
