@@ -145,17 +145,15 @@ public class QuorriErrorListener implements ErrorListener {
     }
     // The processor often says only that something below it failed ("Error
     // reported by XML parser"): the reasons of its causes are added, and a
-    // parser's error is given with the document and line it belongs to
-    // instead of a place in the stylesheet.
+    // parser's error names the document it belongs to, which need not be the
+    // stylesheet, with its line.
     for (Throwable cause = exception.getCause(); cause != null; cause = cause.getCause()) {
       if (cause instanceof SAXParseException) {
         SAXParseException parse = (SAXParseException) cause;
         text = parse.getMessage();
-        if (parse.getSystemId() != null) {
-          text += " (" + parse.getSystemId() + ", line " + parse.getLineNumber() + ")";
-        }
-        line = 0;
-        column = 0;
+        line = Math.max(parse.getLineNumber(), 0);
+        column = Math.max(parse.getColumnNumber(), 0);
+        if (parse.getSystemId() != null) text += " (" + parse.getSystemId() + ", line " + line + ")";
         break;
       }
       String reason = cause.getMessage();

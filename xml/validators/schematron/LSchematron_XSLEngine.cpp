@@ -175,6 +175,10 @@ std::u16string LSchematron_XSLEngine::CompiledStylesheetError(
   for (const LXSLMessage& message : messages) {
     if (!message.IsError()) continue;
     if (!message.stylesheet || message.line <= 0) return message.text;
+    // A parser's error names its own document and line (the instance, or a
+    // document the schema loads): the compiled stylesheet is always well-formed.
+    if (message.text.find(FormatText(u", line %d)", message.line)) != std::u16string::npos)
+      return message.text;
     // The engine knows the compiled stylesheet only by the name it was
     // given, and a line of it; say which schema that stylesheet comes from.
     const std::u16string name = CompiledStylesheetName();
