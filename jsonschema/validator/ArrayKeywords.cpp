@@ -108,6 +108,12 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
   LJSONSchemaNode* contains = draft >= kSchemaDraft06 ? plan.Group(kSchemaGroupContains) : nullptr;
   if (!contains) return;
   const bool bounds = draft >= kSchemaDraft2019;
+  // The failures of the items are counted, never reported.
+  ++hidingScopes;
+  struct LeaveHiding {
+    int32_t& scopes;
+    ~LeaveHiding() { --scopes; }
+  } leaveHiding{hidingScopes};
   const int32_t minContains = bounds ? context.minContains : -1;
   const int32_t maxContains = bounds ? context.maxContains : -1;
   if (bounds && minContains == 0 && maxContains < 0) {

@@ -59,6 +59,10 @@ inline constexpr int32_t kMaxEvaluationDepth = 4000;
 inline constexpr uint64_t kMaxEvaluationsBase = 1000000;
 inline constexpr uint64_t kMaxEvaluationsPerValue = 10000;
 
+// The bytes a streaming run may hold by default in copies of values that a
+// keyword needs whole (StreamingValidation.h).
+inline constexpr size_t kStreamingCopyBytes = size_t{32} << 20;
+
 // Told of the progress of a run, on the validating thread.
 class LJSONSchemaValidatorHistoryNotify {
 public:
@@ -228,6 +232,10 @@ public:
     evaluationBase = base;
     evaluationsPerValue = perValue;
   }
+  // The bytes a streaming run may hold in copies of values for the keywords
+  // that need a whole value (StreamingValidation.h).
+  void SetStreamingCopyBound(size_t bytes) { streamingCopyBound = bytes; }
+  size_t GetStreamingCopyBound() const { return streamingCopyBound; }
   uint64_t GetEvaluationsPerValue() const { return evaluationsPerValue; }
   uint64_t GetEvaluationBase() const { return evaluationBase; }
   // The generator of sample values and enum choices for the following runs
@@ -446,6 +454,23 @@ private:
   void ValidateDynamicReference(const LJSONNode* instance, const LJSONNode* parent,
                                 LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
                                 LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
+  // Reports a reference that leads nowhere into `output`, and as an error of
+  // the run too where its failure may be hidden.
+  void ReportUnresolvedReference(const std::u16string& failure, const LJSONNode* instance,
+                                 const LJSONSchemaNode* schema, const std::u16string& keyword,
+                                 LJSONSchemaSubSchemaResultList& output);
+  // What the schema's "$recursiveRef" or "$dynamicRef" leads to from the
+  // dynamic scope of the validation path (the schema being its innermost
+  // entry); null with the finding's text, or with none when the schema holds
+  // no reference keyword of the run's draft.
+  LJSONSchemaNode* DynamicReferenceTargetOf(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                                            std::u16string& failure);
+  // A streaming run lends the tree walk the schemas open around a value, so
+  // that the dynamic scope of what the walk checks there is that of the
+  // whole document: EnterOuterScope appends one schema (outermost first),
+  // LeaveOuterScope empties the path again.
+  void EnterOuterScope(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
+  void LeaveOuterScope();
   void ValidateCombinators(const LJSONNode* instance, const LJSONNode* parent,
                            const LJSONSchemaNodePlan& plan, LJSONSchemaValidationRun& run,
                            LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
@@ -508,6 +533,15 @@ private:
   int32_t recordingScopes = 0;
   // Combinator branch groups being evaluated (DefersPointers).
   int32_t branchScopes = 0;
+  // Keywords being evaluated whose failures may not reach the findings
+  // ("not", "if", the branches of "anyOf" and "oneOf", "contains"): a
+  // reference that cannot be resolved there is also an error of the run.
+  int32_t hidingScopes = 0;
+  std::set<const LJSONSchemaNode*> unresolvedReported;
+  // Notes the failure of a reference that leads nowhere among the extra
+  // results, once per reference, when it is made where it may be hidden.
+  void NoteUnresolvedReference(const std::u16string& failure, const LJSONSchemaNode* schema,
+                               const std::u16string& keyword, const std::u16string& pointer);
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
   LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
   LSampleRandom* randomSource = nullptr;                    // lent
@@ -520,6 +554,7 @@ private:
   uint64_t findingWork = 0;
   uint64_t evaluationBase = kMaxEvaluationsBase;
   uint64_t evaluationsPerValue = kMaxEvaluationsPerValue;
+  size_t streamingCopyBound = kStreamingCopyBytes;
   // The state of streaming runs, made by the first one.
   std::shared_ptr<LJSONSchemaStreamingValidation> streaming;
   // Lent: takes the findings of tree runs as they are made.

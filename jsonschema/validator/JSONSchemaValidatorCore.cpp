@@ -16,6 +16,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/DraftAdoptingLoader.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/StreamingValidation.h"
 #include "platform/WorkerThread.h"
@@ -49,34 +50,6 @@ bool AsksForEvaluations(const Entry& entry) {
   return entry.hasUnevaluatedProperties || entry.hasUnevaluatedItems;
 }
 
-// Hands out the documents of another loader; a schema document that names no
-// draft of its own is read by the draft of the run that references it.
-class DraftAdoptingLoader : public LDocumentLoader {
-public:
-  DraftAdoptingLoader(LDocumentLoader* inner, int32_t draft) : inner(inner), draft(draft) {}
-
-  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
-                    bool openDocumentsOnly, int sizeLimitMB) override {
-    if (!inner->LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB)) return false;
-    static const char16_t* const kURIs[] = {u"http://json-schema.org/draft-04/schema#",
-                                            u"http://json-schema.org/draft-06/schema#",
-                                            u"http://json-schema.org/draft-07/schema#"};
-    if (draft < 0 || draft > kSchemaDraft07 || text.find(u"\"$schema\"") != std::u16string::npos)
-      return true;
-    size_t open = text.find_first_not_of(u" \t\r\n\xFEFF");
-    if (open == std::u16string::npos || text[open] != u'{') return true;
-    size_t next = text.find_first_not_of(u" \t\r\n", open + 1);
-    std::u16string member = u"\"$schema\": \"" + std::u16string(kURIs[draft]) + u"\"";
-    if (next != std::u16string::npos && text[next] != u'}') member += u",";
-    text.insert(open + 1, member);
-    return true;
-  }
-
-private:
-  LDocumentLoader* inner;
-  int32_t draft;
-};
-
 // Characters of a finding's text that count as much as one node evaluation.
 constexpr size_t kTextPerFindingWork = 64;
 
@@ -101,6 +74,24 @@ uint64_t CountInstanceValues(const LJSONNode* document) {
 }
 
 }  // namespace
+
+bool LJSONSchemaDraftAdoptingLoader::LoadDocument(std::u16string_view location,
+                                                  std::u16string& text, std::u16string& error,
+                                                  bool openDocumentsOnly, int sizeLimitMB) {
+  if (!inner->LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB)) return false;
+  static const char16_t* const kURIs[] = {u"http://json-schema.org/draft-04/schema#",
+                                          u"http://json-schema.org/draft-06/schema#",
+                                          u"http://json-schema.org/draft-07/schema#"};
+  if (draft < 0 || draft > kSchemaDraft07 || text.find(u"\"$schema\"") != std::u16string::npos)
+    return true;
+  size_t open = text.find_first_not_of(u" \t\r\n\xFEFF");
+  if (open == std::u16string::npos || text[open] != u'{') return true;
+  size_t next = text.find_first_not_of(u" \t\r\n", open + 1);
+  std::u16string member = u"\"$schema\": \"" + std::u16string(kURIs[draft]) + u"\"";
+  if (next != std::u16string::npos && text[next] != u'}') member += u",";
+  text.insert(open + 1, member);
+  return true;
+}
 
 LJSONSchemaValidationRun::LJSONSchemaValidationRun()
     : regexCache(std::make_unique<LSchemaRegexCache>()),
@@ -166,6 +157,8 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   stopFlag.store(false);
   evaluationBoundPassed = false;
   findingWork = 0;
+  hidingScopes = 0;
+  unresolvedReported.clear();
 
   LJSONSchemaValidationRun run;
   // Counting every value is a pass over the whole tree: it is made only if
@@ -174,7 +167,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   const LJSONNode* top = document->GetChild(0);
   run.evaluationLimit = evaluationBase + evaluationsPerValue * (top ? 2 + top->GetChildCount() : 1);
   run.uncountedDocument = document;
-  DraftAdoptingLoader adopting(loader, draft);
+  LJSONSchemaDraftAdoptingLoader adopting(loader, draft);
   run.loader = loader && draft <= kSchemaDraft07 ? &adopting : loader;
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
@@ -337,6 +330,18 @@ void LJSONSchemaValidatorDraft4::LeaveNode(LJSONSchemaNode*) {
   walkSteps.pop_back();
   if (validationPath.size() > walkSteps.size()) validationPath.pop_back();
   if (pathStartTicks.size() > walkSteps.size()) pathStartTicks.pop_back();
+}
+
+void LJSONSchemaValidatorDraft4::EnterOuterScope(LJSONSchemaNode* schema,
+                                                 LJSONSchemaValidationRun& run) {
+  LJSONSchemaWalkContext& cached = *PlanOf(schema, run).context;
+  FillPathEntry(walkSteps.emplace_back(), cached);
+  if (AsksForEvaluations(cached)) ++recordingScopes;
+}
+
+void LJSONSchemaValidatorDraft4::LeaveOuterScope() {
+  ClearValidationPath();
+  recordingScopes = 0;
 }
 
 const LJSONSchemaWalkStack& LJSONSchemaValidatorDraft4::ScopePath() const {

@@ -409,7 +409,9 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
     AddResultList(list, *results, hasError, setup.findingPlaces);
     AddResultList(validator.GetExtraResults(), *results, extraError, setup.findingPlaces);
   }
-  hasError = hasError || bounded;
+  // An error of the run itself (an unresolvable reference whose failure a
+  // combinator hid, the evaluation bound) leaves the instance not valid.
+  hasError = hasError || bounded || extraError;
 
   results->done = true;
   results->wellFormed = wellFormed;
@@ -454,6 +456,6 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
   const bool bounded = validator.PassedEvaluationBound();
   results->done = !outcome.stopped || bounded;
   results->wellFormed = outcome.wellFormed;
-  results->valid = results->done && outcome.wellFormed && !hasError && !bounded;
+  results->valid = results->done && outcome.wellFormed && !hasError && !bounded && !extraError;
   return results;
 }

@@ -18,6 +18,15 @@ bool IsFalseText(const std::u16string& text) {
          (text[3] == u's' || text[3] == u'S') && (text[4] == u'e' || text[4] == u'E');
 }
 
+// Counts a keyword whose failures may be hidden while it is evaluated.
+struct LHidingScope {
+  explicit LHidingScope(int32_t& scopes) : scopes(scopes) { ++scopes; }
+  ~LHidingScope() { --scopes; }
+  LHidingScope(const LHidingScope&) = delete;
+  LHidingScope& operator=(const LHidingScope&) = delete;
+  int32_t& scopes;
+};
+
 constexpr uint32_t Bit(int32_t group) {
   return 1u << group;
 }
@@ -78,7 +87,10 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
     LJSONSchemaSubSchemaResultList local;
-    ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
+    {
+      LHidingScope hiding(hidingScopes);
+      ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
+    }
     if (!HasErrorResult(local))
       ReportFixedFinding(false, kSubSchemaMessageError, validator_messages::kNotViolated, instance,
                          notGroup, output);
@@ -112,7 +124,10 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     const bool keep = !evaluatedMap.empty();
     if (keep) saved = evaluatedMap;
     LJSONSchemaSubSchemaResultList local;
-    ValidateNode(instance, parent, ifGroup, run, local, fixGeneration);
+    {
+      LHidingScope hiding(hidingScopes);
+      ValidateNode(instance, parent, ifGroup, run, local, fixGeneration);
+    }
     const bool passed = !HasErrorResult(local);
     if (!passed) {
       if (keep)
@@ -182,14 +197,38 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
   if (outcome.target)
     ValidateReferenceTarget(instance, parent, outcome.target, run, output, fixGeneration);
   else if (!outcome.failure.empty())
-    // A reference that leads nowhere checked nothing: never a pass.
-    ReportFinding(false, kSubSchemaMessageError, outcome.failure, instance, schema, nullptr, output,
-                  u"$ref");
+    ReportUnresolvedReference(outcome.failure, instance, schema, u"$ref", output);
 }
 
-void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
-    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
-    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+void LJSONSchemaValidatorDraft4::ReportUnresolvedReference(const std::u16string& failure,
+                                                           const LJSONNode* instance,
+                                                           const LJSONSchemaNode* schema,
+                                                           const std::u16string& keyword,
+                                                           LJSONSchemaSubSchemaResultList& output) {
+  // A reference that leads nowhere checked nothing: never a pass, also where
+  // a "not" or a combinator would turn its failure into one.
+  ReportFinding(false, kSubSchemaMessageError, failure, instance, schema, nullptr, output, keyword);
+  if (hidingScopes == 0) return;
+  std::u16string pointer;
+  if (instance) BuildJSONPointer(instance, pointer);
+  NoteUnresolvedReference(failure, schema, keyword, pointer);
+}
+
+void LJSONSchemaValidatorDraft4::NoteUnresolvedReference(const std::u16string& failure,
+                                                         const LJSONSchemaNode* schema,
+                                                         const std::u16string& keyword,
+                                                         const std::u16string& pointer) {
+  if (!unresolvedReported.insert(schema).second) return;
+  const int32_t branches = branchScopes;
+  branchScopes = 0;  // made at once, outside every branch
+  ReportFinding(false, kSubSchemaMessageError, failure, nullptr, schema, nullptr, extraResults,
+                keyword, u"#" + pointer);
+  branchScopes = branches;
+}
+
+LJSONSchemaNode* LJSONSchemaValidatorDraft4::DynamicReferenceTargetOf(
+    LJSONSchemaNode* schema, LJSONSchemaValidationRun& run, std::u16string& failure) {
+  failure.clear();
   RefreshDynamicAnchors(run);
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
   LJSONSchemaReferenceSets sets = documentSets ? *documentSets : registry;
@@ -197,19 +236,29 @@ void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
   std::vector<LJSONSchemaDynamicScopeRecord> records;
   if (ResolveRecursiveOrDynamicRef(schema, ScopePath(), target, draft, run.dynamicAnchors, sets,
                                    schemaPool, records) &&
-      target) {
-    ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
-    return;
-  }
+      target)
+    return target;
   // Only the keyword of the run's draft is a reference.
   const char16_t* keyword = draft == kSchemaDraft2019 ? u"$recursiveRef" : u"$dynamicRef";
   std::u16string text;
-  if (!schema->GetKeywordValue(keyword, text)) return;
-  ReportFinding(false, kSubSchemaMessageError,
-                FormatText(validator_messages::kUnresolvableReference,
-                           EscapeHTMLText(DecodedSchemaText(text)),
-                           u"no schema in the dynamic scope or the registry matches it"),
-                instance, schema, nullptr, output, keyword);
+  if (!schema->GetKeywordValue(keyword, text)) return nullptr;
+  failure = FormatText(validator_messages::kUnresolvableReference,
+                       EscapeHTMLText(DecodedSchemaText(text)),
+                       u"no schema in the dynamic scope or the registry matches it");
+  return nullptr;
+}
+
+void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
+    const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* schema,
+    LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  std::u16string failure;
+  if (LJSONSchemaNode* target = DynamicReferenceTargetOf(schema, run, failure)) {
+    ValidateReferenceTarget(instance, parent, target, run, output, fixGeneration);
+    return;
+  }
+  if (failure.empty()) return;
+  ReportUnresolvedReference(failure, instance, schema,
+                            draft == kSchemaDraft2019 ? u"$recursiveRef" : u"$dynamicRef", output);
 }
 
 void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
@@ -241,6 +290,16 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     int32_t& scopes;
     ~LeaveBranches() { --scopes; }
   } leave{branchScopes};
+  // "allOf" keeps the failures of its branches; the others may drop them.
+  const bool hides = group->GetKeywordGroup() != kSchemaGroupAllOf;
+  if (hides) ++hidingScopes;
+  struct LeaveHiding {
+    int32_t& scopes;
+    bool hides;
+    ~LeaveHiding() {
+      if (hides) --scopes;
+    }
+  } leaveHiding{hidingScopes, hides};
   for (LJSONSchemaNode* sub : group->GetChildren()) {
     if (IsStopRequested()) break;
     LEvaluatedChildren before;

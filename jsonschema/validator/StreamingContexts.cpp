@@ -2,9 +2,12 @@
 
 #include "jsonschema/validator/StreamingContexts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <new>
 
 #include "foundation/JSONEscape.h"
 #include "foundation/MarkupEscape.h"
@@ -20,6 +23,7 @@
 #include "jsonschema/validator/SchemaNodeText.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/ValidatorMessages.h"
+#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -114,6 +118,29 @@ bool IsNumericKeyword(const LJSONSchemaNode* node, const char16_t* keyword) {
          (it->second.kind == kJSONValueInteger || it->second.kind == kJSONValueDouble);
 }
 
+// Whether the schema document of `node` holds "$recursiveRef" or
+// "$dynamicRef" anywhere.
+bool HoldsDynamicReference(const LJSONSchemaNode* node) {
+  while (node && node->GetParent()) node = node->GetParent();
+  std::vector<const LJSONSchemaNode*> pending;
+  if (node) pending.push_back(node);
+  while (!pending.empty()) {
+    const LJSONSchemaNode* current = pending.back();
+    pending.pop_back();
+    if (current->HasKeyword(u"$recursiveRef") || current->HasKeyword(u"$dynamicRef")) return true;
+    for (const LJSONSchemaNode* child : current->GetChildren()) pending.push_back(child);
+  }
+  return false;
+}
+
+// What one node of a copied value counts against the copies' budget: the
+// node and its texts.
+size_t CopiedNodeBytes(const Value& value) {
+  const size_t node = value.IsContainer() ? sizeof(LJSONNodeObject) : sizeof(LJSONNodeValue);
+  return node + 2 * sizeof(void*) +
+         sizeof(char16_t) * (value.text.size() + value.path->name.size());
+}
+
 // Node evaluations one streamed container context counts for.
 constexpr uint64_t kStreamedContainerWeight = 16;
 
@@ -139,6 +166,60 @@ std::u16string LJSONStreamPathSegment::PointerBelow(const LJSONStreamPathSegment
   return pointer;
 }
 
+bool LJSONStreamSubtreeBuffer::Start(const Value& value, size_t& budgetUsed, size_t budget) {
+  return Attach(value, nullptr, budgetUsed, budget);
+}
+
+bool LJSONStreamSubtreeBuffer::Add(const Value& value, size_t& budgetUsed, size_t budget) {
+  if (!root) return false;
+  const LJSONStreamPathSegment* parent = value.Parent();
+  while (!open.empty() && open.back().first != parent) open.pop_back();
+  if (open.empty()) return true;  // not below the copy's value
+  return Attach(value, open.back().second, budgetUsed, budget);
+}
+
+bool LJSONStreamSubtreeBuffer::Attach(const Value& value, LJSONNode* parent, size_t& budgetUsed,
+                                      size_t budget) {
+  const size_t cost = CopiedNodeBytes(value);
+  if (budgetUsed + cost > budget) return false;
+  std::unique_ptr<LJSONNode> node;
+  if (value.kind == kJSONValueObject) {
+    node = CreateJSONNode(kJSONNodeKindObject);
+  } else if (value.kind == kJSONValueArray) {
+    node = CreateJSONNode(kJSONNodeKindArray);
+  } else {
+    auto scalar = CreateJSONValueNode(value.kind, nullptr);
+    scalar->valueText = value.text;
+    node = std::move(scalar);
+  }
+  if (!node) return false;
+  budgetUsed += cost;
+  bytes += cost;
+  LJSONNode* made = node.get();
+  if (parent) {
+    if (value.path->index < 0) made->name = value.path->name;
+    made->parent = parent;
+    parent->AddChild(node.release());
+    depth = std::max<uint32_t>(depth, static_cast<uint32_t>(open.size()));
+  } else {
+    root = std::move(node);
+  }
+  if (value.IsContainer()) open.emplace_back(value.path.get(), made);
+  return true;
+}
+
+void LJSONStreamSubtreeBuffer::Drop(size_t& budgetUsed) {
+  if (!root) {
+    dropped = true;
+    return;
+  }
+  budgetUsed -= std::min(budgetUsed, bytes);
+  bytes = 0;
+  root.reset();
+  open.clear();
+  dropped = true;
+}
+
 void LJSONSchemaStreamContext::Reset() {
   schema = nullptr;
   keywords = nullptr;
@@ -157,6 +238,9 @@ void LJSONSchemaStreamContext::Reset() {
   lastItemIndex = -1;
   firstExtraItem = -1;
   subStreams.clear();
+  scope = nullptr;
+  buffer.reset();
+  hidden = false;
   countsContains = false;
   containsItem.reset();
   containsMatches = 0;
@@ -181,6 +265,8 @@ LJSONSchemaStreamingValidation::Impl::Impl(LJSONSchemaValidatorDraft4& owner, St
   run.loader = loader;
   run.loadedDocuments = &loadedDocuments;
   run.evaluationLimit = owner.GetEvaluationBase();
+  bufferBound = owner.GetStreamingCopyBound();
+  dynamicScope = owner.schemaPool != nullptr || HoldsDynamicReference(schema);
 }
 
 void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const LJSONStreamPath& path, int32_t kind,
@@ -193,7 +279,7 @@ void LJSONSchemaStreamingValidation::Impl::ProcessEntry(const LJSONStreamPath& p
   if (kind == kJSONValueString) value.longStringCodePoints = longStringCodePoints;
   if (path->depth == 0) {
     if (!root.contexts.empty()) return;  // a second root value: a parse error
-    EnterValue(root, rootSchema, value);
+    EnterValue(root, rootSchema, value, nullptr);
     return;
   }
   Process(root, value);
@@ -213,6 +299,9 @@ void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& 
     Context& context = *stream.contexts[i];
     if (!context.enumCandidates.empty() || context.judgesConst) MatchCandidates(context, value);
     if (context.checksUnique) CollectUniqueItem(stream, context, value);
+    if (context.buffer && !context.buffer->dropped &&
+        !context.buffer->Add(value, bufferedBytes, bufferBound))
+      context.buffer->Drop(bufferedBytes);
     for (auto& sub : context.subStreams) Process(*sub, value);
     if (context.containsItem && value.Parent() != context.path.get())
       Process(*context.containsItem, value);
@@ -382,8 +471,40 @@ bool LJSONSchemaStreamingValidation::Impl::PassesAlone(LJSONSchemaNode* schema,
   return true;
 }
 
+bool LJSONSchemaStreamingValidation::Impl::NeedsDynamicScope() {
+  if (dynamicScope) return true;
+  // Documents loaded for references during the run may bring dynamic
+  // references of their own.
+  if (loadedDocuments.size() != scannedDocuments) {
+    scannedDocuments = loadedDocuments.size();
+    for (const auto& [top, document] : loadedDocuments)
+      if (HoldsDynamicReference(top)) dynamicScope = true;
+  }
+  return dynamicScope;
+}
+
+void LJSONSchemaStreamingValidation::Impl::WalkTree(const LJSONNode* instance,
+                                                    LJSONSchemaNode* schema, const Context* scope,
+                                                    bool hidden,
+                                                    LJSONSchemaSubSchemaResultList& output) {
+  const bool lent = scope && NeedsDynamicScope();
+  if (lent) {
+    std::vector<LJSONSchemaNode*> outer;
+    for (const Context* at = scope; at; at = at->scope) outer.push_back(at->schema);
+    for (auto it = outer.rbegin(); it != outer.rend(); ++it) validator.EnterOuterScope(*it, run);
+  }
+  validator.hidingScopes = hidden ? 1 : 0;
+  validator.ValidateNode(instance, nullptr, schema, run, output, false);
+  validator.hidingScopes = 0;
+  run.activeReferences.clear();
+  if (lent) validator.LeaveOuterScope();
+  // The walk's evaluations name nodes of this subtree, which goes now.
+  validator.evaluatedMap.clear();
+}
+
 void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONSchemaNode* schema,
-                                                          const Value& value) {
+                                                          const Value& value,
+                                                          const Context* scope) {
   if (PassesAlone(schema, value)) {
     // What the tree evaluator's entry into the schema does besides its
     // findings: the count against the run's bound and the progress point.
@@ -396,9 +517,8 @@ void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONS
   node->valueText = value.text;
   LJSONSchemaSubSchemaResultList local;
   run.longStringCodePoints = value.longStringCodePoints;
-  validator.ValidateNode(node.get(), nullptr, schema, run, local, false);
+  WalkTree(node.get(), schema, scope, stream.hides, local);
   run.longStringCodePoints = -1;
-  run.activeReferences.clear();
   if (local.empty()) return;
   const std::u16string pointer = value.path->Pointer();
   for (LJSONSchemaSubSchemaResult& result : local) {
@@ -414,15 +534,35 @@ void LJSONSchemaStreamingValidation::Impl::StartSubStream(Context& context, LJSO
   std::unique_ptr<Stream> stream = NewStream();
   stream->group = group;
   stream->name = name;
-  EnterValue(*stream, schema, value);
+  stream->hides = context.hidden || group == kSchemaGroupNot || group == kSchemaGroupIf ||
+                  group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf;
+  EnterValue(*stream, schema, value, &context);
   context.subStreams.push_back(std::move(stream));
 }
 
+void LJSONSchemaStreamingValidation::Impl::ReportUnresolved(Stream& stream, const Context& x,
+                                                            const std::u16string& failure,
+                                                            const std::u16string& keyword) {
+  const std::u16string pointer = x.path->Pointer();
+  Report(stream, failure, x.schema, pointer, keyword);
+  if (x.hidden) validator.NoteUnresolvedReference(failure, x.schema, keyword, pointer);
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterReference(Context& x, LJSONSchemaNode* target,
+                                                          const Value& value) {
+  // The same guard as the tree walk: a target being entered for this value
+  // already is a cycle and ends here.
+  const auto key = std::make_pair(value.path.get(), static_cast<const LJSONSchemaNode*>(target));
+  if (!activeReferences.insert(key).second) return;
+  StartSubStream(x, target, kSchemaGroupNone, value);
+  activeReferences.erase(key);
+}
+
 void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchemaNode* schema,
-                                                      const Value& value) {
+                                                      const Value& value, const Context* scope) {
   if (!schema || validator.IsStopRequested()) return;
   if (!value.IsContainer()) {
-    ValidateScalar(stream, schema, value);
+    ValidateScalar(stream, schema, value, scope);
     return;
   }
   // Containers are evaluated here, scalars by the tree walk, which counts
@@ -434,6 +574,8 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   std::unique_ptr<Context> context = NewContext();
   Context& x = *context;
   x.schema = schema;
+  x.scope = scope;
+  x.hidden = stream.hides;
   x.path = value.path;
   x.kind = value.kind;
   stream.contexts.push_back(std::move(context));
@@ -448,22 +590,73 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   }
   x.keywords = &KeywordsOf(schema);
 
+  // "unevaluatedProperties" and "unevaluatedItems" read what every other
+  // keyword of the schema made of the value's members or items: the value is
+  // kept and the tree walk judges the schema on it when it ends. Meanwhile
+  // the schema is streamed as well, beside the copy, so that its other
+  // keywords are judged even when the value outgrows the room for copies.
+  if (draft >= kSchemaDraft2019 && (value.kind == kJSONValueObject
+                                        ? x.keywords->hasUnevaluatedProperties
+                                        : x.keywords->hasUnevaluatedItems)) {
+    x.referenceOnly = true;
+    x.buffer = std::make_unique<LJSONStreamSubtreeBuffer>();
+    if (!x.buffer->Start(value, bufferedBytes, bufferBound)) x.buffer->Drop(bufferedBytes);
+    std::unique_ptr<Stream> copy = NewStream();
+    copy->group = kSchemaGroupNone;
+    copy->hides = stream.hides;
+    EnterStreamedTwin(*copy, schema, value, scope);
+    x.subStreams.push_back(std::move(copy));
+    return;
+  }
+  EnterKeywords(stream, x, value);
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterStreamedTwin(Stream& stream,
+                                                             LJSONSchemaNode* schema,
+                                                             const Value& value,
+                                                             const Context* scope) {
+  std::unique_ptr<Context> context = NewContext();
+  Context& x = *context;
+  x.schema = schema;
+  x.scope = scope;
+  x.hidden = stream.hides;
+  x.path = value.path;
+  x.kind = value.kind;
+  x.keywords = &KeywordsOf(schema);
+  stream.contexts.push_back(std::move(context));
+  EnterKeywords(stream, x, value);
+}
+
+void LJSONSchemaStreamingValidation::Impl::EnterKeywords(Stream& stream, Context& x,
+                                                         const Value& value) {
+  LJSONSchemaNode* schema = x.schema;
+  const int32_t draft = validator.draft;
   if (schema->HasKeyword(u"$ref")) {
     const auto& outcome = validator.ReferenceTargetOf(schema, run);
-    LJSONSchemaNode* target = outcome.target;
-    // The same guard as the tree walk: a target being entered for this value
-    // already is a cycle and ends here.
-    const auto key = std::make_pair(value.path.get(), static_cast<const LJSONSchemaNode*>(target));
-    if (target && activeReferences.insert(key).second) {
-      StartSubStream(x, target, kSchemaGroupNone, value);
-      activeReferences.erase(key);
-    } else if (!target && !outcome.failure.empty()) {
-      Report(stream, outcome.failure, schema, x.path->Pointer(), u"$ref");
-    }
+    if (LJSONSchemaNode* target = outcome.target)
+      EnterReference(x, target, value);
+    else if (!outcome.failure.empty())
+      ReportUnresolved(stream, x, outcome.failure, u"$ref");
     if (draft < kSchemaDraft2019) {
       x.referenceOnly = true;
       return;
     }
+  }
+  // "$recursiveRef" and "$dynamicRef" resolve through the dynamic scope: the
+  // schemas open around the value, this one innermost.
+  if (draft >= kSchemaDraft2019 &&
+      (schema->HasKeyword(u"$recursiveRef") || schema->HasKeyword(u"$dynamicRef"))) {
+    std::vector<LJSONSchemaNode*> outer;
+    for (const Context* at = &x; at; at = at->scope) outer.push_back(at->schema);
+    for (auto it = outer.rbegin(); it != outer.rend(); ++it) validator.EnterOuterScope(*it, run);
+    std::u16string failure;
+    LJSONSchemaNode* target = validator.DynamicReferenceTargetOf(schema, run, failure);
+    validator.LeaveOuterScope();
+    if (target)
+      EnterReference(x, target, value);
+    else if (!failure.empty())
+      ReportUnresolved(stream, x, failure,
+                       draft == kSchemaDraft2019 ? u"$recursiveRef" : u"$dynamicRef");
   }
   if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
     StartSubStream(x, notGroup, kSchemaGroupNot, value);
@@ -503,21 +696,24 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     x.members = &MemberPlanOf(schema);
     x.requiredLeft = x.members->required.size();
     if (x.requiredLeft) x.requiredFound.assign(x.requiredLeft, false);
-    if (draft < kSchemaDraft2019)
-      if (LJSONSchemaNode* dependencies = schema->GetDependenciesGroup())
-        if (dependencies->GetJSONKind() == kJSONNodeKindObject)
-          for (LJSONSchemaNode* entry : dependencies->GetChildren())
-            if (entry->GetJSONKind() == kJSONNodeKindObject ||
-                (IsBooleanSchema(entry) && (draft == kSchemaDraft06 || draft == kSchemaDraft07)))
-              StartSubStream(x, entry, kSchemaGroupDependencies, value, entry->GetName());
+    // The schemas of "dependencies" (before 2019-09) or "dependentSchemas"
+    // see the whole object; their findings count when the close finds
+    // their member.
+    LJSONSchemaNode* dependencies = draft < kSchemaDraft2019
+                                        ? schema->GetDependenciesGroup()
+                                        : schema->FindGroup(kSchemaGroupDependentSchemas);
+    if (dependencies && dependencies->GetJSONKind() == kJSONNodeKindObject)
+      for (LJSONSchemaNode* entry : dependencies->GetChildren())
+        if (entry->GetJSONKind() == kJSONNodeKindObject ||
+            (IsBooleanSchema(entry) && (draft == kSchemaDraft06 || draft == kSchemaDraft07 ||
+                                        draft >= kSchemaDraft2019)))
+          StartSubStream(x, entry, kSchemaGroupDependencies, value, entry->GetName());
   } else {
     x.checksUnique = x.keywords->uniqueItemsSet && x.keywords->uniqueItems;
     if (x.checksUnique) x.uniqueItem = std::make_unique<LJSONSchemaArrayItemsContentEntry>();
-    if (LJSONSchemaNode* contains =
-            draft >= kSchemaDraft06 ? schema->GetContainsGroup() : nullptr) {
+    if (draft >= kSchemaDraft06 && schema->GetContainsGroup()) {
       const bool bounds = draft >= kSchemaDraft2019;
       x.countsContains = !(bounds && x.keywords->minContains == 0 && x.keywords->maxContains < 0);
-      (void)contains;
     }
   }
 
@@ -552,7 +748,10 @@ const LJSONSchemaStreamMemberPlan& LJSONSchemaStreamingValidation::Impl::MemberP
       pattern.regex = &run.regexCache->Get(pattern.text);
     }
   plan.additional = schema->GetAdditionalPropertiesGroup();
-  plan.hasDependencies = schema->GetDependenciesGroup() != nullptr;
+  plan.hasDependencies = validator.draft < kSchemaDraft2019
+                             ? schema->GetDependenciesGroup() != nullptr
+                             : schema->FindGroup(kSchemaGroupDependentSchemas) ||
+                                   schema->FindGroup(kSchemaGroupDependentRequired);
   // The parse reports names decoded; the schema keeps them as written.
   std::set<std::u16string> required;
   for (const std::u16string& name : KeywordsOf(schema).requiredNames)
@@ -592,8 +791,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
     auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
     nameNode->valueText = writtenName;
     LJSONSchemaSubSchemaResultList local;
-    validator.ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, false);
-    run.activeReferences.clear();
+    WalkTree(nameNode.get(), propertyNames, &x, x.hidden, local);
     for (const LJSONSchemaSubSchemaResult& result : local)
       if (!result.valid) {
         Add(stream, result);
@@ -603,7 +801,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
   bool matched = false;
   if (member && member->property) {
     matched = true;
-    EnterValue(stream, member->property, value);
+    EnterValue(stream, member->property, value, &x);
   }
   for (const LJSONSchemaStreamMemberPlan::Pattern& entry : plan.patterns) {
     LJSONSchemaNode* sub = entry.schema;
@@ -611,7 +809,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
     const LRegexOutcome found = SearchSchemaRegex(*entry.regex, name);
     if (found == LRegexOutcome::Found) {
       matched = true;
-      EnterValue(stream, sub, value);
+      EnterValue(stream, sub, value, &x);
     } else if (found == LRegexOutcome::TooComplex) {
       validator.ReportFinding(true, kSubSchemaMessageWarning,
                               FormatText(validator_messages::kPatternPropertiesTooComplex,
@@ -630,7 +828,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
     if (IsBooleanSchema(additional)) {
       if (EqualsNoCase(additional->GetValueText(), u"false")) x.additionalFound = true;
     } else if (draft != kSchemaDraft04 || additional->GetJSONKind() == kJSONNodeKindObject) {
-      EnterValue(stream, additional, value);
+      EnterValue(stream, additional, value, &x);
     }
   }
 }
@@ -647,7 +845,8 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
     FinishContainsItem(x);
     x.containsItem = NewStream();
     x.containsItem->group = kSchemaGroupContains;
-    EnterValue(*x.containsItem, schema->GetContainsGroup(), value);
+    x.containsItem->hides = true;
+    EnterValue(*x.containsItem, schema->GetContainsGroup(), value, &x);
     if (!value.IsContainer()) FinishContainsItem(x);
   }
 
@@ -660,18 +859,18 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
     LJSONSchemaNode* prefix = schema->FindGroup(kSchemaGroupPrefixItems);
     if (prefix && prefix->GetJSONKind() == kJSONNodeKindArray &&
         static_cast<size_t>(index) < prefix->GetChildCount()) {
-      EnterValue(stream, prefix->GetChildren()[static_cast<size_t>(index)], value);
+      EnterValue(stream, prefix->GetChildren()[static_cast<size_t>(index)], value, &x);
     } else if (single(items)) {
-      EnterValue(stream, items, value);
+      EnterValue(stream, items, value, &x);
     }
     return;
   }
   if (!items) return;
   if (single(items)) {
-    EnterValue(stream, items, value);
+    EnterValue(stream, items, value, &x);
   } else if (items->GetJSONKind() == kJSONNodeKindArray) {
     if (static_cast<size_t>(index) < items->GetChildCount()) {
-      EnterValue(stream, items->GetChildren()[static_cast<size_t>(index)], value);
+      EnterValue(stream, items->GetChildren()[static_cast<size_t>(index)], value, &x);
       return;
     }
     if (x.firstExtraItem < 0) x.firstExtraItem = index;
@@ -679,7 +878,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
     const bool literal = x.keywords->additionalItemsSet ||
                          (additional && additional->GetJSONKind() == kJSONNodeKindValue);
     if (!literal && additional && additional->GetJSONKind() == kJSONNodeKindObject)
-      EnterValue(stream, additional, value);
+      EnterValue(stream, additional, value, &x);
   }
 }
 
@@ -775,9 +974,61 @@ void LJSONSchemaStreamingValidation::Impl::RecycleStream(std::unique_ptr<Stream>
   // its lists keeping their room.
   if (!stream || !stream->contexts.empty() || spareStreams.size() >= kSpareLimit) return;
   stream->group = 0;
+  stream->hides = false;
   stream->name.clear();
   stream->results.clear();
   spareStreams.push_back(std::move(stream));
+}
+
+void LJSONSchemaStreamingValidation::Impl::CloseBuffered(Stream& stream, Context& x) {
+  Stream& twin = *x.subStreams.front();
+  CloseAll(twin);
+  LJSONStreamSubtreeBuffer& buffer = *x.buffer;
+  const std::u16string pointer = x.path->Pointer();
+  if (buffer.root && !validator.PassedEvaluationBound() && !validator.IsStopRequested()) {
+    // The whole value is here: the tree walk's findings are the verdict,
+    // and the streamed twin's are dropped.
+    LJSONSchemaSubSchemaResultList local;
+    if (buffer.depth < kBufferedWalkDepthOnThisThread) {
+      WalkTree(buffer.root.get(), x.schema, x.scope, x.hidden, local);
+    } else {
+      // A deep value recurses deeper than this thread's stack may go.
+      std::exception_ptr failure;
+      auto walk = [&] {
+        try {
+          WalkTree(buffer.root.get(), x.schema, x.scope, x.hidden, local);
+        } catch (const std::bad_alloc&) {
+          failure = std::current_exception();
+        }
+      };
+      if (auto worker = platform::WorkerThread::Start(walk, kBufferedWalkStackBytes))
+        worker->Join();
+      else
+        walk();
+      if (failure) std::rethrow_exception(failure);
+    }
+    for (LJSONSchemaSubSchemaResult& result : local) {
+      LJSONSchemaValidatorDraft4::MakePendingPointers(result);
+      Rebase(result, pointer);
+      stream.results.push_back(std::move(result));
+    }
+  } else {
+    stream.results.insert(stream.results.end(), std::make_move_iterator(twin.results.begin()),
+                          std::make_move_iterator(twin.results.end()));
+    if (buffer.dropped) {
+      const bool object = x.kind == kJSONValueObject;
+      const char16_t* keyword = object ? u"unevaluatedProperties" : u"unevaluatedItems";
+      Report(stream,
+             FormatText(validator_messages::kNotCheckedInStreamingMode, keyword,
+                        bufferBound >= (size_t{1} << 20)
+                            ? FormatText(u"%d MB", static_cast<int64_t>(bufferBound >> 20))
+                            : FormatText(u"%d bytes", static_cast<int64_t>(bufferBound))),
+             x.schema->FindGroup(object ? kSchemaGroupUnevaluatedProperties : kSchemaGroupUnevaluatedItems), pointer, keyword);
+    }
+  }
+  buffer.Drop(bufferedBytes);
+  for (auto& sub : x.subStreams) RecycleStream(std::move(sub));
+  x.subStreams.clear();
 }
 
 void LJSONSchemaStreamingValidation::Impl::CloseAll(Stream& stream) {
@@ -795,6 +1046,10 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
   Context& x = *recycle.owned;
   LJSONSchemaNode* schema = x.schema;
   if (!schema) return;
+  if (x.buffer) {
+    CloseBuffered(stream, x);
+    return;
+  }
   // A run that passed its bound on node evaluations composes nothing more
   // from the streams it left: the bound's finding is its verdict.
   if (validator.PassedEvaluationBound()) {
@@ -921,19 +1176,29 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     if (x.additionalFound)
       Report(stream, validator_messages::kAdditionalPropertiesFalse,
              schema->GetAdditionalPropertiesGroup(), pointer());
-    if (LJSONSchemaNode* group =
-            draft < kSchemaDraft2019 ? schema->GetDependenciesGroup() : nullptr)
-      if (group->GetJSONKind() == kJSONNodeKindObject)
+    // "dependencies" before 2019-09; "dependentSchemas", then
+    // "dependentRequired" from then on, as the tree walk takes them.
+    LJSONSchemaNode* dependencyGroups[2] = {};
+    if (draft < kSchemaDraft2019) {
+      dependencyGroups[0] = schema->GetDependenciesGroup();
+    } else {
+      dependencyGroups[0] = schema->FindGroup(kSchemaGroupDependentSchemas);
+      dependencyGroups[1] = schema->FindGroup(kSchemaGroupDependentRequired);
+    }
+    for (LJSONSchemaNode* group : dependencyGroups)
+      if (group && group->GetJSONKind() == kJSONNodeKindObject)
         for (LJSONSchemaNode* entry : group->GetChildren()) {
           if (x.namesSeen.count(DecodedSchemaText(entry->GetName())) == 0) continue;
+          const int32_t kind = group->GetKeywordGroup();
           if (entry->GetJSONKind() == kJSONNodeKindArray) {
+            if (kind == kSchemaGroupDependentSchemas) continue;
             for (const LJSONSchemaNode* item : entry->GetChildren())
               if (x.namesSeen.count(DecodedSchemaText(item->GetValueText())) == 0)
                 Report(stream,
                        FormatText(validator_messages::kDependencyMissing,
                                   EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
                        group, pointer());
-          } else {
+          } else if (kind != kSchemaGroupDependentRequired) {
             for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
               if (!result.valid) stream.results.push_back(result);
           }

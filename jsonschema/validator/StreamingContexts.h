@@ -58,6 +58,34 @@ struct LJSONSchemaStreamMemberPlan {
   std::vector<std::u16string> required;  // decoded, in the order of their texts
 };
 
+// The copy of one value's subtree that a streaming run keeps while the parse
+// is inside the value, for keywords that need the whole value; the tree walk
+// checks it when the value ends. Every copy of a run draws on one budget of
+// bytes: a copy that would pass it is dropped.
+struct LJSONStreamSubtreeBuffer {
+  // The copy's root from the value; false when the budget has no room.
+  bool Start(const LJSONSchemaStreamingValidation::Value& value, size_t& budgetUsed,
+             size_t budget);
+  // Adds a value below the root, which the parse reports in document order;
+  // false when the budget has no room for it.
+  bool Add(const LJSONSchemaStreamingValidation::Value& value, size_t& budgetUsed, size_t budget);
+  // Frees the copy and gives its bytes back; a copy dropped before its value
+  // ended stays marked.
+  void Drop(size_t& budgetUsed);
+
+  std::unique_ptr<LJSONNode> root;
+  // The open containers of the copy with the parse's segments, outermost
+  // first.
+  std::vector<std::pair<const LJSONStreamPathSegment*, LJSONNode*>> open;
+  size_t bytes = 0;    // what the copy counts against the budget
+  uint32_t depth = 0;  // deepest level below the root
+  bool dropped = false;
+
+private:
+  bool Attach(const LJSONSchemaStreamingValidation::Value& value, LJSONNode* parent,
+              size_t& budgetUsed, size_t budget);
+};
+
 // One schema node applied to one object or array while the parse is inside it.
 class LJSONSchemaStreamContext {
 public:
@@ -67,6 +95,16 @@ public:
 
   LJSONSchemaNode* schema = nullptr;
   const LJSONSchemaWalkContext* keywords = nullptr;  // in the run's cache
+  // The context whose keyword entered this schema (null for the root
+  // schema): the chain up from here is the value's dynamic scope. It stays
+  // open as long as this one.
+  const LJSONSchemaStreamContext* scope = nullptr;
+  // A schema whose "unevaluatedProperties" or "unevaluatedItems" applies to
+  // the value: the copy of the value, which the tree walk checks at the
+  // close; the schema itself is streamed in the one sub-stream, whose
+  // findings count only when the copy was dropped.
+  std::unique_ptr<LJSONStreamSubtreeBuffer> buffer;
+  bool hidden = false;  // its stream hides its findings
   LJSONStreamPath path;                              // of the value
   int32_t kind = kJSONValueNotSet;                   // kJSONValueObject or kJSONValueArray
   // Only the sub-streams speak: a reference before 2019-09, or a type
@@ -128,12 +166,31 @@ private:
 
   void Process(Stream& stream, const Value& value);
   void Align(Stream& stream, const LJSONStreamPathSegment& path);
-  void EnterValue(Stream& stream, LJSONSchemaNode* schema, const Value& value);
+  // `scope`: the context whose keyword applies the schema (null for the root).
+  void EnterValue(Stream& stream, LJSONSchemaNode* schema, const Value& value,
+                  const Context* scope);
+  void EnterStreamedTwin(Stream& stream, LJSONSchemaNode* schema, const Value& value,
+                         const Context* scope);
+  void EnterKeywords(Stream& stream, Context& context, const Value& value);
+  // Enters the target of a reference of the context's schema in a
+  // sub-stream, unless it is being entered for this value already (a cycle).
+  void EnterReference(Context& context, LJSONSchemaNode* target, const Value& value);
+  // A reference of the context's schema that leads nowhere.
+  void ReportUnresolved(Stream& stream, const Context& context, const std::u16string& failure,
+                        const std::u16string& keyword);
   void EnterMember(Stream& stream, Context& context, const Value& value);
   void EnterItem(Stream& stream, Context& context, const Value& value);
   void StartSubStream(Context& context, LJSONSchemaNode* schema, int32_t group, const Value& value,
                       const std::u16string& name = {});
-  void ValidateScalar(Stream& stream, LJSONSchemaNode* schema, const Value& value);
+  void ValidateScalar(Stream& stream, LJSONSchemaNode* schema, const Value& value,
+                      const Context* scope);
+  // The tree walk of `instance` against `schema` at a value inside `scope`,
+  // whose schemas it takes as its dynamic scope where the run has dynamic
+  // references.
+  void WalkTree(const LJSONNode* instance, LJSONSchemaNode* schema, const Context* scope,
+                bool hidden, LJSONSchemaSubSchemaResultList& output);
+  bool NeedsDynamicScope();
+  void CloseBuffered(Stream& stream, Context& context);
 
   // What a schema applied to scalar values needs for PassesAlone: whether it
   // holds only keywords a scalar can be seen to meet without the tree
@@ -180,6 +237,17 @@ private:
   LJSONSchemaValidatorDraft4& validator;
   Stream& root;
   LJSONSchemaNode* rootSchema;
+  // Whether a schema of the run holds "$recursiveRef" or "$dynamicRef", for
+  // the loaded documents seen so far.
+  bool dynamicScope = false;
+  size_t scannedDocuments = 0;
+  // The bytes all copies of values hold, and their budget.
+  size_t bufferedBytes = 0;
+  size_t bufferBound = 0;
+  // Copies up to this depth are walked on the run's thread, deeper ones on
+  // a thread with a stack as large as the tree walk's.
+  static constexpr uint32_t kBufferedWalkDepthOnThisThread = 64;
+  static constexpr size_t kBufferedWalkStackBytes = size_t{512} << 20;
   LJSONSchemaLoadedDocuments loadedDocuments;
   LJSONSchemaValidationRun run;
   // (value, reference target) pairs being entered: entering one again while

@@ -10,6 +10,7 @@
 #include "foundation/MemoryShortage.h"
 #include "json/JSONParseCall.h"
 #include "jsonschema/model/JSONSchemaNode.h"
+#include "jsonschema/validator/DraftAdoptingLoader.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/StreamingContexts.h"
 
@@ -30,7 +31,8 @@ bool SchemaReadsStringTexts(const LJSONSchemaNode* node) {
   while (node && node->GetParent()) node = node->GetParent();
   static const char16_t* const kTextKeywords[] = {
       u"pattern",          u"format",        u"uniqueItems",   u"contentEncoding",
-      u"contentMediaType", u"contentSchema", u"$recursiveRef", u"$dynamicRef"};
+      u"contentMediaType", u"contentSchema", u"$recursiveRef", u"$dynamicRef",
+      u"unevaluatedProperties", u"unevaluatedItems"};
   std::vector<const LJSONSchemaNode*> pending;
   if (node) pending.push_back(node);
   while (!pending.empty()) {
@@ -243,12 +245,18 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   validator.stopFlag.store(false);
   validator.evaluationBoundPassed = false;
   validator.findingWork = 0;
+  validator.hidingScopes = 0;
+  validator.unresolvedReported.clear();
+  validator.evaluatedMap.clear();
   LJSONSchemaNode* root = validator.rootSchema;
   if (!root) return result;
   if (root->GetKeywordGroup() == kSchemaGroupNone && root->GetParent() == nullptr &&
       root->GetChildCount() == 1)
     root = root->GetChildren()[0];
 
+  // Referenced documents read as the tree walk reads them.
+  LJSONSchemaDraftAdoptingLoader adopting(loader, validator.draft);
+  if (loader && validator.draft <= kSchemaDraft07) loader = &adopting;
   impl = std::make_unique<Impl>(validator, rootStream, root, loader);
   if (isFile) {
     const size_t slash = textOrPath.find_last_of(u'/');

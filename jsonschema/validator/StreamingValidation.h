@@ -18,9 +18,15 @@
 //
 // A scalar value is judged at once by the tree evaluator against every schema
 // that applies to it, so both modes give the same findings for it; objects and
-// arrays are judged by their contexts. Not evaluated on objects and arrays:
-// "unevaluatedItems", "unevaluatedProperties", "dependentSchemas",
-// "dependentRequired", "$recursiveRef" and "$dynamicRef".
+// arrays are judged by their contexts. "$recursiveRef" and "$dynamicRef"
+// resolve through the schemas open around the value, which the tree evaluator
+// also takes as its dynamic scope. A schema whose "unevaluatedProperties" or
+// "unevaluatedItems" applies to an object or array needs the whole value: the
+// run keeps a copy of it (all copies together up to the validator's
+// SetStreamingCopyBound, kStreamingCopyBytes unless set) and the tree walk
+// judges the schema on it at its end; a value beyond that room gets the
+// finding "... not checked in streaming mode" for the keyword instead, and
+// the schema's other keywords are still streamed.
 
 #include <cstdint>
 #include <map>
@@ -108,6 +114,9 @@ public:
 
   int32_t group = 0;    // keyword group of the branch; 0 for the root stream
   std::u16string name;  // the "dependencies" member of a dependency stream
+  // Its findings may never be reported ("not", "if", the branches of "anyOf"
+  // and "oneOf", "contains" items, and every stream inside them).
+  bool hides = false;
   std::vector<std::unique_ptr<LJSONSchemaStreamContext>> contexts;  // outermost first
   LJSONSchemaSubSchemaResultList results;
 };

@@ -15,6 +15,11 @@ inline constexpr char16_t kAdditionalItems[] = u"additionalItems constraint is v
 inline constexpr char16_t kNoContainsMatch[] = u"No array item matches the \"contains\" schema";
 // %s the reference as written, %s the reason.
 inline constexpr char16_t kUnresolvableReference[] = u"Unable to resolve reference %s: %s";
+// A keyword that needs a whole value which a streaming run could not keep:
+// the keyword and the room, "32 MB".
+inline constexpr char16_t kNotCheckedInStreamingMode[] =
+    u"%s not checked in streaming mode: the value is larger than the %s a streaming run keeps "
+    u"of the values this keyword needs whole.";
 
 // Combinators: %d valid, %d checked.
 inline constexpr char16_t kOneOfCount[] =

@@ -498,3 +498,49 @@ TEST(StreamingRun, AControlCharacterInALongStringIsFound) {
 }
 
 }  // namespace
+
+// "unevaluatedProperties" needs the whole object: the run keeps a copy of it
+// and the tree walk judges it. A value beyond the room for copies is not
+// checked for the keyword, which the run says at the value; the schema's
+// other keywords, and copies that fit once the large one is gone, are still
+// judged.
+TEST(StreamingCopies, BeyondTheirRoomTheKeywordIsNotChecked) {
+  SchemaRun run(R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+      "unevaluatedProperties": false,
+      "properties": {"big": {"type": "array"}, "x": {"type": "integer"},
+                     "inner": {"properties": {"a": true}, "unevaluatedProperties": false}}})");
+  std::string big;
+  for (int i = 0; i < 400; ++i) big += (i ? ", " : "") + std::to_string(i);
+  const std::string instance =
+      R"({"big": [)" + big + R"(], "x": "s", "inner": {"a": 1, "b": 2}, "extra": 1})";
+  const char* const kNotChecked =
+      "unevaluatedProperties not checked in streaming mode: the value is larger than the 4096 "
+      "bytes a streaming run keeps of the values this keyword needs whole.";
+
+  // With room, the copies give the tree walk's findings.
+  const auto tree = TopErrors(run.Run(instance));
+  EXPECT_EQ(TopErrors(Stream(run, instance)), tree);
+  // x fails its type; x, inner (which fails) and extra are not evaluated
+  // for the root, b not for inner.
+  ASSERT_EQ(tree.size(), 5u);
+
+  run.validator.SetStreamingCopyBound(4096);
+  const std::vector<Finding> streamed = Stream(run, instance);
+  const auto errors = TopErrors(streamed);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::make_pair(std::string("#"),
+                                                                   std::string(kNotChecked))),
+            errors.end());
+  auto at = [&](const std::string& pointer) {
+    return std::count_if(errors.begin(), errors.end(),
+                         [&](const auto& error) { return error.first == pointer; });
+  };
+  EXPECT_EQ(at("#/x"), 1);        // its type, streamed
+  EXPECT_EQ(at("#/inner/b"), 1);  // a copy that fits
+  EXPECT_EQ(at("#/inner"), 0);    // the keyword that was not checked
+  EXPECT_EQ(at("#/extra"), 0);
+  for (const Finding& f : streamed) {
+    if (f.text == kNotChecked) {
+      EXPECT_EQ(f.keyword, "unevaluatedProperties");
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "foundation/TextFile.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
+#include "json/SerializeJSONNode.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -140,103 +142,23 @@ bool RunCase(LJSONSchemaNode* schema, const LJSONSchemaReferenceSets& sets, int3
   return true;
 }
 
-// The errors and notes of a run, each once with its count.
-std::map<std::pair<int, std::u16string>, int> MessagesOf(
-    const LJSONSchemaSubSchemaResultList& results) {
-  std::map<std::pair<int, std::u16string>, int> messages;
-  std::vector<const LJSONSchemaSubSchemaResult*> pending;
-  for (const auto& result : results) pending.push_back(&result);
-  while (!pending.empty()) {
-    const LJSONSchemaSubSchemaResult* result = pending.back();
-    pending.pop_back();
-    for (const auto& [kind, text] : result->messages) ++messages[{kind, text}];
-    for (const auto& nested : result->nested) pending.push_back(&nested);
-  }
-  return messages;
-}
+// One test of the suite with the schema it runs against.
+struct SuiteCase {
+  const DraftFolder* draft = nullptr;
+  Category category = kRequired;
+  std::string key;  // "draft/file|group|test"
+  LJSONSchemaNode* schema = nullptr;
+  const LJSONSchemaReferenceSets* sets = nullptr;
+  const LJSONNode* data = nullptr;
+  bool expectValid = false;
+};
 
-}  // namespace
-
-// Every scalar instance of the suite, against its schema: the streaming run,
-// which decides most scalars without the tree evaluator, reports what the
-// tree walk reports. (It names the value in its "enum" message.)
-TEST(JSONSchemaTestSuite, ScalarInstancesStreamAsTheTreeFinds) {
-  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+// Calls `each` for every test of every draft, file by file in name order.
+// Root schemas of drafts 4, 6 and 7 that name no draft get theirs. After
+// the last test of a draft `draftDone` is called with it.
+void ForEachSuiteCase(const std::function<void(const SuiteCase&)>& each,
+                      const std::function<void(const DraftFolder&)>& draftDone = {}) {
   for (const DraftFolder& draft : kDrafts) {
-    const fs::path root = kSuite / "tests" / draft.folder;
-    std::vector<fs::path> files;
-    // Not refRemote.json: the streaming run reads remote documents without
-    // the tree run's adoption of the draft, so "#foo" anchors of a remote
-    // draft-07 document resolve in one mode only (a difference of the runs'
-    // loaders, not of the scalar checks).
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.path().extension() == ".json" && entry.path().filename() != "refRemote.json")
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      bool wellFormed = false;
-      auto groups =
-          ParseJSONTextToTree(std::u16string_view(Utf8ToUtf16(ReadFile(file))), true, wellFormed);
-      ASSERT_TRUE(groups && wellFormed && groups->GetChildCount() == 1) << file;
-      for (LJSONNode* group : groups->GetChild(0)->children) {
-        LJSONNode* schemaJSON = group->FindChildByName(u"schema");
-        LJSONNode* tests = group->FindChildByName(u"tests");
-        if (!schemaJSON || !tests) continue;
-        std::unique_ptr<LJSONNodeDoc> schemaDoc = AsDocument(schemaJSON);
-        LJSONNode* top = schemaDoc->GetChild(0);
-        if (draft.schemaURI && top->kind == kJSONNodeKindObject &&
-            !top->FindChildByName(u"$schema")) {
-          auto member = CreateJSONValueNode(kJSONValueString, u"$schema");
-          member->valueText = Utf8ToUtf16(draft.schemaURI);
-          member->parent = top;
-          top->InsertChildAt(member.release(), 0);
-        }
-        LJSONSchemaReferenceSets sets;
-        std::unique_ptr<LJSONSchemaNode> schema =
-            CreateSchemaFromJSONDocument(schemaDoc.get(), u"", true, sets);
-        ASSERT_TRUE(schema);
-        for (LJSONNode* test : tests->children) {
-          const LJSONNode* data = test->FindChildByName(u"data");
-          if (!data || data->kind != kJSONNodeKindValue) continue;
-          const auto* value = static_cast<const LJSONNodeValue*>(data);
-          const std::u16string text = value->valueSubtype == kJSONValueString
-                                          ? u"\"" + value->valueText + u"\""
-                                          : value->valueText;
-          SuiteLoader loader;
-          LJSONSchemaValidatorDraft4 treeRun;
-          treeRun.SetRootSchema(schema.get(), draft.draft, sets);
-          std::unique_ptr<LJSONNodeDoc> instance = AsDocument(data);
-          LJSONSchemaSubSchemaResultList tree;
-          LValidationFixList fixes;
-          treeRun.Validate(instance.get(), &loader, tree, false, fixes);
-          LJSONSchemaValidatorDraft4 streamRun;
-          streamRun.SetRootSchema(schema.get(), draft.draft, sets);
-          const LJSONSchemaStreamingResult streamed =
-              streamRun.ValidateLargeInstance(text, false, &loader);
-          auto expected = MessagesOf(tree);
-          auto got = MessagesOf(streamed.results);
-          // The enum message is the one the modes word apart.
-          for (auto* messages : {&expected, &got})
-            for (auto it = messages->begin(); it != messages->end();)
-              it = it->first.second.find(u"not found in enum array") != std::u16string::npos
-                       ? messages->erase(it)
-                       : std::next(it);
-          EXPECT_EQ(got, expected) << file.filename() << " " << Utf16ToUtf8(text);
-        }
-      }
-    }
-  }
-}
-
-TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
-  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
-  const std::set<std::string> expected = ReadExpectedFailures();
-  const bool verbose = std::getenv("TESLOOM_SUITE_VERBOSE") != nullptr;
-  std::set<std::string> unexpectedlyPassing;
-  std::vector<std::string> regressions;
-
-  for (const DraftFolder& draft : kDrafts) {
-    Counts counts[3];
     const fs::path root = kSuite / "tests" / draft.folder;
     std::vector<std::pair<fs::path, Category>> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -278,35 +200,158 @@ TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
         for (LJSONNode* test : tests->children) {
           std::u16string testText;
           test->GetStringMember(u"description", testText);
-          bool expectValid = false;
-          test->GetBooleanMember(u"valid", expectValid);
-          const LJSONNode* data = test->FindChildByName(u"data");
-          if (!data) continue;
-          const bool formatAsserts = category == kFormat && draft.draft == kSchemaDraftUnknown;
-          const bool passed =
-              RunCase(schema.get(), sets, draft.draft, data, formatAsserts) == expectValid;
-          Counts& c = counts[category];
-          ++c.total;
-          if (passed) ++c.passed;
-          if (category != kRequired) {
-            // TESLOOM_SUITE_VERBOSE=1 lists the optional and format tests that fail.
-            if (!passed && verbose)
-              std::printf("fails (%s): %s|%s|%s\n", kCategoryNames[category], name.c_str(),
-                          Utf16ToUtf8(groupText).c_str(), Utf16ToUtf8(testText).c_str());
-            continue;
-          }
-          const std::string key = name + "|" + Utf16ToUtf8(groupText) + "|" + Utf16ToUtf8(testText);
-          const bool listed = expected.count(key) != 0;
-          if (!passed && !listed) regressions.push_back(key);
-          if (passed && listed) unexpectedlyPassing.insert(key);
+          SuiteCase c;
+          c.draft = &draft;
+          c.category = category;
+          c.key = name + "|" + Utf16ToUtf8(groupText) + "|" + Utf16ToUtf8(testText);
+          c.schema = schema.get();
+          c.sets = &sets;
+          c.data = test->FindChildByName(u"data");
+          test->GetBooleanMember(u"valid", c.expectValid);
+          if (c.data) each(c);
         }
       }
     }
-    std::printf("%-13s", draft.folder);
-    for (int i = 0; i < 3; ++i)
-      std::printf("  %s %d/%d", kCategoryNames[i], counts[i].passed, counts[i].total);
-    std::printf("\n");
+    if (draftDone) draftDone(draft);
   }
+}
+
+// The JSON text of a test's data.
+std::u16string DataText(const LJSONNode* data) {
+  std::unique_ptr<LJSONNode> copy = data->DeepCopy();
+  copy->name.clear();
+  std::u16string text;
+  SerializeJSONNode(copy.get(), text, 0, u"");
+  return text;
+}
+
+// The errors and notes of a run, each once with its count.
+std::map<std::pair<int, std::u16string>, int> MessagesOf(
+    const LJSONSchemaSubSchemaResultList& results) {
+  std::map<std::pair<int, std::u16string>, int> messages;
+  std::vector<const LJSONSchemaSubSchemaResult*> pending;
+  for (const auto& result : results) pending.push_back(&result);
+  while (!pending.empty()) {
+    const LJSONSchemaSubSchemaResult* result = pending.back();
+    pending.pop_back();
+    for (const auto& [kind, text] : result->messages) ++messages[{kind, text}];
+    for (const auto& nested : result->nested) pending.push_back(&nested);
+  }
+  return messages;
+}
+
+
+// True when the streaming run judged the data valid, as RunCase counts.
+bool RunStreamingCase(const SuiteCase& c, bool formatAsserts) {
+  LJSONSchemaValidatorDraft4 validator;
+  validator.SetRootSchema(c.schema, c.draft->draft, *c.sets);
+  SuiteLoader loader;
+  const LJSONSchemaStreamingResult outcome =
+      validator.ValidateLargeInstance(DataText(c.data), false, &loader);
+  if (!outcome.wellFormed || validator.PassedEvaluationBound()) return false;
+  for (const auto& [message, count] : MessagesOf(outcome.results))
+    if (message.first == kSubSchemaMessageError) return false;
+  if (formatAsserts) {
+    std::vector<const LJSONSchemaSubSchemaResult*> pending;
+    for (const auto& result : outcome.results) pending.push_back(&result);
+    while (!pending.empty()) {
+      const LJSONSchemaSubSchemaResult* result = pending.back();
+      pending.pop_back();
+      if (result->keyword == u"format" && !result->messages.empty()) return false;
+      for (const auto& nested : result->nested) pending.push_back(&nested);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Every scalar instance of the suite, against its schema: the streaming run,
+// which decides most scalars without the tree evaluator, reports what the
+// tree walk reports. (It names the value in its "enum" message.)
+TEST(JSONSchemaTestSuite, ScalarInstancesStreamAsTheTreeFinds) {
+  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+  ForEachSuiteCase([](const SuiteCase& c) {
+    if (c.data->kind != kJSONNodeKindValue) return;
+    SuiteLoader loader;
+    LJSONSchemaValidatorDraft4 treeRun;
+    treeRun.SetRootSchema(c.schema, c.draft->draft, *c.sets);
+    std::unique_ptr<LJSONNodeDoc> instance = AsDocument(c.data);
+    LJSONSchemaSubSchemaResultList tree;
+    LValidationFixList fixes;
+    treeRun.Validate(instance.get(), &loader, tree, false, fixes);
+    LJSONSchemaValidatorDraft4 streamRun;
+    streamRun.SetRootSchema(c.schema, c.draft->draft, *c.sets);
+    const LJSONSchemaStreamingResult streamed =
+        streamRun.ValidateLargeInstance(DataText(c.data), false, &loader);
+    auto expected = MessagesOf(tree);
+    auto got = MessagesOf(streamed.results);
+    // The enum message is the one the modes word apart.
+    for (auto* messages : {&expected, &got})
+      for (auto it = messages->begin(); it != messages->end();)
+        it = it->first.second.find(u"not found in enum array") != std::u16string::npos
+                 ? messages->erase(it)
+                 : std::next(it);
+    EXPECT_EQ(got, expected) << c.key;
+  });
+}
+
+// Every required test through the streaming run: it gives the expected
+// verdict wherever the tree walk does, that is except where the expected
+// failures list a test (whose verdict it may give either way).
+TEST(JSONSchemaTestSuite, RequiredTestsStreamToTheTreeVerdict) {
+  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+  const std::set<std::string> expected = ReadExpectedFailures();
+  Counts counts;
+  ForEachSuiteCase(
+      [&](const SuiteCase& c) {
+        if (c.category != kRequired) return;
+        const bool passed = RunStreamingCase(c, false) == c.expectValid;
+        ++counts.total;
+        if (passed) ++counts.passed;
+        if (!passed && expected.count(c.key) == 0) ADD_FAILURE() << "streamed: " << c.key;
+      },
+      [&](const DraftFolder& draft) {
+        std::printf("%-13s  streamed required %d/%d\n", draft.folder, counts.passed,
+                    counts.total);
+        counts = Counts();
+      });
+}
+
+TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
+  TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+  const std::set<std::string> expected = ReadExpectedFailures();
+  const bool verbose = std::getenv("TESLOOM_SUITE_VERBOSE") != nullptr;
+  std::set<std::string> unexpectedlyPassing;
+  std::vector<std::string> regressions;
+  Counts counts[3];
+  ForEachSuiteCase(
+      [&](const SuiteCase& c) {
+        const bool formatAsserts =
+            c.category == kFormat && c.draft->draft == kSchemaDraftUnknown;
+        const bool passed =
+            RunCase(c.schema, *c.sets, c.draft->draft, c.data, formatAsserts) == c.expectValid;
+        Counts& count = counts[c.category];
+        ++count.total;
+        if (passed) ++count.passed;
+        if (c.category != kRequired) {
+          // TESLOOM_SUITE_VERBOSE=1 lists the optional and format tests that fail.
+          if (!passed && verbose)
+            std::printf("fails (%s): %s\n", kCategoryNames[c.category], c.key.c_str());
+          return;
+        }
+        const bool listed = expected.count(c.key) != 0;
+        if (!passed && !listed) regressions.push_back(c.key);
+        if (passed && listed) unexpectedlyPassing.insert(c.key);
+      },
+      [&](const DraftFolder& draft) {
+        std::printf("%-13s", draft.folder);
+        for (int i = 0; i < 3; ++i) {
+          std::printf("  %s %d/%d", kCategoryNames[i], counts[i].passed, counts[i].total);
+          counts[i] = Counts();
+        }
+        std::printf("\n");
+      });
   for (const std::string& key : unexpectedlyPassing)
     std::printf("passes now, drop it from the expected failures: %s\n", key.c_str());
   for (const std::string& key : regressions) ADD_FAILURE() << "regression: " << key;
