@@ -22,8 +22,6 @@ namespace {
 constexpr int kExitArguments = 404;
 // Also when the instance cannot be loaded; no log is written then.
 constexpr int kExitSchemaNotLoadable = 101;
-// Draft-07 rules, whatever draft the schema declares.
-constexpr std::int32_t kStreamingDraft = 2;
 constexpr std::uint64_t kProgressInterval = 50000;
 
 // Prints the validator's status texts and, every so many progress points, the
@@ -104,7 +102,8 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
     return kExitSchemaNotLoadable;
   }
   setup.loader = &loader;
-  setup.draft = kStreamingDraft;
+  // The draft the schema declares, as -v takes it: the streaming run gives
+  // the tree walk's verdict only under the same rules.
   setup.documentPath = instancePath;
 
   // The instance must be a regular file valid in its encoding, as for every
