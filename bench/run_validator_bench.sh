@@ -14,7 +14,9 @@
 #                "patternProperties", all valid (generate-deep)
 #   tree         ParseJSONTextToTree of the in-memory text (json_parse_bench)
 #                next to python3 json.load of the file
-#   -jsv         the records file of STREAM_MB through the streaming validator
+#   -jsv         the records file of STREAM_MB through the streaming validator,
+#                then with "unevaluatedProperties" in each record's schema
+#                (each record copied for the tree walk)
 #   uniqueItems  one array of distinct numbers, strings and objects
 #
 # ajv-cli is a bench-only dependency: `npm install` in bench/ (package.json
@@ -107,6 +109,14 @@ bytes=$(stat -c %s "$tmp/stream.json")
 timed "$quorri" -jsv -s "$tmp/stream.schema.json" -oj "$tmp/stream-log.xml" "$tmp/stream.json"
 findings=$(grep -c "not applied" "$tmp/stream-log.xml" || true)
 row "Quorri -jsv, $stream_mb MB records" \
+  "$seconds s = $(mbps "$bytes" "$seconds") MB/s, $rss MB, $findings findings" "-" "-"
+# The same records with "unevaluatedProperties" in place of
+# "additionalProperties": every record is copied for the tree walk.
+sed 's/"additionalProperties": false/"unevaluatedProperties": false/' "$tmp/stream.schema.json" \
+  >"$tmp/unevaluated.schema.json"
+timed "$quorri" -jsv -s "$tmp/unevaluated.schema.json" -oj "$tmp/stream-log.xml" "$tmp/stream.json"
+findings=$(grep -c "not applied" "$tmp/stream-log.xml" || true)
+row "Quorri -jsv, $stream_mb MB records, unevaluatedProperties" \
   "$seconds s = $(mbps "$bytes" "$seconds") MB/s, $rss MB, $findings findings" "-" "-"
 rm -f "$tmp/stream.json" "$tmp/stream-log.xml"
 
