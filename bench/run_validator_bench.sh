@@ -110,10 +110,13 @@ timed "$quorri" -jsv -s "$tmp/stream.schema.json" -oj "$tmp/stream-log.xml" "$tm
 findings=$(grep -c "not applied" "$tmp/stream-log.xml" || true)
 row "Quorri -jsv, $stream_mb MB records" \
   "$seconds s = $(mbps "$bytes" "$seconds") MB/s, $rss MB, $findings findings" "-" "-"
-# The same records with "unevaluatedProperties" in place of
-# "additionalProperties": every record is copied for the tree walk.
-sed 's/"additionalProperties": false/"unevaluatedProperties": false/' "$tmp/stream.schema.json" \
-  >"$tmp/unevaluated.schema.json"
+# The same records under 2020-12 with "unevaluatedProperties": false in the
+# record's schema: every record is copied for the tree walk.
+sed -e 's|http://json-schema.org/draft-07/schema#|https://json-schema.org/draft/2020-12/schema|' \
+  -e 's|definitions|$defs|g' \
+  -e '0,/"type": "object",/s//"type": "object", "unevaluatedProperties": false,/' \
+  "$tmp/stream.schema.json" >"$tmp/unevaluated.schema.json"
+grep -q '"unevaluatedProperties": false' "$tmp/unevaluated.schema.json"
 timed "$quorri" -jsv -s "$tmp/unevaluated.schema.json" -oj "$tmp/stream-log.xml" "$tmp/stream.json"
 findings=$(grep -c "not applied" "$tmp/stream-log.xml" || true)
 row "Quorri -jsv, $stream_mb MB records, unevaluatedProperties" \
