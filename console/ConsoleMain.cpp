@@ -136,22 +136,44 @@ int RunMode(ConsoleMode mode, int argc, const char16_t* const* argv, LXMLCatalog
   return kExitUsage;
 }
 
+bool IsHelpWord(std::u16string_view word) {
+  return word == u"-h" || word == u"--help" || word == u"-?";
+}
+
+// The modes that read their operands after the option scan have no
+// argument check of their own: called with nothing after the mode word they
+// would run over no file at all.
+bool NeedsOperandCheck(ConsoleMode mode) {
+  return mode == ConsoleMode::Validate || mode == ConsoleMode::WellFormed ||
+         mode == ConsoleMode::Patch || mode == ConsoleMode::SchemaLint;
+}
+
+int InvalidArguments(const char16_t* programName) {
+  PrintUsage(programName);
+  PrintOut(u"Invalid arguments.");
+  return kExitUsage;
+}
+
 int Dispatch(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   if (argc < 2) {
     PrintUsage(argv[0]);
     return kExitUsage;
   }
-  // One argument is always a settings file, even when it looks like a mode word.
-  if (argc == 2) return RunBatchMode(argc, argv, catalog);
+  // Asked-for help is the run's output, not an error.
+  if (IsHelpWord(argv[1])) {
+    PrintOut(UsageText(argv[0]));
+    return 0;
+  }
+  const ConsoleMode mode = FindMode(argv[1]);
+  if (argc == 2) {
+    // A single word that does not look like an option names the settings file.
+    if (!StartsWithDash(argv[1])) return RunBatchMode(argc, argv, catalog);
+    if (mode == ConsoleMode::Unknown || NeedsOperandCheck(mode)) return InvalidArguments(argv[0]);
+  }
   if (argc == 4 && std::u16string_view(argv[2]) == u"-logformat" && !StartsWithDash(argv[1])) {
     return RunBatchMode(argc, argv, catalog);
   }
-  const ConsoleMode mode = FindMode(argv[1]);
-  if (mode == ConsoleMode::Unknown) {
-    PrintUsage(argv[0]);
-    PrintOut(u"Invalid arguments.");
-    return kExitUsage;
-  }
+  if (mode == ConsoleMode::Unknown) return InvalidArguments(argv[0]);
   try {
     return RunMode(mode, argc, argv, catalog);
   } catch (const std::bad_alloc&) {

@@ -63,14 +63,62 @@ TEST(QuorriArguments, UnknownOrUpperCaseModeWordsAreInvalid) {
   }
 }
 
-TEST(QuorriArguments, OneArgumentIsAlwaysASettingsFile) {
+TEST(QuorriArguments, OneWordThatIsNoOptionIsASettingsFile) {
   TempFolder dir;
-  for (const std::string word : {"settings.xml", "-jspp", "-v"}) {
+  for (const std::string word : {"settings.xml", "help"}) {
     const QuorriResult r = RunQuorri({word}, dir.path());
     EXPECT_EQ(r.status, 7) << word;
     EXPECT_EQ(r.err, "Error: Unable to find the settings xml file " + (dir / word).string() +
                          "\n\n")
         << word;
+  }
+}
+
+TEST(QuorriArguments, HelpWordsPrintTheUsageAsOutput) {
+  TempFolder dir;
+  const std::string usage = RunQuorri({}, dir.path()).err;
+  ASSERT_TRUE(StartsWith(usage, "Usage: ")) << usage;
+  for (const std::string word : {"-h", "--help", "-?"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{word}, std::vector<std::string>{word, "-v", "a.xml"}}) {
+      const QuorriResult r = RunQuorri(args, dir.path());
+      EXPECT_EQ(r.status, 0) << word;
+      EXPECT_EQ(r.err, "") << word;
+      EXPECT_EQ(r.out, std::string(kBanner) + usage + kClosing) << word;
+    }
+  }
+}
+
+// A mode word alone gets its mode's answer to wrong arguments; the modes
+// without an argument check of their own get the program's.
+TEST(QuorriArguments, ModeWordsWithoutOperands) {
+  TempFolder dir;
+  const struct {
+    const char* word;
+    int status;     // as the shell sees it
+    const char* err;  // the start of standard error
+  } cases[] = {
+      {"-v", 2, "Usage: "},
+      {"-wf", 2, "Usage: "},
+      {"-patch", 2, "Usage: "},
+      {"-jsl", 2, "Usage: "},
+      {"-x", 2, "Usage: "},
+      {"--verbose", 2, "Usage: "},
+      {"-jsdoc", 2, "The JSON Schema documentation command requires: -jsdoc -o"},
+      {"-jspp", 204, "Wrong number of arguments for JSON pretty-print operation."},
+      {"-jsm", 304 % 256, "Wrong number of arguments"},
+      {"-jst", 502 % 256, "Wrong number of arguments for JSON Schema testing operation."},
+      {"-jsv", 404 % 256, "Wrong number or combination of arguments for streaming"},
+      {"-j2csv", 602 % 256, "Wrong number of arguments for JSON to CSV conversion."},
+      {"-dsigverify", 2, "No XML file was specified for -dsigverify."},
+  };
+  for (const auto& c : cases) {
+    const QuorriResult r = RunQuorri({c.word}, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.word;
+    EXPECT_TRUE(StartsWith(r.err, c.err)) << c.word << ": " << r.err;
+    const bool usage = std::string(c.err) == "Usage: ";
+    EXPECT_EQ(r.out.find("Invalid arguments.") != std::string::npos, usage) << c.word;
+    EXPECT_TRUE(EndsWith(r.out, kClosing)) << c.word;
   }
 }
 
