@@ -68,8 +68,10 @@ DOMElement* BuildResultElement(DOMDocument* document, const LValidateResult& fin
   position->setAttribute(u"line", FormatText(u"%d", finding.line).c_str());
   position->setAttribute(u"col", FormatText(u"%d", finding.column).c_str());
   result->appendChild(position);
+  // The log holds the description's plain text, not its HTML.
   DOMElement* description = document->createElement(u"description");
-  AppendCDATA(document, description, ReplaceNonXMLCharacters(finding.description));
+  AppendCDATA(document, description,
+              ReplaceNonXMLCharacters(HTMLToPlainText(finding.description)));
   result->appendChild(description);
   if (!finding.xpath.empty()) AppendTextChild(document, result, u"xpath", finding.xpath);
   if (!finding.jsonpointerInstance.empty())
@@ -174,7 +176,11 @@ bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFi
     out += "<description/>\n";
   } else {
     out += "<description><![CDATA[";
-    if (!AppendPlainLogText(finding.description, true, out)) return notPlain();
+    // Only a description with a tag or a reference differs from its plain text.
+    const bool markup = finding.description.find_first_of(u"<&") != std::u16string::npos;
+    if (!AppendPlainLogText(markup ? HTMLToPlainText(finding.description) : finding.description,
+                            true, out))
+      return notPlain();
     out += "]]></description>\n";
   }
   if (!finding.xpath.empty() && !AppendTextLine(level + 1, u"xpath", finding.xpath, out))

@@ -26,7 +26,8 @@ struct LResultLogFileStyle {
 
 // The unattached "file" element of `results`; null when `document` is null or
 // the element cannot be built. Every text is made safe for XML first (see
-// ReplaceNonXMLCharacters); the serializer escapes markup characters.
+// ReplaceNonXMLCharacters); the serializer escapes markup characters. A
+// finding's description is written as its plain text (HTMLToPlainText).
 xercesc::DOMElement* BuildResultLogFileElement(xercesc::DOMDocument* document,
                                                const LValidateResults& results,
                                                const LResultLogFileStyle& style);

@@ -5,6 +5,7 @@
 #include "batch/ResultLogXML.h"
 #include "console/ConsoleOutput.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
@@ -123,11 +124,26 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
   return true;
 }
 
+// The set with the plain text of each description: the JSON log is read as
+// text, not shown as HTML.
+class LPlainDescriptionResults : public LValidateResults {
+public:
+  explicit LPlainDescriptionResults(const LValidateResults& results) : LValidateResults(results) {
+    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+      const LValidateResultRef finding = results.GetAt(i);
+      if (!finding) continue;
+      std::unique_ptr<LValidateResult> plain = finding->Clone();
+      plain->description = HTMLToPlainText(plain->description);
+      Add(std::move(plain));
+    }
+  }
+};
+
 bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
-  std::unique_ptr<LJSONNode> file =
-      ValidateResultsToJSON(results, kWithTime, kISOTime, kWithFindings, kAllFindings);
+  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(
+      LPlainDescriptionResults(results), kWithTime, kISOTime, kWithFindings, kAllFindings);
   std::u16string text;
   if (holder && file) {
     file->parent = holder;

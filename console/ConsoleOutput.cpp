@@ -15,6 +15,17 @@ bool IsShownEscaped(char16_t c) {
   return (c < 0x20 && c != u'\n' && c != u'\t') || (c >= 0x7F && c <= 0x9F);
 }
 
+void Put(std::FILE* stream, std::u16string_view text, bool lineEnd) {
+  std::string bytes;
+  AppendOutBytes(text, lineEnd, bytes);
+  // Anything already waiting on standard output comes first.
+  if (stream != stdout) std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
 std::u16string EscapeControlCharacters(std::u16string_view text) {
   std::u16string shown;
   shown.reserve(text.size());
@@ -30,17 +41,6 @@ std::u16string EscapeControlCharacters(std::u16string_view text) {
   }
   return shown;
 }
-
-void Put(std::FILE* stream, std::u16string_view text, bool lineEnd) {
-  std::string bytes;
-  AppendOutBytes(text, lineEnd, bytes);
-  // Anything already waiting on standard output comes first.
-  if (stream != stdout) std::fflush(stdout);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
-}
-
-}  // namespace
 
 void AppendOutBytes(std::u16string_view text, bool lineEnd, std::string& out) {
   out += Utf16ToUtf8(EscapeControlCharacters(text));

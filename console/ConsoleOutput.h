@@ -11,6 +11,11 @@
 #include <string>
 #include <string_view>
 
+// The text with those control characters as "\u001B"-style escapes; line
+// ends and tabs are kept. Text files meant to be shown on a terminal (the
+// Markdown log) are written the same way.
+std::u16string EscapeControlCharacters(std::u16string_view text);
+
 // Writes `text` and a line end to standard output and flushes it.
 void PrintOut(std::u16string_view text);
 // Writes `text` to standard output without a line end and flushes it.

@@ -8,6 +8,7 @@
 #include "convert/ConvertJSONToCSV.h"
 #include "convert/LJSON2CSVSettings.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/SameFile.h"
 #include "foundation/TextFile.h"
 
@@ -23,7 +24,7 @@ void PrintFindings(const LValidateResults& results, std::int32_t kind,
   for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
     const LValidateResultRef finding = results.GetAt(i);
     if (finding && (finding->kind == kind || finding->kind == otherKind))
-      PrintErr(finding->description);
+      PrintErr(HTMLToPlainText(finding->description));
   }
 }
 
@@ -79,7 +80,7 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
       const LValidateResultRef finding = results.GetAt(i);
       if (!finding || finding->kind != kValidateResultError) continue;
       if (!reasons.empty()) reasons += u"\n";
-      reasons += finding->description;
+      reasons += HTMLToPlainText(finding->description);
     }
     PrintErr(u"Error on saving CSV output:\n" + outputPath + u"\n\n" + reasons);
     return kExitCSVNotSaved;

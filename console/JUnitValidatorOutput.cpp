@@ -7,9 +7,9 @@ namespace {
 
 void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
   out += FormatText(u"    <testcase name=\"%s\" classname=\"%s\" time=\"%.3f\"",
-                    EscapeJUnitText(testCase.name), EscapeJUnitText(testCase.className),
+                    EscapeJUnitAttribute(testCase.name), EscapeJUnitAttribute(testCase.className),
                     testCase.duration);
-  if (!testCase.artifact.empty()) out += u" file=\"" + EscapeJUnitText(testCase.artifact) + u"\"";
+  if (!testCase.artifact.empty()) out += u" file=\"" + EscapeJUnitAttribute(testCase.artifact) + u"\"";
   if (testCase.status == kLogTestPassed && testCase.findings.empty() &&
       testCase.summary.empty()) {
     out += u" />\n";
@@ -18,7 +18,7 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
   out += u">\n";
   const std::u16string detail = EscapeJUnitText(BuildTestCaseDetail(testCase));
   const auto summaryOr = [&](std::u16string_view fallback) {
-    return EscapeJUnitText(testCase.summary.empty() ? fallback : testCase.summary);
+    return EscapeJUnitAttribute(testCase.summary.empty() ? fallback : testCase.summary);
   };
   switch (testCase.status) {
     case kLogTestError:
@@ -58,6 +58,21 @@ std::u16string EscapeJUnitText(std::u16string_view text) {
   return out;
 }
 
+std::u16string EscapeJUnitAttribute(std::u16string_view text) {
+  const std::u16string escaped = EscapeJUnitText(text);
+  std::u16string out;
+  out.reserve(escaped.size());
+  for (char16_t c : escaped) {
+    switch (c) {
+      case u'\n': out += u"&#10;"; break;
+      case u'\r': out += u"&#13;"; break;
+      case u'\t': out += u"&#9;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
 std::u16string BuildTestCaseDetail(const LLogTestCase& testCase) {
   std::u16string text;
   if (!testCase.summary.empty()) text = testCase.summary + u"\n";
@@ -76,12 +91,12 @@ std::u16string BuildJUnitDocument(const LLogReport& report) {
   std::u16string out = FormatText(
       u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       u"<testsuites name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
-      EscapeJUnitText(report.title), report.GetTestCount(), report.GetFailureCount(),
+      EscapeJUnitAttribute(report.title), report.GetTestCount(), report.GetFailureCount(),
       report.GetErrorCount(), report.GetTotalTime());
   for (const LLogSuite& suite : report.suites) {
     out += FormatText(
         u"  <testsuite name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
-        EscapeJUnitText(suite.name), suite.GetTestCount(), suite.GetFailureCount(),
+        EscapeJUnitAttribute(suite.name), suite.GetTestCount(), suite.GetFailureCount(),
         suite.GetErrorCount(), suite.GetTotalTime());
     for (const LLogTestCase& testCase : suite.testCases) AppendTestCase(out, testCase);
     out += u"  </testsuite>\n";

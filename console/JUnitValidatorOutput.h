@@ -13,6 +13,10 @@
 // The text fit for an XML attribute value or element content: characters
 // XML does not allow become U+FFFD, then & < > " ' become entities.
 std::u16string EscapeJUnitText(std::u16string_view text);
+// EscapeJUnitText for an attribute value, with line feeds, carriage returns
+// and tabs as character references: a reader normalises them to blanks
+// when they are written as they are.
+std::u16string EscapeJUnitAttribute(std::u16string_view text);
 
 // The summary line, then per finding "[kind] message", "Location: ..." and
 // "Schema: ..." lines; trailing line breaks removed. Not yet escaped.

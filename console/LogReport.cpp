@@ -2,6 +2,7 @@
 
 #include "batch/LBatchUnit.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
@@ -138,7 +139,8 @@ std::u16string GetFindingLocation(const LValidateResult& result) {
 
 LLogFinding MakeFinding(const LValidateResult& result) {
   LLogFinding finding;
-  finding.message = result.description;
+  // Descriptions are HTML; both logs of the report are not.
+  finding.message = HTMLToPlainText(result.description);
   finding.location = GetFindingLocation(result);
   finding.schemaPointer = result.jsonpointerSchema;
   if (result.kind == kValidateResultWarning) {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "console/ConsoleOutput.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -46,6 +47,7 @@ std::u16string CodeSpan(std::u16string_view text) {
     if (run > longest) longest = run;
     inner += c;
   }
+  inner = EscapeControlCharacters(inner);
   const std::u16string fence(longest + 1, u'`');
   if (longest == 0) return fence + inner + fence;
   return fence + u" " + inner + u" " + fence;
@@ -98,6 +100,12 @@ std::u16string EscapeMarkdownText(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
+    // A control character would reach the terminal of whoever shows the
+    // log with cat or less as a command.
+    if ((c < 0x20 && c != u'\r' && c != u'\n' && c != u'\t') || (c >= 0x7F && c <= 0x9F)) {
+      out += EscapeControlCharacters(text.substr(i, 1));
+      continue;
+    }
     switch (c) {
       case u'\r':
         out += u'\n';

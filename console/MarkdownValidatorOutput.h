@@ -11,8 +11,10 @@
 
 #include "console/LogReport.h"
 
-// Line ends normalised to "\n", "|" written as "\|", and "&" and "<" as
-// entities, so that a document's text never becomes markup.
+// Line ends normalised to "\n", "|" written as "\|", "&" and "<" as
+// entities, so that a document's text never becomes markup, and other
+// control characters as "\u001B"-style escapes, so that it never reaches a
+// terminal as a command.
 std::u16string EscapeMarkdownText(std::u16string_view text);
 
 // The whole Markdown document of `report`.

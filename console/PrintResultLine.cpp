@@ -2,12 +2,13 @@
 
 #include "console/ConsoleOutput.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 
 void AppendResultLineBytes(const LValidateResult& finding, std::string& out) {
   if (finding.jsonpointerInstance.empty())
     AppendOutBytes(FormatText(u"Line: %d, Col: %d : ", finding.line, finding.column), false, out);
-  AppendOutBytes(finding.description, true, out);
+  AppendOutBytes(HTMLToPlainText(finding.description), true, out);
   if (!finding.jsonpointerInstance.empty())
     AppendOutBytes(u"Input location: " + finding.jsonpointerInstance, true, out);
   if (!finding.jsonpointerSchema.empty())

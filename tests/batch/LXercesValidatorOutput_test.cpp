@@ -151,8 +151,9 @@ TEST_F(ResultLog, TwoUnitBatchParsesBackWithEveryField) {
   EXPECT_EQ(Attribute(result, u"path"), "/d/inc.xsd");
   EXPECT_EQ(Attribute(Child(result, u"position"), u"line"), "3");
   EXPECT_EQ(Attribute(Child(result, u"position"), u"col"), "14");
+  // The log holds the description's plain text.
   EXPECT_EQ(Utf16ToUtf8(Child(result, u"description")->getTextContent()),
-            "<b>bad</b> ]]> \xEF\xBF\xBD value");
+            "bad ]]> \xEF\xBF\xBD value");
   EXPECT_EQ(Utf16ToUtf8(Child(result, u"jsonpointer_instance")->getTextContent()), "/a/0");
   DOMElement* fix = Child(Child(file, u"results"), u"result", 1);
   EXPECT_EQ(Attribute(fix, u"type"), "undefined");
