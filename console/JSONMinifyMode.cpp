@@ -8,6 +8,7 @@
 #include "console/ConsoleInOutArguments.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
+#include "console/JSONSyntaxError.h"
 #include "console/OutputSpillFile.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
@@ -24,13 +25,15 @@ constexpr int kExitNotWellFormed = 303;
 constexpr int kExitArguments = 304;
 
 // A parse that failed for want of memory says nothing about the input.
-void ReportFailedMinify(int& exitCode) {
+// `place` is where the input's first syntax error is, when known.
+void ReportFailedMinify(int& exitCode, const std::u16string& place) {
   if (MemoryShortageCount() != 0) {
     PrintErr(OutOfMemoryMessage());
     exitCode = kExitInputNotLoaded;
     return;
   }
-  PrintErr(u"Parser error on running minify operation for JSON.");
+  PrintErr(u"Parser error on running minify operation for JSON." +
+           (place.empty() ? u"" : u"\n" + place));
   exitCode = kExitNotWellFormed;
 }
 
@@ -46,7 +49,9 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, LOutputSpillFi
     // An empty file would make the minifier read nothing; it is not a JSON document.
     if (file.Size() == 0 ||
         !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, &host)) {
-      ReportFailedMinify(exitCode);
+      ReportFailedMinify(exitCode, file.Size() == 0
+                                       ? std::u16string(u"The file is empty.")
+                                       : FirstJSONSyntaxErrorOfFile(Utf8ToUtf16(file.PinnedPath())));
       return false;
     }
     return true;
@@ -60,7 +65,8 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, LOutputSpillFi
   }
   // An empty text would make the minifier read a file instead.
   if (text.empty() || !RemoveJSONWhitespace(text, u"", &buffer, nullptr)) {
-    ReportFailedMinify(exitCode);
+    ReportFailedMinify(exitCode, text.empty() ? std::u16string(u"The document is empty.")
+                                              : FirstJSONSyntaxError(text));
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
+#include "console/JSONSyntaxError.h"
 #include "console/SafeFileWrite.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
@@ -44,6 +45,41 @@ std::u16string PatchedOutputPath(const std::u16string& dataPath) {
   return (hasExtension ? RemoveFileExtension(dataPath) : dataPath) + u"-patched.json";
 }
 
+// A value as compact JSON text for a message, cut after 200 characters.
+std::u16string ShownValue(const LJSONNode* node) {
+  if (!node) return u"nothing";
+  std::unique_ptr<LJSONNode> copy = node->DeepCopy();
+  copy->name.clear();
+  copy->parent = nullptr;
+  std::u16string text;
+  SerializeJSONNode(copy.get(), text, 0, u"");
+  // Strings hold no raw line ends: these are the serialiser's.
+  std::erase(text, u'\n');
+  constexpr std::size_t kShownLength = 200;
+  if (text.size() > kShownLength) text = text.substr(0, kShownLength) + u"...";
+  return text;
+}
+
+// The second line of a failed operation: which it was, where, and why.
+std::u16string OperationFailure(const LJSONNode* operation, LJSONNode* root, int code,
+                                const std::u16string& message) {
+  std::u16string op;
+  std::u16string path;
+  if (operation) {
+    operation->GetStringMember(u"op", op);
+    operation->GetStringMember(u"path", path);
+  }
+  std::u16string reason =
+      message.empty() ? std::u16string(u"It removes the whole document, which leaves no JSON "
+                                       u"text to write.")
+                      : message;
+  if (code == kJSONPatchTest && operation && message == u"Test operation failed.") {
+    reason += u" Expected " + ShownValue(operation->FindChildByName(u"value")) + u", found " +
+              ShownValue(FindJSONNodeByPointer(root, path)) + u".";
+  }
+  return FormatText(u"Operation \"%s\" at \"%s\": %s", op, path, reason);
+}
+
 // Patches one data file as ApplyPatchFile does; a lack of memory escapes.
 bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
                    std::vector<std::u16string>* runFiles) {
@@ -60,9 +96,13 @@ bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
   // An empty data file is patched as an empty document.
   if (!root.node || !(wellFormed || text.empty())) {
     // A parse that failed for want of memory says nothing about the file.
-    PrintErr(MemoryShortageCount() != shortages
-                 ? OutOfMemoryMessage()
-                 : u"The JSON data file can't be parsed. Maybe the JSON is not well-formed.");
+    if (MemoryShortageCount() != shortages) {
+      PrintErr(OutOfMemoryMessage());
+    } else {
+      const std::u16string place = FirstJSONSyntaxError(text);
+      PrintErr(u"The JSON data file can't be parsed. Maybe the JSON is not well-formed." +
+               (place.empty() ? u"" : u"\n" + place));
+    }
     return false;
   }
   for (std::size_t i = 0; i < patchArray->GetChildCount(); ++i) {
@@ -73,7 +113,8 @@ bool PatchDataFile(const LJSONNode* patchArray, const std::u16string& path,
     // operation fails like any other.
     if (!ApplyJSONPatch(patchArray->GetChild(i), root.node, code, message) ||
         (hadValue && JSONTreeHoldsNoValue(root.node))) {
-      PrintErr(FormatText(u"Unable to apply patch with index %d.", i));
+      PrintErr(FormatText(u"Unable to apply patch with index %d.", i) + u"\n" +
+               OperationFailure(patchArray->GetChild(i), root.node, code, message));
       return false;
     }
   }
@@ -148,9 +189,12 @@ int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
   }
   const LJSONNode* patchArray = tree->GetChildCount() == 1 ? tree->GetChild(0) : tree.get();
   if (!wellFormed || patchArray->kind != kJSONNodeKindArray) {
+    const std::u16string place = wellFormed ? std::u16string(u"The top level is no array.")
+                                            : FirstJSONSyntaxError(text);
     PrintErr(
         u"The JSONPatch document can't be parsed successfully. Maybe the JSON is not "
-        u"well-formed or there is no top-level array.");
+        u"well-formed or there is no top-level array." +
+        (place.empty() ? u"" : u"\n" + place));
     return kExitPatchNotUsable;
   }
   std::vector<std::u16string> runFiles(argv + patchIndex, argv + argc);

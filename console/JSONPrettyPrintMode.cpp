@@ -6,6 +6,7 @@
 #include "console/ConsoleInOutArguments.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
+#include "console/JSONSyntaxError.h"
 #include "convert/ConversionSpillFile.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/StringConvert.h"
@@ -77,7 +78,9 @@ int RunJSONPrettyPrint(int argc, const char16_t* const* argv) {
     return kExitInputNotLoaded;
   }
   if (!printed) {
-    PrintErr(u"Input parsing error on running pretty-print for JSON.");
+    const std::u16string place = FirstJSONSyntaxErrorOfFile(Utf8ToUtf16(input.PinnedPath()));
+    PrintErr(u"Input parsing error on running pretty-print for JSON." +
+             (place.empty() ? u"" : u"\n" + place));
     return kExitNotWellFormed;
   }
   LOutputSpillFile& spill = callbacks.Spill();

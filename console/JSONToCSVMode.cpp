@@ -58,6 +58,13 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
     PrintErr(u"Configuration file can't be parsed." + (error.empty() ? u"" : u" " + error));
     return kExitCSVConfigNotParsed;
   }
+  // Without columns every line would be empty: a configuration that names
+  // none is no configuration of a conversion.
+  if (settings.columnDefinitions.empty()) {
+    PrintErr(u"Configuration file can't be used: it defines no columns "
+             u"(\"column-definitions\" is missing or empty). " + configPath);
+    return kExitCSVConfigNotParsed;
+  }
 
   // The CSV replaces its file: never the input or the configuration.
   const std::vector<std::u16string> readFiles = {inputPath, configPath};

@@ -6,7 +6,8 @@
 #include "foundation/TextFormat.h"
 
 void AppendResultLineBytes(const LValidateResult& finding, std::string& out) {
-  if (finding.jsonpointerInstance.empty())
+  // A finding placed in the text says where, also when it has a pointer.
+  if (finding.jsonpointerInstance.empty() || finding.line != 0)
     AppendOutBytes(FormatText(u"Line: %d, Col: %d : ", finding.line, finding.column), false, out);
   AppendOutBytes(HTMLToPlainText(finding.description), true, out);
   if (!finding.jsonpointerInstance.empty())

@@ -6,8 +6,8 @@
 class LValidateResult;
 class LValidateResults;
 
-// For each finding: "Line: <l>, Col: <c> : " (only when it has no instance
-// JSON Pointer) and the description on one line, then "Input location: " and
+// For each finding: "Line: <l>, Col: <c> : " (when it has no instance JSON
+// Pointer or a line) and the description's plain text, then "Input location: " and
 // "Schema location: " lines for the pointers it has, then an empty line.
 void PrintResultLine(const LValidateResults& results);
 // Appends the bytes PrintResultLine writes for one finding to `out`.

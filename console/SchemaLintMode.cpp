@@ -9,9 +9,12 @@
 #include "console/ConsoleLog.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
+#include "console/JSONSyntaxError.h"
 #include "console/PrintResultLine.h"
 #include "foundation/MemoryShortage.h"
+#include "json/JSONNode.h"
 #include "json/JSONParser.h"
+#include "json/JSONPatch.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
@@ -26,6 +29,35 @@ enum class LintOutput { Console, XML, JSON };
 int NotLoadable(std::u16string_view reason) {
   PrintErr(u"The JSON Schema file can't be loaded. " + std::u16string(reason));
   return kExitSchemaNotLoadable;
+}
+
+// The node of the schema's text that a finding's pointer names. The
+// analysis calls definitions "$defs" whatever the schema calls them.
+const LJSONNode* NodeAtSchemaPointer(LJSONNode* root, std::u16string pointer) {
+  if (pointer.starts_with(u'#')) pointer.erase(0, 1);
+  if (const LJSONNode* node = FindJSONNodeByPointer(root, pointer)) return node;
+  for (std::size_t at = pointer.find(u"/$defs/"); at != std::u16string::npos;
+       at = pointer.find(u"/$defs/", at)) {
+    pointer.replace(at, 7, u"/definitions/");
+  }
+  return FindJSONNodeByPointer(root, pointer);
+}
+
+// Gives each finding the line and column of the schema text it is about.
+void PlaceFindings(std::u16string_view text, LValidateResults& results) {
+  bool wellFormed = false;
+  const std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
+  if (!document) return;
+  for (const std::unique_ptr<LValidateResult>& finding : results.findings) {
+    if (!finding || finding->line != 0) continue;
+    const LJSONNode* node =
+        NodeAtSchemaPointer(document.get(), finding->jsonpointerInstance.empty()
+                                                ? finding->jsonpointerSchema
+                                                : finding->jsonpointerInstance);
+    if (!node) continue;
+    finding->line = node->textLine;
+    finding->column = node->textColumn;
+  }
 }
 
 }  // namespace
@@ -52,7 +84,11 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
     bool wellFormed = false;
     std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
     if (!document && MemoryShortageCount() != shortages) throw std::bad_alloc();
-    if (!document || !wellFormed) return NotLoadable(u"The text is not well-formed JSON.");
+    if (!document || !wellFormed) {
+      const std::u16string place = FirstJSONSyntaxError(text);
+      return NotLoadable(u"The text is not well-formed JSON." +
+                         (place.empty() ? u"" : u"\n" + place));
+    }
   }
   // JSON that is no schema ([1], "x", 1, null) is refused like a text that
   // cannot be read: there is nothing to lint.
@@ -76,6 +112,7 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   results->time = static_cast<std::int64_t>(std::time(nullptr));
   results->path = schemaPath;
   results->valid = results->GetErrorCount() == 0;
+  PlaceFindings(text, *results);
   if (output == LintOutput::Console) {
     PrintResultLine(*results);
   } else {

@@ -13,8 +13,10 @@
 #include "console/StreamedFindingLines.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/LValidatorBase.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/validators/CatalogGrammars.h"
@@ -38,13 +40,41 @@ bool GetKernelPath(const std::u16string& path, std::u16string& kernelPath) {
   return true;
 }
 
+constexpr std::u16string_view kNoReference = u"no schema/DTD reference";
+
 // What a run that did not get done says: the reason, when the document
 // could not be read at all; else that it names no schema or DTD. Findings
 // handed to the listing count as much as those the results hold.
 std::u16string NotDoneVerdict(const LValidateResults& results) {
   const bool noFindings = results.findings.empty() && results.streamedFindings == 0;
   if (results.schemaDtdRef || (noFindings && !results.general.empty())) return results.general;
-  return u"no schema/DTD reference";
+  return std::u16string(kNoReference);
+}
+
+// The first error finding of `results` as "Line l, Col c: text"; empty
+// when there is none.
+std::u16string FirstErrorText(const LValidateResults& results) {
+  for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+    const LValidateResultRef finding = results.GetAt(i);
+    if (!finding || finding->kind != kValidateResultError) continue;
+    return FormatText(u"Line %d, Col %d: %s", finding->line, finding->column,
+                      HTMLToPlainText(finding->description));
+  }
+  return {};
+}
+
+// Why an XML document that names no schema or DTD could not have been
+// validated anyway: "; not well-formed: " and its first error; empty for a
+// well-formed document.
+std::u16string NotWellFormedNote(const std::u16string& path, LXMLCatalog* catalog) {
+  LValidateRequest request;
+  request.path = path;
+  LXercesValidator validator(nullptr);
+  validator.Initialize(catalog, nullptr, false);
+  const std::unique_ptr<LValidateResults> results = validator.CheckWellFormed(request);
+  if (!results || !results->done || results->wellFormed) return {};
+  const std::u16string error = FirstErrorText(*results);
+  return error.empty() ? u"; not well-formed" : u"; not well-formed: " + error;
 }
 
 void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
@@ -97,6 +127,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
       LJSONValidatorBuiltIn validator;
       validator.Initialize(catalog, nullptr, false);
       validator.findingSink = &listing;
+      validator.forReaders = true;
       file.results = validator.Validate(request);
     } else {
       PrintOut(u"Executing XML validation against schema.");
@@ -123,9 +154,12 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
     if (results.done) {
       verdict = results.valid ? u"valid" : u"invalid";
       if (!results.valid) exitCode = kExitFailed;
+      // A JSON text that is not well-formed was not validated.
+      if (json && !results.wellFormed) verdict += u" (not well-formed JSON)";
     } else {
       verdict = NotDoneVerdict(results);
       exitCode = kExitFailed;
+      if (!json && verdict == kNoReference) verdict += NotWellFormedNote(results.path, catalog);
     }
     PrintOut(results.path + u"; " + verdict);
     if (options.verbose && results.done) {
@@ -157,6 +191,9 @@ int RunWellFormedCheck(int argc, const char16_t* const* argv, const LConsoleOpti
     if (results->done) {
       verdict = results->wellFormed ? u"well-formed" : u"failed";
       if (!results->wellFormed) exitCode = kExitFailed;
+      // Without the listing, the first error says where.
+      const std::u16string error = results->wellFormed ? u"" : FirstErrorText(*results);
+      if (!options.verbose && !error.empty()) verdict += u"; " + error;
     } else {
       // A file that could not be checked at all is no pass.
       verdict = results->general;

@@ -48,6 +48,9 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   if (!request.text &&
       !LoadDocument(request.path, instanceText, error, kAnyDocument, kNoSizeLimit)) {
     results->AddMessage(error);
+    // The verdict says why the document was not validated.
+    results->general = error;
+    results->schemaDtdRef = results->externalSchema;
     return results;
   }
   const std::u16string& instance = request.text ? *request.text : instanceText;
@@ -77,6 +80,8 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   }
   setup.loader = this;
   setup.documentPath = request.path;
+  setup.findingPlaces = forReaders;
+  setup.validateBrokenInstances = !forReaders;
   LJSONSchemaValidatorDraft4 validator;
   std::unique_ptr<LJSONValidatorResults> validated =
       ValidateJSONTree(validator, instance, setup, findingSink);

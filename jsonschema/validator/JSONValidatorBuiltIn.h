@@ -43,4 +43,8 @@ public:
   // it as they are made (ValidateJSONTree); the results keep the messages of
   // the run's set-up, the syntax findings and the schema's own findings.
   LValidateFindingSink* findingSink = nullptr;
+  // For findings read by people: each finding about an instance node has
+  // its line and column, and an instance that is not well-formed is not
+  // validated (its syntax findings say why).
+  bool forReaders = false;
 };

@@ -20,18 +20,20 @@ std::unique_ptr<LValidateResult> Finding(std::uint32_t line, std::uint32_t colum
 
 }  // namespace
 
-TEST(PrintResultLine, PositionOnlyWithoutInstancePointer) {
+TEST(PrintResultLine, PositionWithoutInstancePointerOrWhenPlaced) {
   LValidateResults results;
   results.Add(Finding(3, 14, u"Unexpected token \u20ac.", u"", u""));
   results.Add(Finding(7, 2, u"Value is not a number.", u"/items/0", u"/properties/items"));
+  results.Add(Finding(0, 0, u"Missing &quot;id&quot;.", u"/items/1", u""));
   results.Add(Finding(0, 0, u"Missing name.", u"", u"#/required"));
   testing::internal::CaptureStdout();
   PrintResultLine(results);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
             "Line: 3, Col: 14 : Unexpected token \xE2\x82\xAC.\n\n"
-            "Value is not a number.\nInput location: /items/0\n"
+            "Line: 7, Col: 2 : Value is not a number.\nInput location: /items/0\n"
             "Schema location: /properties/items\n\n"
+            "Missing \"id\".\nInput location: /items/1\n\n"
             "Line: 0, Col: 0 : Missing name.\nSchema location: #/required\n\n");
 }
 

@@ -73,7 +73,10 @@ TEST(QuorriSchemaLint, CleanSchemaWritesNothingAndBadSchemasFailWithAReason) {
     EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
     EXPECT_GT(r.err.size(), prefix.size() + 1) << "the reason is named: " << r.err;
   }
-  EXPECT_EQ(RunQuorri(calls[0], dir.path()).err, prefix + "The text is not well-formed JSON.\n");
+  // The place of the first syntax error follows.
+  EXPECT_EQ(RunQuorri(calls[0], dir.path()).err.rfind(
+                prefix + "The text is not well-formed JSON.\nLine 1, Col ", 0),
+            0u);
 }
 
 TEST(QuorriSchemaDocumentation, WritesThePageAndRefusesBadArguments) {

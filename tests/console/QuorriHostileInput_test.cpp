@@ -260,9 +260,10 @@ TEST(QuorriHostileInput, ControlCharactersReachTheConsoleEscaped) {
   EXPECT_TRUE(Contains(r.out, "Patching: a\\u001B]0;title\\u0007\\u009Bb.json")) << r.out;
   EXPECT_FALSE(Contains(r.out, "\x1b")) << r.out;
 
-  // A value from a document in a finding.
+  // A value from a document in a finding (raw controls in a string would
+  // make the document not well-formed, which is not validated).
   WriteWholeFile(dir / "schema.json", "{\"pattern\":\"^a$\"}");
-  WriteWholeFile(dir / "doc.json", "\"\x1b[2Jx\x07\x7f\"");
+  WriteWholeFile(dir / "doc.json", "\"\\u001b[2Jx\\u0007\\u007f\"");
   r = RunQuorri({"-v", "-verbose", "-s", "schema.json", "doc.json"}, dir.path());
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(Contains(r.out, "for value \"\\u001B[2Jx\\u0007\\u007F\"")) << r.out;

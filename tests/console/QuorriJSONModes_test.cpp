@@ -40,7 +40,9 @@ TEST(QuorriPatch, PatchesEachDataFileAndGoesOnAfterAFailure) {
       RunQuorri({"-patch", "-x", "patch.json", "orders.json", "broken.json", "archive.2024.json"},
                 dir.path());
   EXPECT_EQ(r.status, 110);
-  EXPECT_EQ(r.err, "The JSON data file can't be parsed. Maybe the JSON is not well-formed.\n");
+  EXPECT_EQ(r.err,
+            "The JSON data file can't be parsed. Maybe the JSON is not well-formed.\n"
+            "Line 1, Col 5: Unexpected character(s): <EOF>\n");
   EXPECT_NE(
       r.out.find("Patching: orders.json\nPatching: broken.json\nPatching: archive.2024.json\n"),
       std::string::npos)
@@ -60,10 +62,16 @@ TEST(QuorriPatch, UnusablePatchDocumentsTouchNoDataFile) {
   const std::string unusable =
       "The JSONPatch document can't be parsed successfully. Maybe the JSON is not well-formed or "
       "there is no top-level array.\n";
-  for (const char* patch : {"object.json", "broken.json"}) {
-    const QuorriResult r = RunQuorri({"-patch", patch, "data.json"}, dir.path());
-    EXPECT_EQ(r.status, 100) << patch;
-    EXPECT_EQ(r.err, unusable) << patch;
+  // The second line says which.
+  const struct {
+    const char* patch;
+    const char* reason;
+  } cases[] = {{"object.json", "The top level is no array.\n"},
+               {"broken.json", "Line 1, Col 28: Unexpected character(s): <EOF>\n"}};
+  for (const auto& c : cases) {
+    const QuorriResult r = RunQuorri({"-patch", c.patch, "data.json"}, dir.path());
+    EXPECT_EQ(r.status, 100) << c.patch;
+    EXPECT_EQ(r.err, unusable + c.reason) << c.patch;
   }
   const QuorriResult missing = RunQuorri({"-patch", "none.json", "data.json"}, dir.path());
   EXPECT_EQ(missing.status, 101);
@@ -84,7 +92,9 @@ TEST(QuorriPatch, FailingOperationAndMissingDataFile) {
   EXPECT_EQ(r.status, 110);
   EXPECT_EQ(r.err,
             "The JSON data file can't be loaded.\nnone.json: No such file or directory\n"
-            "Unable to apply patch with index 2.\n");
+            "Unable to apply patch with index 2.\n"
+            "Operation \"remove\" at \"/nothing\": Unable to resolve target node from path "
+            "property.\n");
   EXPECT_EQ(ReadWholeFile(dir / "data-patched.json"), "from an earlier run");
   // An empty patch array writes the data back re-serialised.
   WriteWholeFile(dir / "nothing.json", " [ ] ");
@@ -134,7 +144,9 @@ TEST(QuorriPrettyPrint, FailuresLeaveTheInputAsItWas) {
   WriteWholeFile(dir / "broken.json", kBroken);
   QuorriResult r = RunQuorri({"-jspp", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, 203);
-  EXPECT_EQ(r.err, "Input parsing error on running pretty-print for JSON.\n");
+  EXPECT_EQ(r.err,
+            "Input parsing error on running pretty-print for JSON.\n"
+            "Line 1, Col 14: Unexpected character(s): \"missing\"\n");
   EXPECT_EQ(ReadWholeFile(dir / "broken.json"), kBroken);
   r = RunQuorri({"-jspp", "-oj", "out.json", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, 203);
@@ -182,7 +194,9 @@ TEST(QuorriMinify, FailuresLeaveTheInputAsItWas) {
   WriteWholeFile(dir / "broken.json", kBroken);
   QuorriResult r = RunQuorri({"-jsm", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(303));
-  EXPECT_EQ(r.err, "Parser error on running minify operation for JSON.\n");
+  EXPECT_EQ(r.err,
+            "Parser error on running minify operation for JSON.\n"
+            "Line 1, Col 14: Unexpected character(s): \"missing\"\n");
   EXPECT_EQ(ReadWholeFile(dir / "broken.json"), kBroken);
   r = RunQuorri({"-jsm", "-oj", "out.json", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(303));
@@ -192,7 +206,10 @@ TEST(QuorriMinify, FailuresLeaveTheInputAsItWas) {
     WriteWholeFile(dir / "lexical.json", text);
     r = RunQuorri({"-jsm", "-oj", "out.json", "lexical.json"}, dir.path());
     EXPECT_EQ(r.status, Shell(303)) << text;
-    EXPECT_EQ(r.err, "Parser error on running minify operation for JSON.\n") << text;
+    // The first error's place follows.
+    EXPECT_EQ(r.err.rfind("Parser error on running minify operation for JSON.\nLine 1, Col ", 0),
+              0u)
+        << text << ": " << r.err;
     EXPECT_EQ(ReadWholeFile(dir / "lexical.json"), text);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.json"));
   }

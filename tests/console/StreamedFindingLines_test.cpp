@@ -159,9 +159,11 @@ TEST(StreamedFindingLines, ProgramOutputIsTheListingOfTheWholeResults) {
     request.externalSchema = Utf8ToUtf16((dir / "schema.json").string());
     LJSONValidatorBuiltIn validator;
     validator.Initialize(nullptr, nullptr, false);
+    validator.forReaders = true;  // as the program's run
     const std::unique_ptr<LValidateResults> results = validator.Validate(request);
     ASSERT_TRUE(results && results->done) << name;
-    expected += name + (results->valid ? "; valid\n" : "; invalid\n");
+    expected += name + (results->valid ? "; valid" : "; invalid") +
+                (results->wellFormed ? "\n" : " (not well-formed JSON)\n");
     testing::internal::CaptureStdout();
     PrintResultLine(*results);
     expected += testing::internal::GetCapturedStdout();
@@ -242,7 +244,9 @@ TEST(StreamedFindingLines, XMLProgramOutputIsTheListingOfTheWholeResults) {
         {"noschema.xml", "no schema/DTD reference"},
         {"dtd.xml", nullptr},
         {"missing.xml", "File does not exist: missing.xml"},
-        {"data.json", "no schema/DTD reference"}}},
+        // Not XML at all: the verdict says so with the first error.
+        {"data.json",
+         "no schema/DTD reference; not well-formed: Line 1, Col 1: invalid document structure"}}},
   };
   xercesc::XMLPlatformUtils::Initialize();
   for (const Run& r : runs) {
