@@ -7,6 +7,7 @@
 #include "convert/LXML2JSONConvertTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"
@@ -22,6 +23,26 @@ constexpr std::int32_t kLogWritePeriod = 20;
 std::u16string WithoutTrailingSlashes(std::u16string path) {
   while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
   return path;
+}
+
+// The note on a file that the unit's validator reads in the other format
+// than the file's: an XML validator given a JSON file, the JSON Schema
+// validator given an XML file; empty when it fits.
+std::u16string ValidatorMismatchNote(std::int32_t validatorKind, const std::u16string& path) {
+  const std::u16string name = ValidatorKindToName(validatorKind);
+  if (validatorKind == kValidatorJSONSchema) {
+    for (const char16_t* xml : {u"xml", u"xsd", u"xsl", u"xslt"}) {
+      if (HasFileExtension(path, xml))
+        return u"The unit's validator " + name +
+               u" checks JSON: its XML files are read as JSON. Give the unit an XML validator "
+               u"such as validator=\"XercesC\" for them.";
+    }
+    return {};
+  }
+  if (!HasFileExtension(path, u"json")) return {};
+  return u"The unit's validator " + (name.empty() ? std::u16string(u"(none)") : name) +
+         u" checks XML: its JSON files are read as XML. Give the unit validator=\"JSONSchema\" "
+         u"and an external_schema to check them against a JSON Schema.";
 }
 
 // The request of the checking runs.
@@ -92,6 +113,17 @@ bool LValidateBatchRun::OnFile(const std::u16string& path) {
     results = NotDone(path, u"");
   } else {
     results = validator_->Validate(request);
+  }
+  // Said once per unit, with the first file it concerns.
+  if (results && unit_ && !mismatchNoted_) {
+    const std::u16string note = ValidatorMismatchNote(unit_->validatorKind, path);
+    if (!note.empty()) {
+      auto warning = std::make_unique<LValidateResult>();
+      warning->kind = kValidateResultWarning;
+      warning->description = EscapeHTMLText(note);
+      results->AddFinding(std::move(warning));
+      mismatchNoted_ = true;
+    }
   }
   return Report(path, std::move(results), &LValidateResults::valid);
 }

@@ -64,6 +64,9 @@ public:
 private:
   LValidatorBase* validator_;
   const LValidationBatchUnit* unit_;
+  // The first file that the unit's validator does not fit (a JSON file for
+  // an XML validator, an XML file for the JSON Schema one) got a warning.
+  bool mismatchNoted_ = false;
 };
 
 // Well-formed check units, over an XML Schema and DTD validator.

@@ -108,5 +108,7 @@ std::u16string BuildJUnitDocument(const LLogReport& report) {
 bool LJUnitValidatorOutput::Finish(const std::u16string& logPath) {
   writeError_.clear();
   if (logPath.empty()) return true;
-  return WriteLogText(logPath, BuildJUnitDocument(report_), writeError_);
+  const bool written = WriteLogText(logPath, BuildJUnitDocument(report_), writeError_);
+  TakeElapsedSeconds();
+  return written;
 }

@@ -1,5 +1,7 @@
 #include "console/LogReport.h"
 
+#include <algorithm>
+
 #include "batch/LBatchUnit.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
@@ -112,6 +114,19 @@ std::u16string GetBatchUnitSchemaPath(const LBatchUnit* unit) {
   return static_cast<const LValidationBatchUnit*>(unit)->GetExternalSchema();
 }
 
+std::u16string GetBatchUnitTitle(const LBatchUnit* unit) {
+  if (!unit) return u"Batch Unit";
+  const bool validation = unit->GetKindMask() & kBatchUnitKindValidation;
+  std::u16string title = validation ? u"Validation" : GetBatchUnitKindName(unit);
+  if (const LBatchFolderSettings* folder = unit->GetFolderSettings();
+      folder && !folder->path.empty())
+    title += u" of " + folder->path;
+  if (const std::u16string schema = GetBatchUnitSchemaPath(unit); !schema.empty())
+    title += u" against " + schema;
+  if (validation) title += u" (" + GetBatchUnitKindName(unit) + u")";
+  return title;
+}
+
 LLogTestStatus GetResultsStatus(const LValidateResults& results, bool hasValidity) {
   if (!results.done) return kLogTestError;
   // A well-formedness check has no validity to report: its verdict is the
@@ -186,22 +201,37 @@ LLogTestCase MakeTestCaseFromMessage(const LBatchUnit* unit, const std::u16strin
 
 LLogSuite& LLogReportOutput::EnsureCurrentSuite() {
   if (!hasCurrentSuite_) {
-    report_.suites.push_back({GetBatchUnitKindName(currentUnit_), {}});
+    std::u16string name = GetBatchUnitTitle(currentUnit_);
+    // Two units that read alike are told apart by their place in the batch.
+    const bool taken = std::any_of(report_.suites.begin(), report_.suites.end(),
+                                   [&](const LLogSuite& suite) { return suite.name == name; });
+    if (taken) name += FormatText(u" [unit %d]", unitCount_);
+    report_.suites.push_back({std::move(name), {}});
     hasCurrentSuite_ = true;
   }
   return report_.suites.back();
 }
 
+double LLogReportOutput::TakeElapsedSeconds() {
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(now - lastCall_).count();
+  lastCall_ = now;
+  return fixedDuration_ >= 0 ? fixedDuration_ : seconds;
+}
+
 bool LLogReportOutput::BeginBatchUnit(const LBatchUnit& unit) {
   currentUnit_ = &unit;
+  ++unitCount_;
   hasCurrentSuite_ = false;
   EnsureCurrentSuite();
+  TakeElapsedSeconds();
   return true;
 }
 
 bool LLogReportOutput::OutputResults(const LValidateResults& results) {
   LLogSuite& suite = EnsureCurrentSuite();
   LLogTestCase testCase = MakeTestCaseFromResults(currentUnit_, results);
+  testCase.duration = TakeElapsedSeconds();
   // The status was taken from every finding; only the listing is left out.
   if (omitFindings) testCase.findings.clear();
   suite.testCases.push_back(std::move(testCase));
@@ -209,7 +239,9 @@ bool LLogReportOutput::OutputResults(const LValidateResults& results) {
 }
 
 bool LLogReportOutput::OutputMessage(const std::u16string& text) {
-  EnsureCurrentSuite().testCases.push_back(MakeTestCaseFromMessage(currentUnit_, text));
+  LLogTestCase testCase = MakeTestCaseFromMessage(currentUnit_, text);
+  testCase.duration = TakeElapsedSeconds();
+  EnsureCurrentSuite().testCases.push_back(std::move(testCase));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // Both outputs collect the batch run's calls into it and write nothing until
 // Finish, which turns the whole report into one document.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct LLogTestCase {
   std::u16string className;  // the unit's display name
   std::u16string schema;     // the external schema of a validation unit
   std::u16string summary;    // the general text, or the run message
-  double duration = 0;       // seconds; nothing measures it, so always 0
+  double duration = 0;       // seconds the check took (see LLogReportOutput)
   LLogTestStatus status = kLogTestPassed;
   std::vector<LLogFinding> findings;
 };
@@ -70,6 +71,11 @@ struct LLogReport {
 std::u16string GetBatchUnitKindName(const LBatchUnit* unit);
 // The external schema of a validation unit; empty for any other unit.
 std::u16string GetBatchUnitSchemaPath(const LBatchUnit* unit);
+// What a suite of the unit is called: what the unit does (the kind name,
+// "Validation" for a validation unit), " of " its folder, " against " its
+// external schema, and for a validation unit its validator's name in
+// parentheses; "Batch Unit" without a unit.
+std::u16string GetBatchUnitTitle(const LBatchUnit* unit);
 
 // Not done: error. Failed for an error, fix or build-structure finding, for
 // results not valid, and for a well-formedness check that failed (whose
@@ -86,7 +92,11 @@ LLogTestCase MakeTestCaseFromMessage(const LBatchUnit* unit, const std::u16strin
 
 // What the JUnit and Markdown outputs share: collecting the report. The
 // batch unit is only remembered for naming; the batch run keeps it alive
-// while its files are reported.
+// while its files are reported. Suites are named by GetBatchUnitTitle, a
+// title that an earlier suite has gets the unit's number after it. A test
+// case's duration is the time from the previous call of the batch run (the
+// start of the unit, or the previous file reported) to its own: the time its
+// file's check took.
 class LLogReportOutput : public LValidatorOutputBase {
 public:
   bool OutputResults(const LValidateResults& results) override;
@@ -94,6 +104,8 @@ public:
   bool BeginBatchUnit(const LBatchUnit& unit) override;
 
   const LLogReport& GetReport() const { return report_; }
+  // For tests: every test case takes `seconds` instead of its measured time.
+  void SetFixedDuration(double seconds) { fixedDuration_ = seconds; }
 
 protected:
   explicit LLogReportOutput(std::u16string title) { report_.title = std::move(title); }
@@ -104,11 +116,17 @@ protected:
                            std::u16string& error);
 
   LLogReport report_;
+  // Seconds since the last call, and the clock restarted; a log written
+  // between two files calls it after writing, so that the writing counts for
+  // neither file.
+  double TakeElapsedSeconds();
 
 private:
   // The last suite, made first (named after the current unit) when none is current.
   LLogSuite& EnsureCurrentSuite();
-
   bool hasCurrentSuite_ = false;
   const LBatchUnit* currentUnit_ = nullptr;
+  std::int32_t unitCount_ = 0;
+  std::chrono::steady_clock::time_point lastCall_ = std::chrono::steady_clock::now();
+  double fixedDuration_ = -1;  // negative: measured
 };

@@ -149,5 +149,7 @@ LMarkdownValidatorOutput::LMarkdownValidatorOutput() : LLogReportOutput(u"Valida
 bool LMarkdownValidatorOutput::Finish(const std::u16string& logPath) {
   writeError_.clear();
   if (logPath.empty()) return true;
-  return WriteLogText(logPath, BuildMarkdownDocument(report_), writeError_);
+  const bool written = WriteLogText(logPath, BuildMarkdownDocument(report_), writeError_);
+  TakeElapsedSeconds();
+  return written;
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchUnit.h"
@@ -134,6 +136,7 @@ TEST(LogOutputs, JUnitGoldenFilesParseAndCountRight) {
                {false, false, "empty.junit.xml"}};
   for (const auto& c : cases) {
     LJUnitValidatorOutput output;
+    output.SetFixedDuration(0.25);
     output.omitFindings = c.omitFindings;
     if (c.fill) FillReport(output);
     const std::filesystem::path file = dir / c.golden;
@@ -153,6 +156,7 @@ TEST(LogOutputs, MarkdownGoldenFiles) {
   for (const auto& c : cases) {
     LMarkdownValidatorOutput output;
     output.SetCreationTime(u"2026-01-02 03:04:05");
+    output.SetFixedDuration(0.25);
     output.omitFindings = c.omitFindings;
     if (c.fill) FillReport(output);
     const std::filesystem::path file = dir / c.golden;
@@ -185,4 +189,42 @@ TEST(LogOutputs, AFinishThatCannotWriteSaysSo) {
   // An empty path writes nothing and is no failure.
   EXPECT_TRUE(junit.Finish(u""));
   EXPECT_TRUE(markdown.Finish(u""));
+}
+
+TEST(LogOutputs, SuitesAreNamedByTheirUnitsAndCasesByTheirTime) {
+  const auto unit = [](std::int32_t validator, const char16_t* folder, const char16_t* schema) {
+    auto made = std::make_unique<LValidationBatchUnit>();
+    made->validatorKind = validator;
+    made->folderSettings = std::make_unique<LBatchFolderSettings>();
+    made->folderSettings->path = folder;
+    made->externalSchema = schema;
+    return made;
+  };
+  const auto xml = unit(kValidatorXercesC, u"/d/xml", u"");
+  const auto againstSchema = unit(kValidatorXercesC, u"/d/xml", u"/s/a.xsd");
+  const auto sameAgain = unit(kValidatorXercesC, u"/d/xml", u"");
+  LWellFormedBatchUnit wellFormed;
+
+  LJUnitValidatorOutput output;
+  LValidateResults results;
+  results.done = results.valid = true;
+  results.path = u"/d/xml/a.xml";
+  output.BeginBatchUnit(*xml);
+  // The case takes the time from the unit's start to its report.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  output.OutputResults(results);
+  output.BeginBatchUnit(*againstSchema);
+  output.BeginBatchUnit(*sameAgain);
+  output.BeginBatchUnit(wellFormed);
+
+  const LLogReport& report = output.GetReport();
+  std::vector<std::u16string> names;
+  for (const LLogSuite& suite : report.suites) names.push_back(suite.name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Validation of /d/xml (XercesC)",
+                                                u"Validation of /d/xml against /s/a.xsd (XercesC)",
+                                                u"Validation of /d/xml (XercesC) [unit 3]",
+                                                u"Well-Formed Check"}));
+  ASSERT_EQ(report.suites[0].testCases.size(), 1u);
+  EXPECT_GE(report.suites[0].testCases[0].duration, 0.03);
+  EXPECT_GE(report.GetTotalTime(), 0.03);
 }

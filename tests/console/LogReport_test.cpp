@@ -135,6 +135,7 @@ TEST(LogReport, UnitNamesAndSchemas) {
 
 TEST(LogReport, CollectingSuitesCasesAndCounters) {
   LJUnitValidatorOutput output;
+  output.SetFixedDuration(0.5);
   EXPECT_TRUE(output.GetReport().suites.empty());
   EXPECT_EQ(output.GetReport().GetTestCount(), 0);
 
@@ -167,7 +168,8 @@ TEST(LogReport, CollectingSuitesCasesAndCounters) {
   const LLogReport& report = output.GetReport();
   ASSERT_EQ(report.suites.size(), 3u);
   EXPECT_EQ(report.suites[0].name, u"Batch Unit");
-  EXPECT_EQ(report.suites[1].name, u"JSONSchema");
+  EXPECT_EQ(report.suites[1].name, u"Validation against /s.json (JSONSchema)");
+  EXPECT_EQ(report.suites[2].name, u"Validation against /s.json (JSONSchema) [unit 2]");
   EXPECT_TRUE(report.suites[2].testCases.empty());
   const auto& cases = report.suites[1].testCases;
   ASSERT_EQ(cases.size(), 4u);
@@ -188,5 +190,5 @@ TEST(LogReport, CollectingSuitesCasesAndCounters) {
   EXPECT_EQ(report.GetErrorCount(), 2);
   EXPECT_EQ(report.suites[1].GetFailureCount(), 2);
   EXPECT_EQ(report.suites[0].GetFailureCount(), 0);
-  EXPECT_EQ(report.GetTotalTime(), 0.0);
+  EXPECT_EQ(report.GetTotalTime(), 2.5);
 }
