@@ -1,7 +1,9 @@
 #include "batch/BatchRuns.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
@@ -43,6 +45,38 @@ std::u16string ValidatorMismatchNote(std::int32_t validatorKind, const std::u16s
   return u"The unit's validator " + (name.empty() ? std::u16string(u"(none)") : name) +
          u" checks XML: its JSON files are read as XML. Give the unit validator=\"JSONSchema\" "
          u"and an external_schema to check them against a JSON Schema.";
+}
+
+// The general text of a file that was not signed: the task's message, then
+// why, from the errors its run reported (the message alone is often empty).
+std::u16string SigningFailureText(const LDSIGSignTask& task) {
+  std::vector<std::u16string> lines;
+  // Each line once, without blank ones.
+  const auto add = [&](std::u16string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find(u'\n', start);
+      if (end == std::u16string_view::npos) end = text.size();
+      std::u16string_view line = text.substr(start, end - start);
+      while (!line.empty() && (line.back() == u'\r' || line.back() == u' ')) line.remove_suffix(1);
+      if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end())
+        lines.emplace_back(line);
+      start = end + 1;
+    }
+  };
+  add(task.GetMessage());
+  const LValidateResults& run = task.GetResults();
+  if (lines.empty()) add(run.general);
+  for (std::uint32_t i = 0; i < run.GetCount(); ++i) {
+    const LValidateResultRef finding = run.GetAt(i);
+    if (finding && finding->kind == kValidateResultError) add(HTMLToPlainText(finding->description));
+  }
+  std::u16string text;
+  for (const std::u16string& line : lines) {
+    if (!text.empty()) text += u'\n';
+    text += line;
+  }
+  return text;
 }
 
 // The request of the checking runs.
@@ -209,7 +243,7 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
       results->done = true;
       results->valid = true;
     } else {
-      results->general = task.GetMessage();
+      results->general = SigningFailureText(task);
     }
   }
   Send(*results);

@@ -86,9 +86,6 @@ std::u16string QuoteCSVField(std::u16string_view text, bool curlyQuotesToPlain,
       case u'"':
         plain = u'"';
         break;
-      case u'/':
-        plain = u'/';
-        break;
       case u'n':
         plain = u'\n';
         break;
@@ -116,7 +113,7 @@ std::u16string QuoteCSVField(std::u16string_view text, bool curlyQuotesToPlain,
       i += 5;
       continue;
     }
-    // \b, \f and anything unknown stay as written: a control character
+    // \/, \b, \f and anything unknown stay as written: a control character
     // would only garble the CSV.
     decoded.push_back(c);
   }

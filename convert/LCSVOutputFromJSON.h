@@ -147,7 +147,8 @@ private:
 };
 
 // One CSV field from a JSON string token (its quotes and escapes as written),
-// a number or a column definition: the escapes are decoded, quotes doubled,
+// a number or a column definition: the escapes are decoded (an escaped
+// slash, \b and \f stay as written), quotes doubled,
 // and the field is enclosed in quotes when it holds the separator, a quote or
 // a line break (RFC 4180). With `curlyQuotesToPlain` the typographic double
 // quotes U+201C and U+201D become plain ones.

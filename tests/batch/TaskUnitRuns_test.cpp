@@ -104,7 +104,14 @@ TEST_F(TaskUnits, SigningAndVerificationUnitsHandleEveryFile) {
     const LValidateResults& record = *sink.records[i - 1];
     if (record.path == Utf8ToUtf16((dir_ / "in" / "broken.xml").string())) {
       EXPECT_FALSE(record.done);
-      EXPECT_FALSE(record.general.empty()) << "the signing task's reason";
+      // The task's text and why it failed, each once, with no blank line.
+      const std::string general = Utf16ToUtf8(record.general);
+      EXPECT_EQ(general.rfind("Unexpected exception during parsing: ", 0), 0u) << general;
+      EXPECT_NE(general.find("\nInput document: unable to load XML document for signing."),
+                std::string::npos)
+          << general;
+      EXPECT_EQ(general.find("Unexpected exception", 1), std::string::npos) << general;
+      EXPECT_EQ(general.find("\n\n"), std::string::npos) << general;
     } else {
       EXPECT_TRUE(record.done && record.valid)
           << Utf16ToUtf8(record.path) << ": " << Utf16ToUtf8(record.general);

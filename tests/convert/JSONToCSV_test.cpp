@@ -63,7 +63,8 @@ TEST(QuoteCSVField, FieldsFromTokens) {
       {u"\"say \\\"hi\\\"\"", false, u";", u"\"say \"\"hi\"\"\""},
       {u"\"ends \\\"\"", false, u";", u"\"ends \"\"\""},
       {u"\"back\\\\slash\"", false, u";", u"back\\slash"},
-      {u"\"a\\/b\"", false, u";", u"a/b"},
+      // The text of an escaped slash stays as the document wrote it.
+      {u"\"a\\/b\"", false, u";", u"a\\/b"},
       {u"\"\\b\\f\"", false, u";", u"\\b\\f"},
       {u"\"\\u0041\\u00e4\"", false, u";", u"A\u00e4"},
       {u"\"\\u00\"", false, u";", u"\\u00"},
