@@ -10,6 +10,7 @@
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/PathUtils.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"

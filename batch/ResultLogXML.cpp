@@ -15,6 +15,7 @@
 #include "foundation/FormatTime.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "xml/XMLLibraryScope.h"

@@ -5,7 +5,7 @@
 #include "batch/ResultLogXML.h"
 #include "console/ConsoleOutput.h"
 #include "foundation/LValidateResults.h"
-#include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"

@@ -2,7 +2,7 @@
 
 #include "console/ConsoleDocumentLoader.h"
 #include "foundation/LValidateResults.h"
-#include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 

@@ -8,7 +8,7 @@
 #include "convert/ConvertJSONToCSV.h"
 #include "convert/LJSON2CSVSettings.h"
 #include "foundation/LValidateResults.h"
-#include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/SameFile.h"
 #include "foundation/TextFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "batch/LBatchUnit.h"
 #include "foundation/LValidateResults.h"
-#include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"

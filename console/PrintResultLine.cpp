@@ -2,7 +2,7 @@
 
 #include "console/ConsoleOutput.h"
 #include "foundation/LValidateResults.h"
-#include "foundation/MarkupEscape.h"
+#include "foundation/PlainText.h"
 #include "foundation/TextFormat.h"
 
 void AppendResultLineBytes(const LValidateResult& finding, std::string& out) {

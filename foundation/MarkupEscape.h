@@ -34,11 +34,3 @@ bool IsXMLCharacter(char32_t c);
 // surrogates, U+FFFE, U+FFFF) replaced by U+FFFD, so that it can go into an
 // XML document as text or attribute value.
 std::u16string ReplaceNonXMLCharacters(std::u16string_view text);
-
-// The plain text of a finding's HTML description, for outputs that are not
-// HTML: the tags of the markup descriptions use (strong, b, i, em, code, font,
-// span, u, tt) are dropped, a br tag becomes a line break, and character
-// references (the five markup entities, "&nbsp;", decimal and hexadecimal
-// ones) become their characters. Anything else, such as a "<" or "&" that
-// starts no tag or reference of that kind, is kept as written.
-std::u16string HTMLToPlainText(std::u16string_view html);

@@ -1,0 +1,117 @@
+#include "foundation/PlainText.h"
+
+namespace {
+
+constexpr std::u16string_view kDescriptionTags[] = {u"strong", u"b",    u"i", u"em", u"code",
+                                                    u"font",   u"span", u"u", u"tt", u"br"};
+
+bool IsASCIILetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+char16_t LowerASCII(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The length of the description tag starting at `start` (a '<'), 0 when none
+// starts there; `lineBreak` tells a br tag.
+std::size_t DescriptionTagLength(std::u16string_view text, std::size_t start, bool& lineBreak) {
+  std::size_t i = start + 1;
+  if (i < text.size() && text[i] == u'/') ++i;
+  const std::size_t nameStart = i;
+  while (i < text.size() && IsASCIILetter(text[i])) ++i;
+  std::u16string name;
+  for (std::size_t k = nameStart; k < i; ++k) name += LowerASCII(text[k]);
+  bool known = false;
+  for (std::u16string_view tag : kDescriptionTags) known = known || tag == name;
+  if (!known || i >= text.size()) return 0;
+  if (text[i] != u'>' && text[i] != u'/' && text[i] != u' ' && text[i] != u'\t') return 0;
+  // Attribute values are quoted; a '>' inside quotes does not end the tag.
+  char16_t quote = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'>') {
+      lineBreak = name == u"br";
+      return i + 1 - start;
+    }
+  }
+  return 0;
+}
+
+void AppendCodePoint(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
+
+// The length of the character reference starting at `start` (a '&'), 0 when
+// none of the kinds descriptions use starts there; its character in `c`.
+std::size_t CharacterReferenceLength(std::u16string_view text, std::size_t start, char32_t& c) {
+  const std::size_t end = text.find(u';', start);
+  if (end == std::u16string_view::npos || end - start > 10) return 0;
+  const std::u16string_view name = text.substr(start + 1, end - start - 1);
+  static constexpr struct {
+    std::u16string_view name;
+    char32_t c;
+  } kNamed[] = {{u"quot", u'"'}, {u"amp", u'&'},  {u"apos", u'\''},
+                {u"lt", u'<'},   {u"gt", u'>'},   {u"nbsp", 0xA0}};
+  for (const auto& entry : kNamed) {
+    if (entry.name == name) {
+      c = entry.c;
+      return end + 1 - start;
+    }
+  }
+  if (name.size() < 2 || name[0] != u'#') return 0;
+  const bool hex = name[1] == u'x' || name[1] == u'X';
+  const std::u16string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty()) return 0;
+  char32_t value = 0;
+  for (char16_t d : digits) {
+    int digit = -1;
+    if (d >= u'0' && d <= u'9') digit = d - u'0';
+    if (hex && d >= u'a' && d <= u'f') digit = d - u'a' + 10;
+    if (hex && d >= u'A' && d <= u'F') digit = d - u'A' + 10;
+    if (digit < 0) return 0;
+    value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    if (value > 0x10FFFF) return 0;
+  }
+  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  c = value;
+  return end + 1 - start;
+}
+
+}  // namespace
+
+std::u16string HTMLToPlainText(std::u16string_view html) {
+  std::u16string out;
+  out.reserve(html.size());
+  for (std::size_t i = 0; i < html.size();) {
+    const char16_t c = html[i];
+    if (c == u'<') {
+      bool lineBreak = false;
+      if (const std::size_t length = DescriptionTagLength(html, i, lineBreak)) {
+        if (lineBreak) out += u'\n';
+        i += length;
+        continue;
+      }
+    } else if (c == u'&') {
+      char32_t decoded = 0;
+      if (const std::size_t length = CharacterReferenceLength(html, i, decoded)) {
+        AppendCodePoint(out, decoded);
+        i += length;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
