@@ -377,12 +377,6 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
     return results;
   }
   const bool wellFormed = syntaxClean && parsedWellFormed;
-  if (!wellFormed && !setup.validateBrokenInstances) {
-    results->done = true;
-    results->wellFormed = false;
-    results->valid = false;
-    return results;
-  }
 
   bool hasError = false;
   LJSONSchemaSubSchemaResultList schemaFindings;

@@ -51,9 +51,6 @@ struct LJSONValidationSetup {
   // ValidateJSONTree gives each finding about an instance node the node's
   // line, column and token length in the text.
   bool findingPlaces = false;
-  // False: an instance that is not well-formed gets its syntax findings
-  // only, no schema findings about the part of it that was read.
-  bool validateBrokenInstances = true;
 };
 
 // Loads the schema at `location` through `loader` (a meta-schema of the

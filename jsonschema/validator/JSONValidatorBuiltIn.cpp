@@ -81,7 +81,23 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
   setup.loader = this;
   setup.documentPath = request.path;
   setup.findingPlaces = forReaders;
-  setup.validateBrokenInstances = !forReaders;
+  if (forReaders) {
+    // Schema findings about the part of a broken text that was read would
+    // read as findings about the document: only its syntax errors are told.
+    std::unique_ptr<LJSONValidatorResults> syntax =
+        CheckJSONTextWellFormed(instance, request.path, false, nullptr);
+    if (syntax && !syntax->wellFormed) {
+      syntax->externalSchema = results->externalSchema;
+      syntax->schemaPath = schemaPath;
+      syntax->wellFormedMode = false;
+      syntax->done = true;
+      syntax->valid = false;
+      for (auto& finding : results->findings)
+        syntax->findings.insert(syntax->findings.begin(), std::move(finding));
+      currentResults = syntax.get();
+      return syntax;
+    }
+  }
   LJSONSchemaValidatorDraft4 validator;
   std::unique_ptr<LJSONValidatorResults> validated =
       ValidateJSONTree(validator, instance, setup, findingSink);

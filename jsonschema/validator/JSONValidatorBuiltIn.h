@@ -45,6 +45,6 @@ public:
   LValidateFindingSink* findingSink = nullptr;
   // For findings read by people: each finding about an instance node has
   // its line and column, and an instance that is not well-formed is not
-  // validated (its syntax findings say why).
+  // validated: its results (done, not valid) hold the syntax findings alone.
   bool forReaders = false;
 };
