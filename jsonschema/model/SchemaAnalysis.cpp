@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/JSONEscape.h"
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
@@ -224,7 +225,12 @@ void AnalysisWalk::CheckNodeByGroup(LJSONSchemaNode* node, const LJSONSchemaWalk
         const std::vector<std::u16string>& unknown = node->GetUnknownTypeNames();
         if (!unknown.empty()) {
           std::u16string message = u"Unknown type specifier(s):";
-          for (const std::u16string& name : unknown) message += u" " + name + u",";
+          // The names as the document means them, not in their JSON escapes.
+          for (std::u16string name : unknown) {
+            int decoded = 0;
+            UnescapeJSONString(name, decoded);
+            message += u" " + name + u",";
+          }
           while (!message.empty() && message.back() == u',') message.pop_back();
           AddSchemaIssue(node, kSchemaIssueUnknownType, message, u"type");
         }
