@@ -19,6 +19,8 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
 #include "jsonschema/validator/JSONSchemaAnalyzer.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 
 namespace {
 
@@ -106,6 +108,24 @@ int RunSchemaLint(int argc, const char16_t* const* argv, const LConsoleOptions& 
   std::unique_ptr<LValidateResultsJSONSchemaAnalyzer> results =
       analyzer.AnalyzeUnusedDefinitions(schema.get(), activeSet, nullptr, loadedDocuments, &loader,
                                         issues, referenceSets, referencePairs);
+  // What the draft's meta-schema rejects comes first, as errors.
+  std::u16string metaError;
+  const std::unique_ptr<LJSONValidatorResults> meta =
+      CheckSchemaAgainstMetaSchema(text, schemaPath, metaError);
+  if (!metaError.empty()) PrintErr(metaError);
+  if (meta && !meta->findings.empty()) {
+    auto merged = std::make_unique<LValidateResultsJSONSchemaAnalyzer>();
+    for (std::unique_ptr<LValidateResult>& finding : meta->findings) {
+      finding->file = schemaPath;
+      merged->AddFinding(std::move(finding));
+    }
+    if (results) {
+      for (std::unique_ptr<LValidateResult>& finding : results->findings)
+        merged->Add(std::move(finding));
+      for (std::int32_t i = 0; i < results->GetErrorCount(); ++i) merged->IncrementErrorCount();
+    }
+    results = std::move(merged);
+  }
   if (!results) return 0;
   results->done = true;
   results->isSchema = true;

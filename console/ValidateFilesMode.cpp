@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
@@ -18,6 +19,8 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/validators/CatalogGrammars.h"
 #include "xml/validators/LXercesValidator.h"
@@ -77,6 +80,25 @@ std::u16string NotWellFormedNote(const std::u16string& path, LXMLCatalog* catalo
   return error.empty() ? u"; not well-formed" : u"; not well-formed: " + error;
 }
 
+// Checks the schema of a JSON run against its draft's meta-schema before
+// any file is validated against it. Prints what the meta-schema rejects
+// (the findings with -verbose) and returns the verdict every file gets
+// instead of a validation; empty when the schema passes or cannot be read
+// (the validation then says why).
+std::u16string CheckRunSchema(const std::u16string& schemaPath, const std::u16string& shownPath,
+                              bool verbose) {
+  std::u16string text;
+  std::u16string error;
+  if (!LoadConsoleDocumentText(schemaPath, text, error)) return {};
+  const std::unique_ptr<LJSONValidatorResults> meta =
+      CheckSchemaAgainstMetaSchema(text, schemaPath, error);
+  if (!meta || !meta->done || meta->valid) return {};
+  PrintOut(shownPath + u"; invalid schema: its meta-schema " + MetaSchemaURIForSchemaText(text) +
+           u" rejects it");
+  if (verbose) PrintResultLine(*meta);
+  return u"not validated: the schema " + shownPath + u" is not valid against its meta-schema";
+}
+
 void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
   if (!results) return;
   results->time = static_cast<std::int64_t>(std::time(nullptr));
@@ -98,6 +120,7 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   int first = options.firstOperand;
   std::u16string schemaPath;
   if (options.schema && first < argc) schemaPath = argv[first++];
+  const std::u16string schemaArgument = schemaPath;
   // A schema named relative to the working folder is found from there, not
   // from each document's folder.
   std::u16string fullSchemaPath;
@@ -111,6 +134,12 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   // its findings: the findings of the JSON walks and of the XML validations
   // are listed (or, without -verbose, dropped) as they are made instead of
   // being held.
+  const std::u16string schemaVerdict =
+      json ? CheckRunSchema(schemaPath, schemaArgument, options.verbose) : u"";
+  if (!schemaVerdict.empty()) {
+    for (int i = first; i < argc; ++i) PrintOut(std::u16string(argv[i]) + u"; " + schemaVerdict);
+    return first < argc ? kExitFailed : 0;
+  }
   LStreamedFindingLines listing(options.verbose);
   std::vector<LValidatedFile> files;
   // One XML validator for every document, so that a schema they share is

@@ -128,3 +128,32 @@ TEST(QuorriAnswers, AValidatorThatDoesNotFitItsFilesIsWarnedOf) {
   EXPECT_TRUE(Contains(log, "<testsuite name=\"Validation of " + (dir / "docs").string() +
                                 " (XercesC)\"")) << log;
 }
+
+// A schema is checked against its draft's meta-schema: -jsl lists what it
+// rejects as errors at their places, -v validates nothing against it.
+TEST(QuorriAnswers, ASchemaItsMetaSchemaRejects) {
+  TempFolder dir;
+  WriteWholeFile(dir / "row.json", "{\"type\":\"strin\",\"minLength\":-1,\"properties\":[1]}");
+  WriteWholeFile(dir / "i.json", "{}");
+  ExpectAnswers(
+      {
+          {{"-jsl", "row.json"},
+           0,
+           {"Line: 1, Col: 2 : Value not found in enum array\nInput location: #/type",
+            "Line: 1, Col: 17 : Value of -1 is less than minimum value of 0\n"
+            "Input location: #/minLength",
+            "Line: 1, Col: 32 : The node type \"array\" doesn't match one of the schema "
+            "type(s): [object]\nInput location: #/properties",
+            "Unknown type specifier(s): strin"},
+           {},
+           {}},
+          {{"-v", "-s", "row.json", "i.json"},
+           255,
+           {"row.json; invalid schema: its meta-schema http://json-schema.org/draft-07/schema# "
+            "rejects it\n",
+            "i.json; not validated: the schema row.json is not valid against its meta-schema\n"},
+           {},
+           {"Executing JSON validation"}},
+      },
+      dir.path());
+}
