@@ -20,6 +20,7 @@
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
+#include "convert/LXML2PrettyPrintConvertTask.h"
 #include "convert/XMLConvertCommands.h"
 #include "dialogs/LCancelTaskDlg.h"
 #include "dialogs/LQuorriXML2JSONConvertDlg.h"
@@ -42,6 +43,7 @@
 #include "json/JSONFormatCommands.h"
 #include "json/JSONNode.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "xml/commands/FormatXMLDocument.h"
 #include "xml/java/LXSLEngine.h"
 #include "xml/validators/LXercesValidateResults.h"
 
@@ -202,6 +204,60 @@ LQuorriDocument* LConvertCommands::OpenConvertedDocument(const std::u16string& t
     frame->EditorTabCtrl()->SetSelection(0);
   editor->ActivateDocument(document, true);
   return document;
+}
+
+// XML pretty-print -----------------------------------------------------------------
+
+void LConvertCommands::OnPrettyPrintXML() {
+  if (app_.ExplorerHasFocus()) {
+    // Each selected file into "<name> pretty-print.xml" beside it, through
+    // the SAX printer, which reads files of any size; an existing output is
+    // not replaced (the task reports it).
+    const std::vector<std::u16string> files = ExplorerFiles(u"Select XML file for pretty-print");
+    const bool multiFile = ExplorerSearchesSubfolders();
+    std::vector<std::shared_ptr<const LValidateResults>> results;
+    {
+      FrameDisabled disabled(app_.MainFrame());
+      for (const std::u16string& input : files) {
+        wxBusyCursor wait;
+        if (CMainFrame* frame = app_.MainFrame())
+          frame->SetStatusText16(u"Pretty-printing " + input);
+        auto task = std::make_shared<LXML2PrettyPrintConvertTask>();
+        task->inputPath = input;
+        task->outputPath = ConvertedFileName(input, u" pretty-print.xml");
+        task->Run();
+        results.push_back(FrozenTaskResults(task, task->GetResults()));
+      }
+    }
+    if (CMainFrame* frame = app_.MainFrame()) frame->ShowIdleStatusText();
+    ShowReport(std::move(results), u"XML pretty-print results", multiFile);
+    FocusExplorer();
+    return;
+  }
+  LQuorriDocument* document = ActiveDocument();
+  if (!document || ViewKindOf(document) != kViewText) return;
+  wxBusyCursor wait;
+  std::u16string text, formatted, errorText;
+  document->GetText(text);
+  std::unique_ptr<LXercesValidateResults> findings = FormatXMLDocument(text, formatted, errorText);
+  if (!findings) {
+    app_.ShowFileError(errorText.empty() ? std::u16string(u"Error during parsing.\n") : errorText);
+    return;
+  }
+  if (findings->GetErrorCount() != 0) {
+    // Not well-formed, or the formatted text would not hold the same
+    // content: the text stays as it is and the findings say why.
+    findings->path = document->Path();
+    document->lastCheckResults = std::move(findings);
+    app_.UpdateResultsPane(true);
+    app_.ShowFileError(
+        u"The XML document was not pretty-printed.\nPlease take a look at the Results window "
+        u"for error information.");
+    return;
+  }
+  if (formatted == text) return;
+  document->SetText(formatted, false, false);
+  document->MarkModified();
 }
 
 // XML to JSON ----------------------------------------------------------------------
@@ -714,6 +770,8 @@ void LConvertCommands::Add() {
     const int kind = ViewKindOf(ActiveDocument());
     state.Enabled = kind == kViewText;
   };
+  commands.Add(
+      kCmdPrettyPrintXML, [this] { OnPrettyPrintXML(); }, textEditing);
   commands.Add(
       kCmdConvertXMLToJSON, [this] { OnConvertXMLToJSON(); }, notLargeFile);
   commands.Add(

@@ -1,5 +1,6 @@
 #pragma once
-// The conversion commands of the windowed program: XML to JSON, JSON to XML,
+// The conversion commands of the windowed program: XML pretty-print, XML to
+// JSON, JSON to XML,
 // JSON Patch files, CSV import, JSON to CSV, the pointer/value table and the
 // small JSON editing commands. With the File Explorer focused they work on
 // the selected files, whose paths are copied under the explorer's lock (the
@@ -27,6 +28,7 @@ public:
   // Registers the handlers and their document-mode states.
   void Add();
 
+  void OnPrettyPrintXML();
   void OnConvertXMLToJSON();
   void OnConvertJSONToXML();
   void OnApplyJSONPatch();

@@ -29,7 +29,7 @@ constexpr std::array kShared = {
     kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
     kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
     kCmdConvertJSONToXML, kCmdApplyJSONPatch, kCmdConvertXMLToJSON,
-    kCmdConvertJSONToCSV, kCmdConvertCSV,
+    kCmdConvertJSONToCSV, kCmdConvertCSV, kCmdPrettyPrintXML,
 };
 
 template <typename Table>
@@ -85,6 +85,7 @@ std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelecti
       return Enabled(n == 1 && s.file);
     case kCmdCheckJSONWellFormed:
     case kCmdApplyJSONPatch:
+    case kCmdPrettyPrintXML:
       return Enabled(n >= 1 && s.file);
     case kCmdExplorerInvertSelection:
     case kCmdExplorerDelete:

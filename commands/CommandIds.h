@@ -146,6 +146,7 @@ enum LCommandId : int {
   kCmdProfilerData = 33139,
   kCmdOnlineTutorials = 33141,
   kCmdExportSignatureDiagnostics = 33143,
+  kCmdPrettyPrintXML = 33144,
   kCmdFirstRecentFile = 57616,  // the recent-file list of the File menu
   kCmdLastRecentFile = 57631,
   kCmdEditClear = 57632,

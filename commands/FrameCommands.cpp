@@ -140,6 +140,9 @@ constexpr LMenuItemSpec kJSONItems[] = {
 };
 
 constexpr LMenuItemSpec kXMLItems[] = {
+    {kCmdPrettyPrintXML, u"Pretty-print XML",
+     u"Pretty-print the current XML content or the selected XML files."},
+    {0, nullptr},
     {kCmdConvertXMLToJSON, u"Convert XML to JSON...", u"Convert selected XML files to JSON."},
 };
 
@@ -173,6 +176,7 @@ constexpr LMenuItemSpec kExplorerContextItems[] = {
     {kCmdGenerateSchemaFromLargeInput, u"Generate JSON Schema from (multiple) large input"},
     {0, u"Run with Tool...", u"", &kRunWithToolMenu},
     {0, nullptr},
+    {kCmdPrettyPrintXML, u"Pretty-print XML"},
     {kCmdConvertXMLToJSON, u"Convert XML to JSON"},
     {kCmdConvertJSONToXML, u"Convert JSON to XML"},
     {kCmdConvertJSONToCSV, u"Convert JSON to CSV file..."},

@@ -38,6 +38,7 @@ TEST(ExplorerCommandStates, FollowTheSelection) {
       {kCmdConvertJSONToCSV, true, true, true, true, true},
       {kCmdConvertCSV, true, true, true, true, true},
       {kCmdApplyJSONPatch, false, false, true, true, true},
+      {kCmdPrettyPrintXML, false, false, true, true, true},
       {kCmdUnescapeJSONText, false, false, false, false, false},
   };
   for (const Case& c : cases) {

@@ -610,4 +610,129 @@ TEST_F(ConvertWindow, MinifyTrimsTheSelectedGridBoxesAndPrettyPrintKeepsTheCaret
   EXPECT_TRUE(PumpUntil([&] { return text->CurrentLocation().pointer == u"/a/deep"; }, 5));
 }
 
+// Right-clicks the explorer row `name` (which keeps the selection it is in),
+// then Down until the context menu highlights `command`, and Return.
+bool RunFromExplorerContextMenu(CMainFrame* frame, LQuorriFileExplorerList* list,
+                                const std::string& name, int command) {
+  const long row = list->FindItem(-1, wxString::FromUTF8(name));
+  if (row < 0) return false;
+  bool opened = false, chosen = false, done = false;
+  int highlighted = 0, downs = 0, ticks = 0;
+  auto onOpen = [&](wxMenuEvent& event) {
+    event.Skip();
+    opened = true;
+  };
+  auto onHighlight = [&](wxMenuEvent& event) {
+    event.Skip();
+    highlighted = event.GetMenuId();
+  };
+  list->Bind(wxEVT_MENU_OPEN, onOpen);
+  list->Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+  // The toolkit's menu loop keeps the timer going; each key gets time.
+  struct KeyTimer : wxTimer {
+    std::function<void()> act;
+    void Notify() override { act(); }
+  } keys;
+  keys.act = [&] {
+    if (done || !opened || ++ticks % 20 != 0) return;
+    wxUIActionSimulator sim;
+    if (highlighted == ToToolkitId(command)) {
+      sim.Char(WXK_RETURN);
+      chosen = done = true;
+    } else if (++downs > 30) {
+      sim.Char(WXK_ESCAPE);
+      done = true;
+    } else {
+      sim.Char(WXK_DOWN);
+    }
+  };
+  keys.Start(10);
+  frame->Raise();
+  list->SetFocus();
+  Pump();
+  wxRect rect;
+  list->GetItemRect(row, rect);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
+  Pump();
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  PumpUntil([&] { return done; }, 30);
+  keys.Stop();
+  Pump(10);
+  list->Unbind(wxEVT_MENU_OPEN, onOpen);
+  list->Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+  return chosen;
+}
+
+TEST_F(ConvertWindow, XMLPrettyPrintRewritesTheDocumentOrWritesBesideExplorerFiles) {
+  // The document, from the XML menu: the DOCTYPE, the reference to an
+  // entity of a DTD that is not read and the mixed content stay as written.
+  LQuorriDocument* document = Open(
+      "doc.xml", "<!DOCTYPE r SYSTEM 'r.dtd'>\n<r><a>&ent;</a>   <p>mixed <b>text</b></p></r>");
+  ASSERT_NE(document, nullptr);
+  static_cast<LQuorriTextView&>(document->TextView()).Control()->SetFocus();
+  Pump();
+  wxMenuBar* bar = frame_->GetMenuBar();
+  const int xmlMenu = bar->FindMenu("XML");
+  ASSERT_NE(xmlMenu, wxNOT_FOUND);
+  bar->GetMenu(xmlMenu)->UpdateUI(frame_);
+  wxMenuItem* item = bar->GetMenu(xmlMenu)->FindItem(ToToolkitId(kCmdPrettyPrintXML));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText().utf8_string(), "Pretty-print XML");
+  EXPECT_TRUE(item->IsEnabled());
+  const auto choose = [&] {
+    wxCommandEvent click(wxEVT_MENU, ToToolkitId(kCmdPrettyPrintXML));
+    click.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(click);
+    Pump(10);
+  };
+  choose();
+  EXPECT_EQ(TextOf(*document),
+            "<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>\n  <a>&ent;</a>\n  <p>mixed <b>text</b></p>\n</r>\n");
+  EXPECT_TRUE(document->IsModified(false));
+  windowtest::SaveScreenshot("xml-pretty-print-document");
+
+  // Not well-formed: the text stays, the findings go to the Results pane.
+  LQuorriDocument* broken = Open("broken.xml", "<r><a></r>");
+  ASSERT_NE(broken, nullptr);
+  static_cast<LQuorriTextView&>(broken->TextView()).Control()->SetFocus();
+  Pump();
+  Dialogs().questions.clear();
+  choose();
+  EXPECT_EQ(TextOf(*broken), "<r><a></r>");
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_NE(Utf16ToUtf8(Dialogs().questions[0]).find("was not pretty-printed"), std::string::npos);
+  ASSERT_NE(broken->lastCheckResults, nullptr);
+  EXPECT_GT(broken->lastCheckResults->GetErrorCount(), 0);
+
+  // Explorer files, from the context menu: each beside its input; an
+  // existing output is kept and reported, a broken file reported.
+  testsupport::WriteWholeFile(folder_ / "x.xml", "<r><v>1</v><w/></r>");
+  testsupport::WriteWholeFile(folder_ / "y.xml", "<r><v></r>");
+  testsupport::WriteWholeFile(folder_ / "z.xml", "<z/>");
+  testsupport::WriteWholeFile(folder_ / "z pretty-print.xml", "kept");
+  ASSERT_TRUE(PumpUntil([&] { return List()->FindItem(-1, "z pretty-print.xml") >= 0; }, 10));
+  ClickRow("x.xml");
+  ClickRow("y.xml", true);
+  ClickRow("z.xml", true);
+  ASSERT_EQ(List()->GetSelectedItemCount(), 3);
+  ShownReport shown;
+  auto watcher = ReportWatcher(shown);
+  ASSERT_TRUE(RunFromExplorerContextMenu(frame_, List(), "z.xml", kCmdPrettyPrintXML));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen; }, 10));
+  EXPECT_EQ(shown.title, "XML pretty-print results");
+  ASSERT_EQ(shown.entries.size(), 3u);
+  EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "x pretty-print.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <v>1</v>\n  <w/>\n</r>\n");
+  EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "z pretty-print.xml"), "kept");
+  for (const ShownReport::Entry& entry : shown.entries) {
+    const bool isY = entry.path.ends_with("y.xml"), isZ = entry.path.ends_with("z.xml");
+    ASSERT_FALSE(entry.findings.empty()) << entry.path;
+    const std::string expected =
+        isY ? "Parser error on converting XML." : isZ ? "Already existing " : "Target path: ";
+    EXPECT_EQ(entry.findings[0].rfind(expected, 0), 0u) << entry.findings[0];
+  }
+  EXPECT_TRUE(frame_->IsEnabled());
+}
+
 }  // namespace
