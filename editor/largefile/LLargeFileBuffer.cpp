@@ -562,6 +562,20 @@ bool LLargeFileBuffer::OnSegmentKey(LSegmentKey key) {
   return true;
 }
 
+bool LLargeFileBuffer::GoToFileStart() {
+  if (!IsOpen() || IsSegmentMode()) return false;
+  return GoToLineColumn(0, 0, 0);
+}
+
+bool LLargeFileBuffer::GoToFileEnd() {
+  if (!IsOpen() || IsSegmentMode() || !AwaitLineIndex()) return false;
+  const std::uint32_t lines = LineCount();
+  if (lines == 0 || !GoToLineColumn(lines - 1, 0, 0)) return false;
+  // The last line is the buffer's last one now.
+  Call(sci::kDocumentEnd);
+  return true;
+}
+
 // Edit mode -----------------------------------------------------------------
 
 bool LLargeFileBuffer::StartEditing() {

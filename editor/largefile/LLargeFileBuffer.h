@@ -127,6 +127,12 @@ public:
   // the ends of a block; true when the buffer moved.
   enum class LSegmentKey { Up, Down, PageUp, PageDown };
   bool OnSegmentKey(LSegmentKey key);
+  // Ctrl+Home and Ctrl+End outside segment mode: the caret goes to the start
+  // of the file's first line or the end of its last one, loading the buffer
+  // that holds it (the end waits for the whole line index); false when it
+  // did not move.
+  bool GoToFileStart();
+  bool GoToFileEnd();
   // The component's text height and lines per page (the window measures).
   void SetPageMetrics(int textHeight, int linesPerPage);
 

@@ -456,6 +456,12 @@ void LQuorriLineBasedParentWnd::OnComponentKey(wxKeyEvent& event) {
       Find(text, findMatchCase_, findWholeWord_, true, findRegularExpression_, stopped);
     return;
   }
+  // The component holds a window of the file's lines: its own Ctrl+Home and
+  // Ctrl+End would stop at that window's ends.
+  if ((key == WXK_HOME || key == WXK_END) && event.GetModifiers() == wxMOD_CONTROL &&
+      !buffer_.IsSegmentMode()) {
+    if (key == WXK_HOME ? buffer_.GoToFileStart() : buffer_.GoToFileEnd()) return;
+  }
   if (buffer_.IsSegmentMode()) {
     using Key = LLargeFileBuffer::LSegmentKey;
     switch (key) {

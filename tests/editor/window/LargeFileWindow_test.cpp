@@ -304,6 +304,23 @@ TEST_F(LargeFileWindow, TheSearchGoToAndViewCommandsWorkInTheLargeFileView) {
       10));
   Dialogs().gotoLineDriver = nullptr;
 
+  // Ctrl+End goes to the end of the file's last line, beyond the buffer's
+  // lines; Ctrl+Home back to the first.
+  sim.Char(WXK_END, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return window.Buffer().FirstLine() +
+                   static_cast<std::uint32_t>(component.GetCurrentLine()) ==
+               window.Buffer().LineCount() - 1;
+      },
+      10))
+      << window.Buffer().FirstLine() + static_cast<std::uint32_t>(component.GetCurrentLine());
+  EXPECT_GT(window.Buffer().LineCount(), 30000u);
+  EXPECT_EQ(component.GetCurrentPos(), component.GetLength());
+  sim.Char(WXK_HOME, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return window.Buffer().FirstLine() == 0 && component.GetCurrentPos() == 0; }, 10));
+
   // Ctrl with plus zooms; white space and line ends switch in this view.
   const int zoom = component.GetZoom();
   sim.Char('=', wxMOD_CONTROL);
