@@ -89,6 +89,12 @@ bool LQuorriEditorScintillaParentWnd::Create(wxWindow* parent, wxWindowID id,
 void LQuorriEditorScintillaParentWnd::SetComponent(LQuorriStyledTextCtrl* control) {
   control_ = control;
   control_->Bind(wxEVT_SET_FOCUS, &LQuorriEditorScintillaParentWnd::OnComponentFocus, this);
+  // A call tip belongs to the view the user points at: it goes with the focus,
+  // so that it never stands over another tab or view.
+  control_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    event.Skip();
+    if (view_ != nullptr && OpenDocument() != nullptr) view_->OnDwellEnd();
+  });
 }
 
 LQuorriDocument* LQuorriEditorScintillaParentWnd::OpenDocument() const {

@@ -214,7 +214,10 @@ void LQuorriTextView::Show(bool setFocus) {
 }
 
 void LQuorriTextView::Hide() {
-  if (container_ != nullptr) container_->Hide();
+  if (container_ == nullptr) return;
+  // A call tip would stay over the view that takes this one's place.
+  if (component_.IsAttached()) OnDwellEnd();
+  container_->Hide();
 }
 
 bool LQuorriTextView::IsEditable() const {

@@ -289,6 +289,14 @@ TEST_F(EditingHelpWindow, HoverOverAReferenceShowsItsTargetAndCtrlClickGoesThere
       },
       5))
       << control.GetCurrentPos();
+
+  // The tip again, then another document takes the focus: the tip goes with it.
+  mouse.MouseMove(control.ClientToScreen(at) + wxPoint(0, 1));
+  ASSERT_TRUE(PumpUntil([&] { return control.CallTipActive(); }, 6));
+  LQuorriDocument* other = Open("other.json", "{}\n");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return !control.CallTipActive(); }, 5));
+  EXPECT_TRUE(ViewOf(*schema).ShownCallTip().empty());
 }
 
 TEST_F(EditingHelpWindow, XMLOpenElementsComeFromTheXMLLexer) {
@@ -367,6 +375,20 @@ TEST_F(EditingHelpWindow, AnXMLSchemaFillsTheElementsAndSchemaInfoPanes) {
   EXPECT_TRUE(elements->Grid().Rows()[0]->required);
   EXPECT_FALSE(elements->Grid().Rows()[1]->required);
   EXPECT_EQ(Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()).rfind("list\n", 0), 0u)
+      << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
+  // Inside an element's text the pane tells of that element, as on its tag.
+  LQuorriDocument* items = Open("items.xml",
+                                "<list xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                "xsi:noNamespaceSchemaLocation=\"list.xsd\">\n"
+                                "\t<item>some text</item>\n</list>\n");
+  ASSERT_NE(items, nullptr);
+  Focus(*items, static_cast<int>(TextOf(*items).find("some") + 2));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()).rfind("item\n", 0) ==
+               0u;
+      },
+      10))
       << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
 }
 
