@@ -28,9 +28,8 @@ constexpr char16_t kUnknownTaskMessage[] =
 constexpr char16_t kTaskFailedMessage[] = u"The batch task did not succeed.";
 
 // The validator of a validation unit's kind, initialised for the batch;
-// null for the kinds that have none. RelaxNG counts among those: its
-// validator checks nothing, and a unit of it would pass having validated
-// nothing.
+// null for the kinds that have none. RelaxNG has its entry, which checks
+// nothing: such a unit walks its folder and sends no file.
 std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
                                               const LBatchValidation& validation,
                                               LSchematronSettings& schematron, LXMLCatalog* catalog) {
@@ -73,10 +72,13 @@ std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
       validator = std::move(schematronEngine);
       break;
     }
+    case kValidatorRelaxNG:
+      validator = std::make_unique<LRelaxNGValidator>();
+      break;
     case kValidatorJSONSchema:
       validator = std::make_unique<LJSONValidatorBuiltIn>();
       break;
-    default:  // AltovaXML, RelaxNG and unknown kinds
+    default:  // AltovaXML and unknown kinds
       return nullptr;
   }
   validator->Initialize(catalog, nullptr, false);

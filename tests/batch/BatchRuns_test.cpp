@@ -110,13 +110,15 @@ TEST(BatchRuns, CachedSchemasGiveEachFileItsOwnGrammar) {
   }
 }
 
+// A RelaxNG unit starts and tells of each file that it was not checked; the
+// kinds without any validator cannot start.
 TEST(BatchRuns, UnitsThatCannotStartAreReportedAndTheNextOneRuns) {
   TempFolder dir;
   WriteWholeFile(dir / "a.json", "[1]");
   LBatchSettings settings;
   AddUnit<LWellFormedBatchUnit>(settings, dir / "missing");
   AddUnit<LValidationBatchUnit>(settings, dir.path())->validatorKind = kValidatorAltovaXML;
-  AddUnit<LValidationBatchUnit>(settings, dir.path())->validatorKind = kValidatorRelaxNG;
+  AddUnit<LValidationBatchUnit>(settings, dir.path(), {u"json"})->validatorKind = kValidatorRelaxNG;
   AddUnit<LValidationBatchUnit>(settings, dir.path())->validatorKind = 42;
   AddUnit<LBatchUnit>(settings, dir.path());
   settings.AddBatchUnit(std::make_unique<LJSONSyntaxBatchUnit>());  // no folder
@@ -126,9 +128,11 @@ TEST(BatchRuns, UnitsThatCannotStartAreReportedAndTheNextOneRuns) {
   const std::string at = "message Unable to start batch at " + dir.path().string();
   EXPECT_EQ(RunBatch(settings, sink),
             (std::vector<std::string>{
-                "begin 5", at + "/missing", "begin 3", at, "begin 3", at, "begin 3", at,
-                "begin 1", at, "begin 9", "message Unable to start batch at ", "begin 9",
-                "results " + (dir / "a.json").string() + " done", "begin 9"}));
+                "begin 5", at + "/missing", "begin 3", at, "begin 3",
+                "results " + (dir / "a.json").string() +
+                    " not-done The file was not checked: the validator gave no results.",
+                "begin 3", at, "begin 1", at, "begin 9", "message Unable to start batch at ",
+                "begin 9", "results " + (dir / "a.json").string() + " done", "begin 9"}));
 }
 
 TEST(BatchRuns, FilesThatPassedAreSentOnlyWhenAskedFor) {
