@@ -195,6 +195,9 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
       ValidateNode(nameNode.get(), nullptr, propertyNames, run, local, fixGeneration);
       for (LJSONSchemaSubSchemaResult& result : local) {
         if (!result.valid) {
+          // The name node ends with this member: inside a combinator branch
+          // the result would keep it to make its pointers later.
+          MakePendingPointers(result);
           AddSubSchemaResult(std::move(result), output);
           break;
         }

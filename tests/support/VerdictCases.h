@@ -128,6 +128,11 @@ inline const VerdictCase kVerdictCases[] = {
      R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
          "anyOf": [{"$dynamicRef": "#nowhere"}, {}]})",
      "1", false, "Unable to resolve reference #nowhere", nullptr},
+    // The failure of a member name inside a combinator branch outlives the
+    // name's node.
+    {"PropertyNamesInAnyOfBranch",
+     R"({"anyOf": [{"allOf": [{"propertyNames": {"maxLength": 1}}]}, {"required": ["z"]}]})",
+     R"({"ab": 1})", false, "anyOf: no sub-schema of 2 is valid", nullptr},
     // The keywords of 2019-09 and 2020-12 on objects and arrays.
     {"DynamicReferenceThroughItems",
      R"({"$schema": "https://json-schema.org/draft/2020-12/schema", "$dynamicAnchor": "e",
