@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,9 @@ namespace {
 
 // The not-done text of files that gave no results.
 constexpr char16_t kNotChecked[] = u"The file was not checked: the validator gave no results.";
+
+// The not-done text of a file whose run ran out of memory.
+constexpr char16_t kNotEnoughMemory[] = u"Not enough memory to process this file.";
 
 // Files are sent in periods of this many, each followed by writing the log.
 constexpr std::int32_t kLogWritePeriod = 20;
@@ -240,11 +245,21 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
     const std::u16string base = SplitFileExtension(name, extension);
     task.outputPath = BatchTargetPath(*unit_, unit_->outputFolder, path,
                                       base + task.outputPostfix + u"." + extension);
-    if (task.Run()) {
-      results->done = true;
-      results->valid = true;
-    } else {
-      results->general = SigningFailureText(task);
+    try {
+      if (task.Run()) {
+        results->done = true;
+        results->valid = true;
+      } else {
+        results->general = SigningFailureText(task);
+      }
+      // What the run warns about (where its password comes from among it)
+      // goes to the log with it; its errors are in the general text.
+      for (const auto& finding : task.GetResults().findings) {
+        if (finding && finding->kind == kValidateResultWarning) results->AddFinding(finding->Clone());
+      }
+    } catch (const std::bad_alloc&) {
+      // A file too large for memory ends its own run, not the batch's.
+      results = NotDone(path, kNotEnoughMemory);
     }
   }
   Send(*results);
@@ -263,7 +278,13 @@ bool LDSIGVerifyBatchRun::OnFile(const std::u16string& path) {
   task.SetMessage(u"");
   task.inputPath = path;
   task.GetResults().Reset();
-  task.Run();  // the findings tell the outcome
+  try {
+    task.Run();  // the findings tell the outcome
+  } catch (const std::bad_alloc&) {
+    // A file too large for memory ends its own run, not the batch's.
+    Send(*NotDone(path, kNotEnoughMemory));
+    return true;
+  }
   Send(task.GetResults());
   return true;
 }

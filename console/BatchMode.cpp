@@ -11,6 +11,7 @@
 #include "batch/LBatchSettings.h"
 #include "batch/LBatchValidation.h"
 #include "batch/LXercesValidatorOutput.h"
+#include "dsig/LDSIGSignTask.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleTaskEngine.h"
 #include "console/JUnitValidatorOutput.h"
@@ -255,6 +256,15 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   }
   LConsoleTaskEngine taskEngine(xslEngine.get());
   taskEngine.LoadCertificates();
+
+  // Where a signing unit's password comes from concerns the whole run: said
+  // once on the console, and in the log for every file it signs.
+  for (const std::unique_ptr<LBatchUnit>& unit : settings.GetBatchUnits()) {
+    const auto* sign = dynamic_cast<const LDSIGSignBatchUnit*>(unit.get());
+    if (const LDSIGSignTask* task = sign ? sign->GetSignTask() : nullptr) {
+      for (const std::u16string& warning : task->PasswordWarnings()) PrintErr(warning);
+    }
+  }
 
   int exitCode = 0;
   {

@@ -155,6 +155,11 @@ std::u16string CertificateThumbprintText(const X509* certificate) {
   return text;
 }
 
+bool KeyUsageAllowsSigning(const X509* certificate) {
+  return !HasKeyUsage(certificate) ||
+         (X509_get_key_usage(Mutable(certificate)) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
+}
+
 std::u16string KeyUsageText(const X509* certificate) {
   if (!certificate) return {};
   if (!HasKeyUsage(certificate)) return u"Certificate key usage: no Key Usage extension is present.";
@@ -245,7 +250,7 @@ void AppendCertificateDiagnostics(const X509* certificate,
 
   const std::u16string keyUsage = KeyUsageText(certificate);
   if (!keyUsage.empty()) AppendDiagnosticFinding(results, kValidateResultMessage, keyUsage, xpath);
-  if (HasKeyUsage(certificate) && !(X509_get_key_usage(Mutable(certificate)) & 0xC0)) {
+  if (!KeyUsageAllowsSigning(certificate)) {
     AppendDiagnosticFinding(results, kValidateResultWarning,
                             u"Certificate key usage warning: Key Usage extension does not include "
                             u"digitalSignature or nonRepudiation/contentCommitment.",

@@ -21,6 +21,10 @@ std::u16string CertificateValidityText(const X509* certificate);
 // The SHA-1 digest of the certificate, "%02X" bytes separated by blanks.
 std::u16string CertificateThumbprintText(const X509* certificate);
 std::u16string KeyUsageText(const X509* certificate);
+// False when the certificate has a Key Usage extension that names neither
+// digitalSignature nor nonRepudiation/contentCommitment: its key must not
+// sign documents.
+bool KeyUsageAllowsSigning(const X509* certificate);
 std::u16string EnhancedKeyUsageText(const X509* certificate);
 // Whether the certificate's private key can be read from its file with
 // `password` (none: only an unprotected key), without asking anybody.

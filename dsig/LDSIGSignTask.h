@@ -75,6 +75,9 @@ public:
   bool Load(const xercesc::DOMElement* element) override;
   // Signs the document; true when the signed document was written.
   bool Run() override;
+  // What the run warns about where its password comes from (plain texts):
+  // a batch file others can read that holds it, a variable that is not set.
+  std::vector<std::u16string> PasswordWarnings() const;
 
   // Appends the reference of one `reference` element; other elements are
   // ignored.

@@ -96,6 +96,21 @@ std::string BufferBytes(const LMemChunkBuffer& buffer) {
 
 }  // namespace
 
+std::vector<std::u16string> LDSIGSignTask::PasswordWarnings() const {
+  std::vector<std::u16string> warnings;
+  if (!password.empty() && !passwordSourceFile.empty() && IsReadableByOthers(passwordSourceFile)) {
+    warnings.push_back(FormatText(u"Password warning: the batch file %s holds the signing password and other "
+                                  u"users can read it. Make it readable by its owner only, or name an environment "
+                                  u"variable with password_env instead.",
+                                  passwordSourceFile));
+  }
+  if (!passwordVariable.empty() && password.empty()) {
+    warnings.push_back(
+        FormatText(u"Password warning: the environment variable %s named by password_env is not set.", passwordVariable));
+  }
+  return warnings;
+}
+
 bool LDSIGSignTask::Run() {
   // 1. A fresh run.
   cancelled = false;
@@ -108,6 +123,9 @@ bool LDSIGSignTask::Run() {
   SetMessage({});
   std::u16string message;
   std::u16string trace;
+  // Kept over the reset of a successful run: they concern the settings, not
+  // the document.
+  const std::vector<std::u16string> passwordWarnings = PasswordWarnings();
   LValidateResults* results = &results_;
   auto add = [results](int kind, std::u16string_view text, std::u16string_view xpath = {}) {
     AppendDiagnosticFinding(results, kind, text, xpath);
@@ -125,18 +143,7 @@ bool LDSIGSignTask::Run() {
     add(kValidateResultMessage,
         FormatText(u"Signing diagnostics: starting XML Digital Signature creation for %s.",
                    inputPath.empty() ? std::u16string(u"the active document") : EscapeHTMLText(inputPath)));
-    if (!password.empty() && !passwordSourceFile.empty() && IsReadableByOthers(passwordSourceFile)) {
-      add(kValidateResultWarning,
-          FormatText(u"Password warning: the batch file %s holds the signing password and other users "
-                     u"can read it. Make it readable by its owner only, or name an environment "
-                     u"variable with password_env instead.",
-                     EscapeHTMLText(passwordSourceFile)));
-    }
-    if (!passwordVariable.empty() && password.empty()) {
-      add(kValidateResultWarning,
-          FormatText(u"Password warning: the environment variable %s named by password_env is not set.",
-                     EscapeHTMLText(passwordVariable)));
-    }
+    for (const std::u16string& warning : passwordWarnings) add(kValidateResultWarning, EscapeHTMLText(warning));
     DOMDocument* document = inputDocument;
     if (!document) {
       parsed = ParseXMLFileToDOM(inputPath, message);
@@ -449,6 +456,7 @@ bool LDSIGSignTask::Run() {
       text += u"\nSigned XML was written to the document output target.";
     }
     add(kValidateResultMessage, text);
+    for (const std::u16string& warning : passwordWarnings) add(kValidateResultWarning, EscapeHTMLText(warning));
   } else {
     results_.done = false;
     results_.valid = false;

@@ -1,12 +1,19 @@
 #include "dsig/LDSIGVerifyTask.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <openssl/err.h>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xsec/dsig/DSIGKeyInfoList.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGReferenceList.hpp>
 #include <xsec/dsig/DSIGSignature.hpp>
 #include <xsec/enc/XSECCryptoException.hpp>
 #include <xsec/enc/XSECKeyInfoResolverDefault.hpp>
@@ -44,15 +51,16 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
 
 // Refuses every URI the library would fetch or open: same-document
 // references never reach a resolver, so only external ones come here. A
-// refused reference gets no bytes, so its digest cannot match.
+// refused reference gets no bytes at all, not even empty ones: its digest
+// check ends in an exception, so that no digest of zero bytes can match.
 class LSameDocumentURIResolver : public XSECURIResolver {
 public:
   explicit LSameDocumentURIResolver(std::shared_ptr<std::vector<std::u16string>> refused)
       : refused_(std::move(refused)) {}
   BinInputStream* resolveURI(const XMLCh* uri) override {
     refused_->push_back(std::u16string(Text(uri)));
-    static const XMLByte kNothing[1] = {0};
-    return new BinMemInputStream(kNothing, 0, BinMemInputStream::BufOpt_Reference);
+    throw XSECException(XSECException::ErrorOpeningURI,
+                        u"Only same-document references are followed; this URI was not opened.");
   }
   void setBaseURI(const XMLCh*) override {}
   XSECURIResolver* clone() override { return new LSameDocumentURIResolver(refused_); }
@@ -96,6 +104,87 @@ void DiscoverSignatures(const DOMDocument* document, std::vector<DOMElement*>& s
   }
 }
 
+// Bounds on one document: every signature and every Reference costs a pass
+// over what it signs, so a document made of many of them could keep a run
+// busy for as long as its size squared.
+constexpr std::size_t kSignaturesPerDocumentLimit = 64;
+constexpr std::size_t kReferencesPerDocumentLimit = 512;
+
+bool CarriesId(const DOMElement* element, std::u16string_view id) {
+  const DOMNamedNodeMap* attributes = element->getAttributes();
+  for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+    const auto* attribute = static_cast<const DOMAttr*>(attributes->item(i));
+    if (Text(attribute->getValue()) != id) continue;
+    if (attribute->isId()) return true;
+    const std::u16string_view ns = Text(attribute->getNamespaceURI());
+    const std::u16string_view name = Text(attribute->getLocalName() ? attribute->getLocalName() : attribute->getName());
+    if (ns.empty() && (name == u"ID" || name == u"Id" || name == u"id")) return true;
+    if (ns == kXMLNamespace && name == u"id") return true;
+  }
+  return false;
+}
+
+// How many elements carry each of `ids` (by an ID, Id, id or xml:id
+// attribute, or one the document type declares as an ID), in one walk.
+std::unordered_map<std::u16string, int> CountIdCarriers(const DOMDocument* document,
+                                                        const std::unordered_set<std::u16string>& ids) {
+  std::unordered_map<std::u16string, int> counts;
+  if (ids.empty()) return counts;
+  DOMNode* node = document->getDocumentElement();
+  while (node) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
+      const auto* element = static_cast<const DOMElement*>(node);
+      const DOMNamedNodeMap* attributes = element->getAttributes();
+      std::vector<std::u16string_view> counted;  // an element counts once per id
+      for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+        const std::u16string_view value = Text(attributes->item(i)->getNodeValue());
+        auto wanted = ids.find(std::u16string(value));
+        if (wanted == ids.end() || std::find(counted.begin(), counted.end(), value) != counted.end()) continue;
+        if (!CarriesId(element, value)) continue;
+        ++counts[*wanted];
+        counted.push_back(value);
+      }
+    }
+    if (DOMNode* child = node->getFirstChild()) {
+      node = child;
+      continue;
+    }
+    while (node && !node->getNextSibling()) node = node->getParentNode();
+    if (node) node = node->getNextSibling();
+  }
+  return counts;
+}
+
+// Why the References of a loaded signature cannot make it valid, whatever
+// their digests: none at all, or one that names an id several elements carry
+// (a reader of the other element would take unsigned data for signed). The
+// texts are those of findings, their values escaped.
+std::vector<std::u16string> ReferenceRefusals(const DSIGSignature& signature, const DOMDocument* document) {
+  std::vector<std::u16string> refusals;
+  const DSIGReferenceList* references = signature.getReferenceList();
+  if (!references || references->getSize() == 0) {
+    refusals.push_back(u"SignedInfo holds no Reference: the signature signs nothing.");
+    return refusals;
+  }
+  std::unordered_set<std::u16string> ids;
+  for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
+    const DSIGReference* reference = references->item(i);
+    const std::u16string id = reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
+    if (!id.empty()) ids.insert(id);
+  }
+  const std::unordered_map<std::u16string, int> counts = CountIdCarriers(document, ids);
+  for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
+    const DSIGReference* reference = references->item(i);
+    const std::u16string id = reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
+    auto count = counts.find(id);
+    if (id.empty() || count == counts.end() || count->second < 2) continue;
+    refusals.push_back(FormatText(u"Reference %d names the ID '%s', which %d elements carry: which one is "
+                                  u"signed is ambiguous, so this reference is not valid.",
+                                  static_cast<int>(i) + 1, EscapeHTMLText(id), count->second));
+  }
+  return refusals;
+}
+
 std::u16string SubjectOf(const X509* certificate) {
   std::u16string subject = CertNameBlobToString(X509_get_subject_name(certificate));
   return subject.empty() ? u"<unnamed certificate>" : subject;
@@ -110,13 +199,21 @@ bool EqualsListed(const X509* certificate, const std::vector<platform::X509Point
 
 // The signer of a key that came from the document, and whether it is trusted.
 struct Signer {
+  Signer() = default;
+  Signer(std::u16string signerName, bool isTrusted) : name(std::move(signerName)), trusted(isTrusted) {}
   std::u16string name;
   bool trusted = false;
+  std::u16string refusal;  // why a signer is not trusted, when not for want of a chain
 };
 
 Signer JudgeCertificate(const X509* certificate, const std::vector<platform::X509Pointer>& embedded,
                         const std::vector<platform::X509Pointer>& listed) {
   Signer signer{SubjectOf(certificate), false};
+  if (!KeyUsageAllowsSigning(certificate)) {
+    signer.refusal = u"The Key Usage of the certificate allows neither digitalSignature nor "
+                     u"nonRepudiation/contentCommitment: its key must not sign.";
+    return signer;
+  }
   if (EqualsListed(certificate, listed)) {
     signer.trusted = true;
     return signer;
@@ -238,7 +335,9 @@ bool LDSIGVerifyTask::Run() {
     parsed = ParseXMLFileToDOM(inputPath, error);
     document = parsed.get();
     if (!document) {
+      // No finding: the file was not checked, and the logs say why.
       SetMessage(error);
+      results_.general = error;
       return false;
     }
   }
@@ -286,6 +385,9 @@ bool LDSIGVerifyTask::Run() {
 
   XSECProvider provider;
   bool anyVerified = false;
+  std::size_t referencesSeen = 0;
+  const std::size_t signatureCount = signatures.size();
+  if (signatures.size() > kSignaturesPerDocumentLimit) signatures.resize(kSignaturesPerDocumentLimit);
   for (DOMElement* element : signatures) {
     const std::u16string xpath = ElementLocationPath(element);
     AppendDiagnosticFinding(gather, kValidateResultMessage, u"Signature element found.", xpath);
@@ -299,6 +401,9 @@ bool LDSIGVerifyTask::Run() {
     bool keyFromDocument = false;
     bool checkingValue = false;
     bool refusedAsUnsafe = false;
+    // Why this signature is not valid whatever its values say, as finding
+    // texts.
+    std::vector<std::u16string> refusals;
     Signer signer;
     std::u16string exceptionText;
     try {
@@ -311,16 +416,32 @@ bool LDSIGVerifyTask::Run() {
       signature->setURIResolver(&resolver);
       signature->load();
 
+      const DSIGReferenceList* references = signature->getReferenceList();
+      referencesSeen += references ? references->getSize() : 0;
+      const bool overBound = referencesSeen > kReferencesPerDocumentLimit;
+      if (overBound) {
+        refusals.push_back(FormatText(u"The signatures of the document hold more than %d References together; "
+                                      u"the References of this signature were not checked.",
+                                      static_cast<int>(kReferencesPerDocumentLimit)));
+      } else {
+        refusals = ReferenceRefusals(*signature, document);
+      }
+      for (const std::u16string& refusal : refusals) {
+        AppendDiagnosticFinding(gather, kValidateResultWarning, refusal, xpath);
+      }
+
       LDSIGVerifyResults thrown;
       bool digestRaised = false;
-      digestsMatched =
-          AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised);
+      if (!overBound) {
+        digestsMatched =
+            AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised);
+      }
       for (const std::u16string& uri : *refused) {
-        AppendDiagnosticFinding(gather, kValidateResultWarning,
-                                FormatText(u"Reference URI '%s' was not followed: only same-document references "
-                                           u"are verified, so this reference is not valid.",
-                                           EscapeHTMLText(uri)),
-                                xpath);
+        const std::u16string refusal = FormatText(u"Reference URI '%s' was not followed: only same-document "
+                                                  u"references are verified, so this reference is not valid.",
+                                                  EscapeHTMLText(uri));
+        AppendDiagnosticFinding(gather, kValidateResultWarning, refusal, xpath);
+        refusals.push_back(refusal);
       }
 
       if (certificate) {
@@ -356,14 +477,15 @@ bool LDSIGVerifyTask::Run() {
       anyVerified = true;
       // The digests were compared above; only a check that raised is run
       // again in full, so that its exception ends the signature's processing.
-      // The signature value is checked in any case: the library refuses some
-      // SignedInfo (a short HMACOutputLength) only there.
-      if (digestRaised) {
+      // A refused signature is not valid whatever its digests: none is run
+      // again. The signature value is checked in any case: the library
+      // refuses some SignedInfo (a short HMACOutputLength) only there.
+      if (digestRaised && refusals.empty()) {
         valid = signature->verify();
       } else {
         checkingValue = true;
         const bool signatureValueMatched = signature->verifySignatureOnly();
-        valid = digestsMatched && signatureValueMatched;
+        valid = digestsMatched && signatureValueMatched && refusals.empty();
       }
       completed = true;
       results_.done = true;
@@ -388,6 +510,13 @@ bool LDSIGVerifyTask::Run() {
       valid = false;
       results_.done = true;
     }
+    if (!completed && !refusals.empty() && checkingValue) {
+      // The value check failed on a signature that is refused anyway: the
+      // refusal is the verdict.
+      completed = true;
+      valid = false;
+      results_.done = true;
+    }
     ERR_clear_error();
     const std::u16string libraryErrors = signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
     const std::u16string errorText =
@@ -400,11 +529,14 @@ bool LDSIGVerifyTask::Run() {
       AppendDiagnosticFinding(&results_, kValidateResultError, EscapeHTMLText(GetMessage()), xpath);
       results_.valid = false;
     } else if (valid && keyFromDocument && !signer.trusted) {
-      SetMessage(u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name);
+      std::u16string message = u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name;
+      if (!signer.refusal.empty()) message += u"\n" + signer.refusal;
+      SetMessage(message);
       publish();
       InsertVerificationOutcome(&results_, false,
                                 u"The signature value is correct, but the signer is not trusted." +
-                                    SignerLine(signer.name),
+                                    SignerLine(signer.name) +
+                                    (signer.refusal.empty() ? u"" : u"\n" + EscapeHTMLText(signer.refusal)),
                                 xpath);
       results_.valid = false;
     } else if (valid) {
@@ -412,12 +544,22 @@ bool LDSIGVerifyTask::Run() {
       InsertVerificationOutcome(&results_, true, u"The signature is valid." + SignerLine(signer.name), xpath);
     } else {
       std::u16string message = u"The signature is not valid.";
-      if (digestsMatched && !errorText.empty()) message += u"\n" + errorText;
+      if (refusals.empty() && digestsMatched && !errorText.empty()) message += u"\n" + errorText;
+      std::u16string text = EscapeHTMLText(message);
+      for (const std::u16string& refusal : refusals) text += u"\n" + refusal;
       SetMessage(message + u"\nSigner: " + signer.name);
       publish();
-      InsertVerificationOutcome(&results_, false, EscapeHTMLText(message) + SignerLine(signer.name), xpath);
+      InsertVerificationOutcome(&results_, false, text + SignerLine(signer.name), xpath);
       results_.valid = false;
     }
+  }
+
+  if (signatureCount > kSignaturesPerDocumentLimit) {
+    SetMessage(FormatText(u"The document holds %d Signature elements; only the first %d were verified, so the "
+                          u"document is not taken as valid.",
+                          static_cast<int>(signatureCount), static_cast<int>(kSignaturesPerDocumentLimit)));
+    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+    results_.valid = false;
   }
 
   if (signatures.empty()) {

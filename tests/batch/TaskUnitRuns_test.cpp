@@ -17,6 +17,7 @@
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "xml/parsers/DOMPositions.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace {
@@ -132,6 +133,58 @@ TEST_F(TaskUnits, SigningAndVerificationUnitsHandleEveryFile) {
   EXPECT_FALSE(fs::exists(dir_ / "out"));
   ASSERT_EQ(test.records.size(), 3u);
   for (const auto& record : test.records) EXPECT_FALSE(record->done);
+}
+
+// A file the signature reader refuses is logged with its reason and the
+// files after it are still handled; the signing unit logs where its password
+// came from when others can read that.
+TEST_F(TaskUnits, SignatureUnitsLogEveryFileAndThePasswordWarning) {
+  fs::create_directories(dir_ / "in");
+  std::string laughs = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'j'; ++c) {
+    laughs += std::string("<!ENTITY ") + c + " \"";
+    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(c - 1) + ";";
+    laughs += "\">";
+  }
+  WriteWholeFile(dir_ / "in" / "a-laughs.xml", laughs + "]><r>&j;</r>");
+  WriteWholeFile(dir_ / "in" / "b-order.xml", "<order id='1'><item>x</item></order>");
+  const std::string out = (dir_ / "out").string();
+  const fs::path settingsFile = dir_ / "settings.xml";
+  WriteWholeFile(settingsFile,
+                 "<batch_settings><batch_units>"
+                 "<batch_unit type='dsigsign' output_folder='" + out + "'>" + Folder(dir_ / "in") +
+                 "<file_extensions><extension>xml</extension></file_extensions>"
+                 "<parameters password='secret' output_postfix='_signed'/></batch_unit>"
+                 "<batch_unit type='dsigverify'>" + Folder(dir_ / "in") +
+                 "<parameters signature_diagnostics='failure'/></batch_unit>"
+                 "</batch_units></batch_settings>");
+  fs::permissions(settingsFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  std::u16string error;
+  LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(settingsFile.string()), error);
+  ASSERT_TRUE(document) << Utf16ToUtf8(error);
+  LBatchSettings settings;
+  ASSERT_TRUE(settings.ReadXML(document.get()));
+  RecordingSink sink;
+  ASSERT_TRUE(RunSettings(settings, sink));
+  ASSERT_EQ(sink.records.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(Utf16ToUtf8(sink.records[i]->path).find("a-laughs.xml"), std::string::npos);
+    EXPECT_FALSE(sink.records[i]->done);
+    EXPECT_NE(Utf16ToUtf8(sink.records[i]->general).find("a-laughs.xml"), std::string::npos)
+        << Utf16ToUtf8(sink.records[i]->general);
+  }
+  EXPECT_TRUE(sink.records[1]->done && sink.records[1]->valid) << Utf16ToUtf8(sink.records[1]->general);
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "b-order_signed.xml"));
+  EXPECT_NE(Utf16ToUtf8(sink.records[3]->path).find("b-order.xml"), std::string::npos);
+  for (std::size_t i : {0u, 1u}) {
+    SCOPED_TRACE(i);
+    bool warned = false;
+    for (const auto& finding : sink.records[i]->findings)
+      warned |= finding->kind == kValidateResultWarning &&
+                Utf16ToUtf8(finding->description).rfind("Password warning: the batch file ", 0) == 0;
+    EXPECT_TRUE(warned);
+  }
 }
 
 // A web-service unit runs its task once; when a URL fails the unit reports

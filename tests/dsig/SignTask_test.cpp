@@ -227,8 +227,11 @@ TEST_F(SignTaskTest, PasswordComesFromTheEnvironmentOrWarnsWhenOthersCanRead) {
     task.Load(document->getDocumentElement());
     task.inputPath = Utf8ToUtf16(Input());
     task.outputPostfix = u"-signed";
+    // The warning stays with the outcome of a successful run as of a failed one.
     ASSERT_TRUE(task.Run()) << Narrow(task.GetMessage());
-    // A successful run keeps one finding; the warning is seen on a failed one.
+    EXPECT_EQ(HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "), mode != 0600u)
+        << Findings(task.GetResults());
+    EXPECT_EQ(task.PasswordWarnings().size(), mode != 0600u ? 1u : 0u);
     task.createAtId = u"missing";
     EXPECT_FALSE(task.Run());
     EXPECT_EQ(HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "), mode != 0600u)

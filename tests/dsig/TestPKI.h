@@ -22,6 +22,7 @@ namespace dsigtest {
 //   ca      a CA with SubjectKeyIdentifier and Key Usage for signing certificates
 //   signer  an end certificate with SubjectKeyIdentifier, Key Usage and EKU
 //   customski  a SubjectKeyIdentifier of its own, 0A0B0C0D
+//   encipher   an end certificate whose Key Usage allows no signing
 inline constexpr const char* kOpenSSLConfig = R"([req]
 distinguished_name = dn
 prompt = no
@@ -44,6 +45,11 @@ extendedKeyUsage = emailProtection,codeSigning
 [customski]
 basicConstraints = CA:FALSE
 subjectKeyIdentifier = 0A0B0C0D
+[encipher]
+basicConstraints = CA:FALSE
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+keyUsage = critical,keyEncipherment,dataEncipherment
 )";
 
 class TestPKI {

@@ -3,10 +3,20 @@
 #include <functional>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
+#include <xsec/dsig/DSIGConstants.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/enc/XSECCryptoKeyHMAC.hpp>
+#include <xsec/enc/XSECCryptoProvider.hpp>
+#include <xsec/framework/XSECProvider.hpp>
+#include <xsec/framework/XSECURIResolver.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
 
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/StringConvert.h"
+#include "tests/dsig/SignatureRoundTrip.h"
 #include "tests/dsig/TestPKI.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
@@ -192,6 +202,165 @@ TEST_F(VerifyTaskTest, ExternalReferencesAreNeitherFetchedNorRead) {
         << Findings(task->GetResults());
   }
   EXPECT_TRUE(server.Requests().empty());
+}
+
+// Gives every URI zero bytes, as a signer that digested nothing would.
+class EmptyDataResolver : public XSECURIResolver {
+public:
+  xercesc::BinInputStream* resolveURI(const XMLCh*) override {
+    static const XMLByte kNothing[1] = {0};
+    return new xercesc::BinMemInputStream(kNothing, 0, xercesc::BinMemInputStream::BufOpt_Reference);
+  }
+  void setBaseURI(const XMLCh*) override {}
+  XSECURIResolver* clone() override { return new EmptyDataResolver; }
+};
+
+// <doc><p Id="p1">x</p><ds:Signature/></doc>, signed by the library with the
+// HMAC key kPassword over References to `uris` (none for an empty list),
+// every URI outside the document digested as zero bytes.
+std::string SignedOver(const std::vector<std::u16string>& uris) {
+  using namespace xercesc;
+  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  DOMDocument* document = implementation->createDocument(nullptr, u"doc", nullptr);
+  DOMElement* p = document->createElement(u"p");
+  p->setAttribute(u"Id", u"p1");
+  p->appendChild(document->createTextNode(u"x"));
+  document->getDocumentElement()->appendChild(p);
+  XSECProvider provider;
+  DSIGSignature* signature = provider.newSignature();
+  EmptyDataResolver resolver;
+  signature->setDSIGNSPrefix(u"ds");
+  signature->setURIResolver(&resolver);
+  signature->setIdByAttributeName(true);
+  std::string text;
+  try {
+    document->getDocumentElement()->appendChild(signature->createBlankSignature(
+        document, DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIHMAC_SHA1));
+    for (const std::u16string& uri : uris) signature->createReference(uri.c_str(), DSIGConstants::s_unicodeStrURISHA1);
+    XSECCryptoKeyHMAC* key = XSECPlatformUtils::g_cryptoProvider->keyHMAC();
+    std::string secret = kPassword;
+    key->setKey(reinterpret_cast<unsigned char*>(secret.data()), static_cast<unsigned int>(secret.size()));
+    signature->setSigningKey(key);
+    signature->sign();
+    DOMLSSerializer* serializer = implementation->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    XMLCh* written = serializer->writeToString(document);
+    text = Utf16ToUtf8(written);
+    XMLString::release(&written);
+    serializer->release();
+  } catch (const XSECException& e) {
+    ADD_FAILURE() << dsigtest::MessageOf(e);
+  }
+  provider.releaseSignature(signature);
+  document->release();
+  return text;
+}
+
+TEST_F(VerifyTaskTest, ReferencesThatCheckNothingAreNotValid) {
+  const std::string local = folder_.Write("local.txt", "");
+  const std::string signedId = SignedOver({u"#p1"});
+  auto after = [&](const std::string& element) {
+    std::string xml = signedId;
+    xml.insert(xml.find("</p>") + 4, element);
+    return xml;
+  };
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string reason;  // empty: valid
+  } cases[] = {
+      {"one element with the id", signedId, ""},
+      {"http", SignedOver({u"http://127.0.0.1:9/signed-data"}),
+       "Reference URI 'http://127.0.0.1:9/signed-data' was not followed"},
+      {"file URL", SignedOver({Utf8ToUtf16("file://" + local)}), "Reference URI 'file://" + local + "' was not followed"},
+      {"relative file", SignedOver({u"local.txt"}), "Reference URI 'local.txt' was not followed"},
+      {"no Reference", SignedOver({}), "SignedInfo holds no Reference: the signature signs nothing."},
+      {"second Id", after("<p Id=\"p1\">unsigned</p>"), "Reference 1 names the ID 'p1', which 2 elements carry"},
+      {"second xml:id", after("<q xml:id=\"p1\"/>"), "Reference 1 names the ID 'p1', which 2 elements carry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.xml.empty());
+    auto task = Verify(folder_.Write("refused.xml", c.xml), [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsNormal;
+    });
+    EXPECT_TRUE(task->GetResults().done) << Findings(task->GetResults());
+    EXPECT_EQ(task->GetResults().valid, c.reason.empty()) << Findings(task->GetResults()) << c.xml;
+    const std::string outcome = Outcome(*task);
+    if (c.reason.empty()) {
+      EXPECT_EQ(outcome.rfind("The signature is valid.", 0), 0u) << outcome;
+    } else {
+      EXPECT_EQ(outcome.rfind("The signature is not valid.\n" + c.reason, 0), 0u) << outcome;
+    }
+  }
+}
+
+TEST_F(VerifyTaskTest, SignerKeyUsageMustAllowSigning) {
+  testsupport::ScopedEnv bundle("SSL_CERT_FILE", ca_);
+  const struct {
+    const char* section;
+    bool valid;
+  } cases[] = {{"signer", true}, {"plain", true}, {"encipher", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const std::string name = std::string("usage-") + c.section;
+    const std::string key = pki_.Key(name, "rsa:2048");
+    const std::string certificate = pki_.Issued(name, key, "/CN=Usage Signer", ca_, caKey_, c.section);
+    std::unique_ptr<platform::CertificateContext> context = Context(name, certificate, key);
+    const std::string signedFile = Signed(name + ".xml", [&](LDSIGSignTask& t) {
+      t.certificate = context.get();
+      t.addX509Data = true;
+    });
+    auto task = Verify(signedFile);
+    EXPECT_EQ(task->GetResults().valid, c.valid) << Findings(task->GetResults());
+    if (!c.valid) {
+      EXPECT_EQ(Outcome(*task), "The signature value is correct, but the signer is not trusted.\n"
+                                "Signer: CN=Usage Signer\nThe Key Usage of the certificate allows neither "
+                                "digitalSignature nor nonRepudiation/contentCommitment: its key must not sign.");
+    }
+    // A certificate in the user's list is the user's choice, but not one
+    // that says its key must not sign.
+    auto listed = Verify(signedFile, [&](LDSIGVerifyTask& t) {
+      t.listedCertificates.push_back(TestPKI::ReadCertificate(certificate));
+    });
+    EXPECT_EQ(listed->GetResults().valid, c.valid) << Findings(listed->GetResults());
+  }
+}
+
+TEST_F(VerifyTaskTest, SignaturesAndReferencesPerDocumentAreBounded) {
+  // Values do not matter: the bounds are reached before any is checked.
+  // Each of the signatures signs one small element.
+  std::string manySignatures = "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p Id=\"p1\">x</p>";
+  const std::string one = HandSigned(Reference("#p1"));
+  const std::string signature = one.substr(one.find("<ds:Signature>"), one.find("</doc>") - one.find("<ds:Signature>"));
+  for (int i = 0; i < 65; ++i) manySignatures += signature;
+  manySignatures += "</doc>";
+  std::string references;
+  for (int i = 0; i < 513; ++i) references += Reference("");
+  const struct {
+    const char* name;
+    std::string xml;
+    std::size_t outcomes;
+    std::string text;  // of some finding
+  } cases[] = {
+      {"65 signatures", manySignatures, 65,
+       "The document holds 65 Signature elements; only the first 64 were verified, so the document is not taken "
+       "as valid."},
+      {"513 references", HandSigned(references), 1,
+       "The signature is not valid.\nThe signatures of the document hold more than 512 References together; the "
+       "References of this signature were not checked."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = Verify(folder_.Write("bounded.xml", c.xml), [](LDSIGVerifyTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.diagnosticsLevel = kDiagnosticsNormal;
+    });
+    EXPECT_FALSE(task->GetResults().valid);
+    EXPECT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
+    EXPECT_NE(Findings(task->GetResults()).find(c.text), std::string::npos) << Findings(task->GetResults());
+  }
 }
 
 TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <xercesc/dom/DOM.hpp>
 
 #include "foundation/StringConvert.h"
@@ -101,6 +102,38 @@ TEST_F(ParseXMLFileToDOMTest, FileOrMessage) {
   error.clear();
   EXPECT_EQ(ParseXMLFileToDOM(PathOf("absent.xml"), error), nullptr);
   EXPECT_NE(error.find(u"absent.xml"), std::u16string::npos);
+}
+
+TEST_F(ParseXMLFileToDOMTest, RefusesWhatTheParseBoundsRefuse) {
+  // A FIFO is never waited for; bombs and deep nesting end the parse with
+  // the bound that was passed.
+  const std::u16string fifo = PathOf("pipe.xml");
+  ASSERT_EQ(mkfifo(Utf16ToUtf8(fifo).c_str(), 0600), 0);
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "<a>";
+  std::string laughs = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'j'; ++c) {
+    laughs += std::string("<!ENTITY ") + c + " \"";
+    for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(c - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><r>&j;</r>";
+  const struct {
+    const char* name;
+    std::u16string path;
+    const char16_t* reason;
+  } cases[] = {
+      {"fifo", fifo, u"pipe.xml"},
+      {"folder", PathOf(""), u"Is a directory"},
+      {"deep", Write("deep.xml", deep), u"deep.xml"},
+      {"laughs", Write("laughs.xml", laughs), u"laughs.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string error;
+    EXPECT_EQ(ParseXMLFileToDOM(c.path, error), nullptr);
+    EXPECT_NE(error.find(c.reason), std::u16string::npos) << Utf16ToUtf8(error);
+  }
 }
 
 class XPathTest : public ::testing::Test {

@@ -4,12 +4,15 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/SAXException.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "foundation/LStringInputSource.h"
 #include "foundation/TextFormat.h"
 #include "xml/parsers/LQuorriXMLScanner.h"
+#include "xml/parsers/XMLInputFiles.h"
+#include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 
 using namespace xercesc;
@@ -225,16 +228,29 @@ LDOMDocumentPtr ParseXMLToTaggedDOM(std::u16string_view text,
   return nullptr;
 }
 
+// The file is parsed under the bounds every document parse has (expansion,
+// depth, no external entity read); what is no regular file is refused at
+// once with the system's reason, and memory running out is thrown as
+// std::bad_alloc for the callers' own answer.
 LDOMDocumentPtr ParseXMLFileToDOM(std::u16string_view path, std::u16string& errorText) {
+  if (!IsReadableAsXMLFile(path, errorText)) return nullptr;
   XercesDOMParser parser;
   SetReadOnlySettings(parser, true);
   const std::u16string file(path);
   try {
+    LXMLParseBounds bounds(ScannerOf(parser), nullptr);
     parser.parse(file.c_str());
     if (parser.getErrorCount() == 0) return LDOMDocumentPtr(parser.adoptDocument());
     errorText = FormatText(u"Unexpected exception during parsing: %s\n", file);
   } catch (const OutOfMemoryException&) {
-    throw;
+    // The callers' answer to memory running out.
+    throw std::bad_alloc();
+  } catch (const SAXParseException& e) {
+    // Without an error handler the first fatal error, a passed bound among
+    // them, ends the parse with its exception.
+    errorText = FormatText(u"Error during parsing: %s\nLine %d, column %d: %s\n", file,
+                           static_cast<std::int64_t>(e.getLineNumber()),
+                           static_cast<std::int64_t>(e.getColumnNumber()), e.getMessage());
   } catch (const XMLException& e) {
     errorText = FormatText(u"Error during parsing: %s\nXML Exception message is:\n %s\n", file,
                            e.getMessage());
