@@ -434,7 +434,8 @@ bool LDSIGVerifyTask::Run() {
       bool digestRaised = false;
       if (!overBound) {
         digestsMatched =
-            AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised);
+            AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised,
+                                       element);
       }
       for (const std::u16string& uri : *refused) {
         const std::u16string refusal = FormatText(u"Reference URI '%s' was not followed: only same-document "

@@ -1,5 +1,8 @@
 #include "dsig/ReferenceDiagnostics.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMTreeWalker.hpp>
 #include <xsec/dsig/DSIGReferenceList.hpp>
@@ -9,6 +12,7 @@
 #include <xsec/framework/XSECException.hpp>
 
 #include "dsig/DiagnosticFindings.h"
+#include "dsig/ReferenceDigest.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
@@ -90,6 +94,23 @@ std::u16string UriAndTarget(std::u16string_view uri, std::u16string_view target)
 std::u16string ExceptionMessage(const XSECException& error) { return LibraryStringText(error.getMsg()); }
 std::u16string ExceptionMessage(const XSECCryptoException& error) {
   return error.getMsg() ? FormatText(u"%s", error.getMsg()) : std::u16string();
+}
+
+// The digest check of one Reference: computed here when this system reads
+// the Reference itself, else by the library.
+bool CheckDigest(const DSIGReference& reference, const DOMElement* element, const DOMElement* signatureElement) {
+  LDirectReference plan;
+  if (element && PlanDirectReference(element, signatureElement, plan)) {
+    const std::vector<unsigned char> computed = DigestDirectReference(plan);
+    if (!computed.empty()) {
+      // Room for more than any digest, so that a longer value cannot match
+      // by its first bytes.
+      std::vector<XMLByte> stored(1024);
+      const unsigned int size = reference.readHash(stored.data(), static_cast<unsigned int>(stored.size()));
+      return size == computed.size() && std::equal(computed.begin(), computed.end(), stored.begin());
+    }
+  }
+  return reference.checkHash();
 }
 
 }  // namespace
@@ -197,7 +218,8 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 }
 
 bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocument* document,
-                                LValidateResults* results, std::u16string_view xpath, bool* raised) {
+                                LValidateResults* results, std::u16string_view xpath, bool* raised,
+                                const DOMElement* signatureElement) {
   if (raised) *raised = false;
   if (!signature) return true;
   const DSIGReferenceList* references = signature->getReferenceList();
@@ -212,6 +234,8 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
                                      references->getSize()),
                           xpath);
   bool allMatched = true;
+  const std::vector<const DOMElement*> elements =
+      signatureElement ? SignedInfoReferences(signatureElement) : std::vector<const DOMElement*>();
   for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
     const DSIGReference* reference = references->item(i);
     if (!reference) continue;
@@ -230,7 +254,7 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
 
     std::u16string failure;
     try {
-      const bool matched = reference->checkHash();
+      const bool matched = CheckDigest(*reference, i < elements.size() ? elements[i] : nullptr, signatureElement);
       AppendDiagnosticFinding(results, matched ? kValidateResultMessage : kValidateResultWarning,
                               FormatText(u"Reference %d digest %s.", number,
                                          matched ? u"is valid" : u"is not valid") +

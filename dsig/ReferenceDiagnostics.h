@@ -47,6 +47,8 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 // Describes every Reference of a loaded signature and checks its digest,
 // each finding with `xpath`. True when every digest matched (also when there
 // is nothing to check). `raised`, when given, tells whether a digest check
-// ended in an exception.
+// ended in an exception. With the signature's element, the digests of the
+// References this system reads itself are computed without the library.
 bool AppendReferenceDiagnostics(const DSIGSignature* signature, const xercesc::DOMDocument* document,
-                                LValidateResults* results, std::u16string_view xpath, bool* raised = nullptr);
+                                LValidateResults* results, std::u16string_view xpath, bool* raised = nullptr,
+                                const xercesc::DOMElement* signatureElement = nullptr);

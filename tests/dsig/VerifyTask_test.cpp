@@ -363,6 +363,53 @@ TEST_F(VerifyTaskTest, SignaturesAndReferencesPerDocumentAreBounded) {
   }
 }
 
+TEST_F(VerifyTaskTest, OneChangedByteOfWhatIsSignedFailsIt) {
+  // Whole-document enveloped and by id, each with both canonicalizations.
+  auto whole = [](std::u16string_view method) {
+    return [method = std::u16string(method)](LDSIGSignTask& t) {
+      t.password = Utf8ToUtf16(kPassword);
+      t.canonicalizationMethod = method;
+    };
+  };
+  auto byId = [](LDSIGSignTask& t) {
+    t.password = Utf8ToUtf16(kPassword);
+    t.signIdReferences = true;
+    t.references = {{u"Id", u"i1", u"", {{kTransformExcC14N, u""}}}};
+  };
+  const std::string signedFiles[] = {Signed("whole.xml", whole(kURIC14NWithComments)),
+                                     Signed("whole-exclusive.xml", whole(kURIExcC14N)), Signed("id.xml", byId)};
+  struct Change {
+    const char* name;
+    std::string from, to;
+    bool valid[3];  // for each signed file
+  };
+  const Change changes[] = {
+      {"none", "", "", {true, true, true}},
+      {"signed text", "apples", "apples!", {false, false, false}},
+      {"text outside the id", "pears", "pear", {false, false, true}},
+      {"attribute", "Id=\"i1\"", "Id=\"i1\" x=\"y\"", {false, false, false}},
+      {"DigestValue", "<ds:DigestValue>", "<ds:DigestValue>A", {false, false, false}},
+      {"SignatureValue", "<ds:SignatureValue>", "<ds:SignatureValue>A", {false, false, false}},
+  };
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string original = ReadWholeFile(signedFiles[f]);
+    for (const Change& change : changes) {
+      SCOPED_TRACE(signedFiles[f] + ": " + change.name);
+      std::string bytes = original;
+      if (!change.from.empty()) {
+        const std::size_t at = bytes.find(change.from);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        bytes.replace(at, change.from.size(), change.to);
+      }
+      auto task = Verify(folder_.Write("changed.xml", bytes), [](LDSIGVerifyTask& t) {
+        t.password = Utf8ToUtf16(kPassword);
+        t.diagnosticsLevel = kDiagnosticsNormal;
+      });
+      EXPECT_EQ(task->GetResults().valid, change.valid[f]) << Findings(task->GetResults()) << bytes;
+    }
+  }
+}
+
 TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
   struct Case {
     const char* name;
