@@ -532,6 +532,13 @@ bool LGridDocumentModel::TypeHasName(int type) {
   return true;
 }
 
+bool LGridDocumentModel::NeedsName(LGridBox* box) {
+  if (!box || !box->parent) return false;
+  // JSON names only members of objects; XML every node that shows a name.
+  if (format_ == kGridFormatJSON) return box->parent->kind == kGridBoxObject;
+  return TypeHasName(TypeOf(box));
+}
+
 std::u16string& LGridDocumentModel::GetEditText(std::u16string& text) {
   text.clear();
   if (grid_ && grid_->IsEditing()) text = grid_->EditorText();
@@ -559,6 +566,7 @@ bool LGridDocumentModel::PrepareEditedText(LGridBox* box, int part, std::u16stri
                                            int& type) {
   text = WithoutCR(std::move(text));
   if (format_ == kGridFormatXML) {
+    if (part == kGridPartName) return AcceptXMLName(box, text, TypeOf(box) == kXMLTypeAttribute);
     if (part != kGridPartValue) return true;
     if (type == kXMLTypeComment && !IsValidXMLCommentText(text)) {
       ReportEditProblem(u"A comment cannot hold \"--\"; the comment was left as it was.");
@@ -596,6 +604,28 @@ bool LGridDocumentModel::PrepareEditedText(LGridBox* box, int part, std::u16stri
   return true;
 }
 
+bool LGridDocumentModel::AcceptXMLName(LGridBox* box, const std::u16string& text,
+                                       bool attribute) {
+  // The name is written as its XML name characters (OnEditEnded); what is
+  // left must name something, and an attribute once per element.
+  const std::u16string cleaned = WriteIdentifierChars(text);
+  if (cleaned.empty()) {
+    ReportEditProblem(
+        u"An XML name needs at least one name character; the name was left as it was.");
+    return false;
+  }
+  if (!attribute || !box || !box->parent) return true;
+  for (LGridBox* sibling : box->parent->children) {
+    if (sibling == box || TypeOf(sibling) != kXMLTypeAttribute) continue;
+    if (sibling->GetNodeName() == cleaned) {
+      ReportEditProblem(
+          u"The element already has an attribute of this name; the name was left as it was.");
+      return false;
+    }
+  }
+  return true;
+}
+
 bool LGridDocumentModel::AcceptTypeChange(LGridBox* box, int type) {
   LJSON_XMLGridBoxDataAccessorInterface* data = box ? box->Data() : nullptr;
   if (!data) return false;
@@ -610,6 +640,9 @@ bool LGridDocumentModel::AcceptTypeChange(LGridBox* box, int type) {
       ReportEditProblem(u"A processing instruction cannot hold \"?>\".");
       return false;
     }
+    // An attribute or an instruction is written with its name.
+    if (type == kXMLTypeAttribute || type == kXMLTypeInstruction)
+      return AcceptXMLName(box, data->GetName(), type == kXMLTypeAttribute);
     return true;
   }
   const std::u16string shown = data->GetValueSubtype() == kJSONValueString ? Decoded(value) : value;

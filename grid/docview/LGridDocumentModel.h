@@ -104,6 +104,7 @@ public:
   bool CanEdit(LGridBox* box, int part) override;
   bool GetTypeColor(int type, std::uint32_t& color) override;
   bool TypeHasName(int type) override;
+  bool NeedsName(LGridBox* box) override;
   std::u16string& GetEditText(std::u16string& text) override;
   int GetEditPart() override;
   int GetRowStyle() override { return format_ == kGridFormatJSON ? 1 : 0; }
@@ -122,6 +123,9 @@ public:
 
 private:
   bool InsertXMLBox(int id);
+  // Whether a text can name an XML box: some name characters and, for an
+  // `attribute`, no other attribute of the element with the name.
+  bool AcceptXMLName(LGridBox* box, const std::u16string& text, bool attribute);
   // Selects a box found by a path and scrolls to it; false for none.
   bool SelectFoundBox(LGridBox* box);
   std::u16string SelectionText(bool cut, bool minimized, bool valuesOnly);

@@ -118,13 +118,17 @@ void LGridViewBase::ApplyEditedText(LGridBox* box, const std::u16string& text, i
 void LGridViewBase::EndInPlaceEdit(bool redraw) {
   if (!editing_) return;
   editing_ = false;
+  const bool namingNew = namingNewBox_;
   namingNewBox_ = false;
+  newBox_ = nullptr;
   const int part = editPart_;
   editPart_ = 0;
   LGridBox* box = editBox_;
   if (editors_ && editors_->IsTextEditorVisible()) {
     LJSON_XMLGridBoxDataAccessorInterface* data = box ? box->Data() : nullptr;
-    if (data && editors_->IsEditorModified()) {
+    const bool nameless = namingNew && editors_->GetEditorText().empty() && box &&
+                          (!manager_ || manager_->NeedsName(box));
+    if (data && editors_->IsEditorModified() && !nameless) {
       std::u16string text = editors_->GetEditorText();
       int type = data->GetValueSubtype();
       const int oldType = type;
@@ -143,6 +147,15 @@ void LGridViewBase::EndInPlaceEdit(bool redraw) {
       }
     }
     editors_->HideTextEditor();
+    // A new box that got no name is no member or element yet: it goes again.
+    if (namingNew && box && data && data->GetName().empty() &&
+        (!manager_ || manager_->NeedsName(box))) {
+      DropNewBox(box);
+      if (redraw) Invalidate();
+      if (editors_) editors_->FocusGrid();
+      if (manager_) manager_->OnSelectionChanged();
+      return;
+    }
     if (box) SelectBox(box);
     Relayout();
   } else if (editors_ && editors_->IsTypeSelectorVisible()) {
@@ -181,7 +194,15 @@ void LGridViewBase::CancelInPlaceEdit() {
   editing_ = false;
   namingNewBox_ = false;
   editPart_ = 0;
-  if (editBox_) SelectBox(editBox_);
+  // Escape on the first editor of a box just inserted takes the box back.
+  const bool unfinished = editBox_ && editBox_ == newBox_;
+  newBox_ = nullptr;
+  if (unfinished) {
+    DropNewBox(editBox_);
+    if (manager_) manager_->OnSelectionChanged();
+  } else if (editBox_) {
+    SelectBox(editBox_);
+  }
   Relayout();
   Invalidate();
   if (editors_) editors_->FocusGrid();
@@ -202,56 +223,10 @@ void LGridViewBase::OnEditChange() {
 }
 
 void LGridViewBase::OnEnterKey() {
+  // Enter commits the open edit and nothing else: the box stays selected.
   if (editing_ && editBox_) {
-    LGridBox* box = editBox_;
-    const int part = editPart_;
     EndInPlaceEdit(false);
-    LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
-    if (!box->parent || !nodeFactory_ || !data) return;
-    if (part == kGridPartValue) {
-      const int index = box->IndexInParent();
-      if (index < 0) return;
-      LGridBoxDataAccessorInterface* node = nodeFactory_->CreateAccessor(kGridBoxValue);
-      if (!node) return;
-      LGridBox* sibling = box->CloneWithoutChildren();
-      sibling->node = nullptr;
-      sibling->ownsNode = true;
-      sibling->ownHeight = 0;
-      sibling->SetAccessor(node);
-      if (!sibling->node) {
-        node->Release();
-        delete sibling;
-        return;
-      }
-      if (LJSON_XMLGridBoxDataAccessorInterface* created = sibling->Data())
-        created->AssignValueSubtype(data->GetValueSubtype());
-      auto step = std::make_unique<LGridViewUndoStepInsertDelete>(this, true);
-      dropTarget_ = nullptr;
-      LGridBox* parent = box->parent;
-      sibling->parent = parent;
-      parent->children.insert(parent->children.begin() + index + 1, sibling);
-      selection_.clear();
-      selection_.insert(sibling);
-      insertionState_ = 2;
-      Relayout();
-      ScrollToBox(sibling, false, true);
-      step->parent = parent;
-      step->index = index + 1;
-      step->boxes.push_back(sibling);
-      AddUndoStep(std::move(step));
-      Relayout();
-      Invalidate();
-      BeginInPlaceEdit(sibling, sibling->ParentIsArray() ? kGridPartValue : kGridPartName);
-    } else if (part == kGridPartName) {
-      if (box->kind == kGridBoxValue) {
-        BeginInPlaceEdit(box, kGridPartType);
-      } else {
-        SelectBox(box);
-        Invalidate();
-      }
-    } else if (part == kGridPartType) {
-      BeginInPlaceEdit(box, kGridPartValue);
-    }
+    Invalidate();
     return;
   }
   if (!selection_.empty()) {
@@ -260,6 +235,23 @@ void LGridViewBase::OnEnterKey() {
     GetSelectionBounds(run, &first, nullptr);
     if (first) BeginInPlaceEdit(first, kGridPartName);
   }
+}
+
+void LGridViewBase::DropNewBox(LGridBox* box) {
+  // The box's insertion is the newest step, unless something came between.
+  if (!box || undoList_.pendingGroup || undoList_.steps.empty()) return;
+  auto* insertion = undoList_.steps.back().get();
+  if (insertion->kind != 1) return;
+  auto* step = static_cast<LGridViewUndoStepInsertDelete*>(insertion);
+  if (step->boxes.size() != 1 || step->boxes.front() != box) return;
+  std::unique_ptr<LGridViewUndoStep> owned = std::move(undoList_.steps.back());
+  undoList_.steps.pop_back();
+  owned->Undo();
+  // Out of the tree again, as an undone insertion dropped from the redo list.
+  owned->Discard(false);
+  if (editBox_ == box) editBox_ = nullptr;
+  ClearSelection();
+  NotifyModified(true);
 }
 
 void LGridViewBase::OnTabKey() {

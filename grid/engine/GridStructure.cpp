@@ -234,7 +234,11 @@ bool LGridViewBase::InsertCreatedBox(LGridBox* parent, LGridBox* position, LGrid
     const int part = parent->kind == kGridBoxArray ? kGridPartValue : kGridPartName;
     // Set before the editor opens: the host is told of the edit at once.
     namingNewBox_ = part == kGridPartName;
-    if (!BeginInPlaceEdit(box, part)) namingNewBox_ = false;
+    newBox_ = box;
+    if (!BeginInPlaceEdit(box, part)) {
+      namingNewBox_ = false;
+      newBox_ = nullptr;
+    }
   }
   return true;
 }

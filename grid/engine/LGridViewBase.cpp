@@ -17,6 +17,7 @@ LGridViewBase::~LGridViewBase() {
 void LGridViewBase::SetRoot(LGridBox* box) {
   selection_.clear();
   editBox_ = nullptr;
+  newBox_ = nullptr;
   DeleteRootBox();
   ClearUndoList();
   ClearRedoList();
@@ -186,12 +187,10 @@ void LGridViewBase::Undo() {
   if (undoList_.steps.empty()) return;
   std::unique_ptr<LGridViewUndoStep> step = std::move(undoList_.steps.back());
   undoList_.steps.pop_back();
-  const std::set<LGridBox*> before = selection_;
   step->Undo();
   redoList_.steps.push_back(std::move(step));
-  // Boxes that came back stay selected, so the user sees them; other steps
-  // leave nothing selected.
-  if (selection_ == before) ClearSelection();
+  // Nothing a step selected stays selected.
+  ClearSelection();
   NotifyModified(true);
   Relayout();
   Redraw();
@@ -202,10 +201,9 @@ void LGridViewBase::Redo() {
   const bool wasModified = undoList_.StepCount() > 0;
   std::unique_ptr<LGridViewUndoStep> step = std::move(redoList_.steps.back());
   redoList_.steps.pop_back();
-  const std::set<LGridBox*> before = selection_;
   step->Redo();
   undoList_.steps.push_back(std::move(step));
-  if (selection_ == before) ClearSelection();
+  ClearSelection();
   NotifyModified(wasModified);
   Relayout();
   Redraw();

@@ -155,7 +155,10 @@ public:
   bool IsNamingNewBox() const { return editing_ && namingNewBox_; }
   bool BeginInPlaceEdit(LGridBox* box, int part);
   virtual void EndInPlaceEdit(bool redraw);
+  // Escape: nothing is written; a box just inserted goes again.
   void CancelInPlaceEdit();
+  // Takes back the insertion of `box` when it is the newest undo step.
+  void DropNewBox(LGridBox* box);
   void ApplyEditedText(LGridBox* box, const std::u16string& text, int part);
   void RepositionEditor();
   // The editor's text changed: the edited row is measured again.
@@ -246,6 +249,8 @@ protected:
   bool editing_ = false;
   int editPart_ = 0;
   bool namingNewBox_ = false;
+  // The box just inserted whose first editor is open; Escape takes it back.
+  LGridBox* newBox_ = nullptr;
   bool dragArmed_ = false;
   LGridBox* dropTarget_ = nullptr;
   int dropMode_ = 2;

@@ -46,6 +46,8 @@ public:
   virtual bool CanEdit(LGridBox* /*box*/, int /*part*/) { return true; }
   virtual bool GetTypeColor(int /*type*/, std::uint32_t& /*color*/) { return false; }
   virtual bool TypeHasName(int /*type*/) { return true; }
+  // Whether the text of `box` needs its name (a new box without one goes).
+  virtual bool NeedsName(LGridBox* /*box*/) { return true; }
   virtual std::u16string& GetEditText(std::u16string& text) = 0;
   virtual int GetEditPart() = 0;
   virtual bool PrepareSuggestions() { return true; }

@@ -265,20 +265,74 @@ TEST(GridDocument, UnchangedOrCancelledEditsMakeNoStep) {
   EXPECT_EQ(doc.Text(u""), u"{\n\"v\": \"a\\nb\"\n}");
 }
 
-TEST(GridDocument, EnterAfterAValueOpensTheNextMembersName) {
+TEST(GridDocument, EnterCommitsTheEditAndNothingElse) {
   TestDocument doc;
   ASSERT_TRUE(doc.model.SetText(u"{\"a\": 1, \"l\": [\"x\"]}"));
-  ASSERT_TRUE(doc.grid.BeginInPlaceEdit(doc.At(u"/a"), kGridPartValue));
-  doc.editors.Type(u"5");
-  doc.grid.OnEnterKey();
-  ASSERT_TRUE(doc.grid.IsEditing());
-  EXPECT_EQ(doc.grid.EditPart(), kGridPartName);
-  EXPECT_EQ(doc.grid.EditBox()->IndexInParent(), 1);
-  EXPECT_EQ(doc.grid.EditBox()->Data()->GetValueSubtype(), kJSONValueInteger);
-  doc.grid.CancelInPlaceEdit();
-  ASSERT_TRUE(doc.grid.BeginInPlaceEdit(doc.At(u"/l/0"), kGridPartValue));
-  doc.grid.OnEnterKey();
-  EXPECT_EQ(doc.grid.EditPart(), kGridPartValue);
+  for (const char16_t* pointer : {u"/a", u"/l/0"}) {
+    LGridBox* box = doc.At(pointer);
+    ASSERT_TRUE(doc.grid.BeginInPlaceEdit(box, kGridPartValue));
+    doc.editors.Type(u"5");
+    doc.grid.OnEnterKey();
+    EXPECT_FALSE(doc.grid.IsEditing());
+    EXPECT_EQ(doc.model.GetCaretBox(), box);
+    // A further Escape has nothing to cancel.
+    doc.grid.CancelInPlaceEdit();
+  }
+  EXPECT_EQ(doc.Text(u""), u"{\n\"a\": 5,\n\"l\": [\n\"5\"\n]\n}");
+}
+
+TEST(GridDocument, AnUnfinishedNewBoxGoesAgain) {
+  // Escape on the first editor of a new member, item or element, or a new
+  // member committed without a name, leaves the document as it was.
+  struct Case {
+    const char16_t* text;
+    const char16_t* select;
+    int command;
+    bool escape;  // else committed without typing a name
+  };
+  const Case cases[] = {
+      {u"{\"a\": 1}", u"/a", 33057, true},
+      {u"{\"a\": 1}", u"/a", 33057, false},
+      {u"{\"l\": [1]}", u"/l/0", 33057, true},
+      {u"{\"a\": 1}", u"/a", 33050, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TestDocument doc;
+    ASSERT_TRUE(doc.model.SetText(c.text));
+    const std::u16string before = doc.Text(u"");
+    doc.grid.SelectBox(doc.At(c.select));
+    ASSERT_TRUE(doc.model.ExecuteViewCommand(c.command));
+    ASSERT_TRUE(doc.grid.IsEditing());
+    if (c.escape)
+      doc.grid.CancelInPlaceEdit();
+    else
+      doc.grid.OnEnterKey();
+    EXPECT_FALSE(doc.grid.IsEditing());
+    EXPECT_EQ(doc.Text(u""), before);
+    EXPECT_FALSE(doc.grid.CanUndo());
+    EXPECT_EQ(doc.notifications.back(), (TestDocument::Notification{true, false}));
+  }
+}
+
+TEST(GridDocument, XMLNamesStayNamesAndAttributesStayUnique) {
+  TestDocument doc;
+  ASSERT_TRUE(doc.model.SetText(u"<a x=\"1\" y=\"2\"><b>t</b></a>"));
+  LGridBox* a = doc.grid.GetRoot()->children.front();
+  LGridBox* y = a->children[1];
+  LGridBox* b = a->children[2];
+  struct Case {
+    LGridBox* box;
+    const char16_t* typed;
+  };
+  for (const Case& c : {Case{b, u"  "}, Case{b, u"!?"}, Case{y, u"x"}}) {
+    ASSERT_TRUE(doc.grid.BeginInPlaceEdit(c.box, kGridPartName));
+    doc.editors.Type(c.typed);
+    doc.grid.EndInPlaceEdit(false);
+  }
+  EXPECT_FALSE(doc.grid.CanUndo());
+  EXPECT_EQ(doc.problems.size(), 3u);
+  EXPECT_EQ(doc.Text(u""), u"<a x=\"1\" y=\"2\">\n\t<b>t</b>\n</a>");
 }
 
 TEST(GridDocument, NamingANewMemberRecordsNoPointerUntilItHasItsName) {

@@ -75,15 +75,21 @@ TEST_F(GridSelection, UndoAndRedoReportTheSavedPosition) {
   EXPECT_EQ(doc.notifications.back(), (Notification{false, true}));
 }
 
-TEST_F(GridSelection, DeletingTheLastChildSelectsWhatFollowsAndUndoBringsItBack) {
+TEST_F(GridSelection, DeletingTheLastChildSelectsWhatFollowsAndUndoSelectsNothing) {
   LGridBox* x = doc.At(u"/q/x");
   ASSERT_NE(x, nullptr);
   doc.grid.SelectBox(items[4]);
   doc.grid.DeleteSelection(true);
   EXPECT_EQ(doc.model.GetCaretBox(), doc.At(u"/q"));
+  // Undo and redo bring the boxes back (or take them again) and leave
+  // nothing selected, also what the step's own insertion selected.
   doc.grid.Undo();
-  EXPECT_EQ(doc.model.GetCaretBox(), items[4]);
+  EXPECT_FALSE(doc.grid.HasSelection());
   EXPECT_EQ(doc.At(u"/p")->children.size(), 5u);
+  doc.grid.Redo();
+  EXPECT_FALSE(doc.grid.HasSelection());
+  doc.grid.Undo();
+  EXPECT_FALSE(doc.grid.HasSelection());
 }
 
 TEST_F(GridSelection, DroppedDeleteStepsFreeTheirBoxesOnlyWhenOutOfTheTree) {

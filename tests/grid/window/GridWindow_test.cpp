@@ -165,13 +165,16 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
   grid->EditControl()->SelectAll();
   sim_.Text("new");
   ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "new"; }, 5));
-  // Enter commits and opens the name of a new member right after it.
+  // Enter commits the edit and nothing else; Escape then has nothing to take back.
   sim_.Char(WXK_RETURN);
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        return grid->IsEditing() && grid->EditPart() == kGridPartName && grid->EditBox() != name;
-      },
-      5));
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing() && grid->IsSelected(name); }, 5));
+  sim_.Char(WXK_ESCAPE);
+  Pump(5);
+  EXPECT_EQ(name->parent->children.size(), 2u);
+  // "Append value" of the context menu names a new last member.
+  auto* view = dynamic_cast<LQuorriGridView*>(document->GetActiveView());
+  ASSERT_TRUE(view->ExecuteGridCommand(33057));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartName; }, 5));
   sim_.Text("added");
   sim_.Char(WXK_TAB);
   ASSERT_TRUE(
@@ -221,7 +224,7 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
   sim_.Char('s', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
   EXPECT_EQ(ReadFile(path),
-            "{\n\t\"name\": \"new\",\n\t\"added\": \"yes\",\n\t\"list\": [\n\t\t1,\n\t\t2\n\t]\n}");
+            "{\n\t\"name\": \"new\",\n\t\"list\": [\n\t\t1,\n\t\t2\n\t],\n\t\"added\": \"yes\"\n}");
 }
 
 TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
