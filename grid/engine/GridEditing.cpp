@@ -237,10 +237,26 @@ void LGridViewBase::OnEnterKey() {
   }
 }
 
+bool LGridViewBase::BeginNewBoxEdit(LGridBox* box, int part) {
+  // Set before the editor opens: the host is told of the edit at once.
+  namingNewBox_ = part == kGridPartName;
+  newBox_ = box;
+  if (BeginInPlaceEdit(box, part)) return true;
+  namingNewBox_ = false;
+  newBox_ = nullptr;
+  return false;
+}
+
 void LGridViewBase::DropNewBox(LGridBox* box) {
-  // The box's insertion is the newest step, unless something came between.
+  // The box's insertion is the newest step (alone, or last of its command's
+  // group), unless something came between.
   if (!box || undoList_.pendingGroup || undoList_.steps.empty()) return;
-  auto* insertion = undoList_.steps.back().get();
+  LGridViewUndoStep* insertion = undoList_.steps.back().get();
+  if (insertion->kind == 5) {
+    auto* group = static_cast<LGridViewUndoStepCollection*>(insertion);
+    if (group->steps.empty()) return;
+    insertion = group->steps.back().get();
+  }
   if (insertion->kind != 1) return;
   auto* step = static_cast<LGridViewUndoStepInsertDelete*>(insertion);
   if (step->boxes.size() != 1 || step->boxes.front() != box) return;

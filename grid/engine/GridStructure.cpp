@@ -231,14 +231,7 @@ bool LGridViewBase::InsertCreatedBox(LGridBox* parent, LGridBox* position, LGrid
   step->boxes.push_back(box);
   AddUndoStep(std::move(step));
   if (beginEdit) {
-    const int part = parent->kind == kGridBoxArray ? kGridPartValue : kGridPartName;
-    // Set before the editor opens: the host is told of the edit at once.
-    namingNewBox_ = part == kGridPartName;
-    newBox_ = box;
-    if (!BeginInPlaceEdit(box, part)) {
-      namingNewBox_ = false;
-      newBox_ = nullptr;
-    }
+    BeginNewBoxEdit(box, parent->kind == kGridBoxArray ? kGridPartValue : kGridPartName);
   }
   return true;
 }

@@ -157,6 +157,9 @@ public:
   virtual void EndInPlaceEdit(bool redraw);
   // Escape: nothing is written; a box just inserted goes again.
   void CancelInPlaceEdit();
+  // Opens the first editor of a box just inserted: cancelled, or left
+  // without a name where one is needed, the box goes again.
+  bool BeginNewBoxEdit(LGridBox* box, int part);
   // Takes back the insertion of `box` when it is the newest undo step.
   void DropNewBox(LGridBox* box);
   void ApplyEditedText(LGridBox* box, const std::u16string& text, int part);
