@@ -67,16 +67,53 @@ const Command* FindCommand(const Command (&table)[N], int id) {
   return nullptr;
 }
 
-// JSON through the boxes' own writer, XML through the XML writer.
-template <class Out>
-void WriteGridText(LGridBox* root, int format, Out& out, const std::u16string& indentUnit) {
-  if (format == kGridFormatJSON)
-    root->WriteJSON(out, 0, kGridBoxUnset, false, indentUnit);
-  else
-    WriteGridAsXML(root, out, 0, kGridBoxUnset);
+// The boxes as LJSONTextLayout walks them (json/JSONTextLayout.h).
+struct LGridBoxLayoutTree {
+  static int Kind(LGridBox* box) {
+    switch (box->kind) {
+      case kGridBoxRoot:
+        return kJSONLayoutDocument;
+      case kGridBoxObject:
+        return kJSONLayoutObject;
+      case kGridBoxArray:
+        return kJSONLayoutArray;
+      default:
+        return kJSONLayoutValue;
+    }
+  }
+  static LJSON_XMLGridBoxDataAccessorInterface* Data(LGridBox* box) { return box->Data(); }
+  static size_t ChildCount(LGridBox* box) { return box->children.size(); }
+  static LGridBox* Child(LGridBox* box, size_t index) { return box->children[index]; }
+};
+
+void Append(std::u16string& out, std::u16string_view text) {
+  out += text;
+}
+void Append(LMemChunkBuffer& out, std::u16string_view text) {
+  out.AppendString(text);
 }
 
 }  // namespace
+
+template <class Out>
+void LGridDocumentModel::WriteText(Out& out, const std::u16string& indentUnit) const {
+  LGridBox* root = grid_->GetRoot();
+  if (format_ == kGridFormatXML) {
+    // Until an edit the grid holds the text it was read from.
+    if (!xmlSource_.empty() && grid_->UndoList().StepCount() == 0)
+      Append(out, xmlSource_);
+    else
+      WriteGridAsXML(root, out, 0, kGridBoxUnset);
+    return;
+  }
+  if (jsonLayout_.Empty()) {
+    root->WriteJSON(out, 0, kGridBoxUnset, false, indentUnit);
+    return;
+  }
+  std::u16string text;
+  WriteJSONKeepingLayout<LGridBoxLayoutTree>(root, jsonLayout_, text);
+  Append(out, text);
+}
 
 void LGridDocumentModel::Attach(LGridViewBase* grid, LGridDocumentEvents* events) {
   grid_ = grid;
@@ -108,7 +145,7 @@ bool LGridDocumentModel::IsJSONNumber(std::u16string_view text) {
   return i == text.size();
 }
 
-bool LGridDocumentModel::SetText(std::u16string_view text) {
+bool LGridDocumentModel::SetText(std::u16string_view text, const std::u16string& indentUnit) {
   if (!grid_) return false;
   std::uint64_t count = 0;
   // The document's member names become name suggestions.
@@ -125,22 +162,33 @@ bool LGridDocumentModel::SetText(std::u16string_view text) {
   if (!root) return false;
   format_ = format;
   builtBoxes_ = count;
+  ForgetText();
+  if (format == kGridFormatJSON)
+    jsonLayout_.Record<LGridBoxLayoutTree>(text, root, indentUnit);
+  else
+    xmlSource_.assign(text);
   grid_->SetRoot(root);
   if (count > kGridFreeInBackgroundBoxes) grid_->SetFreeInBackground(true);
   return true;
+}
+
+void LGridDocumentModel::ForgetText() {
+  jsonLayout_.Clear();
+  xmlSource_.clear();
+  xmlSource_.shrink_to_fit();
 }
 
 void LGridDocumentModel::GetText(std::u16string& text, const std::u16string& indentUnit) {
   if (!grid_ || !grid_->GetRoot()) return;
   grid_->EndInPlaceEdit(true);
   std::u16string out;
-  WriteGridText(grid_->GetRoot(), format_, out, indentUnit);
+  WriteText(out, indentUnit);
   text = std::move(out);
 }
 
 void LGridDocumentModel::GetTextBuffer(LMemChunkBuffer& buffer, const std::u16string& indentUnit) {
   if (!grid_ || !grid_->GetRoot()) return;
-  WriteGridText(grid_->GetRoot(), format_, buffer, indentUnit);
+  WriteText(buffer, indentUnit);
 }
 
 LGridBox* LGridDocumentModel::GetCaretBox() const {
@@ -323,6 +371,7 @@ void LGridDocumentModel::StartNewXMLDocument() {
   LGridBox* declaration = CreateXMLDeclarationBox(*grid_);
   declaration->parent = root;
   root->children.push_back(declaration);
+  ForgetText();
   grid_->SetRoot(root);
 }
 
@@ -369,7 +418,7 @@ bool LGridDocumentModel::InsertXMLBox(int id) {
       const bool made = grid_->CreateNewBox(
           first, position, id == 33063 ? kGridBoxObject : kGridBoxValue, false, true, &created);
       grid_->UndoList().CommitGroup();
-      if (made && created) grid_->BeginInPlaceEdit(created, kGridPartName);
+      if (made && created) grid_->BeginNewBoxEdit(created, kGridPartName);
       return made;
     }
     default:

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "grid/engine/LGridViewBase.h"
+#include "json/JSONTextLayout.h"
 
 class LMemChunkBuffer;
 
@@ -53,10 +54,16 @@ public:
   int Format() const { return format_; }
   void SetFormat(int format) { format_ = format; }
 
-  // JSON first, then XML; false (the grid unchanged) for neither.
-  bool SetText(std::u16string_view text);
-  // The boxes as text; nothing without a root. `indentUnit` indents JSON;
-  // XML always uses tabs.
+  // JSON first, then XML; false (the grid unchanged) for neither. The text
+  // is kept: what the edits leave alone is written with its own bytes.
+  // `indentUnit` indents new JSON where the text shows no indentation.
+  bool SetText(std::u16string_view text, const std::u16string& indentUnit = u"\t");
+  // The grid's tree is gone (the view was left): so is the text it was read from.
+  void ForgetText();
+  // The boxes as text; nothing without a root. JSON keeps the text it was
+  // read from outside what changed (new members follow its style, or
+  // `indentUnit`); an XML grid gives its text unchanged until it is edited,
+  // and then writes it anew, indented with tabs.
   void GetText(std::u16string& text, const std::u16string& indentUnit);
   void GetTextBuffer(LMemChunkBuffer& buffer, const std::u16string& indentUnit);
   // The number of boxes the last build made.
@@ -129,9 +136,15 @@ private:
   // Selects a box found by a path and scrolls to it; false for none.
   bool SelectFoundBox(LGridBox* box);
   std::u16string SelectionText(bool cut, bool minimized, bool valuesOnly);
+  template <class Out>
+  void WriteText(Out& out, const std::u16string& indentUnit) const;
 
   LGridViewBase* grid_ = nullptr;
   LGridDocumentEvents* events_ = nullptr;
   int format_ = kGridFormatJSON;
   std::uint64_t builtBoxes_ = 0;
+  // The JSON text the boxes were built from and where each node stood in it.
+  LJSONTextLayout jsonLayout_;
+  // The XML text the boxes were built from.
+  std::u16string xmlSource_;
 };

@@ -147,6 +147,7 @@ void LQuorriGridView::Hide() {
 
 void LQuorriGridView::Reset() {
   if (grid_) grid_->SetRoot(nullptr);
+  model_.ForgetText();
   contextBox_ = nullptr;
 }
 
@@ -166,7 +167,7 @@ void LQuorriGridView::ApplyFont(const LFontSetting& font) {
 
 bool LQuorriGridView::SetText(std::u16string_view text, bool /*emptyUndo*/, bool setSavePoint,
                               bool /*updateAssociation*/) {
-  if (!grid_ || !model_.SetText(text)) return false;
+  if (!grid_ || !model_.SetText(text, GetIndentString())) return false;
   contextBox_ = nullptr;
   if (setSavePoint) SetSavePoint();
   Document().OnContentChanged();

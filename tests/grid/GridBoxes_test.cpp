@@ -16,11 +16,13 @@ using gridtest::TestDocument;
 TEST(GridBoxes, WriteJSONGivesTheSixLinesAndTheCompactForm) {
   TestDocument doc;
   ASSERT_TRUE(doc.model.SetText(u"{\"a\": 1, \"b\": [true]}"));
-  EXPECT_EQ(doc.Text(), u"{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue\n\t]\n}");
+  // A grid keeps the text it was read from; written afresh it has six lines.
+  EXPECT_EQ(doc.Text(), u"{\"a\": 1, \"b\": [true]}");
+  EXPECT_EQ(doc.Written(), u"{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue\n\t]\n}");
   std::u16string compact;
   doc.grid.GetRoot()->WriteJSON(compact, 0, kGridBoxUnset, true, u"\t");
   EXPECT_EQ(compact, u"{\"a\":1,\"b\":[true]}");
-  EXPECT_EQ(doc.Text(u"  "), u"{\n  \"a\": 1,\n  \"b\": [\n    true\n  ]\n}");
+  EXPECT_EQ(doc.Written(u"  "), u"{\n  \"a\": 1,\n  \"b\": [\n    true\n  ]\n}");
 }
 
 TEST(GridBoxes, JSONTextThroughTheGridKeepsEveryEscape) {

@@ -104,7 +104,9 @@ TEST(GridDocument, TheXMLWriterShapesTheText) {
   for (const Case& c : cases) {
     TestDocument doc;
     ASSERT_TRUE(doc.model.SetText(c.input)) << std::string(c.input, c.input + 3);
-    EXPECT_EQ(doc.Text(), c.output);
+    EXPECT_EQ(doc.Written(), c.output);
+    // Until it is edited the grid gives back the text it was read from.
+    EXPECT_EQ(doc.Text(), c.input);
   }
 }
 
@@ -112,7 +114,7 @@ TEST(GridDocument, DoctypeKeepsExternalIdAndInternalSubset) {
   TestDocument doc;
   ASSERT_TRUE(
       doc.model.SetText(u"<!DOCTYPE a PUBLIC \"-//x\" \"a.dtd\" [<!ENTITY e \"v\">]><a>&e;</a>"));
-  const std::u16string text = doc.Text();
+  const std::u16string text = doc.Written();
   EXPECT_EQ(text.substr(0, text.find(u'\n')),
             u"<!DOCTYPE a PUBLIC \"-//x\" \"a.dtd\" [<!ENTITY e \"v\">]>");
   // What the grid writes is XML again.
@@ -125,7 +127,7 @@ TEST(GridDocument, CDATAHoldingItsEndIsSplitAndReadsBackWhole) {
   ASSERT_TRUE(doc.model.SetText(u"<a><![CDATA[x]]></a>"));
   LGridBox* cdata = doc.grid.GetRoot()->children[0]->children[0];
   cdata->Data()->SetValueText(u"a]]>b");
-  const std::u16string text = doc.Text();
+  const std::u16string text = doc.Written();
   EXPECT_EQ(text, u"<a><![CDATA[a]]]]><![CDATA[>b]]></a>");
   TestDocument again;
   ASSERT_TRUE(again.model.SetText(text));
@@ -146,7 +148,7 @@ TEST(GridDocument, CommentsWithDoubleHyphensAreRefused) {
     doc.grid.EndInPlaceEdit(false);
   }
   EXPECT_EQ(doc.problems.size(), 2u);
-  EXPECT_EQ(doc.Text(), u"<a>\n\t<!-- c -->\n\t<?p d?></a>");
+  EXPECT_EQ(doc.Written(), u"<a>\n\t<!-- c -->\n\t<?p d?></a>");
   EXPECT_FALSE(doc.grid.CanUndo());
 }
 
@@ -262,7 +264,7 @@ TEST(GridDocument, UnchangedOrCancelledEditsMakeNoStep) {
   doc.editors.Type(u"changed");
   doc.grid.CancelInPlaceEdit();
   EXPECT_FALSE(doc.grid.CanUndo());
-  EXPECT_EQ(doc.Text(u""), u"{\n\"v\": \"a\\nb\"\n}");
+  EXPECT_EQ(doc.Text(u""), u"{\"v\": \"a\\nb\"}");
 }
 
 TEST(GridDocument, EnterCommitsTheEditAndNothingElse) {
@@ -278,7 +280,7 @@ TEST(GridDocument, EnterCommitsTheEditAndNothingElse) {
     // A further Escape has nothing to cancel.
     doc.grid.CancelInPlaceEdit();
   }
-  EXPECT_EQ(doc.Text(u""), u"{\n\"a\": 5,\n\"l\": [\n\"5\"\n]\n}");
+  EXPECT_EQ(doc.Text(u""), u"{\"a\": 5, \"l\": [\"5\"]}");
 }
 
 TEST(GridDocument, AnUnfinishedNewBoxGoesAgain) {
@@ -332,7 +334,7 @@ TEST(GridDocument, XMLNamesStayNamesAndAttributesStayUnique) {
   }
   EXPECT_FALSE(doc.grid.CanUndo());
   EXPECT_EQ(doc.problems.size(), 3u);
-  EXPECT_EQ(doc.Text(u""), u"<a x=\"1\" y=\"2\">\n\t<b>t</b>\n</a>");
+  EXPECT_EQ(doc.Text(u""), u"<a x=\"1\" y=\"2\"><b>t</b></a>");
 }
 
 TEST(GridDocument, NamingANewMemberRecordsNoPointerUntilItHasItsName) {

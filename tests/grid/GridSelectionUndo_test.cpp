@@ -104,7 +104,7 @@ TEST_F(GridSelection, DroppedDeleteStepsFreeTheirBoxesOnlyWhenOutOfTheTree) {
   doc.grid.Undo();
   doc.grid.ClearRedoList();
   ASSERT_EQ(doc.At(u"/p")->children.size(), 4u);
-  EXPECT_EQ(doc.Text(u""), u"{\n\"p\": [\n2,\n3,\n4,\n5\n],\n\"q\": {\n\"x\": 1\n}\n}");
+  EXPECT_EQ(doc.Text(u""), u"{\"p\": [2, 3, 4, 5], \"q\": {\"x\": 1}}");
 }
 
 TEST_F(GridSelection, UndoOfAGroupRemovesTheLaterBoxFirst) {
@@ -186,7 +186,7 @@ TEST(GridStructure, AppendIntoAnObjectPutsTheMemberLastAndNamesIt) {
   doc.editors.Type(u"b\"q");
   doc.grid.EndInPlaceEdit(false);
   // The typed name is escaped, so the text stays JSON.
-  EXPECT_EQ(doc.Text(u""), u"{\n\"a\": 1,\n\"b\\\"q\": \"\"\n}");
+  EXPECT_EQ(doc.Text(u""), u"{\"a\": 1, \"b\\\"q\": \"\"}");
 }
 
 TEST(GridStructure, DropReplacesAValueAndOneUndoRestoresBoth) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/docview/GridXMLWriter.h"
 #include "grid/docview/LGridDocumentModel.h"
 #include "grid/engine/LGridViewBase.h"
 
@@ -100,6 +101,16 @@ public:
   std::u16string Text(const std::u16string& unit = u"\t") {
     std::u16string text;
     model.GetText(text, unit);
+    return text;
+  }
+  // The boxes written afresh, as the writers write a tree made without a
+  // text (the text kept from SetText aside).
+  std::u16string Written(const std::u16string& unit = u"\t") {
+    std::u16string text;
+    if (model.Format() == kGridFormatXML)
+      WriteGridAsXML(grid.GetRoot(), text, 0, kGridBoxUnset);
+    else
+      grid.GetRoot()->WriteJSON(text, 0, kGridBoxUnset, false, unit);
     return text;
   }
   LGridBox* At(const std::u16string& pointer) {
