@@ -149,6 +149,9 @@ bool LQuorriDocument::Save(bool saveAs) {
     byteOrderMark_ = byteOrderMark;
   }
   SetPath(path, true);
+  // The file holds this view's content now; other views' save points are older.
+  savedInView_.fill(false);
+  savedInView_[viewKind_] = true;
   view->SetSavePoint();
   if (host_) host_->OnDocumentFileWritten(*this);
   return true;

@@ -6,9 +6,12 @@
 #include <ctime>
 
 #include "editor/document/LQuorriDocumentHost.h"
+#include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriViewFactory.h"
+#include "editor/document/TextReplacement.h"
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/PathUtils.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "json/JSONNode.h"
 #include "jsonschema/model/JSONSchemaNode.h"
@@ -16,6 +19,9 @@
 namespace {
 
 std::atomic<std::uint64_t> nextDocumentSerial{1};
+
+// Larger changes of the text view's text replace it whole.
+constexpr size_t kInPlaceReplacementBytes = 4u << 20;
 
 // The extension table's "no entry" format.
 constexpr std::int32_t kNoEntryFormat = 5;
@@ -94,13 +100,24 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
     }
   }
   const int oldKind = viewKind_;
-  const bool switched = SwitchToNewView(kind, oldView, setFocus, text, formatHint);
-  if (!oldView) return switched;
+  bool keptHistory = false;
+  const bool switched = SwitchToNewView(kind, oldView, setFocus, text, formatHint, keptHistory);
+  if (!oldView) {
+    // The first view holds the file's content, or a new document's.
+    if (switched) savedInView_[viewKind_] = true;
+    return switched;
+  }
   if (switched) {
     oldView->Reset();
     LQuorriView& current = *GetActiveView();
     RedrawParentOf(current);
-    if (!modified_) current.SetSavePoint();
+    if (!modified_) {
+      savedInView_[viewKind_] = true;
+      current.SetSavePoint();
+    } else if (!keptHistory) {
+      // A history that starts here has no state that is the file's.
+      savedInView_[viewKind_] = false;
+    }
     if (location) current.RestoreCaretLocation(location.get());
   } else {
     viewKind_ = oldKind;
@@ -110,14 +127,26 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
 }
 
 bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFocus,
-                                      const std::u16string* text, int formatHint) {
+                                      const std::u16string* text, int formatHint,
+                                      bool& keptHistory) {
   // The text a new document starts with.
   std::u16string_view newText;
   if (formatHint == kFormatXML) newText = kNewXMLDocumentText;
   if (formatHint == kFormatJSON) newText = kNewJSONDocumentText;
 
   if (kind == kViewText) {
-    ShowTextInTextView(text ? std::u16string_view(*text) : newText, setFocus);
+    const std::u16string_view content = text ? std::u16string_view(*text) : newText;
+    // Back in the text view the other view's changes are one more undo step
+    // of the history the text view kept, its save point included.
+    if (oldView && textViewFilled_) {
+      ReplaceTextAsOneStep(content);
+      textView_->Show(setFocus);
+      RedrawParentOf(*textView_);
+      viewKind_ = kViewText;
+      keptHistory = true;
+      return true;
+    }
+    ShowTextInTextView(content, setFocus);
     return true;
   }
   LQuorriView& view = View(kind);
@@ -152,9 +181,25 @@ void LQuorriDocument::ShowTextInTextView(std::u16string_view text, bool setFocus
   LQuorriTextViewBase& view = *textView_;
   if (text.size() > kWordWrapLimitChars && view.IsWordWrapOn()) view.ToggleWordWrap();
   view.SetText(text, kEmptyUndo, kNoSavePoint, kKeepAssociation);
+  textViewFilled_ = true;
   view.Show(setFocus);
   RedrawParentOf(view);
   viewKind_ = kViewText;
+}
+
+void LQuorriDocument::ReplaceTextAsOneStep(std::u16string_view text) {
+  LEditingComponent* component = textView_->EditingComponent();
+  const std::string utf8 = component ? Utf16ToUtf8(text) : std::string();
+  const LTextChange change =
+      component ? FindTextChange(component->Text(), utf8) : LTextChange{0, 1, 1};
+  if (change.IsEmpty()) return;
+  // A small change is made in place; a large one (a reformatted document)
+  // replaces the text at once, still as one undo step.
+  if (component && change.oldEnd - change.start + change.newEnd - change.start <=
+                       kInPlaceReplacementBytes)
+    ReplaceChangedText(*component, utf8);
+  else
+    textView_->SetText(text, kKeepUndo, kNoSavePoint, kKeepAssociation);
 }
 
 void LQuorriDocument::ApplySyntaxMode() {
@@ -168,7 +213,18 @@ bool LQuorriDocument::SetText(std::u16string_view text, bool clearUndo, bool set
   useBuiltInGrammars = false;
   LQuorriView* view = GetActiveView();
   if (!view) return false;
-  if (!view->SetText(text, clearUndo, setSavePoint, false)) return false;
+  if (setSavePoint) {
+    // The content is the file's again: earlier save points of other views are not.
+    savedInView_.fill(false);
+    savedInView_[viewKind_] = true;
+  }
+  if (viewKind_ == kViewText && !clearUndo && !setSavePoint && textViewFilled_) {
+    // The caret, the marks and the history outside the change stay.
+    ReplaceTextAsOneStep(text);
+  } else if (!view->SetText(text, clearUndo, setSavePoint, false)) {
+    return false;
+  }
+  if (viewKind_ == kViewText) textViewFilled_ = true;
   ApplyFormatRule();
   ApplySyntaxMode();
   return true;
@@ -299,5 +355,6 @@ void LQuorriDocument::MarkModified() {
 
 void LQuorriDocument::MarkUnmodified() {
   LQuorriView* view = GetActiveView();
-  if (view && view->IsEditable()) modified_ = false;
+  // Only a save point that holds the file's content makes the document clean.
+  if (view && view->IsEditable() && savedInView_[viewKind_]) modified_ = false;
 }

@@ -376,8 +376,11 @@ private:
   int DetectFormatFromContent() const;
   const LFileExtensionEntry* FindEntryForName(std::u16string_view name) const;
   void ApplyEntryFormat(const LFileExtensionEntry& entry);
+  // `keptHistory`: the text view took the text as a step of the history it kept.
   bool SwitchToNewView(int kind, LQuorriView* oldView, bool setFocus, const std::u16string* text,
-                       int formatHint);
+                       int formatHint, bool& keptHistory);
+  // The text view's text becomes `text` as one undo step.
+  void ReplaceTextAsOneStep(std::u16string_view text);
   bool WriteContent(std::u16string_view path, std::u16string_view text, TextEncoding encoding,
                     bool byteOrderMark, std::u16string& errorText) const;
   template <class Task>
@@ -396,6 +399,11 @@ private:
   int viewKind_ = kViewNone;
   std::u16string path_;
   bool modified_ = false;
+  // By view kind: the view's save point holds the content of the file, so
+  // reaching it again makes the document unmodified.
+  std::array<bool, 4> savedInView_{};
+  // The text view holds the document's text and its undo history.
+  bool textViewFilled_ = false;
   std::u16string title_;
   WSFileRecord fileRecord_;
   int format_ = kFormatXML;

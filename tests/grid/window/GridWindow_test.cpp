@@ -15,6 +15,7 @@
 
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
+#include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/LColorScheme.h"
@@ -517,6 +518,164 @@ TEST_F(GridWindow, ChangedColourSettingsRepaintTheOpenGrid) {
   colors = saved;
   LoadGridColorsFromSettings(colors);
   EXPECT_TRUE(PumpUntil([&] { return pure(ImageOf(grid)) == 0; }, 5));
+}
+
+// A user's work survives the switches between the grid and the text view:
+// an unchanged document keeps its bytes and stays unmodified, the caret
+// follows the selected box, Enter and Escape in the grid leave nothing
+// unfinished behind, a grid edit changes only its member and is one undo
+// step in the text view, whose save point stays where the file is.
+TEST_F(GridWindow, ViewSwitchesKeepTheUsersWork) {
+  const std::string original = "{\"a\":1,\"b\":[1,2],\"c\":\"x\"}";
+  const std::string path = Write("compact.json", original);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  auto switchTo = [&](int command) {
+    wxCommandEvent event(wxEVT_MENU, ToToolkitId(command));
+    app_->MainFrame()->ProcessWindowEvent(event);
+    Pump(10);
+  };
+  auto text = [&] {
+    std::u16string content;
+    document->GetText(content);
+    return Utf16ToUtf8(content);
+  };
+  LEditingComponent* component = document->TextView().EditingComponent();
+  ASSERT_NE(component, nullptr);
+  auto focusText = [&] {
+    app_->MainFrame()->Raise();
+    document->TextView().SetFocus();
+    Pump(10);
+  };
+
+  // Unchanged: the same bytes, not modified, the caret at the selected box.
+  LGridBox* b = FindGridBoxByPointer(u"/b", grid->GetRoot());
+  Click(PointOf(grid, b, false));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(b); }, 5));
+  switchTo(kCmdTextView);
+  ASSERT_EQ(document->ViewKind(), kViewText);
+  EXPECT_EQ(text(), original);
+  EXPECT_FALSE(document->IsModified(false));
+  const std::int64_t caret = component->SelectionStart();
+  EXPECT_GE(caret, static_cast<std::int64_t>(original.find("\"b\"")));
+  EXPECT_LE(caret, static_cast<std::int64_t>(original.find('[')));
+
+  // A double-click on a value, typing, Enter and Escape: one changed value.
+  switchTo(kCmdGridView);
+  grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  LGridBox* c = FindGridBoxByPointer(u"/c", grid->GetRoot());
+  sim_.MouseMove(PointOf(grid, c, true));
+  Pump(3);
+  sim_.MouseDblClick();
+  ASSERT_TRUE(
+      PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("yes");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "yes"; }, 5));
+  sim_.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  sim_.Char(WXK_ESCAPE);
+  Pump(5);
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(text(), "{\"a\":1,\"b\":[1,2],\"c\":\"yes\"}");
+  EXPECT_TRUE(document->IsModified(false));
+  Screenshot("grid-edit-committed");
+
+  // Undo of a grid step leaves nothing selected.
+  LGridBox* a = FindGridBoxByPointer(u"/a", grid->GetRoot());
+  Click(PointOf(grid, a, false));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(a); }, 5));
+  sim_.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return text() == "{\"b\":[1,2],\"c\":\"yes\"}"; }, 5)) << text();
+  sim_.Char('z', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return text() == "{\"a\":1,\"b\":[1,2],\"c\":\"yes\"}"; }, 5))
+      << text();
+  EXPECT_FALSE(grid->HasSelection());
+  Screenshot("grid-undo-clears-selection");
+
+  // In the text view the grid's changes are one undo step.
+  switchTo(kCmdTextView);
+  EXPECT_EQ(text(), "{\"a\":1,\"b\":[1,2],\"c\":\"yes\"}");
+  EXPECT_TRUE(document->IsModified(false));
+  focusText();
+  sim_.Char('z', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return text() == original; }, 5)) << text();
+  EXPECT_FALSE(document->IsModified(false));
+  sim_.Char('y', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return text() != original; }, 5));
+  EXPECT_TRUE(document->IsModified(false));
+
+  // Modified, to the grid and back, one more character and Ctrl+Z: the file
+  // still differs, so the document stays modified and closing asks.
+  switchTo(kCmdGridView);
+  switchTo(kCmdTextView);
+  focusText();
+  sim_.Char(WXK_END, wxMOD_CONTROL);
+  sim_.Text(" ");
+  ASSERT_TRUE(PumpUntil([&] { return text().back() == ' '; }, 5));
+  sim_.Char('z', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return text().back() == '}'; }, 5));
+  EXPECT_TRUE(document->IsModified(false));
+  Screenshot("text-view-still-modified");
+  windowtest::Dialogs().questions.clear();
+  sim_.Char(WXK_F4, wxMOD_CONTROL);
+  Pump(10);
+  EXPECT_EQ(windowtest::Dialogs().questions.size(), 1u);
+  EXPECT_EQ(app_->EditorWindow()->Documents().size(), 1u);
+  EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(GridWindow, EscapeTakesBackANewElementAndTheXMLStaysWellFormed) {
+  const std::string original = "<doc>\r\n  <item id=\"1\">a</item>\r\n</doc>\r\n";
+  const std::string path = Write("keep.xml", original);
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  wxCommandEvent gridView(wxEVT_MENU, ToToolkitId(kCmdGridView));
+  app_->MainFrame()->ProcessWindowEvent(gridView);
+  Pump(10);
+  LGridView* grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  Focus(grid);
+  std::u16string text;
+  document->GetText(text);
+  EXPECT_EQ(Utf16ToUtf8(text), original);
+  EXPECT_FALSE(document->IsModified(false));
+  // A value edited with Enter, then Escape: no unnamed element, no "</>".
+  LGridBox* item = grid->GetRoot()->children.front()->children.front();
+  Click(PointOf(grid, item, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == item; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("b");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "b"; }, 5));
+  sim_.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  sim_.Char(WXK_ESCAPE);
+  Pump(5);
+  // A new element from the command, named by nobody: Escape takes it back.
+  auto* view = dynamic_cast<LQuorriGridView*>(document->GetActiveView());
+  grid->SelectBox(item);
+  const size_t children = item->parent->children.size();
+  ASSERT_TRUE(view->ExecuteGridCommand(33061));  // a new element before the item
+  ASSERT_TRUE(grid->IsNamingNewBox());
+  Screenshot("grid-naming-new-element");
+  sim_.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  EXPECT_EQ(item->parent->children.size(), children);
+  document->GetText(text);
+  EXPECT_EQ(text.find(u"</>"), std::u16string::npos) << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u">b</item>"), std::u16string::npos) << Utf16ToUtf8(text);
+  // The grid shows the text again.
+  wxCommandEvent textView(wxEVT_MENU, ToToolkitId(kCmdTextView));
+  app_->MainFrame()->ProcessWindowEvent(textView);
+  Pump(10);
+  app_->MainFrame()->ProcessWindowEvent(gridView);
+  Pump(10);
+  EXPECT_EQ(document->ViewKind(), kViewGrid);
 }
 
 }  // namespace
