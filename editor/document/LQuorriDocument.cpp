@@ -93,10 +93,12 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
   std::unique_ptr<LViewLocation> location;
   if (oldView) {
     oldView->Hide();
+    // The caret goes to the same place in the new view, also when the
+    // caller brings the text.
+    location = oldView->SaveCaretLocation();
     if (!text) {
       oldView->GetText(moved);
       text = &moved;
-      location = oldView->SaveCaretLocation();
     }
   }
   const int oldKind = viewKind_;
