@@ -76,6 +76,44 @@ TEST(SwitchView, MovesTheContentAndKeepsTheDocumentUnmodified) {
   EXPECT_FALSE(fixture.document->IsModified(false));
 }
 
+TEST(SwitchView, TheTextViewKeepsItsHistoryAndTheSavePointStaysWithTheFile) {
+  DocumentFixture fixture;
+  fixture.Open(u"{\"a\": 1}", kFormatJSON);
+  FakeEditingComponent& component = fixture.Text().component;
+  component.SetSelection(7, 7);
+  component.Type("0");
+  ASSERT_TRUE(fixture.document->IsModified(false));
+  // The grid changes the text; back in the text view that is one undo step.
+  ASSERT_TRUE(fixture.document->SwitchView(kViewGrid, true, nullptr, kFormatJSON));
+  fixture.Grid().content = u"{\"a\": 10, \"b\": 2}";
+  ASSERT_TRUE(fixture.document->SwitchView(kViewText, true, nullptr, kFormatJSON));
+  EXPECT_EQ(TextOf(*fixture.document), "{\"a\": 10, \"b\": 2}");
+  component.Type("x");
+  component.Undo();
+  // Still not the file's content: modified, whatever the view's own history says.
+  EXPECT_TRUE(fixture.document->IsModified(false));
+  component.Undo();
+  EXPECT_EQ(TextOf(*fixture.document), "{\"a\": 10}");
+  EXPECT_TRUE(fixture.document->IsModified(false));
+  component.Undo();
+  EXPECT_EQ(TextOf(*fixture.document), "{\"a\": 1}");
+  EXPECT_FALSE(fixture.document->IsModified(false));
+}
+
+TEST(SwitchView, AHistoryStartedWhileModifiedHasNoCleanPoint) {
+  // Opened in the grid: the text view starts a history of its own there.
+  DocumentFixture fixture;
+  const std::u16string text = u"{}";
+  ASSERT_TRUE(fixture.document->SwitchView(kViewGrid, false, &text, kFormatJSON));
+  fixture.Grid().content = u"{\"n\": 1}";
+  fixture.document->MarkModified();
+  ASSERT_TRUE(fixture.document->SwitchView(kViewText, true, nullptr, kFormatJSON));
+  FakeEditingComponent& component = fixture.Text().component;
+  component.Type(" ");
+  component.Undo();
+  EXPECT_TRUE(fixture.document->IsModified(false));
+}
+
 TEST(SwitchView, ToTheCurrentKindTouchesNothing) {
   DocumentFixture fixture;
   fixture.Open(u"{}", kFormatJSON);
