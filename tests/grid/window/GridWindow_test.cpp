@@ -647,8 +647,10 @@ TEST_F(GridWindow, EscapeTakesBackANewElementAndTheXMLStaysWellFormed) {
   EXPECT_FALSE(document->IsModified(false));
   // A value edited with Enter, then Escape: no unnamed element, no "</>".
   LGridBox* item = grid->GetRoot()->children.front()->children.front();
-  Click(PointOf(grid, item, true));
-  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == item; }, 5));
+  ASSERT_EQ(item->children.size(), 2u);  // the attribute and the text
+  LGridBox* content = item->children.back();
+  Click(PointOf(grid, content, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == content; }, 5));
   grid->EditControl()->SelectAll();
   sim_.Text("b");
   ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "b"; }, 5));
