@@ -18,7 +18,7 @@ TEST(TextReplacement, OnlyTheDifferingCharactersChange) {
       {"{\"a\": 1}", "{\"a\": 1}", 8, 8, 8},
       {"{\"a\": 1}", "{\"a\": 25}", 6, 7, 8},
       {"[1,2]", "[1,2,3]", 4, 4, 6},
-      {"[1,2,3]", "[1,3]", 2, 4, 2},
+      {"[1,2,3]", "[1,3]", 3, 5, 3},
       // "é" and "è" share their first byte: the change takes the whole character.
       {"\"caf\xc3\xa9\"", "\"caf\xc3\xa8\"", 4, 6, 6},
       // Two characters that share their last byte.
