@@ -102,6 +102,9 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
     }
   }
   const int oldKind = viewKind_;
+  // The content moves, it does not change: the new view filling itself
+  // leaves the document as modified as it was.
+  const bool wasModified = modified_;
   bool keptHistory = false;
   const bool switched = SwitchToNewView(kind, oldView, setFocus, text, formatHint, keptHistory);
   if (!oldView) {
@@ -113,6 +116,7 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
     oldView->Reset();
     LQuorriView& current = *GetActiveView();
     RedrawParentOf(current);
+    modified_ = wasModified;
     if (!modified_) {
       savedInView_[viewKind_] = true;
       current.SetSavePoint();

@@ -281,8 +281,8 @@ TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
   Screenshot("grid-suggestions");
   sim_.Char(WXK_DOWN);
   ASSERT_TRUE(PumpUntil([&] { return grid->Suggestions()->List().SelectedRow() == 0; }, 5));
-  sim_.Char(WXK_RETURN);
-  ASSERT_TRUE(PumpUntil([&] { return grid->EditPart() == kGridPartType; }, 5));
+  sim_.Char(WXK_RETURN);  // takes the suggestion and commits the name
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
   EXPECT_FALSE(grid->Suggestions()->IsShown());
   EXPECT_EQ(beta->Data()->GetName(), u"alpha");
   sim_.Char(WXK_ESCAPE);
