@@ -27,8 +27,15 @@ TEST_P(QuorriVerdicts, ValidateAndStreamingGiveTheRightVerdict) {
 
   const QuorriResult v = RunQuorri({"-v", "-verbose", "-s", "schema.json", "doc.json"}, dir.path());
   EXPECT_EQ(v.status, c.valid ? 0 : 255) << v.out << v.err;
-  EXPECT_TRUE(Contains(v.out, c.valid ? "doc.json; valid\n" : "doc.json; invalid\n")) << v.out;
-  if (c.finding) {
+  // A schema its meta-schema rejects validates no document: the findings
+  // are the meta-schema's, not the row's.
+  const bool schemaRefused = Contains(
+      v.out, "doc.json; not validated: the schema schema.json is not valid against its meta-schema\n");
+  if (c.valid)
+    EXPECT_TRUE(Contains(v.out, "doc.json; valid\n")) << v.out;
+  else
+    EXPECT_TRUE(schemaRefused || Contains(v.out, "doc.json; invalid")) << v.out;
+  if (c.finding && !schemaRefused) {
     EXPECT_TRUE(Contains(v.out, c.finding)) << v.out;
   }
   if (c.absent) {

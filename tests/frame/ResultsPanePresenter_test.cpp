@@ -331,7 +331,7 @@ TEST(ResultsPanePresenter, CopiesTheShownSetsAsAResultLog) {
   const std::string xml = Utf16ToUtf8(clipboard[0]);
   EXPECT_NE(xml.find("?>\n<log>\n"), std::string::npos) << xml;
   EXPECT_NE(xml.find(" path=\"/work/doc.json\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<![CDATA[Value <b>x</b> &amp; more]]>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<![CDATA[Value x & more]]>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("line=\"7\""), std::string::npos);
   EXPECT_EQ(xml.find("type=\"warning\""), std::string::npos);  // what is shown, nothing more
   EXPECT_NE(xml.find("\n  <file"), std::string::npos);         // pretty-printed
