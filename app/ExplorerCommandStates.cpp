@@ -8,28 +8,51 @@
 namespace {
 
 constexpr std::array kAlwaysEnabled = {
-    kCmdBatchTask,           kCmdOpenInLargeFileViewer, kCmdOpenSelected,
-    kCmdOpenWithDialog,      kCmdNewFile,               kCmdNewJSONDocument,
-    kCmdFeedback,            kCmdResultsCopyAsXML,      kCmdNewJSONSchemaDocument,
-    kCmdNewJSONLDDocument,   kCmdOpenFromSchemaLibrary, kCmdOpenCustomFormats,
+    kCmdBatchTask,
+    kCmdOpenInLargeFileViewer,
+    kCmdOpenSelected,
+    kCmdOpenWithDialog,
+    kCmdNewFile,
+    kCmdNewJSONDocument,
+    kCmdFeedback,
+    kCmdResultsCopyAsXML,
+    kCmdNewJSONSchemaDocument,
+    kCmdNewJSONLDDocument,
+    kCmdOpenFromSchemaLibrary,
+    kCmdOpenCustomFormats,
     kCmdReloadCustomFormats,
 };
 
 constexpr std::array kExplorerOnly = {
-    kCmdExplorerCopyPath, kCmdExplorerSelectAll, kCmdExplorerInvertSelection,
-    kCmdExplorerDelete,   kCmdExplorerCopy,      kCmdExplorerNewFolder,
-    kCmdExplorerProperties,
+    kCmdExplorerCopyPath, kCmdExplorerSelectAll, kCmdExplorerInvertSelection, kCmdExplorerDelete,
+    kCmdExplorerCopy,     kCmdExplorerNewFolder, kCmdExplorerProperties,
 };
 
 constexpr std::array kShared = {
-    kCmdOpenSelectedInLargeFileViewer, kCmdOpenCurrentFolder, kCmdGenerateSampleFromSchema,
-    kCmdConvertJSONToPointerValuePairs, kCmdGenerateSchemaFromDocument,
-    kCmdConvertSubschemaToRef, kCmdCheckJSONWellFormed, kCmdValidateJSON, kCmdPrettyPrintJSON,
-    kCmdRemoveJSONWhitespace, kCmdApplyStylesheetToJSON, kCmdShowJSONPointerInStatusLine,
-    kCmdOpenAssignedRootSchema, kCmdReloadEntryHelpers, kCmdUnescapeJSONText,
-    kCmdSurroundJSONWithArray, kCmdRunStreamingValidator, kCmdGenerateSchemaFromLargeInput,
-    kCmdConvertJSONToXML, kCmdApplyJSONPatch, kCmdConvertXMLToJSON,
-    kCmdConvertJSONToCSV, kCmdConvertCSV, kCmdPrettyPrintXML,
+    kCmdOpenSelectedInLargeFileViewer,
+    kCmdOpenCurrentFolder,
+    kCmdGenerateSampleFromSchema,
+    kCmdConvertJSONToPointerValuePairs,
+    kCmdGenerateSchemaFromDocument,
+    kCmdConvertSubschemaToRef,
+    kCmdCheckJSONWellFormed,
+    kCmdValidateJSON,
+    kCmdPrettyPrintJSON,
+    kCmdRemoveJSONWhitespace,
+    kCmdApplyStylesheetToJSON,
+    kCmdShowJSONPointerInStatusLine,
+    kCmdOpenAssignedRootSchema,
+    kCmdReloadEntryHelpers,
+    kCmdUnescapeJSONText,
+    kCmdSurroundJSONWithArray,
+    kCmdRunStreamingValidator,
+    kCmdGenerateSchemaFromLargeInput,
+    kCmdConvertJSONToXML,
+    kCmdApplyJSONPatch,
+    kCmdConvertXMLToJSON,
+    kCmdConvertJSONToCSV,
+    kCmdConvertCSV,
+    kCmdPrettyPrintXML,
 };
 
 template <typename Table>

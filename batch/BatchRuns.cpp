@@ -12,8 +12,8 @@
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/MarkupEscape.h"
-#include "foundation/PlainText.h"
 #include "foundation/PathUtils.h"
+#include "foundation/PlainText.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -75,7 +75,8 @@ std::u16string SigningFailureText(const LDSIGSignTask& task) {
   if (lines.empty()) add(run.general);
   for (std::uint32_t i = 0; i < run.GetCount(); ++i) {
     const LValidateResultRef finding = run.GetAt(i);
-    if (finding && finding->kind == kValidateResultError) add(HTMLToPlainText(finding->description));
+    if (finding && finding->kind == kValidateResultError)
+      add(HTMLToPlainText(finding->description));
   }
   std::u16string text;
   for (const std::u16string& line : lines) {
@@ -255,7 +256,8 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
       // What the run warns about (where its password comes from among it)
       // goes to the log with it; its errors are in the general text.
       for (const auto& finding : task.GetResults().findings) {
-        if (finding && finding->kind == kValidateResultWarning) results->AddFinding(finding->Clone());
+        if (finding && finding->kind == kValidateResultWarning)
+          results->AddFinding(finding->Clone());
       }
     } catch (const std::bad_alloc&) {
       // A file too large for memory ends its own run, not the batch's.

@@ -32,7 +32,8 @@ constexpr char16_t kTaskFailedMessage[] = u"The batch task did not succeed.";
 // nothing: such a unit walks its folder and sends no file.
 std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
                                               const LBatchValidation& validation,
-                                              LSchematronSettings& schematron, LXMLCatalog* catalog) {
+                                              LSchematronSettings& schematron,
+                                              LXMLCatalog* catalog) {
   std::unique_ptr<LValidatorBase> validator;
   switch (unit.validatorKind) {
     case kValidatorSaxon:
@@ -60,9 +61,8 @@ std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
       break;
     case kValidatorSchematron: {
       LTaskEngine* engine = validation.GetTaskEngine();
-      auto schematronEngine =
-          std::make_unique<LSchematron_XSLEngine>(engine ? engine->GetXSLEngine() : nullptr,
-                                                  &schematron);
+      auto schematronEngine = std::make_unique<LSchematron_XSLEngine>(
+          engine ? engine->GetXSLEngine() : nullptr, &schematron);
       if (unit.useSchematronSettings && !unit.schematronSettings.SchemaPath.empty()) {
         schematronEngine->SetSchemaPath(unit.schematronSettings.SchemaPath, true);
         LXMLInfo info;

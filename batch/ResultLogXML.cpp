@@ -71,8 +71,7 @@ DOMElement* BuildResultElement(DOMDocument* document, const LValidateResult& fin
   result->appendChild(position);
   // The log holds the description's plain text, not its HTML.
   DOMElement* description = document->createElement(u"description");
-  AppendCDATA(document, description,
-              ReplaceNonXMLCharacters(HTMLToPlainText(finding.description)));
+  AppendCDATA(document, description, ReplaceNonXMLCharacters(HTMLToPlainText(finding.description)));
   result->appendChild(description);
   if (!finding.xpath.empty()) AppendTextChild(document, result, u"xpath", finding.xpath);
   if (!finding.jsonpointerInstance.empty())

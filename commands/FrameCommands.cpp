@@ -221,14 +221,9 @@ constexpr LMenuItemSpec kHelpItems[] = {
 };
 
 constexpr LMenuSpec kMenus[] = {
-    {u"&File", kFileItems},
-    {u"&Edit", kEditItems},
-    {u"&View", kViewItems},
-    {u"JSON", kJSONItems},
-    {u"XML", kXMLItems},
-    {u"File Explorer", kExplorerItems},
-    {u"&Tools", kToolsItems},
-    {u"&Help", kHelpItems},
+    {u"&File", kFileItems},   {u"&Edit", kEditItems}, {u"&View", kViewItems},
+    {u"JSON", kJSONItems},    {u"XML", kXMLItems},    {u"File Explorer", kExplorerItems},
+    {u"&Tools", kToolsItems}, {u"&Help", kHelpItems},
 };
 
 constexpr LToolSpec kMainTools[] = {

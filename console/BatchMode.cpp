@@ -11,11 +11,11 @@
 #include "batch/LBatchSettings.h"
 #include "batch/LBatchValidation.h"
 #include "batch/LXercesValidatorOutput.h"
-#include "dsig/LDSIGSignTask.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleTaskEngine.h"
 #include "console/JUnitValidatorOutput.h"
 #include "console/MarkdownValidatorOutput.h"
+#include "dsig/LDSIGSignTask.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SameFile.h"
@@ -62,8 +62,8 @@ std::unique_ptr<LTransformXSL_Saxon> StartXSLEngine(const LAppOptions& options,
   // A missing Java runtime does not stop the batch: the tasks that need it
   // report that the engine has no Java.
   if (LJavaVM::ResolveAndLoadRuntime(
-          options.JavaRuntimePath.empty() ? nullptr : options.JavaRuntimePath.c_str(),
-          fromUserPath, versionCheckFailed, log)) {
+          options.JavaRuntimePath.empty() ? nullptr : options.JavaRuntimePath.c_str(), fromUserPath,
+          versionCheckFailed, log)) {
     const std::u16string ownArchive =
         GetResourceFolderForProgram(programFolder) + u"Java/quorri-xsl.jar";
     LJavaVM::CreateVM(BuildJavaClassPath(options.SaxonClassPath, ownArchive), log);
@@ -82,8 +82,8 @@ std::u16string SettingsPathOf(const char16_t* argument) {
 }
 
 void NotifyFinished(const std::u16string& logPath) {
-  PrintErr(FormatText(u"The batch writing the following log document has finished:\n\n%s",
-                      logPath));
+  PrintErr(
+      FormatText(u"The batch writing the following log document has finished:\n\n%s", logPath));
   // Someone at a terminal confirms, as with a message box; a run under CI
   // or with its input redirected goes on at once.
   if (platform::StandardInputIsTerminal()) {

@@ -49,9 +49,9 @@ bool Minify(const std::u16string& input, LMemChunkBuffer& buffer, LOutputSpillFi
     // An empty file would make the minifier read nothing; it is not a JSON document.
     if (file.Size() == 0 ||
         !RemoveJSONWhitespace(u"", Utf8ToUtf16(file.PinnedPath()), &buffer, &host)) {
-      ReportFailedMinify(exitCode, file.Size() == 0
-                                       ? std::u16string(u"The file is empty.")
-                                       : FirstJSONSyntaxErrorOfFile(Utf8ToUtf16(file.PinnedPath())));
+      ReportFailedMinify(
+          exitCode, file.Size() == 0 ? std::u16string(u"The file is empty.")
+                                     : FirstJSONSyntaxErrorOfFile(Utf8ToUtf16(file.PinnedPath())));
       return false;
     }
     return true;

@@ -69,10 +69,11 @@ std::u16string OperationFailure(const LJSONNode* operation, LJSONNode* root, int
     operation->GetStringMember(u"op", op);
     operation->GetStringMember(u"path", path);
   }
-  std::u16string reason =
-      message.empty() ? std::u16string(u"It removes the whole document, which leaves no JSON "
-                                       u"text to write.")
-                      : message;
+  std::u16string reason = message.empty()
+                              ? std::u16string(
+                                    u"It removes the whole document, which leaves no JSON "
+                                    u"text to write.")
+                              : message;
   if (code == kJSONPatchTest && operation && message == u"Test operation failed.") {
     reason += u" Expected " + ShownValue(operation->FindChildByName(u"value")) + u", found " +
               ShownValue(FindJSONNodeByPointer(root, path)) + u".";
@@ -189,8 +190,8 @@ int RunJSONPatchMode(int argc, const char16_t* const* argv, int patchIndex) {
   }
   const LJSONNode* patchArray = tree->GetChildCount() == 1 ? tree->GetChild(0) : tree.get();
   if (!wellFormed || patchArray->kind != kJSONNodeKindArray) {
-    const std::u16string place = wellFormed ? std::u16string(u"The top level is no array.")
-                                            : FirstJSONSyntaxError(text);
+    const std::u16string place =
+        wellFormed ? std::u16string(u"The top level is no array.") : FirstJSONSyntaxError(text);
     PrintErr(
         u"The JSONPatch document can't be parsed successfully. Maybe the JSON is not "
         u"well-formed or there is no top-level array." +

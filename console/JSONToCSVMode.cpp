@@ -61,8 +61,10 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
   // Without columns every line would be empty: a configuration that names
   // none is no configuration of a conversion.
   if (settings.columnDefinitions.empty()) {
-    PrintErr(u"Configuration file can't be used: it defines no columns "
-             u"(\"column-definitions\" is missing or empty). " + configPath);
+    PrintErr(
+        u"Configuration file can't be used: it defines no columns "
+        u"(\"column-definitions\" is missing or empty). " +
+        configPath);
     return kExitCSVConfigNotParsed;
   }
 

@@ -9,9 +9,9 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
   out += FormatText(u"    <testcase name=\"%s\" classname=\"%s\" time=\"%.3f\"",
                     EscapeJUnitAttribute(testCase.name), EscapeJUnitAttribute(testCase.className),
                     testCase.duration);
-  if (!testCase.artifact.empty()) out += u" file=\"" + EscapeJUnitAttribute(testCase.artifact) + u"\"";
-  if (testCase.status == kLogTestPassed && testCase.findings.empty() &&
-      testCase.summary.empty()) {
+  if (!testCase.artifact.empty())
+    out += u" file=\"" + EscapeJUnitAttribute(testCase.artifact) + u"\"";
+  if (testCase.status == kLogTestPassed && testCase.findings.empty() && testCase.summary.empty()) {
     out += u" />\n";
     return;
   }
@@ -29,8 +29,7 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
     case kLogTestFailed:
       out += u"      <failure type=\"";
       out += testCase.status == kLogTestWarning ? u"warning" : u"failure";
-      out += u"\" message=\"" + summaryOr(u"Validation failed") + u"\">" + detail +
-             u"</failure>\n";
+      out += u"\" message=\"" + summaryOr(u"Validation failed") + u"\">" + detail + u"</failure>\n";
       break;
     case kLogTestPassed:
       if (!detail.empty()) out += u"      <system-out>" + detail + u"</system-out>\n";
@@ -47,12 +46,24 @@ std::u16string EscapeJUnitText(std::u16string_view text) {
   out.reserve(allowed.size());
   for (char16_t c : allowed) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\'': out += u"&apos;"; break;
-      default: out += c; break;
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\'':
+        out += u"&apos;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -64,10 +75,18 @@ std::u16string EscapeJUnitAttribute(std::u16string_view text) {
   out.reserve(escaped.size());
   for (char16_t c : escaped) {
     switch (c) {
-      case u'\n': out += u"&#10;"; break;
-      case u'\r': out += u"&#13;"; break;
-      case u'\t': out += u"&#9;"; break;
-      default: out += c; break;
+      case u'\n':
+        out += u"&#10;";
+        break;
+      case u'\r':
+        out += u"&#13;";
+        break;
+      case u'\t':
+        out += u"&#9;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
