@@ -161,7 +161,7 @@ bool LLargeFileBuffer::OpenFile(std::u16string_view path) {
   }
   // The rest of the index is built on a worker while the first lines show;
   // without a worker, here and now.
-  if (!file_.StartLineIndex(this)) file_.BuildLineIndex(this);
+  if (!file_.StartLineIndex(this, indexNoticeMilliseconds_)) file_.BuildLineIndex(this);
   segmentsShown_ = IsSegmentMode();
   ShowFirstLines();
   SetUpMode();

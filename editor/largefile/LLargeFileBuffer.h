@@ -87,6 +87,9 @@ public:
     pointer_ = pointer;
   }
   std::intptr_t Call(unsigned int message, std::uintptr_t w = 0, std::intptr_t l = 0) const;
+  // How often the indexing worker of the next OpenFile tells of new records
+  // (LineIndexAdvanced); the window keeps the default.
+  void SetIndexNoticeInterval(int milliseconds) { indexNoticeMilliseconds_ = milliseconds; }
 
   // Opens a file and shows its first buffer. On failure the reason is shown
   // ("An error occured on opening the file!") and the result is false.
@@ -193,6 +196,7 @@ private:
   std::intptr_t pointer_ = 0;
   LLargeTextFile file_;
   std::uint32_t bufferLines_;
+  int indexNoticeMilliseconds_ = 100;
   std::uint32_t firstLine_ = 0;
   int textHeight_ = 12;
   int linesPerPage_ = 20;

@@ -46,8 +46,12 @@ struct Events : LLargeFileBufferEvents {
   }
   void EditModeChanged(bool editing) override { editModes.push_back(editing); }
   void LinesLoadedFromFile() override { ++savedLoads; }
-  // On the indexing thread.
-  void LineIndexAdvanced() override { ++indexNotices.value; }
+  // On the indexing thread, which waits here while `holdIndex` is set.
+  void LineIndexAdvanced() override {
+    ++indexNotices.value;
+    while (holdIndex != nullptr && holdIndex->load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 
   std::vector<std::u16string> messages;
   std::vector<std::u16string> questions;
@@ -59,6 +63,7 @@ struct Events : LLargeFileBufferEvents {
   int stopAfter = -1;
   int savedLoads = 0;
   NoticeCount indexNotices;
+  std::atomic<bool>* holdIndex = nullptr;
 };
 
 // "line 0\n" ... "line <n-1>\n", with `mark` on the lines listed in `marked`.
@@ -98,6 +103,7 @@ protected:
                          const std::string& name = "big.json", bool wholeIndex = true) {
     path_ = Write(name, bytes);
     buffer_ = std::make_unique<LLargeFileBuffer>(events_, bufferLines);
+    buffer_->SetIndexNoticeInterval(noticeMilliseconds_);
     buffer_->SetComponent(&FakeScintilla::Direct, component_.Pointer());
     buffer_->SetPageMetrics(10, static_cast<int>(component_.linesOnScreen));
     EXPECT_TRUE(buffer_->OpenFile(path_));
@@ -126,7 +132,9 @@ protected:
   testsupport::TempFolder folder_{"tesloom-largefile"};
   FakeScintilla component_;
   Events events_;
+  std::atomic<bool> holdIndex_{false};  // outlives the buffer's worker
   std::unique_ptr<LLargeFileBuffer> buffer_;
+  int noticeMilliseconds_ = 100;
   std::u16string path_;
 };
 
@@ -528,7 +536,15 @@ TEST_F(LargeFileBuffer, AStoppedWaitForTheIndexLeavesTheViewAndTheIndexGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     events_ = Events();
+    // The worker waits at its first notice, far before the marked line, so
+    // the index is still being built whatever the machine's load.
+    holdIndex_ = true;
+    events_.holdIndex = &holdIndex_;
+    noticeMilliseconds_ = 0;
     LLargeFileBuffer& buffer = Open(bytes, 10000, "stopped.txt", false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (events_.indexNotices.value == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     events_.stopAfter = 0;  // the user stops at the first look
     bool stopped = false;
     EXPECT_FALSE(c.act(buffer, stopped));
@@ -536,6 +552,7 @@ TEST_F(LargeFileBuffer, AStoppedWaitForTheIndexLeavesTheViewAndTheIndexGoesOn) {
     EXPECT_EQ(buffer.FirstLine(), 0u) << "the first lines stay";
     EXPECT_EQ(component_.Line(0), "line 0\n");
     EXPECT_TRUE(events_.messages.empty());
+    holdIndex_ = false;
     events_.stopAfter = -1;
     FinishIndex();
     EXPECT_EQ(buffer.LineCountLabel(), u"Lines: 1.500.001");
