@@ -5,6 +5,8 @@
 #include "batch/tasks/LCallWebServiceTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "foundation/PathUtils.h"
+#include "foundation/SameFile.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "xml/java/LXSLEngine.h"
@@ -26,6 +28,45 @@ constexpr char16_t kUnknownTaskMessage[] =
     u"The batch task of type \"%s\" is not known; it did not run.";
 
 constexpr char16_t kTaskFailedMessage[] = u"The batch task did not succeed.";
+
+// Stops a walk at the file it is looking for.
+class LSameFileSearch : public LFileWalkerCallBack {
+public:
+  LSameFileSearch(const std::u16string& file, LFileWalkerFolder& walker)
+      : file_(file), walker_(walker) {}
+  bool OnFile(const std::u16string& path) override {
+    if (IsSameFile(path, file_)) {
+      found = true;
+      walker_.Stop();
+    }
+    return false;
+  }
+  bool found = false;
+
+private:
+  const std::u16string& file_;
+  LFileWalkerFolder& walker_;
+};
+
+// Why a web-service unit must not write its responses to `output`: it is a
+// file the run reads or writes. Empty when it may.
+std::u16string ProtectedOutputReason(const std::u16string& output,
+                                     const LBatchValidation& validation,
+                                     const LBatchSettings& settings) {
+  if (output.empty() || !PathExists(output)) return {};
+  if (FindSameFile(output, {validation.settingsPath}))
+    return FormatText(u"Unable to write the responses to %s: it is the batch settings file.",
+                      output);
+  if (FindSameFile(output, {settings.GetLogPath()}))
+    return FormatText(u"Unable to write the responses to %s: it is the batch log file.", output);
+  if (const LBatchUnit* unit = FindUnitReadingFile(settings, output)) {
+    const LBatchFolderSettings* folder = unit->GetFolderSettings();
+    return FormatText(u"Unable to write the responses to %s: it is an input file of the batch "
+                      u"at %s.",
+                      output, folder ? folder->path : std::u16string());
+  }
+  return {};
+}
 
 // The validator of a validation unit's kind, initialised for the batch;
 // null for the kinds that have none. RelaxNG has its entry, which checks
@@ -86,6 +127,23 @@ std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
 }
 
 }  // namespace
+
+const LBatchUnit* FindUnitReadingFile(const LBatchSettings& settings, const std::u16string& file) {
+  if (file.empty() || !PathExists(file)) return nullptr;
+  for (const auto& unit : settings.GetBatchUnits()) {
+    const LBatchFolderSettings* folder = unit ? unit->GetFolderSettings() : nullptr;
+    if (!folder || (unit->GetKindMask() & kBatchUnitKindWebService)) continue;
+    LFileWalkerFolder walker;
+    walker.SetFolder(folder->path.c_str());
+    walker.SetIncludeSubfolders(folder->includeSubfolders);
+    walker.SetExtensions(unit->GetFileExtensions());
+    LSameFileSearch search(file, walker);
+    walker.SetCallBack(&search);
+    walker.Walk();
+    if (search.found) return unit.get();
+  }
+  return nullptr;
+}
 
 bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
                   LValidatorOutputBase* output, const LSchematronSettings& schematronOptions,
@@ -170,8 +228,9 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
       if (LCallWebServiceTask* task = serviceUnit ? serviceUnit->GetWebServiceTask() : nullptr) {
         task->SetOverwrite(serviceUnit->overwrite);
         started = true;
-        walked = task->Run();
-        if (!walked) failure = task->GetMessage();
+        failure = ProtectedOutputReason(task->GetOutputPath(), validation, settings);
+        walked = failure.empty() && task->Run();
+        if (!walked && failure.empty()) failure = task->GetMessage();
       }
     } else if (mask & kBatchUnitKindTestSuite) {
       if (auto* suiteUnit = dynamic_cast<LJSONSchemaTestSuiteBatchUnit*>(unitOwner.get())) {

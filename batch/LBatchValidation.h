@@ -37,6 +37,9 @@ public:
   std::u16string xsvFolder;        // the XSV validator's program folder
   std::u16string workingFolder;    // the XSV validator's log folder
   std::u16string settingsFolder;   // kept for the caller; the run does not read it
+  // The settings file the run was read from (empty when none): no unit
+  // writes into it.
+  std::u16string settingsPath;
   std::u16string message;          // why the last run returned false
   // The running program's document loader (lent, may be null): test-suite
   // units read from a settings file carry none and use this one.
@@ -48,6 +51,11 @@ private:
 
 // The message of a unit that cannot run, with the folder it was to walk.
 inline constexpr char16_t kUnableToStartBatch[] = u"Unable to start batch at %s";
+
+// The first unit of `settings` whose walk would hand `file` to its run (by
+// file identity: also through links and other spellings), or null. A unit
+// that walks nothing (a web-service unit) reads no such file.
+const LBatchUnit* FindUnitReadingFile(const LBatchSettings& settings, const std::u16string& file);
 
 // Runs every unit of `settings`, then its task. True unless there is no
 // sink, the settings' task failed, or the settings named a task type that no

@@ -14,6 +14,7 @@
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleTaskEngine.h"
 #include "console/JUnitValidatorOutput.h"
+#include "console/LogReport.h"
 #include "console/MarkdownValidatorOutput.h"
 #include "dsig/LDSIGSignTask.h"
 #include "foundation/LAppOptions.h"
@@ -236,6 +237,12 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
                         logPath));
     return kExitBatchLogNotWritten;
   }
+  if (const LBatchUnit* unit = FindUnitReadingFile(settings, logPath)) {
+    PrintErr(FormatText(u"Error: Unable to write log file to %s: it is an input file of the "
+                        u"batch unit \"%s\".\n",
+                        logPath, GetBatchUnitTitle(unit)));
+    return kExitBatchLogNotWritten;
+  }
   // The run writes the growing log too: into the same file.
   settings.SetLogPath(logPath);
 
@@ -270,6 +277,7 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   {
     LBatchValidation validation(&taskEngine);
     validation.settingsFolder = GetAppDataFolder(u"Quorrimark");
+    validation.settingsPath = settingsPath;
     validation.xsvFolder = options.XSVFolder;
     if (!RunBatchUnit(validation, settings, output.get(), options.Schematron, &catalog)) {
       PrintErr(u"Error: The batch run returned a general error:\n" + validation.message + u"\n");

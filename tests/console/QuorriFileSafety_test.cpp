@@ -129,10 +129,20 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
     const char* kept;  // the input that must stay
     int status;
     const char* says;
+    const char* saidIn = nullptr;  // the file that says it; standard error when null
   } cases[] = {
       {"batch log is the settings file", {"b.xml"}, "b.xml", 9, "it is the batch settings file"},
       {"batch log is a link to the settings file", {"l.xml"}, "l.xml", 9,
        "it is the batch settings file"},
+      {"batch log is an input file of a unit", {"in.xml"}, "docs/a.xml", 9,
+       "it is an input file of the batch unit \"Well-Formed Check of docs\""},
+      {"batch log is an input file below a unit's folder", {"below.xml"}, "docs/a.xml", 9,
+       "it is an input file of the batch unit"},
+      {"web-service output is the settings file", {"ws.xml"}, "ws.xml", 0,
+       "Unable to write the responses to ws.xml: it is the batch settings file.", "ws-log.xml"},
+      {"web-service output is an input file", {"ws-in.xml"}, "docs/a.xml", 0,
+       "Unable to write the responses to docs/a.xml: it is an input file of the batch at docs.",
+       "ws-log.xml"},
       {"expert report is the verified document",
        {"-dsigverify", "-expert", "v.xml", "v.xml"}, "v.xml", 5, "is the document v.xml"},
       {"expert report is another document of the run",
@@ -160,10 +170,36 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
     WriteWholeFile(dir / "w.dsig-diagnostics.xml", "<doc/>");
     WriteWholeFile(dir / "c.json", "{\"column-definitions\": [\"/a\"]}");
     WriteWholeFile(dir / "d.json", "[{\"a\": 1}]");
+    fs::create_directory(dir / "docs");
+    WriteWholeFile(dir / "docs/a.xml", "<a/>");
+    const std::string wellFormed =
+        "<batch_unit type='well_formed_check'><folder_settings folder='FOLDER' subfolders='true'/>"
+        "<file_extensions><extension>xml</extension></file_extensions></batch_unit>";
+    const auto unitOver = [&](const char* folder) {
+      std::string unit = wellFormed;
+      return unit.replace(unit.find("FOLDER"), 6, folder);
+    };
+    const std::string webService =
+        "<batch_unit type='call-web-service'><parameters verb='GET' output-path='OUT'>"
+        "<urls/></parameters></batch_unit>";
+    const auto batchOf = [](const std::string& log, const std::string& units) {
+      return "<batch_settings><batch_units><log_document path='" + log + "'/>" + units +
+             "</batch_units></batch_settings>";
+    };
+    WriteWholeFile(dir / "in.xml", batchOf("docs/a.xml", unitOver("docs")));
+    WriteWholeFile(dir / "below.xml", batchOf("docs/a.xml", unitOver(".")));
+    std::string service = webService;
+    WriteWholeFile(dir / "ws.xml",
+                   batchOf("ws-log.xml", service.replace(service.find("OUT"), 3, "ws.xml")));
+    service = webService;
+    WriteWholeFile(dir / "ws-in.xml",
+                   batchOf("ws-log.xml", unitOver("docs") +
+                                             service.replace(service.find("OUT"), 3, "docs/a.xml")));
     const std::string before = ReadWholeFile(dir / c.kept);
     const QuorriResult r = RunQuorri(c.arguments, dir.path());
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    const std::string said = c.saidIn ? ReadWholeFile(dir / c.saidIn) : r.err;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
     EXPECT_EQ(ReadWholeFile(dir / c.kept), before);
   }
 }
