@@ -26,6 +26,7 @@
 #include "dsig/ReferenceDiagnostics.h"
 #include "dsig/SignatureKeys.h"
 #include "dsig/SignaturePlacement.h"
+#include "dsig/SignatureSigning.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -320,6 +321,8 @@ bool LDSIGSignTask::Run() {
     std::u16string cryptoError;
     try {
       add(kValidateResultMessage, u"Signing key: acquired OpenSSL/HMAC signing key.");
+      // The signature owns the key from here on.
+      const XSECCryptoKey& signingKey = *key;
       signature->setSigningKey(key.release());
       if (addKeyInfo) {
         std::u16string text = u"KeyInfo output: enabled.";
@@ -350,7 +353,7 @@ bool LDSIGSignTask::Run() {
       } else {
         add(kValidateResultMessage, u"KeyInfo output: disabled.");
       }
-      signature->sign();
+      SignSignature(*signature, signatureElement, signingKey);
       documentSigned = true;
       add(kValidateResultMessage, u"Signature creation: signing operation completed.");
     } catch (const XSECCryptoException& error) {

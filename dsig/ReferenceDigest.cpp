@@ -121,17 +121,21 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
   if (!uriAttribute) return false;
   const std::u16string_view uri = Text(uriAttribute->getValue());
   const DOMDocument* document = reference->getOwnerDocument();
-  if (uri.empty()) {
+  // A same-document URI without an XPointer gives the node set without
+  // comments, whatever the canonicalization after it keeps. The XPointer of
+  // the root keeps them, but the library's enveloped-signature transform and
+  // its conversion of a node set to octets drop them again; after a
+  // canonicalization with comments the library's octets are its own.
+  plan.options = LCanonicalOptions();
+  plan.excluded = nullptr;
+  const bool rootPointer = uri == u"#xpointer(/)";
+  if (uri.empty() || rootPointer) {
     plan.apex = document;
   } else if (uri[0] == u'#' && uri.find(u'(') == std::u16string_view::npos) {
     plan.apex = FindOnlyElementWithId(document, uri.substr(1));
   }
   if (!plan.apex) return false;
 
-  // A same-document URI without an XPointer gives the node set without
-  // comments, whatever the canonicalization after it keeps.
-  plan.options = LCanonicalOptions();
-  plan.excluded = nullptr;
   const DOMElement* transforms = FirstSignatureChild(reference, u"Transforms");
   const DOMElement* transform = FirstSignatureChild(transforms, u"Transform");
   if (transform && Text(transform->getAttribute(u"Algorithm")) == u"http://www.w3.org/2000/09/xmldsig#enveloped-signature") {
@@ -151,6 +155,7 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
                algorithm != u"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments") {
       return false;
     }
+    if (rootPointer && algorithm.ends_with(u"#WithComments")) return false;
     if (NextSignatureElement(transform->getNextElementSibling(), u"Transform")) return false;
   }
 

@@ -2,11 +2,11 @@
 // Digests of same-document References computed by this system instead of the
 // signature library, whose enveloped-signature transform makes a list of
 // every node of the document and looks each one up in it. Handled are the
-// References most signatures carry: URI "" with an optional
-// enveloped-signature transform, or "#id" without it, then an optional
-// Canonical XML 1.0 or Exclusive Canonical XML 1.0 and a SHA-1 or SHA-2
-// digest. The octets are
-// those the library digests; every other Reference is left to the library.
+// References most signatures carry: URI "" or "#xpointer(/)" with an
+// optional enveloped-signature transform, or "#id" without it, then an
+// optional Canonical XML 1.0 or Exclusive Canonical XML 1.0 and a SHA-1 or
+// SHA-2 digest. The octets are those the library digests; every other
+// Reference is left to the library.
 
 #include <string>
 #include <vector>

@@ -113,6 +113,10 @@ const Config kConfigs[] = {
     {"whole, enveloped, exclusive", u"", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, nullptr},
     {"whole, enveloped, exclusive with prefixes", u"", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC,
      u"a #default"},
+    {"root, enveloped", u"#xpointer(/)", true, nullptr, nullptr},
+    {"root, enveloped, c14n", u"#xpointer(/)", true, DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr},
+    {"root, enveloped, exclusive", u"#xpointer(/)", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, nullptr},
+    {"root with the signature", u"#xpointer(/)", false, nullptr, nullptr},
     {"id", u"#t", false, nullptr, nullptr},
     {"id, c14n", u"#t", false, DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr},
     {"id, exclusive with comments", u"#t", false, DSIGConstants::s_unicodeStrURIEXC_C14N_COM, nullptr},
@@ -197,8 +201,14 @@ TEST(CanonicalizerTest, LeavesToTheLibraryWhatItDoesNotRead) {
                        "</ds:Reference>", true},
       {"no URI", "<ds:Reference><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
        false},
-      {"xpointer", "<ds:Reference URI='#xpointer(/)'><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/>"
-                   "</ds:Reference>", false},
+      {"root xpointer", "<ds:Reference URI='#xpointer(/)'><ds:DigestMethod "
+                        "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", true},
+      {"root xpointer, c14n with comments",
+       "<ds:Reference URI='#xpointer(/)'><ds:Transforms><ds:Transform "
+       "Algorithm='http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments'/></ds:Transforms><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
+      {"id xpointer", "<ds:Reference URI=\"#xpointer(id('t'))\"><ds:DigestMethod "
+                      "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
       {"two elements with the id", "<ds:Reference URI='#d'><ds:DigestMethod "
                                    "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
       {"enveloped id", "<ds:Reference URI='#t'><ds:Transforms><ds:Transform "

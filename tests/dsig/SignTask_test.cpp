@@ -12,6 +12,10 @@
 #include <regex>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xsec/dsig/DSIGReference.hpp>
+#include <xsec/dsig/DSIGReferenceList.hpp>
+#include <xsec/dsig/DSIGSignature.hpp>
+#include <xsec/framework/XSECProvider.hpp>
 
 #include "dsig/LDSIGSignTask.h"
 #include "foundation/StringConvert.h"
@@ -263,6 +267,58 @@ TEST_F(SignTaskTest, PasswordSignatureWithDefaultsVerifiesWithXmlsec) {
   EXPECT_NE(xml.find("</ds:Signature></order>"), std::string::npos) << xml;
   std::string said;
   EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile()}, &said)) << said;
+}
+
+// The whole-document digests are computed by this system's own walk: the
+// library recomputes each one its way, and xmlsec1 checks the signature, on a
+// document with comments, processing instructions, namespaces, references and
+// CDATA, for each digest, canonicalization and configured transform.
+TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- before -->\n<order xmlns=\"urn:orders\" xmlns:p=\"urn:price\"><?keep this?>"
+      "<item Id=\"i1\" p:each=\"0.5\">apples &amp; pears &#233;</item><!-- in --><p:total>\t1.50 </p:total>"
+      "<![CDATA[<raw> & ]]></order>\n<!-- after -->\n";
+  struct Case {
+    const char* name;
+    std::u16string_view digest;
+    std::u16string_view canonicalization;
+    LDSIGSignTransformList transforms;
+  };
+  const Case cases[] = {
+      {"sha1", kURIDigestSHA1, kURIC14NWithComments, {}},
+      {"sha512 (a line break in its Base64)", kURIDigestSHA512, kURIC14N, {}},
+      {"c14n", kURIDigestSHA256, kURIExcC14N, {{kTransformC14N, u""}}},
+      {"exclusive", kURIDigestSHA256, kURIC14NWithComments, {{kTransformExcC14N, u""}}},
+      {"c14n with comments", kURIDigestSHA256, kURIC14NWithComments, {{kTransformC14NWithComments, u""}}},
+      {"c14n 1.1", kURIDigestSHA384, kURIExcC14NWithComments, {{kTransformC14N11, u""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = PasswordTask(Input("whole.xml", document));
+    task->digestMethod = c.digest;
+    task->canonicalizationMethod = c.canonicalization;
+    task->transforms = c.transforms;
+    std::filesystem::remove(folder_ / "whole-signed.xml");
+    ASSERT_TRUE(task->Run()) << Narrow(task->GetMessage()) << Findings(task->GetResults());
+    const std::string output = (folder_ / "whole-signed.xml").string();
+
+    std::u16string error;
+    LDOMDocumentPtr parsed = ParseXMLFileToDOM(Utf8ToUtf16(output), error);
+    ASSERT_TRUE(parsed) << Narrow(error);
+    xercesc::DOMNode* element = parsed->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")->item(0);
+    ASSERT_TRUE(element);
+    XSECProvider provider;
+    DSIGSignature* signature = provider.newSignatureFromDOM(parsed.get(), element);
+    signature->load();
+    const DSIGReferenceList* references = signature->getReferenceList();
+    ASSERT_EQ(references->getSize(), 1u);
+    EXPECT_TRUE(references->item(0)->checkHash());
+    provider.releaseSignature(signature);
+
+    std::string said;
+    EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile()}, &said)) << said;
+  }
 }
 
 TEST_F(SignTaskTest, EnvelopingObjectIdsAndTheirFormats) {
