@@ -13,9 +13,9 @@
 #include "json/JSONEventParser.h"
 #include "json/JSONInterfaceImpl.h"
 #include "json/JSONNode.h"
+#include "json/JSONNodeLayout.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
-#include "json/SerializeJSONNode.h"
 
 std::u16string ConvertedFileName(std::u16string_view input, std::u16string_view extension) {
   return RemoveFileExtension(input) + std::u16string(extension);
@@ -89,6 +89,9 @@ bool ApplyJSONPatchToText(const LJSONNode& operations, std::u16string_view text,
                   u"The JSON data file can't be parsed. Maybe the JSON is not well-formed.");
     return false;
   }
+  // Only what the operations change is written anew.
+  LJSONTextLayout layout;
+  RecordJSONTreeLayout(layout, text, root.node, indentUnit);
   for (std::size_t i = 0; i < operations.GetChildCount(); ++i) {
     int code = kJSONPatchNone;
     std::u16string message;
@@ -114,7 +117,7 @@ bool ApplyJSONPatchToText(const LJSONNode& operations, std::u16string_view text,
     return false;
   }
   std::u16string out;
-  if (root.node) SerializeJSONNode(root.node, out, 0, indentUnit);
+  WriteJSONTreeText(root.node, layout, indentUnit, out);
   patched = std::move(out);
   return true;
 }

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "json/JSONNode.h"
+#include "json/JSONNodeLayout.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
-#include "json/SerializeJSONNode.h"
 
 bool IsFixForContentVersion(long long fixRunNumber, unsigned long long contentVersion) {
   return fixRunNumber < 1 || static_cast<unsigned long long>(fixRunNumber) == contentVersion;
@@ -22,6 +22,10 @@ LFixApplication ApplyValidationFixToText(std::u16string_view text,
     return result;
   }
   result.parsed = true;
+  // Where every node stands in the text, so that only what the operations
+  // change is written anew.
+  LJSONTextLayout layout;
+  RecordJSONTreeLayout(layout, text, tree.get(), indentUnit);
   bool allApplied = true;
   std::u16string lastError;
   LJSONNode* root = tree.get();
@@ -55,7 +59,7 @@ LFixApplication ApplyValidationFixToText(std::u16string_view text,
     if (!lastError.empty()) result.message += u"\n" + lastError;
     return result;
   }
-  if (patched) SerializeJSONNode(patched.get(), result.text, 0, indentUnit);
+  WriteJSONTreeText(patched.get(), layout, indentUnit, result.text);
   result.applied = true;
   return result;
 }

@@ -6,7 +6,7 @@
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
-#include "json/SerializeJSONNode.h"
+#include "json/JSONNodeLayout.h"
 
 namespace {
 
@@ -62,6 +62,9 @@ bool LJSONPatchSession::ApplyStep(const LJSONPatchSessionPane* pane,
         u"previewing or applying JSONPatch operations.";
     return false;
   }
+  // Only what the operation changes is written anew.
+  LJSONTextLayout layout;
+  RecordJSONTreeLayout(layout, text, root.node, indentUnit_);
   int code = kJSONPatchNone;
   std::u16string message;
   if (!ApplyJSONPatch(operations->GetChild(static_cast<std::size_t>(index)), root.node, code,
@@ -69,7 +72,7 @@ bool LJSONPatchSession::ApplyStep(const LJSONPatchSessionPane* pane,
     error = FormatText(u"Unable to apply patch with index %d.\n%s", index, message);
     return false;
   }
-  if (root.node) SerializeJSONNode(root.node, newText, 0, indentUnit_);
+  WriteJSONTreeText(root.node, layout, indentUnit_, newText);
   return true;
 }
 

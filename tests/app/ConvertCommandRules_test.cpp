@@ -101,11 +101,11 @@ TEST(ConvertCommandRules, PatchIsAppliedWholeOrNotAtAll) {
             0u)
       << Utf16ToUtf8(FirstFinding(results));
 
-  // An empty patch re-serialises the target with the given indentation.
+  // An empty patch leaves the target's text as it is.
   const LParsedJSONPatch empty = ParseJSONPatchText(u"[]");
   LValidateResults none;
   ASSERT_TRUE(ApplyJSONPatchToText(*empty.operations, u"{\"a\":[1,2]}", u"\t", patched, none));
-  EXPECT_EQ(Utf16ToUtf8(patched), "{\n\t\"a\": [\n\t\t1,\n\t\t2\n\t]\n}");
+  EXPECT_EQ(Utf16ToUtf8(patched), "{\"a\":[1,2]}");
   EXPECT_EQ(none.GetCount(), 0u);
 
   // An empty target is an empty document the operations fill.

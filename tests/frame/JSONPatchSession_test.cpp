@@ -118,9 +118,10 @@ protected:
   std::vector<LMessageIcon> icons_;
 };
 
-constexpr char kAfterOne[] = "{\n \"a\": 1,\n \"b\": 2\n}";
-constexpr char kAfterTwo[] = "{\n \"a\": 10,\n \"b\": 2\n}";
-constexpr char kAfterThree[] = "{\n \"a\": 10,\n \"b\": 2,\n \"c\": [\n  3\n ]\n}";
+// Each step changes only what its operation changes, in the text's style.
+constexpr char kAfterOne[] = "{\"a\": 1, \"b\": 2}";
+constexpr char kAfterTwo[] = "{\"a\": 10, \"b\": 2}";
+constexpr char kAfterThree[] = "{\"a\": 10, \"b\": 2, \"c\": [3]}";
 
 TEST_F(JSONPatchSession, StepsForwardAndBackThroughTheUndoOfTheDocument) {
   ASSERT_TRUE(session_.StepNext(&pane_, &doc_));

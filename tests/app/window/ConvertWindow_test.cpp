@@ -326,7 +326,8 @@ TEST_F(ConvertWindow, DocumentConversionsOpenNewDocumentsAndPatchRewritesTheText
   ASSERT_TRUE(PumpUntil([&] { return third.seen; }, 10));
   ASSERT_EQ(applied.entries.size(), 1u);
   EXPECT_TRUE(applied.entries[0].done);
-  EXPECT_NE(TextOf(*source).find("\"b\": 2"), std::string::npos) << TextOf(*source);
+  // The compact text stays compact: only the new member is added.
+  EXPECT_EQ(TextOf(*source), R"({"a":[1,"x;y"],"b":2})");
   EXPECT_TRUE(source->IsModified(false));
 }
 

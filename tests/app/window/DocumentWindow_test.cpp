@@ -401,7 +401,8 @@ TEST_F(DocumentWindow, ApplyOnAFixChangesTheTextInOneUndoStepAndValidatesAgain) 
   mouse.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return Text(*document).find("extra") == std::string::npos; }, 10))
       << Text(*document);
-  EXPECT_EQ(Text(*document), "{\n\t\"name\": \"Ada\"\n}");
+  // Only the removed member's text goes; the rest keeps its bytes.
+  EXPECT_EQ(Text(*document), "{\n  \"name\": \"Ada\"\n}\n");
   EXPECT_TRUE(document->IsModified(false));
   // Validated again: no error is left.
   ASSERT_TRUE(PumpUntil([&] { return RowWith(1, "Error") < 0 && Grid().GetRowCount() > 0; }, 20));

@@ -307,19 +307,19 @@ TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
   Pump();
   ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
                          [&] { return pane->StepPosition() == 1; }));
-  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  EXPECT_EQ(Text(document), "{\"a\": 1, \"b\": 2}");
   EXPECT_EQ(Statuses(*pane), "applied|next");
   EXPECT_FALSE(pane->PathEdit()->IsEnabled());  // the list is locked while stepping
   ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
                          [&] { return pane->StepPosition() == 2; }));
-  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2,\n\t\"c\": 10\n}");
+  EXPECT_EQ(Text(document), "{\"a\": 1, \"b\": 2, \"c\": 10}");
   EXPECT_EQ(Statuses(*pane), "applied|applied");
   EXPECT_FALSE(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext)->IsEnabled());
   windowtest::SaveScreenshot("json-patch-stepped");
 
   ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepBack),
                          [&] { return pane->StepPosition() == 1; }));
-  EXPECT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  EXPECT_EQ(Text(document), "{\"a\": 1, \"b\": 2}");
   EXPECT_EQ(Statuses(*pane), "applied|next");
   ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdReset),
                          [&] { return !pane->IsSessionActive(); }));
@@ -331,7 +331,7 @@ TEST_F(ToolPanesWindow, APatchIsSteppedThroughTheDocumentAndUndone) {
   // An undo in the editor ends the session at the next step.
   ASSERT_TRUE(ClickUntil(pane->CommandButton(LQuorriJSONPatchPane::kCmdStepNext),
                          [&] { return pane->StepPosition() == 1; }));
-  ASSERT_EQ(Text(document), "{\n\t\"a\": 1,\n\t\"b\": 2\n}");
+  ASSERT_EQ(Text(document), "{\"a\": 1, \"b\": 2}");
   app_->EditorWindow()->ActivateDocument(document, true);
   Pump();
   keys.Char('z', wxMOD_CONTROL);
