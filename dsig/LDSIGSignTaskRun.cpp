@@ -4,11 +4,13 @@
 
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/dom/DOMLSOutput.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xsec/dsig/DSIGObject.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
@@ -31,7 +33,6 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
-#include "foundation/XMLFormatTargets.h"
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/DOMPositions.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
@@ -86,14 +87,22 @@ bool FileExists(const std::u16string& path) {
   return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0;
 }
 
-std::string BufferBytes(const LMemChunkBuffer& buffer) {
-  std::string bytes;
-  bytes.reserve(buffer.GetTotalSize());
-  for (const auto& chunk : buffer.GetChunks()) {
-    if (chunk && chunk->data) bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->used);
+// Hands the serializer's bytes to the output file as they come; after the
+// first failed write the rest is dropped and the failure is kept.
+class ReplacementFileTarget : public XMLFormatTarget {
+public:
+  explicit ReplacementFileTarget(platform::ReplacementFile& file) : file_(file) {}
+  void writeChars(const XMLByte* const bytes, const XMLSize_t count, XMLFormatter* const) override {
+    if (!failed_ && count > 0 && !file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count)))
+      failed_ = true;
   }
-  return bytes;
-}
+  void flush() override {}
+  bool Failed() const { return failed_; }
+
+private:
+  platform::ReplacementFile& file_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -137,7 +146,6 @@ bool LDSIGSignTask::Run() {
   LDOMDocumentPtr parsed;
   XSECProvider provider;
   std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
-  LStringXMLFormatTarget memoryTarget;
 
   auto run = [&]() -> bool {
     // 2. to 5. The document.
@@ -371,7 +379,45 @@ bool LDSIGSignTask::Run() {
       return false;
     }
 
-    // 22. The output.
+    // 22. The output: to the lent target, else streamed into the output
+    // file, which replaces the old one only once it is complete.
+    if (!outputTarget) {
+      if (outputPath.empty()) {
+        outputPath = DeriveSignedOutputPath(inputPath, outputPostfix);
+        const bool asks = interactive && callbacks;
+        if (outputNaming == kOutputNamingAsk && asks) {
+          std::u16string chosen;
+          if (!callbacks->ChooseOutputPath(outputPath, chosen)) {
+            cancelled = true;
+            add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+            return false;
+          }
+          outputPath = chosen;
+        } else if (outputNaming == kOutputNamingDerive && asks && FileExists(outputPath) &&
+                   !callbacks->ConfirmOverwrite(outputPath)) {
+          cancelled = true;
+          add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+          return false;
+        }
+      }
+      std::u16string folder;
+      SplitPathFileAndFolder(outputPath, folder);
+      if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
+        message = u"Error on creating output folder " + folder;
+        add(kValidateResultError, EscapeHTMLText(message));
+        return false;
+      }
+    }
+    platform::ReplacementFile file;
+    auto writeFailed = [&](std::string reason) {
+      file.Discard();
+      message = FormatText(u"Unable to write the signed XML to the output %s.", outputPath);
+      add(kValidateResultError, EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
+      return false;
+    };
+    if (!outputTarget && !file.Open(Utf16ToUtf8(outputPath))) return writeFailed(file.ErrorText());
+    ReplacementFileTarget fileTarget(file);
+
     DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
     LDOMLSSerializerImpl serializer;
     if (serializer.canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false)) {
@@ -385,8 +431,11 @@ bool LDSIGSignTask::Run() {
     std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
                                                                 [](DOMLSOutput* o) { o->release(); });
     output->setEncoding(document->getXmlEncoding());
-    output->setByteStream(outputTarget ? outputTarget : &memoryTarget);
-    if (!serializer.write(document, output.get())) {
+    output->setByteStream(outputTarget ? outputTarget : &fileTarget);
+    const bool serialized = serializer.write(document, output.get());
+    if (fileTarget.Failed()) return writeFailed(file.ErrorText());
+    if (!serialized) {
+      file.Discard();
       add(kValidateResultError, u"Output serialization failed.");
       return false;
     }
@@ -395,38 +444,7 @@ bool LDSIGSignTask::Run() {
       add(kValidateResultMessage, u"Output target: signed XML was written to the provided in-memory target.");
       return true;
     }
-
-    if (outputPath.empty()) {
-      outputPath = DeriveSignedOutputPath(inputPath, outputPostfix);
-      const bool asks = interactive && callbacks;
-      if (outputNaming == kOutputNamingAsk && asks) {
-        std::u16string chosen;
-        if (!callbacks->ChooseOutputPath(outputPath, chosen)) {
-          cancelled = true;
-          add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
-          return false;
-        }
-        outputPath = chosen;
-      } else if (outputNaming == kOutputNamingDerive && asks && FileExists(outputPath) &&
-                 !callbacks->ConfirmOverwrite(outputPath)) {
-        cancelled = true;
-        add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
-        return false;
-      }
-    }
-    std::u16string folder;
-    SplitPathFileAndFolder(outputPath, folder);
-    if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
-      message = u"Error on creating output folder " + folder;
-      add(kValidateResultError, EscapeHTMLText(message));
-      return false;
-    }
-    std::string reason;
-    if (!platform::ReplaceFileContent(Utf16ToUtf8(outputPath), BufferBytes(memoryTarget.GetBuffer()), reason)) {
-      message = FormatText(u"Unable to write the signed XML to the output %s.", outputPath);
-      add(kValidateResultError, EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
-      return false;
-    }
+    if (!file.Commit()) return writeFailed(file.ErrorText());
     add(kValidateResultMessage, FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(outputPath)));
     return true;
   };
