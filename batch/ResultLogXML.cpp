@@ -241,6 +241,7 @@ bool WriteResultLogText(std::span<const LValidateResults* const> sets,
   nested.registerTranscoder = false;
   nested.installNetAccessor = false;
   nested.makeCatalog = false;
+  nested.startSignatureLibrary = false;
   LXMLLibraryScope library;
   if (!library.Initialize(nested)) return false;
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");

@@ -1,9 +1,6 @@
 #include "console/ConsoleStartup.h"
 
 #include <string>
-#include <xercesc/util/XMLException.hpp>
-#include <xsec/framework/XSECException.hpp>
-#include <xsec/utils/XSECPlatformUtils.hpp>
 
 #include "console/ConsoleOutput.h"
 #include "foundation/PathUtils.h"
@@ -40,18 +37,8 @@ void LConsoleLibraries::Initialize() {
   options.settingsFolder = GetAppDataFolder(u"Quorrimark");
   // Without the library a mode that needs the XML parser reports its own failure.
   xml_.Initialize(options);
-  try {
-    XSECPlatformUtils::Initialise();
-    signaturesStarted_ = true;
-  } catch (const xercesc::XMLException&) {
-  } catch (const XSECException&) {
-  }
 }
 
 void LConsoleLibraries::Terminate() {
-  if (signaturesStarted_) {
-    XSECPlatformUtils::Terminate();
-    signaturesStarted_ = false;
-  }
   xml_.Terminate();
 }

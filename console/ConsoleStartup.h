@@ -1,7 +1,7 @@
 #pragma once
 // What the console program sets up before it runs a mode and takes down after:
-// the banner, the XML parser library (xml/XMLLibraryScope.h), the XML
-// signature library, and the report on the XML catalog.
+// the banner, the XML parser and signature libraries (xml/XMLLibraryScope.h),
+// and the report on the XML catalog.
 
 #include "xml/XMLLibraryScope.h"
 
@@ -33,5 +33,4 @@ public:
 
 private:
   LXMLLibraryScope xml_;
-  bool signaturesStarted_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xsec/framework/XSECException.hpp>
+#include <xsec/utils/XSECPlatformUtils.hpp>
 
 #include "platform/WinInetBinInputStream.h"
 #include "xml/XML885915Transcoder.h"
@@ -28,6 +30,16 @@ bool LXMLLibraryScope::Initialize(const LXMLLibraryOptions& options) {
     return false;
   }
   started_ = true;
+  if (options.startSignatureLibrary) {
+    // It fails only when memory runs out; the parser then still serves the
+    // work that signs nothing.
+    try {
+      XSECPlatformUtils::Initialise();
+      signatureLibraryStarted_ = true;
+    } catch (const xercesc::XMLException&) {
+    } catch (const XSECException&) {
+    }
+  }
   InstallXMLPatternStepBound();
   if (options.registerTranscoder) RegisterISO885915Transcoder();
   if (options.installNetAccessor) platform::InstallWinInetNetAccessor();
@@ -44,6 +56,10 @@ void LXMLLibraryScope::Terminate() {
   if (!started_) return;
   // The catalog holds strings of the library: it goes first.
   catalog_.reset();
+  if (signatureLibraryStarted_) {
+    XSECPlatformUtils::Terminate();
+    signatureLibraryStarted_ = false;
+  }
   xercesc::XMLPlatformUtils::Terminate();
   started_ = false;
 }

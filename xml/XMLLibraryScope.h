@@ -1,9 +1,10 @@
 #pragma once
 // The XML parser library for the time a program (or a piece of work that may
-// run without one) needs it: initialise, the ISO-8859-15 transcoder, our own
-// net accessor for http and https, the XML catalog of the settings folder, and
-// the shut-down in reverse order. The library counts its initialisations, so
-// a scope inside a program that started it already is harmless.
+// run without one) needs it: initialise, the signature library over it, the
+// ISO-8859-15 transcoder, our own net accessor for http and https, the XML
+// catalog of the settings folder, and the shut-down in reverse order. Both
+// libraries count their initialisations, so a scope inside a program that
+// started them already is harmless.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 class LXMLCatalog;
 
 struct LXMLLibraryOptions {
+  // Starts XML-Security-C (with its OpenSSL provider), which signing and
+  // verifying need. A scope nested in a running program, for work that signs
+  // nothing, leaves it out.
+  bool startSignatureLibrary = true;
   // Registers the transcoder of "ISO-8859-15". A program's scope does; a
   // scope nested in a running program leaves the registration it made.
   bool registerTranscoder = true;
@@ -43,11 +48,13 @@ public:
   bool IsStarted() const { return started_; }
   // Null without `makeCatalog` or before the library started.
   LXMLCatalog* Catalog() const { return catalog_.get(); }
-  // Frees the catalog, then ends the library. Everything else made with the
-  // library must be gone by then. Nothing happens when it did not start.
+  // Frees the catalog, then ends the signature library and the parser
+  // library. Everything else made with them must be gone by then. Nothing
+  // happens when the parser library did not start.
   void Terminate();
 
 private:
   bool started_ = false;
+  bool signatureLibraryStarted_ = false;
   std::unique_ptr<LXMLCatalog> catalog_;
 };
