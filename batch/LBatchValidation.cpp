@@ -116,9 +116,12 @@ std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
     case kValidatorRelaxNG:
       validator = std::make_unique<LRelaxNGValidator>();
       break;
-    case kValidatorJSONSchema:
-      validator = std::make_unique<LJSONValidatorBuiltIn>();
+    case kValidatorJSONSchema: {
+      auto json = std::make_unique<LJSONValidatorBuiltIn>();
+      json->checkMetaSchema = true;
+      validator = std::move(json);
       break;
+    }
     default:  // AltovaXML and unknown kinds
       return nullptr;
   }

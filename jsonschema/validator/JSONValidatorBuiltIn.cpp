@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextFile.h"
 #include "json/JSONNode.h"
@@ -9,6 +10,7 @@
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidation.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 constexpr int kDocumentSizeLimitMB = 500000000 >> 20;
 
 }  // namespace
+
+LJSONValidatorBuiltIn::LJSONValidatorBuiltIn() = default;
+LJSONValidatorBuiltIn::~LJSONValidatorBuiltIn() = default;
 
 bool LJSONValidatorBase::Initialize(LXMLCatalog*, LDocumentLoader* loader, bool) {
   documentLoader = loader;
@@ -65,6 +70,36 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
       results->AddMessage(u"Unable to resolve relative schema path. No base path is provided.");
   }
   results->schemaPath = schemaPath;
+  if (checkMetaSchema) {
+    if (schemaPath != metaCheckedPath_) {
+      metaCheckedPath_ = schemaPath;
+      metaRejection_.reset();
+      std::u16string schemaText;
+      // A schema that cannot be read is told by the load below.
+      if (LoadDocument(schemaPath, schemaText, error, false, kDocumentSizeLimitMB)) {
+        std::unique_ptr<LJSONValidatorResults> meta =
+            CheckSchemaAgainstMetaSchema(schemaText, schemaPath, error);
+        if (meta && meta->done && !meta->valid) {
+          meta->general = u"Not validated: the schema " + schemaPath +
+                          u" is not valid against its meta-schema " +
+                          MetaSchemaURIForSchemaText(schemaText);
+          metaRejection_ = std::move(meta);
+        }
+      }
+    }
+    if (metaRejection_) {
+      results->schemaDtdRef = true;
+      results->general = metaRejection_->general;
+      results->AddMessage(metaRejection_->general);
+      const std::u16string schemaName = EscapeHTMLText(schemaPath) + u": ";
+      for (const auto& finding : metaRejection_->findings) {
+        std::unique_ptr<LValidateResult> copy = finding->Clone();
+        copy->description = schemaName + copy->description;
+        results->AddFinding(std::move(copy));
+      }
+      return results;
+    }
+  }
   LJSONValidationSetup setup;
   setup.schema = LoadJSONSchemaFromLocation(schemaPath, this, setup.sets, error);
   if (!setup.schema) {

@@ -215,3 +215,49 @@ TEST_F(QuorriBatch, XSLTaskRunsInTheJavaMachine) {
     EXPECT_NE(ReadWholeFile(dir_ / "log.xml").find("good.xml"), std::string::npos) << c.stylesheet;
   }
 }
+
+// A JSONSchema unit checks its schema against the draft's meta-schema as -v
+// does: a schema it rejects validates no file, and every file says why.
+TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
+  const struct {
+    const char* name;
+    const char* schema;
+    std::vector<std::string> logHolds;
+  } cases[] = {
+      {"draft-07 by default", "{\"type\": \"object\", \"minLength\": -1}",
+       {"done=\"false\"",
+        "<general>Not validated: the schema SCHEMA is not valid against its meta-schema "
+        "http://json-schema.org/draft-07/schema#</general>",
+        "<position col=\"20\" line=\"1\"/>", "<jsonpointer_instance>#/minLength<"}},
+      {"the draft its $schema names",
+       "{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n \"properties\": [1]}",
+       {"is not valid against its meta-schema https://json-schema.org/draft/2020-12/schema<",
+        "<position col=\"2\" line=\"2\"/>", "<jsonpointer_instance>#/properties<"}},
+      {"a schema the meta-schema accepts", "{\"type\": \"object\", \"minLength\": 1}",
+       {"done=\"true\"", "valid=\"true\""}},
+  };
+  WriteWholeFile(Docs() / "other.json", "{}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path schema = dir_ / "schema.json";
+    WriteWholeFile(schema, c.schema);
+    WriteWholeFile(dir_ / "s.xml",
+                   Settings("log.xml", "<batch_unit type='validation' validator='JSONSchema' "
+                                       "external_schema='" +
+                                           schema.string() + "'><folder_settings folder='" +
+                                           Docs().string() +
+                                           "'/><file_extensions><extension>json</extension>"
+                                           "</file_extensions></batch_unit>"));
+    const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = ReadWholeFile(dir_ / "log.xml");
+    for (std::string holds : c.logHolds) {
+      if (const std::size_t at = holds.find("SCHEMA"); at != std::string::npos)
+        holds.replace(at, 6, schema.string());
+      // Both files of the folder get the same answer.
+      const std::size_t first = log.find(holds);
+      EXPECT_NE(first, std::string::npos) << holds << "\n" << log;
+      EXPECT_NE(log.find(holds, first + 1), std::string::npos) << holds << "\n" << log;
+    }
+  }
+}
