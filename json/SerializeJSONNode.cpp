@@ -54,6 +54,12 @@ private:
     for (int i = 0; i < depth; ++i) out_ += indentUnit_;
   }
 
+  static bool HasChild(const LJSONNode* node) {
+    for (const LJSONNode* child : node->children)
+      if (child) return true;
+    return false;
+  }
+
   // Writes the node's opening text; objects, arrays and documents go on the
   // stack to have their children written, the others are finished at once.
   void Enter(LJSONNode* node, int depth) {
@@ -67,6 +73,12 @@ private:
       out_ += u'"';
       out_ += node->name;
       out_ += u"\": ";
+    }
+    if ((node->kind == kJSONNodeKindObject || node->kind == kJSONNodeKindArray) &&
+        !HasChild(node)) {
+      out_ += node->kind == kJSONNodeKindObject ? u"{}" : u"[]";
+      if (noteRanges_) node->SetOutputEnd(Position());
+      return;
     }
     switch (node->kind) {
       case kJSONNodeKindObject:

@@ -9,7 +9,8 @@
 // Appends `node` and its subtree to `out`. A node's lines are indented by
 // `indentUnit` repeated `depth` times (callers pass 0); members of objects are
 // written as the quoted name, ": " and the value; objects and arrays put each
-// child on its own line, "," after all but the last. Names and string values
+// child on its own line, "," after all but the last, and an empty one is
+// written "{}" or "[]". Names and string values
 // are written as stored, which is already their escaped JSON form. With
 // `noteOutputRanges` every written node records (SetOutputStart/End) where its
 // text (indent and key included, the separator after it excluded) lies in

@@ -113,6 +113,14 @@ TEST(ConvertCommandRules, PatchIsAppliedWholeOrNotAtAll) {
       ParseJSONPatchText(u"[{\"op\":\"add\",\"path\":\"\",\"value\":{\"x\":true}}]");
   ASSERT_TRUE(ApplyJSONPatchToText(*fill.operations, u"", u" ", patched, none));
   EXPECT_EQ(Utf16ToUtf8(patched), "{\n \"x\": true\n}");
+  // Empty objects and arrays are written as "{}" and "[]".
+  const LParsedJSONPatch empties = ParseJSONPatchText(
+      u"[{\"op\":\"add\",\"path\":\"/e\",\"value\":{}},"
+      u"{\"op\":\"add\",\"path\":\"/l\",\"value\":[]}]");
+  ASSERT_TRUE(ApplyJSONPatchToText(*empties.operations, u"{}", u" ", patched, none));
+  EXPECT_EQ(Utf16ToUtf8(patched), "{\n \"e\": {},\n \"l\": []\n}");
+  ASSERT_TRUE(ApplyJSONPatchToText(*empty.operations, u"[]", u" ", patched, none));
+  EXPECT_EQ(Utf16ToUtf8(patched), "[]");
 
   // A target that is not well-formed, and one whose whole document goes.
   LValidateResults broken;

@@ -40,13 +40,13 @@ TEST(SerializeJSONNode, WritesIndentedTextWithEscapesKept) {
   };
   const Case cases[] = {
       {"two blanks", u"  ",
-       "{\n  \"a\": 1,\n  \"list\": [\n    \"x\\ny\",\n    true,\n    {\n\n    }\n  ],\n"
+       "{\n  \"a\": 1,\n  \"list\": [\n    \"x\\ny\",\n    true,\n    {}\n  ],\n"
        "  \"n\": null\n}"},
       {"tab", u"\t",
-       "{\n\t\"a\": 1,\n\t\"list\": [\n\t\t\"x\\ny\",\n\t\ttrue,\n\t\t{\n\n\t\t}\n\t],\n"
+       "{\n\t\"a\": 1,\n\t\"list\": [\n\t\t\"x\\ny\",\n\t\ttrue,\n\t\t{}\n\t],\n"
        "\t\"n\": null\n}"},
       {"no indent", u"",
-       "{\n\"a\": 1,\n\"list\": [\n\"x\\ny\",\ntrue,\n{\n\n}\n],\n\"n\": null\n}"},
+       "{\n\"a\": 1,\n\"list\": [\n\"x\\ny\",\ntrue,\n{}\n],\n\"n\": null\n}"},
   };
   for (const auto& c : cases) {
     auto doc = SampleTree();
@@ -68,10 +68,10 @@ TEST(SerializeJSONNode, RecordsEachNodesOutputOffsets) {
   EXPECT_EQ(doc->OutputEnd(), static_cast<int32_t>(out.size()));
   EXPECT_EQ(Slice(out, root), Utf16ToUtf8(out));
   EXPECT_EQ(Slice(out, root->GetChild(0)), "  \"a\": 1");
-  EXPECT_EQ(Slice(out, list), "  \"list\": [\n    \"x\\ny\",\n    true,\n    {\n\n    }\n  ]");
+  EXPECT_EQ(Slice(out, list), "  \"list\": [\n    \"x\\ny\",\n    true,\n    {}\n  ]");
   EXPECT_EQ(Slice(out, list->GetChild(0)), "    \"x\\ny\"");
   EXPECT_EQ(Slice(out, list->GetChild(1)), "    true");
-  EXPECT_EQ(Slice(out, list->GetChild(2)), "    {\n\n    }");
+  EXPECT_EQ(Slice(out, list->GetChild(2)), "    {}");
   EXPECT_EQ(Slice(out, root->GetChild(2)), "  \"n\": null");
 }
 
@@ -88,11 +88,20 @@ TEST(SerializeJSONNode, OffsetsCountFromTheStartOfAnExistingText) {
 }
 
 TEST(SerializeJSONNode, EmptyContainersAndBareValues) {
-  auto doc = CreateJSONNode(kJSONNodeKindDocument);
-  CreateJSONNodeWithValue(doc.get(), kJSONNodeKindArray, u"", nullptr, 0);
+  const struct {
+    int kind;
+    const char* expected;
+  } empties[] = {{kJSONNodeKindArray, "[]"}, {kJSONNodeKindObject, "{}"}};
   std::u16string out;
-  SerializeJSONNode(doc.get(), out, 0, u"  ");
-  EXPECT_EQ(Utf16ToUtf8(out), "[\n\n]");
+  for (const auto& empty : empties) {
+    auto doc = CreateJSONNode(kJSONNodeKindDocument);
+    LJSONNode* node = CreateJSONNodeWithValue(doc.get(), empty.kind, u"", nullptr, 0);
+    out.clear();
+    SerializeJSONNode(doc.get(), out, 0, u"  ", true);
+    EXPECT_EQ(Utf16ToUtf8(out), empty.expected);
+    EXPECT_EQ(node->OutputStart(), 0);
+    EXPECT_EQ(node->OutputEnd(), 2);
+  }
 
   auto value = CreateJSONValueNode(kJSONValueString, u"ignored");
   value->SetValueText(u"a\\\"b");
@@ -111,8 +120,9 @@ TEST(SerializeJSONNode, DeepTreesNeedNoRecursion) {
     node = CreateJSONNodeWithValue(node, kJSONNodeKindArray, u"", nullptr, 0);
   std::u16string out;
   SerializeJSONNode(doc.get(), out, 0, u"", true);
-  // Each array writes "[" LF at the start and LF "]" at the end.
-  EXPECT_EQ(out.size(), static_cast<size_t>(depth) * 4);
+  // Each array writes "[" LF at the start and LF "]" at the end, the
+  // innermost (empty) one "[]".
+  EXPECT_EQ(out.size(), static_cast<size_t>(depth) * 4 - 2);
   EXPECT_EQ(node->OutputStart(), (depth - 1) * 2);
 }
 
