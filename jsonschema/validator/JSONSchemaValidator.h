@@ -37,6 +37,7 @@ class LJSONSchemaStreamingValidation;
 class LJSONSchemaStreamingFindingsTarget;
 class LJSONSchemaValidationPathStreamEntry;
 struct LJSONSchemaStreamParseState;
+struct LJSONSchemaUnresolvedNote;
 struct LJSONSchemaStreamingResult;
 
 // Option flags of a run.
@@ -539,9 +540,13 @@ private:
   int32_t hidingScopes = 0;
   std::set<const LJSONSchemaNode*> unresolvedReported;
   // Notes the failure of a reference that leads nowhere among the extra
-  // results, once per reference, when it is made where it may be hidden.
+  // results, once per reference, when it is made where it may be hidden;
+  // into `unresolvedNotes` instead while a streaming run lends it.
   void NoteUnresolvedReference(const std::u16string& failure, const LJSONSchemaNode* schema,
                                const std::u16string& keyword, const std::u16string& pointer);
+  // A streaming run's tree walks note here: the run keeps the notes of the
+  // branches the tree walk takes.
+  std::vector<LJSONSchemaUnresolvedNote>* unresolvedNotes = nullptr;
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
   LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
   LSampleRandom* randomSource = nullptr;                    // lent

@@ -8,6 +8,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaNodeText.h"
+#include "jsonschema/validator/StreamingValidation.h"
 #include "jsonschema/validator/ValidatorMessages.h"
 
 namespace {
@@ -218,7 +219,14 @@ void LJSONSchemaValidatorDraft4::NoteUnresolvedReference(const std::u16string& f
                                                          const LJSONSchemaNode* schema,
                                                          const std::u16string& keyword,
                                                          const std::u16string& pointer) {
-  if (!unresolvedReported.insert(schema).second) return;
+  if (unresolvedReported.count(schema)) return;
+  if (unresolvedNotes) {
+    for (const LJSONSchemaUnresolvedNote& note : *unresolvedNotes)
+      if (note.schema == schema) return;
+    unresolvedNotes->push_back({failure, schema, keyword, pointer});
+    return;
+  }
+  unresolvedReported.insert(schema);
   const int32_t branches = branchScopes;
   branchScopes = 0;  // made at once, outside every branch
   ReportFinding(false, kSubSchemaMessageError, failure, nullptr, schema, nullptr, extraResults,

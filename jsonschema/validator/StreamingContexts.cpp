@@ -483,7 +483,8 @@ bool LJSONSchemaStreamingValidation::Impl::NeedsDynamicScope() {
   return dynamicScope;
 }
 
-void LJSONSchemaStreamingValidation::Impl::WalkTree(const LJSONNode* instance,
+void LJSONSchemaStreamingValidation::Impl::WalkTree(Stream& stream, const LJSONNode* instance,
+                                                    const LJSONStreamPath& path,
                                                     LJSONSchemaNode* schema, const Context* scope,
                                                     bool hidden,
                                                     LJSONSchemaSubSchemaResultList& output) {
@@ -494,12 +495,22 @@ void LJSONSchemaStreamingValidation::Impl::WalkTree(const LJSONNode* instance,
     for (auto it = outer.rbegin(); it != outer.rend(); ++it) validator.EnterOuterScope(*it, run);
   }
   validator.hidingScopes = hidden ? 1 : 0;
+  validator.unresolvedNotes = &walkNotes;
   validator.ValidateNode(instance, nullptr, schema, run, output, false);
+  validator.unresolvedNotes = nullptr;
   validator.hidingScopes = 0;
   run.activeReferences.clear();
   if (lent) validator.LeaveOuterScope();
   // The walk's evaluations name nodes of this subtree, which goes now.
   validator.evaluatedMap.clear();
+  if (walkNotes.empty()) return;
+  // The walk's pointers start at the value.
+  const std::u16string pointer = path->Pointer();
+  for (LJSONSchemaUnresolvedNote& note : walkNotes) {
+    note.pointer.insert(0, pointer);
+    Note(stream, std::move(note));
+  }
+  walkNotes.clear();
 }
 
 void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONSchemaNode* schema,
@@ -517,7 +528,7 @@ void LJSONSchemaStreamingValidation::Impl::ValidateScalar(Stream& stream, LJSONS
   node->valueText = value.text;
   LJSONSchemaSubSchemaResultList local;
   run.longStringCodePoints = value.longStringCodePoints;
-  WalkTree(node.get(), schema, scope, stream.hides, local);
+  WalkTree(stream, node.get(), value.path, schema, scope, stream.hides, local);
   run.longStringCodePoints = -1;
   if (local.empty()) return;
   const std::u16string pointer = value.path->Pointer();
@@ -545,7 +556,25 @@ void LJSONSchemaStreamingValidation::Impl::ReportUnresolved(Stream& stream, cons
                                                             const std::u16string& keyword) {
   const std::u16string pointer = x.path->Pointer();
   Report(stream, failure, x.schema, pointer, keyword);
-  if (x.hidden) validator.NoteUnresolvedReference(failure, x.schema, keyword, pointer);
+  if (x.hidden) Note(stream, {failure, x.schema, keyword, pointer});
+}
+
+void LJSONSchemaStreamingValidation::Impl::Note(Stream& stream, LJSONSchemaUnresolvedNote note) {
+  if (&stream == &root) {
+    validator.NoteUnresolvedReference(note.failure, note.schema, note.keyword, note.pointer);
+    return;
+  }
+  // Once per reference, as the tree walk notes it: a reference met at every
+  // item of a large array keeps one note.
+  if (validator.unresolvedReported.count(note.schema)) return;
+  for (const LJSONSchemaUnresolvedNote& kept : stream.unresolved)
+    if (kept.schema == note.schema) return;
+  stream.unresolved.push_back(std::move(note));
+}
+
+void LJSONSchemaStreamingValidation::Impl::KeepNotes(Stream& stream, Stream& from) {
+  for (LJSONSchemaUnresolvedNote& note : from.unresolved) Note(stream, std::move(note));
+  from.unresolved.clear();
 }
 
 void LJSONSchemaStreamingValidation::Impl::EnterReference(Context& x, LJSONSchemaNode* target,
@@ -791,7 +820,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
     auto nameNode = CreateJSONValueNode(kJSONValueString, nullptr);
     nameNode->valueText = writtenName;
     LJSONSchemaSubSchemaResultList local;
-    WalkTree(nameNode.get(), propertyNames, &x, x.hidden, local);
+    WalkTree(stream, nameNode.get(), value.path, propertyNames, &x, x.hidden, local);
     for (const LJSONSchemaSubSchemaResult& result : local)
       if (!result.valid) {
         Add(stream, result);
@@ -842,12 +871,12 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
   x.lastItemIndex = index;
 
   if (x.countsContains) {
-    FinishContainsItem(x);
+    FinishContainsItem(stream, x);
     x.containsItem = NewStream();
     x.containsItem->group = kSchemaGroupContains;
     x.containsItem->hides = true;
     EnterValue(*x.containsItem, schema->GetContainsGroup(), value, &x);
-    if (!value.IsContainer()) FinishContainsItem(x);
+    if (!value.IsContainer()) FinishContainsItem(stream, x);
   }
 
   LJSONSchemaNode* items = schema->GetItemsGroup();
@@ -882,9 +911,12 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
   }
 }
 
-void LJSONSchemaStreamingValidation::Impl::FinishContainsItem(Context& x) {
+void LJSONSchemaStreamingValidation::Impl::FinishContainsItem(Stream& stream, Context& x) {
   if (!x.containsItem) return;
   CloseAll(*x.containsItem);
+  // Before 2019-09 the tree walk stops at the first match.
+  if (validator.draft >= kSchemaDraft2019 || x.containsMatches == 0)
+    KeepNotes(stream, *x.containsItem);
   if (!HasErrorResult(x.containsItem->results)) ++x.containsMatches;
   RecycleStream(std::move(x.containsItem));
 }
@@ -977,6 +1009,7 @@ void LJSONSchemaStreamingValidation::Impl::RecycleStream(std::unique_ptr<Stream>
   stream->hides = false;
   stream->name.clear();
   stream->results.clear();
+  stream->unresolved.clear();
   spareStreams.push_back(std::move(stream));
 }
 
@@ -990,13 +1023,13 @@ void LJSONSchemaStreamingValidation::Impl::CloseBuffered(Stream& stream, Context
     // and the streamed twin's are dropped.
     LJSONSchemaSubSchemaResultList local;
     if (buffer.depth < kBufferedWalkDepthOnThisThread) {
-      WalkTree(buffer.root.get(), x.schema, x.scope, x.hidden, local);
+      WalkTree(stream, buffer.root.get(), x.path, x.schema, x.scope, x.hidden, local);
     } else {
       // A deep value recurses deeper than this thread's stack may go.
       std::exception_ptr failure;
       auto walk = [&] {
         try {
-          WalkTree(buffer.root.get(), x.schema, x.scope, x.hidden, local);
+          WalkTree(stream, buffer.root.get(), x.path, x.schema, x.scope, x.hidden, local);
         } catch (const std::bad_alloc&) {
           failure = std::current_exception();
         }
@@ -1015,6 +1048,7 @@ void LJSONSchemaStreamingValidation::Impl::CloseBuffered(Stream& stream, Context
   } else {
     stream.results.insert(stream.results.end(), std::make_move_iterator(twin.results.begin()),
                           std::make_move_iterator(twin.results.end()));
+    KeepNotes(stream, twin);
     if (buffer.dropped) {
       const bool object = x.kind == kJSONValueObject;
       const char16_t* keyword = object ? u"unevaluatedProperties" : u"unevaluatedItems";
@@ -1070,9 +1104,28 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     pointerMade = true;
     return pointerText;
   };
+  // The notes of the branches the tree walk takes go on with the stream:
+  // every branch but a "then" or "else" the "if" did not choose, the
+  // "anyOf" branches after a passing one before 2019-09, and a dependency
+  // whose member is absent.
+  Stream* thenStream = nullptr;
+  Stream* elseStream = nullptr;
+  bool anyOfPassed = false;
   for (auto& sub : x.subStreams) {
     CloseAll(*sub);
     LJSONSchemaSubSchemaResultList& results = sub->results;
+    if (sub->group == kSchemaGroupThen) {
+      thenStream = sub.get();
+    } else if (sub->group == kSchemaGroupElse) {
+      elseStream = sub.get();
+    } else if (sub->group == kSchemaGroupDependencies) {
+      if (x.namesSeen.count(DecodedSchemaText(sub->name))) KeepNotes(stream, *sub);
+    } else if (sub->group == kSchemaGroupAnyOf && draft < kSchemaDraft2019) {
+      if (!anyOfPassed) KeepNotes(stream, *sub);
+      anyOfPassed = anyOfPassed || !HasErrorResult(results);
+    } else {
+      KeepNotes(stream, *sub);
+    }
     switch (sub->group) {
       case kSchemaGroupNone:
         stream.results.insert(stream.results.end(), std::make_move_iterator(results.begin()),
@@ -1107,6 +1160,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         break;
     }
   }
+  if (Stream* chosen = HasErrorResult(ifList) ? elseStream : thenStream) KeepNotes(stream, *chosen);
   for (auto& sub : x.subStreams) RecycleStream(std::move(sub));
   x.subStreams.clear();
   if (x.referenceOnly) return;
@@ -1233,7 +1287,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     }
     if (x.checksUnique) FinishUniqueItem(stream, x);
     if (x.countsContains) {
-      FinishContainsItem(x);
+      FinishContainsItem(stream, x);
       const bool bounds = draft >= kSchemaDraft2019;
       const int32_t minContains = bounds ? keywords.minContains : -1;
       const int32_t maxContains = bounds ? keywords.maxContains : -1;

@@ -178,17 +178,23 @@ private:
   // A reference of the context's schema that leads nowhere.
   void ReportUnresolved(Stream& stream, const Context& context, const std::u16string& failure,
                         const std::u16string& keyword);
+  // A reference that leads nowhere, met in `stream`: the root stream makes
+  // it an error of the run at once, the others keep it for their branch.
+  void Note(Stream& stream, LJSONSchemaUnresolvedNote note);
+  // The notes of a closed sub-stream whose branch the tree walk takes.
+  void KeepNotes(Stream& stream, Stream& from);
   void EnterMember(Stream& stream, Context& context, const Value& value);
   void EnterItem(Stream& stream, Context& context, const Value& value);
   void StartSubStream(Context& context, LJSONSchemaNode* schema, int32_t group, const Value& value,
                       const std::u16string& name = {});
   void ValidateScalar(Stream& stream, LJSONSchemaNode* schema, const Value& value,
                       const Context* scope);
-  // The tree walk of `instance` against `schema` at a value inside `scope`,
-  // whose schemas it takes as its dynamic scope where the run has dynamic
-  // references.
-  void WalkTree(const LJSONNode* instance, LJSONSchemaNode* schema, const Context* scope,
-                bool hidden, LJSONSchemaSubSchemaResultList& output);
+  // The tree walk of `instance`, standing for the value at `path` of
+  // `stream`, against `schema` inside `scope`, whose schemas it takes as its
+  // dynamic scope where the run has dynamic references.
+  void WalkTree(Stream& stream, const LJSONNode* instance, const LJSONStreamPath& path,
+                LJSONSchemaNode* schema, const Context* scope, bool hidden,
+                LJSONSchemaSubSchemaResultList& output);
   bool NeedsDynamicScope();
   void CloseBuffered(Stream& stream, Context& context);
 
@@ -225,7 +231,7 @@ private:
   void MatchCandidates(Context& context, const Value& value);
   void CollectUniqueItem(Stream& stream, Context& context, const Value& value);
   void FinishUniqueItem(Stream& stream, Context& context);
-  void FinishContainsItem(Context& context);
+  void FinishContainsItem(Stream& stream, Context& context);
   void Close(Stream& stream);
   const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
   // `pointer` is the JSON Pointer of the value the finding is about.
@@ -272,4 +278,6 @@ private:
   LJSONNodeValue typedValue;
   std::u16string decodedText;
   std::vector<LFormatFinding> formatFindings;
+  // What the tree walk of WalkTree notes, reused for every walk.
+  std::vector<LJSONSchemaUnresolvedNote> walkNotes;
 };

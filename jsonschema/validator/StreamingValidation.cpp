@@ -240,6 +240,7 @@ LJSONSchemaStreamingResult LJSONSchemaStreamingValidation::Run(
   parseState = LJSONSchemaStreamParseState();
   rootStream.contexts.clear();
   rootStream.results.clear();
+  rootStream.unresolved.clear();
   validator.extraResults.clear();
   validator.validationPath.clear();
   validator.stopFlag.store(false);

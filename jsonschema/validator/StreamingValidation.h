@@ -101,6 +101,16 @@ struct LJSONSchemaStreamingResult {
   bool stopped = false;                         // the run was stopped before its end
 };
 
+// A reference that leads nowhere, met where its failure may be hidden: it is
+// an error of the run once the branch it was met in is known to be one the
+// tree walk evaluates.
+struct LJSONSchemaUnresolvedNote {
+  std::u16string failure;
+  const LJSONSchemaNode* schema = nullptr;  // the schema holding the reference
+  std::u16string keyword;
+  std::u16string pointer;  // of the value it was met at
+};
+
 // One path stream: the root stream of a run, or a sub-stream that sees the
 // same values for one branch ("$ref" target, "not", a combinator branch,
 // "if"/"then"/"else", a "dependencies" member, one "contains" item).
@@ -119,6 +129,12 @@ public:
   bool hides = false;
   std::vector<std::unique_ptr<LJSONSchemaStreamContext>> contexts;  // outermost first
   LJSONSchemaSubSchemaResultList results;
+  // The references met in this stream that lead nowhere, once per schema:
+  // the stream's branch may turn out to be one the tree walk never takes
+  // (the "then" of a failing "if", the "anyOf" branches after a passing one
+  // before 2019-09, a dependency whose member is absent), and then they go
+  // with it.
+  std::vector<LJSONSchemaUnresolvedNote> unresolved;
 };
 
 // Drives one streaming run for a validator; the validator owns it.
