@@ -14,6 +14,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/PlainText.h"
+#include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"
 
@@ -141,6 +142,10 @@ bool LBatchRunBase::Report(const std::u16string& path, std::unique_ptr<LValidate
   else
     Skip();
   return true;
+}
+
+void LBatchRunBase::OnSkipped(const std::u16string& path, const std::u16string& reason) {
+  if (output_) output_->OutputMessage(FormatText(u"Skipped %s: %s", path, reason));
 }
 
 bool LValidateBatchRun::OnFile(const std::u16string& path) {

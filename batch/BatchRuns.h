@@ -31,6 +31,8 @@ public:
       : output_(output), settings_(settings) {}
 
   std::int32_t GetFileCount() const { return fileCount_; }
+  // Logs the entry as skipped, with the reason: "Skipped PATH: REASON".
+  void OnSkipped(const std::u16string& path, const std::u16string& reason) override;
 
 protected:
   // Stamps, sends (with the periodic Finish of the log) and counts.

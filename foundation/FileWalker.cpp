@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/FileAttributes.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 
@@ -45,13 +46,40 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
   const std::u16string prefix = folder.empty() || folder.back() == u'/' ? folder : folder + u"/";
   for (; !error && it != fs::directory_iterator() && !stop_; it.increment(error)) {
     const fs::directory_entry& entry = *it;
-    const std::u16string path = prefix + Utf8ToUtf16(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    // A name that is not UTF-8 has no UTF-16 form that opens it again: the
+    // decoded form could name another file.
+    const bool utf8Name = IsWellFormedUtf8(name);
+    const std::u16string path = prefix + (utf8Name ? Utf8ToUtf16(name) : Utf8ToUtf16Escaped(name));
+    const auto skip = [&](const std::u16string& reason) {
+      if (callBack_ && PassesExtensionFilter(path)) callBack_->OnSkipped(path, reason);
+    };
     std::error_code statusError;
     const bool isLink = entry.is_symlink(statusError);
     const fs::file_status status = entry.status(statusError);
-    if (statusError) continue;  // a dangling link or a vanished entry
-    if (includeSubfolders_ && fs::is_directory(status)) {
-      if (!isLink) WalkFolder(path);
+    if (statusError) {  // a dangling link, a loop of links or a vanished entry
+      if (isLink) skip(Utf8ToUtf16(statusError.message()));
+      continue;
+    }
+    if (fs::is_directory(status)) {
+      if (includeSubfolders_ && !isLink) {
+        if (utf8Name)
+          WalkFolder(path);
+        else if (callBack_)
+          callBack_->OnSkipped(path, u"the folder's name is not valid UTF-8.");
+      }
+      continue;
+    }
+    if (!fs::is_regular_file(status)) {
+      skip(fs::is_fifo(status)              ? u"it is a FIFO, not a regular file."
+           : fs::is_socket(status)          ? u"it is a socket, not a regular file."
+           : fs::is_character_file(status)  ? u"it is a character device, not a regular file."
+           : fs::is_block_file(status)      ? u"it is a block device, not a regular file."
+                                            : u"it is not a regular file.");
+      continue;
+    }
+    if (!utf8Name) {
+      skip(u"its name is not valid UTF-8.");
       continue;
     }
     const std::uint32_t attributes = FileAttributesFromStatus(entry.path(), status);
@@ -66,24 +94,22 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
   }
 }
 
-bool LFileWalkerFolder::MatchesExtensionFilter(const std::u16string& path, bool& matched) {
-  matched = false;
-  if (!callBack_) return false;
+bool LFileWalkerFolder::PassesExtensionFilter(const std::u16string& path) const {
   const std::size_t slash = path.find_last_of(u"/\\");
   const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
   const std::size_t dot = path.rfind(u'.');
   if (dot == std::u16string::npos || dot <= nameStart) return false;
-  if (!extensions_.empty()) {
-    const std::u16string extension = LowerCaseText(path.substr(dot + 1));
-    bool listed = false;
-    for (const std::u16string& wanted : extensions_) {
-      if (wanted == extension) {
-        listed = true;
-        break;
-      }
-    }
-    if (!listed) return false;
+  if (extensions_.empty()) return true;
+  const std::u16string extension = LowerCaseText(path.substr(dot + 1));
+  for (const std::u16string& wanted : extensions_) {
+    if (wanted == extension) return true;
   }
+  return false;
+}
+
+bool LFileWalkerFolder::MatchesExtensionFilter(const std::u16string& path, bool& matched) {
+  matched = false;
+  if (!callBack_ || !PassesExtensionFilter(path)) return false;
   matched = true;
   if (!callBack_->OnFile(path)) return false;
   ++fileCount_;

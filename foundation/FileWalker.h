@@ -16,6 +16,11 @@ public:
   virtual ~LFileWalkerCallBack() = default;
   // Processes one file; true when it counts as processed.
   virtual bool OnFile(const std::u16string& path) = 0;
+  // An entry that would have been offered by its name but cannot be
+  // processed: not a regular file, a link that leads to none, or a name that
+  // is not UTF-8 (`path` shows its other bytes as "\xHH", and no other file
+  // is opened in its place). `reason` is plain text. Nothing by default.
+  virtual void OnSkipped(const std::u16string& /*path*/, const std::u16string& /*reason*/) {}
 };
 
 class LFileWalkerBase {
@@ -51,6 +56,8 @@ public:
   // Walks one folder, and its subfolders with include-subfolders. Symbolic
   // links to folders are not followed, so a link cannot lead the walk in
   // circles or out of the tree; links to files are offered like files.
+  // Entries whose extension passes the filter but which are no regular files
+  // or have a name that is not UTF-8 go to the callback's OnSkipped.
   void WalkFolder(const std::u16string& folder);
   // Offers one file to the callback when its extension passes the filter; a
   // name without a dot, or whose only dot starts it, never passes. True when
@@ -58,6 +65,9 @@ public:
   bool MatchesExtensionFilter(const std::u16string& path, bool& matched);
 
 private:
+  // Whether the name of `path` has an extension the filter lets through.
+  bool PassesExtensionFilter(const std::u16string& path) const;
+
   std::u16string folder_;
   bool includeSubfolders_ = false;
 };

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/ShownBytes.h"
 #include "platform/LargeBuffer.h"
 
 namespace {
@@ -219,6 +220,22 @@ void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& text) {
 
 bool IsWellFormedUtf8(std::string_view utf8) {
   return FindIllFormedUtf8(utf8) == std::string_view::npos;
+}
+
+std::u16string Utf8ToUtf16Escaped(std::string_view bytes) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string text;
+  for (std::size_t bad = FindIllFormedUtf8(bytes); bad != std::string_view::npos;
+       bad = FindIllFormedUtf8(bytes)) {
+    AppendUtf8AsUtf16(bytes.substr(0, bad), text);
+    const auto byte = static_cast<unsigned char>(bytes[bad]);
+    text += u"\\x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+    bytes.remove_prefix(bad + 1);
+  }
+  AppendUtf8AsUtf16(bytes, text);
+  return text;
 }
 
 std::size_t FindIllFormedUtf8(std::string_view utf8) {

@@ -2,6 +2,7 @@
 // formats, where the log goes, and the exit codes as the shell sees them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -260,4 +261,32 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
       EXPECT_NE(log.find(holds, first + 1), std::string::npos) << holds << "\n" << log;
     }
   }
+}
+
+// Entries a unit cannot open by their name are listed as skipped, with the
+// reason, and no other file is checked in their place.
+TEST_F(QuorriBatch, EntriesThatAreNoFilesByTheirNameAreListedAsSkipped) {
+  const fs::path folder = dir_ / "odd";
+  fs::create_directory(folder);
+  WriteWholeFile(folder / "b\xFF.xml", "<broken>");
+  WriteWholeFile(folder / "b\xEF\xBF\xBD.xml", "<fine/>");
+  ASSERT_EQ(::mkfifo((folder / "f.xml").c_str(), 0600), 0);
+  fs::create_symlink(folder / "missing.xml", folder / "gone.xml");
+  WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(folder)));
+  const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadWholeFile(dir_ / "log.xml");
+  const std::string at = folder.string() + "/";
+  for (const std::string& said :
+       {"<error>Skipped " + at + "b\\xFF.xml: its name is not valid UTF-8.</error>",
+        "<error>Skipped " + at + "f.xml: it is a FIFO, not a regular file.</error>",
+        "<error>Skipped " + at + "gone.xml: No such file or directory</error>",
+        "path=\"" + at + "b\xEF\xBF\xBD.xml\""}) {
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+  }
+  // The one well-formed file is the only file checked.
+  std::size_t files = 0;
+  for (std::size_t p = log.find("<file "); p != std::string::npos; p = log.find("<file ", p + 1))
+    ++files;
+  EXPECT_EQ(files, 1u) << log;
 }

@@ -134,3 +134,61 @@ TEST(FileWalker, WithoutCallbackNothingMatches) {
   EXPECT_FALSE(walker.MatchesExtensionFilter(u"/d/a.json", matched));
   EXPECT_FALSE(matched);
 }
+
+namespace {
+
+// Collects the entries skipped, as "NAME: REASON" relative to the walked folder.
+class SkipCollector : public Collector {
+public:
+  using Collector::Collector;
+  void OnSkipped(const std::u16string& path, const std::u16string& reason) override {
+    const std::string shown = Utf16ToUtf8(path);
+    skipped.push_back(shown.substr(shown.rfind('/') + 1) + ": " + Utf16ToUtf8(reason));
+  }
+  std::vector<std::string> skipped;
+};
+
+}  // namespace
+
+// Entries the filter lets through that cannot be opened by their name are
+// told with the reason, never offered: a name that is not UTF-8 would decode
+// to the name of another file.
+TEST_F(FileWalkerTree, EntriesThatCannotBeOpenedAreSkippedWithAReason) {
+  testsupport::WriteWholeFile(temp_ / "b\xFF.json", "{");
+  testsupport::WriteWholeFile(temp_ / "b\xEF\xBF\xBD.json", "{}");
+  fs::create_symlink(temp_ / "missing", temp_ / "gone.json");
+  fs::create_symlink(temp_ / "loop.json", temp_ / "loop.json");
+  ::mkfifo((temp_ / "pipe.xml").c_str(), 0600);  // not a json name: not told
+  fs::create_directory(temp_ / "dir\xC3(");
+  testsupport::WriteWholeFile(temp_ / "dir\xC3(" / "f.json", "{}");
+
+  const struct {
+    bool subfolders;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {false,
+       {"b\\xFF.json: its name is not valid UTF-8.", "gone.json: No such file or directory",
+        "loop.json: Too many levels of symbolic links",
+        "pipe.json: it is a FIFO, not a regular file."}},
+      {true,
+       {"b\\xFF.json: its name is not valid UTF-8.",
+        "dir\\xC3(: the folder's name is not valid UTF-8.",
+        "gone.json: No such file or directory", "loop.json: Too many levels of symbolic links",
+        "pipe.json: it is a FIFO, not a regular file."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subfolders);
+    LFileWalkerFolder walker;
+    SkipCollector collector(temp_.path());
+    walker.SetFolder(Root().c_str());
+    walker.SetIncludeSubfolders(c.subfolders);
+    walker.SetExtensions({u"json"});
+    walker.SetCallBack(&collector);
+    ASSERT_TRUE(walker.Walk());
+    std::sort(collector.skipped.begin(), collector.skipped.end());
+    EXPECT_EQ(collector.skipped, c.skipped);
+    const std::vector<std::string> offered = collector.Sorted();
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), "b\xEF\xBF\xBD.json"), 1);
+    EXPECT_EQ(walker.GetFileCount(), static_cast<int>(offered.size()) - 1);  // reject.json
+  }
+}

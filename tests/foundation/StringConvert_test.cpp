@@ -1,3 +1,4 @@
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +151,18 @@ TEST(StringConvert, CodePointsCountAPairOnceAndALoneHalfOnItsOwn) {
       {std::u16string{high, high, low}, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(CountCodePoints(c.text), c.count) << c.text.size();
+}
+
+TEST(StringConvert, EscapedFormShowsEveryIllFormedByte) {
+  const struct {
+    std::string bytes;
+    std::u16string shown;
+  } cases[] = {
+      {"plain.xml", u"plain.xml"},
+      {"b\xFF.xml", u"b\\xFF.xml"},
+      {"\xC3(\xE2\x82", u"\\xC3(\\xE2\\x82"},  // a stray lead, a truncated sequence
+      {"\xED\xA0\x80", u"\\xED\\xA0\\x80"},     // an encoded surrogate
+      {"\xC3\xA9\xF0\x9F\x98\x80\x80", u"\u00E9\U0001F600\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16Escaped(c.bytes), c.shown) << c.bytes;
 }
