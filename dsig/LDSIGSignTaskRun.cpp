@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <xercesc/dom/DOMException.hpp>
@@ -87,20 +88,32 @@ bool FileExists(const std::u16string& path) {
   return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0;
 }
 
-// Hands the serializer's bytes to the output file as they come; after the
-// first failed write the rest is dropped and the failure is kept.
+// Hands the serializer's bytes to the output file in blocks (it writes a
+// few bytes at a time); after the first failed write the rest is dropped and
+// the failure is kept.
 class ReplacementFileTarget : public XMLFormatTarget {
 public:
-  explicit ReplacementFileTarget(platform::ReplacementFile& file) : file_(file) {}
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  explicit ReplacementFileTarget(platform::ReplacementFile& file) : file_(file) { block_.reserve(kBlockSize); }
   void writeChars(const XMLByte* const bytes, const XMLSize_t count, XMLFormatter* const) override {
-    if (!failed_ && count > 0 && !file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count)))
-      failed_ = true;
+    if (failed_) return;
+    block_.append(reinterpret_cast<const char*>(bytes), count);
+    if (block_.size() >= kBlockSize) flush();
   }
-  void flush() override {}
-  bool Failed() const { return failed_; }
+  void flush() override {
+    if (!failed_ && !block_.empty() && !file_.Write(block_)) failed_ = true;
+    block_.clear();
+  }
+  // Writes what is left; false when any write failed.
+  bool Finish() {
+    flush();
+    return !failed_;
+  }
 
 private:
   platform::ReplacementFile& file_;
+  std::string block_;
   bool failed_ = false;
 };
 
@@ -433,7 +446,7 @@ bool LDSIGSignTask::Run() {
     output->setEncoding(document->getXmlEncoding());
     output->setByteStream(outputTarget ? outputTarget : &fileTarget);
     const bool serialized = serializer.write(document, output.get());
-    if (fileTarget.Failed()) return writeFailed(file.ErrorText());
+    if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
     if (!serialized) {
       file.Discard();
       add(kValidateResultError, u"Output serialization failed.");

@@ -279,13 +279,20 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
       "<!-- before -->\n<order xmlns=\"urn:orders\" xmlns:p=\"urn:price\"><?keep this?>"
       "<item Id=\"i1\" p:each=\"0.5\">apples &amp; pears &#233;</item><!-- in --><p:total>\t1.50 </p:total>"
       "<![CDATA[<raw> & ]]></order>\n<!-- after -->\n";
+  // Larger than the blocks the output is written in.
+  std::string large = document;
+  std::string items;
+  for (int i = 0; i < 4000; ++i) items += "<item n=\"" + std::to_string(i) + "\">a &lt; b</item>";
+  large.insert(large.find("</order>"), items);
   struct Case {
     const char* name;
     std::u16string_view digest;
     std::u16string_view canonicalization;
     LDSIGSignTransformList transforms;
+    const std::string* xml = nullptr;  // null: `document`
   };
   const Case cases[] = {
+      {"large", kURIDigestSHA256, kURIC14N, {}, &large},
       {"sha1", kURIDigestSHA1, kURIC14NWithComments, {}},
       {"sha512 (a line break in its Base64)", kURIDigestSHA512, kURIC14N, {}},
       {"c14n", kURIDigestSHA256, kURIExcC14N, {{kTransformC14N, u""}}},
@@ -295,7 +302,7 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto task = PasswordTask(Input("whole.xml", document));
+    auto task = PasswordTask(Input("whole.xml", c.xml ? *c.xml : document));
     task->digestMethod = c.digest;
     task->canonicalizationMethod = c.canonicalization;
     task->transforms = c.transforms;
