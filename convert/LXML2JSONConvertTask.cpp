@@ -40,12 +40,18 @@ bool LXML2JSONConvertTask::Run() {
   std::unique_ptr<LStringInputSource> transformed;
   if (xslEngine_ && settings.TransformFirst && !settings.StylesheetPath.empty()) {
     std::u16string text;
-    LXSLMessageList messages;  // the engine's own messages are not passed on
+    LXSLMessageList messages;
     if (!xslEngine_->TransformFileToText(settings.StylesheetPath.c_str(), inputPath.c_str(), text,
                                          messages)) {
       AddTaskResult(results, kTaskError,
                     u"Error on transforming input XML with stylesheet " +
                         EscapeHTMLText(settings.StylesheetPath));
+      // The engine says why, as text that quotes the documents.
+      for (const LXSLMessage& message : messages) {
+        AddTaskResult(results, !message.IsError(), EscapeHTMLText(message.text),
+                      message.line > 0 ? static_cast<std::uint32_t>(message.line) : 0,
+                      message.column > 0 ? static_cast<std::uint32_t>(message.column) : 0);
+      }
       return false;
     }
     transformed = std::make_unique<LStringInputSource>(text);
@@ -53,10 +59,17 @@ bool LXML2JSONConvertTask::Run() {
   }
 
   LMemChunkBuffer output;
-  std::unique_ptr<LXercesValidateResults> parseResults;  // only the verdict is used
+  std::unique_ptr<LXercesValidateResults> parseResults;
   if (!ConvertXMLToJSON(transformed.get(), inputPath, output, parseResults, settings,
                         callbacks)) {
     AddTaskResult(results, kTaskError, u"Parser error on converting XML to JSON.");
+    // Where and why: the parser's findings follow.
+    for (std::uint32_t i = 0; parseResults && i < parseResults->GetCount(); ++i) {
+      const LValidateResultRef finding = parseResults->GetAt(i);
+      if (finding)
+        AddTaskResult(results, finding->kind != kValidateResultError, finding->description,
+                      finding->line, finding->column);
+    }
     return false;
   }
   transformed.reset();

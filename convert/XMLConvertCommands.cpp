@@ -1,5 +1,7 @@
 #include "convert/XMLConvertCommands.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <xercesc/framework/XMLBuffer.hpp>
@@ -9,6 +11,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "foundation/LStringInputSource.h"
+#include "foundation/TextFormat.h"
+#include "json/JSONEventParser.h"
 #include "xml/parsers/DocumentTypeText.h"
 #include "xml/parsers/LQuorriXMLScanner.h"
 #include "xml/parsers/LSAXParser.h"
@@ -74,6 +78,39 @@ bool RunParse(SAX2XMLReaderImpl& reader, const LStringInputSource* source,
   return ok;
 }
 
+// The deepest nesting of objects and arrays in the JSON text of `output`.
+// Every piece of text lies whole inside one chunk, so chunks hold whole code
+// units.
+std::uint32_t JSONTextNestingDepth(const LMemChunkBuffer& output) {
+  std::uint32_t depth = 0;
+  std::uint32_t deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const auto& chunk : output.GetChunks()) {
+    if (!chunk || !chunk->data) continue;
+    const std::size_t units = chunk->used / sizeof(char16_t);
+    for (std::size_t i = 0; i < units; ++i) {
+      char16_t c;
+      std::memcpy(&c, chunk->data.get() + i * sizeof(char16_t), sizeof c);
+      if (inString) {
+        if (escaped)
+          escaped = false;
+        else if (c == u'\\')
+          escaped = true;
+        else if (c == u'"')
+          inString = false;
+      } else if (c == u'"') {
+        inString = true;
+      } else if (c == u'{' || c == u'[') {
+        deepest = std::max(deepest, ++depth);
+      } else if ((c == u'}' || c == u']') && depth > 0) {
+        --depth;
+      }
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path,
@@ -97,7 +134,16 @@ bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path
   const bool ok = RunParse(*reader, source, path, *results);
   // The reader goes first: it refers to the handler until it is gone.
   reader.reset();
-  return ok;
+  if (!ok) return false;
+  // A JSON reader takes no deeper text: such an output could not be read back.
+  if (JSONTextNestingDepth(output) > kJSONMaxNestingDepth) {
+    AddError(*results, FormatText(u"The JSON of this document would nest objects and arrays "
+                                  u"deeper than %d levels, more than a JSON reader accepts.",
+                                  static_cast<int>(kJSONMaxNestingDepth)));
+    output.Clear();
+    return false;
+  }
+  return true;
 }
 
 bool PrettyPrintXMLWithSAX(const LStringInputSource* source, std::u16string_view path,

@@ -18,7 +18,9 @@ class LStringInputSource;
 // Converts the text of `source` (null: the file at `path`; with a source,
 // `path` names the document) into JSON text in `output`. `results` receives
 // a new results record with the parser's findings. True when the parse ran to
-// its end without an error.
+// its end without an error and the JSON nests no deeper than a JSON reader
+// accepts (kJSONMaxNestingDepth); a deeper one is an error finding, and
+// `output` is left empty.
 bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path,
                       LMemChunkBuffer& output, std::unique_ptr<LXercesValidateResults>& results,
                       const LXML2JSONSettings& settings, LXML2JSONCallbacks* callbacks);

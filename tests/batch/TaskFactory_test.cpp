@@ -83,7 +83,7 @@ TEST(TaskFactory, BuildsTheConversionTasksWithTheirDefaults) {
   EXPECT_FALSE(task->Load(xmlToJSON));
   EXPECT_FALSE(task->Run());
   auto& converted = static_cast<LXML2JSONConvertTask&>(*task);
-  ASSERT_EQ(converted.results.findings.size(), 1u);
+  ASSERT_EQ(converted.results.findings.size(), 2u);  // the parser's reason follows
   EXPECT_EQ(converted.results.findings[0]->description,
             u"Parser error on converting XML to JSON.");
 

@@ -190,8 +190,17 @@ TEST_F(QuorriJavaBatch, DocumentsOfTheJavaRoadsFetchNothing) {
     EXPECT_EQ(r.err.find("never over the network") != std::string::npos, d.taskRefuses) << r.err;
     EXPECT_EQ(ReadWholeFile(dir_ / "json" / "doc.json").find("TOPSECRET"), std::string::npos);
     const std::string log = Log();
-    EXPECT_EQ(log.find("Text: TOPSECRET") != std::string::npos, d.schematronReadsSecret) << log;
-    EXPECT_EQ(log.find("never over the network") != std::string::npos, d.schematronRefuses)
+    // The Schematron unit's part of the log, then the conversion's, which
+    // passes the engine's reason on as the task does.
+    const std::size_t split = log.find("</batch_unit>");
+    const std::string schematron = log.substr(0, split);
+    const std::string conversion = log.substr(split);
+    EXPECT_EQ(schematron.find("Text: TOPSECRET") != std::string::npos, d.schematronReadsSecret)
+        << log;
+    EXPECT_EQ(schematron.find("never over the network") != std::string::npos,
+              d.schematronRefuses)
+        << log;
+    EXPECT_EQ(conversion.find("never over the network") != std::string::npos, d.taskRefuses)
         << log;
   }
   for (const std::string& request : server.Requests()) ADD_FAILURE() << request;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xercesc/dom/DOM.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,15 +76,24 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
     bool overwrite;
     bool wellFormedCheck;
     bool ok;
-    std::vector<std::string> findings;  // "%t" stands for the target path
+    std::vector<std::string> findings;  // "%t" stands for the target path, "%i" for the input
   };
   const std::vector<Case> cases = {
       {"target kept without overwrite", kXML, true, false, false, false,
        {"error: Already existing %t"}},
       {"malformed input", "<root><a></root>", false, false, false, false,
-       {"error: Parser error on converting XML to JSON."}},
+       {"error: Parser error on converting XML to JSON.", "error: expected end of tag 'a'",
+        "error: input ended before all started tags were ended; last tag started is 'root'"}},
       {"missing input", nullptr, false, false, false, false,
-       {"error: Parser error on converting XML to JSON."}},
+       {"error: Parser error on converting XML to JSON.",
+        "error: unable to open primary document entity '%i'"}},
+      // A JSON reader takes 1000 levels: 1000 nested elements give that many.
+      {"as deep as a JSON reader reads", "DEPTH 1000", false, false, true, true,
+       {"message: Target path: %t", "message: The output JSON is well-formed."}},
+      {"deeper than a JSON reader reads", "DEPTH 1001", false, false, false, false,
+       {"error: Parser error on converting XML to JSON.",
+        "error: The JSON of this document would nest objects and arrays deeper than 1000 "
+        "levels, more than a JSON reader accepts."}},
       {"written", kXML, false, false, false, true, {"message: Target path: %t"}},
       {"replaced with overwrite", kXML, true, true, false, true, {"message: Target path: %t"}},
       {"checked after writing", kXML, false, false, true, true,
@@ -94,7 +104,14 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
     TempFolder dir;
     const fs::path input = dir / "in.xml";
     const fs::path target = dir / "out.json";
-    if (c.input) WriteWholeFile(input, c.input);
+    std::string text = c.input ? c.input : "";
+    if (text.rfind("DEPTH ", 0) == 0) {
+      const int depth = std::stoi(text.substr(6));
+      text.clear();
+      for (int i = 0; i < depth; ++i) text += "<a>";
+      for (int i = 0; i < depth; ++i) text += "</a>";
+    }
+    if (c.input) WriteWholeFile(input, text);
     if (c.targetExists) WriteWholeFile(target, "kept");
     LXML2JSONConvertTask task;
     task.inputPath = Utf8ToUtf16(input.string());
@@ -106,10 +123,14 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
     for (std::string text : c.findings) {
       if (const auto at = text.find("%t"); at != std::string::npos)
         text.replace(at, 2, target.string());
+      if (const auto at = text.find("%i"); at != std::string::npos)
+        text.replace(at, 2, input.string());
       expected.push_back(text);
     }
     EXPECT_EQ(Findings(task.results), expected);
-    EXPECT_EQ(task.results.GetErrorCount(), c.ok ? 0 : 1);
+    EXPECT_EQ(task.results.GetErrorCount(),
+              std::count_if(expected.begin(), expected.end(),
+                            [](const std::string& f) { return f.rfind("error: ", 0) == 0; }));
     EXPECT_EQ(task.results.GetStatus(), kValidateStatusConversion);
     EXPECT_EQ(task.results.path, task.inputPath);
     EXPECT_GT(task.results.time, 0);
@@ -151,8 +172,9 @@ TEST_F(ConversionTasks, XMLToJSONRunsTheStylesheetOnlyWithEngineAndPath) {
   failing.SetXSLEngine(&engine);
   EXPECT_FALSE(failing.Run());
   EXPECT_EQ(Findings(failing.results),
-            std::vector<std::string>{
-                "error: Error on transforming input XML with stylesheet broken.xsl"});
+            (std::vector<std::string>{
+                "error: Error on transforming input XML with stylesheet broken.xsl",
+                "error: fake transformation failed"}));
   EXPECT_FALSE(fs::exists(PathOf("failing.json")));
 
   // Without an engine, or without a stylesheet, the file itself is converted.
