@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QuorriRun.h"
+#include "tests/support/FileAccessChecks.h"
 #include "tests/support/HostileTargets.h"
 
 namespace fs = std::filesystem;
@@ -276,11 +277,11 @@ TEST(QuorriFileSafety, OnlyRegularFilesAreRead) {
 }
 
 TEST(QuorriFileSafety, UnreadableInputSaysSo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a privileged run reads every file";
   TempFolder dir;
   WriteWholeFile(dir / "in.json", kDocument);
   ::chmod((dir / "in.json").c_str(), 0);
-  const QuorriResult r = RunQuorri({"-jspp", "in.json"}, dir.path());
+  const QuorriResult r =
+      RunQuorri({"-jspp", "in.json"}, dir.path(), nullptr, testsupport::WithFileAccessChecks());
   EXPECT_EQ(r.status, 201);
   EXPECT_EQ(r.err, "The JSON input file can't be loaded: in.json: Permission denied\n");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorriRun.h"
+#include "tests/support/EnvironmentSkip.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,7 @@ TEST(QuorriJSONToCSV, AFailedConversionKeepsTheOldOutput) {
 TEST(QuorriJSONToCSV, LargeOutputOnAnotherFileSystem) {
   // The input on the disk, the output on a tmpfs: the CSV is assembled beside
   // the output, so nothing has to move across file systems.
-  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  if (!fs::is_directory("/dev/shm")) TESLOOM_ENVIRONMENT_SKIP("no /dev/shm");
   TempFolder input;
   TempFolder output;  // below $TMPDIR; on the disk here
   const fs::path shm = fs::path("/dev/shm") / output.path().filename();

@@ -4,12 +4,12 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <xercesc/dom/DOM.hpp>
 
 #include "convert/LJSON2CSVConvertTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
@@ -17,6 +17,7 @@
 #include "convert/LXML2PrettyPrintConvertTask.h"
 #include "foundation/StringConvert.h"
 #include "tests/convert/ConvertTestFolder.h"
+#include "tests/support/EnvironmentSkip.h"
 #include "tests/support/FakeXSLEngine.h"
 #include "tests/support/HostileTargets.h"
 
@@ -507,7 +508,7 @@ TEST(ConversionTaskWriters, FullDiskAndReadOnlyFolderLeaveTheTargetAsItWas) {
   WriteWholeFile(dir / "in.json", kJSON);
   {
     ScopedTmpfs disk(dir / "small", "size=64k");
-    if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a tmpfs";
+    if (!disk.mounted()) TESLOOM_ENVIRONMENT_SKIP("this process may not mount a tmpfs");
     WriteWholeFile(dir / "small" / "target.xml", "the user's file");
     for (const std::uint64_t pieceBytes : {kPrettyPrintPieceBytes, std::uint64_t{4096}}) {
       SCOPED_TRACE(pieceBytes);

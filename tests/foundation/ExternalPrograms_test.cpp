@@ -9,6 +9,7 @@
 
 #include "foundation/StringConvert.h"
 #include "foundation/UserMessage.h"
+#include "tests/support/FileAccessChecks.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -104,11 +105,11 @@ TEST(DeletePathSilently, ReportsTheRealOutcomeAndNeverFollowsLinks) {
 }
 
 TEST(DeletePathSilently, FailureToDeleteIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may delete from read-only folders";
   testsupport::TempFolder temp("delete-path");
   fs::create_directories(temp / "locked");
   testsupport::WriteWholeFile(temp / "locked" / "a.txt", "a");
   fs::permissions(temp / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const testsupport::ScopedFileAccessChecks checked;
   EXPECT_FALSE(DeletePathSilently(Utf8ToUtf16((temp / "locked").string())));
   EXPECT_TRUE(fs::exists(temp / "locked" / "a.txt"));
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tests/support/EnvironmentSkip.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -289,7 +290,7 @@ protected:
     delete folder_;
   }
   void SetUp() override {
-    if (!ok_) GTEST_SKIP() << "openssl could not make the test certificates";
+    if (!ok_) TESLOOM_ENVIRONMENT_SKIP("openssl could not make the test certificates");
     ASSERT_TRUE(good_->running() && wrong_->running());
   }
   static inline testsupport::TempFolder* folder_ = nullptr;

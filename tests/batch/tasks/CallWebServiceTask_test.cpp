@@ -1,20 +1,20 @@
-#include "batch/tasks/LCallWebServiceTask.h"
-
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
+#include "batch/tasks/LCallWebServiceTask.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
 #include "platform/UserRegistry.h"
+#include "tests/support/EnvironmentSkip.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificates.h"
@@ -124,7 +124,7 @@ protected:
     configHome_.reset();
   }
   void RequireTLS() {
-    if (!tls_ok_) GTEST_SKIP() << "openssl could not make the test certificates";
+    if (!tls_ok_) TESLOOM_ENVIRONMENT_SKIP("openssl could not make the test certificates");
     ASSERT_TRUE(tls_->running() && untrusted_->running());
   }
 
@@ -211,7 +211,7 @@ TEST_F(CallWebService, RequestsCarryTheClientNameAcceptTypesAndTheVerb) {
 
 TEST_F(CallWebService, AURLWithAPortUsesThatPort) {
   TestHttpServer fixed({"--port", "8080", "--record"});
-  if (!fixed.running()) GTEST_SKIP() << "port 8080 is in use on this machine";
+  if (!fixed.running()) TESLOOM_ENVIRONMENT_SKIP("port 8080 is in use on this machine");
   ASSERT_EQ(fixed.port(), 8080);
   auto task = Task({"http://127.0.0.1:8080/ok?at=8080"});
   EXPECT_TRUE(task->Run()) << N(task->GetMessage());

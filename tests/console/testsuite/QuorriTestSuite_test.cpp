@@ -24,6 +24,7 @@
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "tests/console/QuorriRun.h"
+#include "tests/support/EnvironmentSkip.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestPaths.h"
@@ -36,11 +37,6 @@ const fs::path kSuite = fs::path(testsupport::TestSuitesDir()) / "JSON-Schema-Te
 // Where the suite's schemas expect their remotes.
 const std::string kRemoteBase = "http://localhost:1234/";
 constexpr unsigned kParallelRuns = 6;
-
-bool RunningUnderCI() {
-  const char* ci = std::getenv("CI");
-  return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
-}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -180,10 +176,7 @@ class QuorriTestSuite : public testing::TestWithParam<DraftFolder> {};
 
 TEST_P(QuorriTestSuite, GivesTheVerdictsOfTheValidatorInProcess) {
   const DraftFolder& draft = GetParam();
-  if (!fs::is_directory(kSuite / "tests")) {
-    if (RunningUnderCI()) FAIL() << "no test suite at " << kSuite;
-    GTEST_SKIP() << "no test suite at " << kSuite;
-  }
+  if (!fs::is_directory(kSuite / "tests")) TESLOOM_ENVIRONMENT_SKIP("no test suite at " << kSuite);
   TempFolder dir;
   fs::create_directories(dir / "remotes");
   testsupport::TestHttpServer server({"--files", (dir / "remotes").string()});

@@ -23,6 +23,7 @@
 #include "dialogs/LFileChooser.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
 #include "foundation/StringConvert.h"
+#include "tests/support/EnvironmentSkip.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestHttpServer.h"
@@ -191,7 +192,7 @@ protected:
     delete folder_;
   }
   void SetUp() override {
-    if (!server_ || !server_->running()) GTEST_SKIP() << "no loopback https server";
+    if (!server_ || !server_->running()) TESLOOM_ENVIRONMENT_SKIP("no loopback https server");
     seen_ = server_->Requests().size();
   }
   // The requests the server answered since the last call.
