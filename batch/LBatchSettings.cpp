@@ -13,6 +13,7 @@
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
 #include "xml/parsers/SafeDOMFileParse.h"
+#include "xml/parsers/XMLInputFiles.h"
 #include "xml/parsers/XMLParseSafety.h"
 
 using namespace xercesc;
@@ -123,15 +124,46 @@ void LBatchSettings::ReadBatchUnits(const DOMElement* batchUnits) {
   }
 }
 
-bool LBatchSettings::LoadFromFile(std::u16string_view path) {
-  if (!DOMImplementationRegistry::getDOMImplementation(u"LS")) return false;
+namespace {
+
+// Ends the parse at the first fatal error, as LStopAtFatalErrorHandler does,
+// and keeps its place and text.
+class LFirstFatalError : public LStopAtFatalErrorHandler {
+public:
+  void fatalError(const SAXParseException& exception) override {
+    if (text.empty()) {
+      text = FormatText(u"Line %d, Col %d: %s", static_cast<int>(exception.getLineNumber()),
+                        static_cast<int>(exception.getColumnNumber()),
+                        exception.getMessage() ? exception.getMessage() : u"");
+    }
+    throw exception;
+  }
+  std::u16string text;
+};
+
+}  // namespace
+
+bool LBatchSettings::LoadFromFile(std::u16string_view path, std::u16string* reason) {
+  std::u16string why;
+  const auto fail = [&](std::u16string text) {
+    if (reason) *reason = std::move(text);
+    return false;
+  };
+  if (!DOMImplementationRegistry::getDOMImplementation(u"LS"))
+    return fail(u"The XML library is not available.");
+  if (!IsReadableAsXMLFile(path, why)) return fail(why);
   XercesDOMParser parser;
-  LStopAtFatalErrorHandler errors;
+  LFirstFatalError errors;
   parser.setErrorHandler(&errors);
-  if (!ParseXMLFileSafely(parser, path)) return false;
+  const std::u16string shown(path);
   // A document the parser gave up on is only the part before its error.
-  if (parser.getErrorCount() != 0) return false;
-  return ReadXML(parser.getDocument());
+  if (!ParseXMLFileSafely(parser, path) || parser.getErrorCount() != 0)
+    return fail(shown + u": " +
+                (errors.text.empty() ? std::u16string(u"The file could not be parsed.")
+                                     : errors.text));
+  if (!ReadXML(parser.getDocument()))
+    return fail(shown + u": It holds no batch_units element.");
+  return true;
 }
 
 DOMDocument* LBatchSettings::BuildDocument() const {

@@ -47,8 +47,10 @@ public:
   bool ReadXML(const xercesc::DOMDocument* document);
   // Parses the file without fetching or opening anything it names; false
   // for a missing or unreadable file and for one that is not well-formed
-  // XML (a truncated file runs no part of its batch).
-  bool LoadFromFile(std::u16string_view path);
+  // XML (a truncated file runs no part of its batch), with `reason` (when
+  // given) naming the path and why: the system's reason, the first error's
+  // line, column and text, or that there is no batch_units element.
+  bool LoadFromFile(std::u16string_view path, std::u16string* reason = nullptr);
   // A new document with the settings (the caller releases it); null when
   // none can be made.
   xercesc::DOMDocument* BuildDocument() const;

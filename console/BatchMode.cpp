@@ -174,6 +174,17 @@ std::unique_ptr<LValidatorOutputBase> CreateValidatorOutput(const LBatchSettings
   return output;
 }
 
+// Why the last write of the log failed.
+std::u16string LogWriteError(const LValidatorOutputBase& output) {
+  if (const auto* xml = dynamic_cast<const LXercesValidatorOutput*>(&output))
+    return xml->GetWriteError();
+  if (const auto* junit = dynamic_cast<const LJUnitValidatorOutput*>(&output))
+    return junit->GetWriteError();
+  if (const auto* markdown = dynamic_cast<const LMarkdownValidatorOutput*>(&output))
+    return markdown->GetWriteError();
+  return u"The log output failed.";
+}
+
 bool BatchNeedsXSLEngine(const LBatchSettings& settings) {
   if (const LTaskElement* task = settings.GetTask()) {
     const std::int32_t type = task->GetTaskType();
@@ -206,8 +217,9 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
       ResolveCustomFormatsPath(options.JSONValidatorCustomFormatsPath));
 
   LBatchSettings settings;
-  if (!settings.LoadFromFile(settingsPath)) {
-    PrintErr(u"Error: Unable to parse the settings xml file!\n");
+  std::u16string settingsError;
+  if (!settings.LoadFromFile(settingsPath, &settingsError)) {
+    PrintErr(u"Error: Unable to parse the settings xml file!\n" + settingsError + u"\n");
     return kExitBatchSettingsNotParsed;
   }
   std::int32_t format = settings.GetLogFormat();
@@ -286,7 +298,8 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   }
   // Without its log the run is worthless, whatever the batch did.
   if (!output->Finish(logPath)) {
-    PrintErr(FormatText(u"Error: Unable to write log file to %s\n", logPath));
+    PrintErr(FormatText(u"Error: Unable to write log file to %s: %s\n", logPath,
+                        LogWriteError(*output)));
     exitCode = kExitBatchLogNotWritten;
   }
   if (settings.GetNotifyFinish()) NotifyFinished(logPath);

@@ -57,6 +57,10 @@ TEST_F(QuorriBatch, ExitCodesTellWhetherTheRunAndItsLogHappened) {
                  Settings("task-log.xml", WellFormedUnit(Docs()), "xml", "<task type='NoSuchTask'/>"));
   WriteWholeFile(dir_ / "unwritable.xml",
                  Settings((dir_ / "missing" / "log.xml").string(), WellFormedUnit(Docs())));
+  WriteWholeFile(dir_ / "full.xml", Settings("/dev/full", WellFormedUnit(Docs())));
+  WriteWholeFile(dir_ / "folder.xml", Settings(Docs().string(), WellFormedUnit(Docs())));
+  WriteWholeFile(dir_ / "other.xml", "<other/>");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.xml").c_str(), 0600), 0);
   const std::string settingsPath = (dir_ / "none.xml").string();
   const struct {
     std::vector<std::string> args;
@@ -64,11 +68,28 @@ TEST_F(QuorriBatch, ExitCodesTellWhetherTheRunAndItsLogHappened) {
     std::string err;  // standard error starts with it
   } cases[] = {
       {{"none.xml"}, 7, "Error: Unable to find the settings xml file " + settingsPath + "\n\n"},
-      {{"broken.xml"}, 6, "Error: Unable to parse the settings xml file!\n\n"},
+      // Each refusal says why after the message.
+      {{"broken.xml"}, 6,
+       "Error: Unable to parse the settings xml file!\n" + (dir_ / "broken.xml").string() +
+           ": Line 1, Col 30: input ended before all started tags were ended; last tag started "
+           "is 'batch_units'\n"},
+      {{"docs"}, 6,
+       "Error: Unable to parse the settings xml file!\n" + Docs().string() + ": Is a directory\n"},
+      {{"fifo.xml"}, 6,
+       "Error: Unable to parse the settings xml file!\n" + (dir_ / "fifo.xml").string() +
+           ": Not a regular file.\n"},
+      {{"other.xml"}, 6,
+       "Error: Unable to parse the settings xml file!\n" + (dir_ / "other.xml").string() +
+           ": It holds no batch_units element.\n"},
       {{"ok.xml", "-logformat", "yaml"}, 10, "Invalid log format. Use xml, junit, or markdown.\n"},
       {{"nolog.xml"}, 5, "Error: The settings xml does not specify a path for the log file!\n\n"},
       {{"task.xml"}, 8, "Error: The batch run returned a general error:\n"},
-      {{"unwritable.xml"}, 9, "Error: Unable to write log file to " + (dir_ / "missing" / "log.xml").string() + "\n\n"},
+      {{"unwritable.xml"}, 9,
+       "Error: Unable to write log file to " + (dir_ / "missing" / "log.xml").string() +
+           ": No such file or directory\n"},
+      {{"full.xml"}, 9, "Error: Unable to write log file to /dev/full: No space left on device\n"},
+      {{"folder.xml"}, 9,
+       "Error: Unable to write log file to " + Docs().string() + ": Is a directory\n"},
       // Files that fail their check are told in the log, not by the exit code.
       {{"ok.xml"}, 0, ""},
       // The option word is case-sensitive: this is no batch call.
