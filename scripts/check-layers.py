@@ -9,10 +9,13 @@ these dependencies form a cycle, and when a file includes a header of a
 library that its own library does not reach through its link list (the build
 then works only because something else happens to link it).
 
-Two more rules: the folder rules of FOLDER_RULES (what the files of a folder
-never include, also inside one library), and the test programs of tests/,
-whose files (and the test headers they include) may include headers only of
-the libraries that the program's link list reaches.
+More rules: the folder rules of FOLDER_RULES (what the files of a folder
+never include, also inside one library); the nesting of the folders (a
+library whose folder lies inside another library's folder stands below that
+library, and no library outside the folder stands between the two: the
+folder tree is the library graph); and the test programs of tests/, whose
+files (and the test headers they include) may include headers only of the
+libraries that the program's link list reaches.
 
 Usage: check-layers.py [source root]
        check-layers.py --self-test   (shows that every rule can fail)
@@ -42,6 +45,15 @@ FOLDER_RULES = [
     ("dialogs/controls/model", "wx/", "the models of the controls need no window"),
     ("commands", "wx/", "the command ids, texts and message numbers need no window"),
 ]
+
+
+# (library, library of the folder it lies in) pairs that break the nesting
+# rule still, and why; a pair listed that keeps the rule fails the check, so
+# that the list only shrinks.
+NESTING_EXCEPTIONS = {
+    ("batch_tasks", "batch"): "convert and dsig stand between them; batch/tasks is to move out "
+                              "of batch/",
+}
 
 
 def read(path):
@@ -153,6 +165,31 @@ def folder_rule_breaches(root, owners):
                 for included in includes:
                     if included.startswith(prefix):
                         breaches.append(f"{source}: {included} ({why})")
+    return breaches
+
+
+def nesting_breaches(libraries, graph):
+    """(library, outer library, what is wrong) for every library whose folder lies
+    inside the folder of another that it does not stand below as a part of it."""
+    home = {name: folders[0] for name, (folders, _) in libraries.items() if folders}
+
+    def inside(name, outer):
+        return home[name] == home[outer] or home[name].startswith(home[outer] + "/")
+
+    breaches = []
+    for name in sorted(home):
+        for outer in sorted(home):
+            if outer == name or not home[name].startswith(home[outer] + "/"):
+                continue
+            below_outer = reachable(graph, outer)
+            if name not in below_outer:
+                breaches.append((name, outer, f"{outer} does not reach it"))
+                continue
+            between = sorted(other for other in below_outer
+                             if not inside(other, outer) and name in reachable(graph, other))
+            if between:
+                breaches.append((name, outer, f"{', '.join(between)}, outside {home[outer]}/, "
+                                              "stand between them"))
     return breaches
 
 
@@ -272,13 +309,24 @@ def check(root):
         failed = True
         print(f"Folder rule broken: {breach}")
 
+    nested = {(name, outer): what for name, outer, what in nesting_breaches(libraries, graph)}
+    for (name, outer), what in sorted(nested.items()):
+        if (name, outer) not in NESTING_EXCEPTIONS:
+            failed = True
+            print(f"Folder nesting broken: {name} lies in the folder of {outer}, but {what}")
+    for (name, outer), why in sorted(NESTING_EXCEPTIONS.items()):
+        if name in libraries and outer in libraries and (name, outer) not in nested:
+            failed = True
+            print(f"{name} in the folder of {outer} keeps the nesting rule now; take the pair "
+                  f"off NESTING_EXCEPTIONS ({why})")
+
     for breach in test_include_breaches(root, owners, links):
         failed = True
         print(f"A test includes a header of a library it does not link: {breach}")
 
     if not failed:
         print(f"{len(libraries)} libraries, {sum(len(t) for t in graph.values())} "
-              "dependencies, all downward; folder rules and test links kept.")
+              "dependencies, all downward; folder rules, nesting and test links kept.")
     return 1 if failed else 0
 
 
@@ -287,7 +335,9 @@ def check(root):
 SELF_TEST_TREE = {
     "low/CMakeLists.txt": "tesloom_add_library(low)\n",
     "low/Low.h": "#pragma once\n",
-    "high/CMakeLists.txt": "tesloom_add_library(high LINKS low)\n",
+    "high/CMakeLists.txt": "tesloom_add_library(high LINKS low high_inner)\n",
+    "high/inner/CMakeLists.txt": "tesloom_add_library(high_inner)\n",
+    "high/inner/Inner.h": "#pragma once\n",
     "high/High.h": '#include "low/Low.h"\n',
     "editor/CMakeLists.txt": "tesloom_add_library(editor FOLDERS document views LINKS low)\n",
     "editor/document/Document.h": '#include "low/Low.h"\n',
@@ -308,6 +358,9 @@ SELF_TEST_BREACHES = [
      '#include "editor/views/View.h"\n', "Folder rule broken"),
     ("a test header of an unlinked library", "tests/low/Helper.h", '#include "high/High.h"\n',
      "does not link: low_tests: tests/low/Helper.h"),
+    ("a library outside a folder between the folder's library and its sub-folder's",
+     "low/CMakeLists.txt", "tesloom_add_library(low LINKS high_inner)\n",
+     "Folder nesting broken: high_inner lies in the folder of high, but low"),
     ("a window test of an unlinked library", "tests/high/window/W.cpp",
      '#include "editor/views/View.h"\n', "does not link: high_window_tests"),
 ]

@@ -18,6 +18,8 @@ packages=(
   xdg-user-dirs
   # tests and benchmarks
   libgtest-dev libgmock-dev python3 jq libxml2-utils python3-xmltodict
+  # the rule checks: the history of the checkout and the formatting of changed lines
+  git clang-format
   # signatures made and checked by another implementation
   xmlsec1
   # the JSON Schema meta-schemas laid out into the build's Schemas folder
