@@ -26,9 +26,11 @@ packages=(
   python3-jsonschema
 )
 
+# One query for all of them: this runs before every test run.
+installed=" $(dpkg-query -W -f='${Package}:${db:Status-Abbrev} ' "${packages[@]}" 2>/dev/null || true)"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p:ii "* ]] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
