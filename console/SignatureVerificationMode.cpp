@@ -10,7 +10,9 @@
 #include "dsig/LCertificateID.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/SameFile.h"
+#include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
+#include "platform/InputFile.h"
 #include "platform/UserRegistry.h"
 
 namespace {
@@ -164,6 +166,11 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
     const std::u16string& path = results.path.empty() ? input : results.path;
     PrintOut(path + (valid ? u": signature valid" : u": signature invalid"));
     if (!valid) result = kExitSignatureInvalid;
+    // A document that could not be read: why, as the system says it.
+    if (!ran) {
+      platform::InputFile file;
+      if (!file.Open(Utf16ToUtf8(input))) PrintOut(Utf8ToUtf16(file.ErrorText()));
+    }
     if (options.verbose) PrintResultLine(results);
 
     std::u16string reportPath = options.reportPath;

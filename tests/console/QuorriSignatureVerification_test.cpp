@@ -69,7 +69,14 @@ TEST_F(QuorriSignatures, OutcomesOfEachKindOfFile) {
       {"tampered.xml", kShellInvalid, "tampered.xml: signature invalid", ""},
       {"untrusted.xml", kShellInvalid, "untrusted.xml: signature invalid", "not trusted"},
       {"unsigned.xml", kShellInvalid, "unsigned.xml: signature invalid", ""},
+      // What cannot be read says why.
+      {"missing.xml", kShellInvalid, "missing.xml: signature invalid",
+       "\nmissing.xml: No such file or directory\n"},
+      {"folder", kShellInvalid, "folder: signature invalid", "\nfolder: Is a directory\n"},
+      {"/dev/zero", kShellInvalid, "/dev/zero: signature invalid",
+       "\n/dev/zero: Not a regular file.\n"},
   };
+  fs::create_directory(dir_ / "folder");
   for (const auto& c : cases) {
     const QuorriResult r = RunQuorri({"-dsigverify", "-Verbose", c.file}, dir_.path());
     EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.out << r.err;
