@@ -141,7 +141,7 @@ TEST_F(LValidateResultsToJSON, WellFormedModeLocaleTimeAndLimits) {
     std::string expected;
   };
   const Case cases[] = {
-      {false, 0, head + ",\n  \"results\": [\n\n  ]\n}"},
+      {false, 0, head + ",\n  \"results\": []\n}"},
       {false, 2, head + ",\n  \"results\": [\n" + item + ",\n" + item + "\n  ]\n}"},
       {false, -1, head + ",\n  \"results\": [\n" + item + ",\n" + item + ",\n" + item + "\n  ]\n}"},
       {true, -1, head + "\n}"},
