@@ -105,6 +105,8 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   // The draft the schema declares, as -v takes it: the streaming run gives
   // the tree walk's verdict only under the same rules.
   setup.documentPath = instancePath;
+  // Each finding of the log at its value's line and column.
+  setup.findingPlaces = true;
 
   // The instance must be a regular file valid in its encoding, as for every
   // other mode: a device or FIFO would be read for ever. It is validated

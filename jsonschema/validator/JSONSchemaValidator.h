@@ -542,8 +542,7 @@ private:
   // Notes the failure of a reference that leads nowhere among the extra
   // results, once per reference, when it is made where it may be hidden;
   // into `unresolvedNotes` instead while a streaming run lends it.
-  void NoteUnresolvedReference(const std::u16string& failure, const LJSONSchemaNode* schema,
-                               const std::u16string& keyword, const std::u16string& pointer);
+  void NoteUnresolvedReference(const LJSONSchemaUnresolvedNote& note);
   // A streaming run's tree walks note here: the run keeps the notes of the
   // branches the tree walk takes.
   std::vector<LJSONSchemaUnresolvedNote>* unresolvedNotes = nullptr;

@@ -432,7 +432,7 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
 
   PrepareValidator(validator, setup);
   std::unique_ptr<LStreamFindingsConverter> converter;
-  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink, false);
+  if (sink) converter = std::make_unique<LStreamFindingsConverter>(*sink, setup.findingPlaces);
   const LJSONSchemaStreamingResult outcome =
       validator.ValidateLargeInstance(textOrPath, isFile, setup.loader, converter.get());
   if (!outcome.wellFormed) {
@@ -450,8 +450,8 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
     hasError = hasError || converter->hasError;
     converter->Pass(outcome.extraResults, extraError);
   } else {
-    AddResultList(outcome.results, *results, hasError);
-    AddResultList(outcome.extraResults, *results, extraError);
+    AddResultList(outcome.results, *results, hasError, setup.findingPlaces);
+    AddResultList(outcome.extraResults, *results, extraError, setup.findingPlaces);
   }
   const bool bounded = validator.PassedEvaluationBound();
   results->done = !outcome.stopped || bounded;

@@ -48,8 +48,8 @@ struct LJSONValidationSetup {
   bool generateFixes = false;
   LValidationFixList* fixes = nullptr;  // receives the proposed fixes
   std::u16string documentPath;          // the results' path
-  // ValidateJSONTree gives each finding about an instance node the node's
-  // line, column and token length in the text.
+  // Each finding about an instance value gets the value's line, column and
+  // token length in the text (a member's: its name's).
   bool findingPlaces = false;
 };
 

@@ -2,6 +2,9 @@
 // keywords, the draft differences, references, the combinators, "not",
 // "enum", "const" and "if"/"then"/"else".
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
@@ -210,28 +213,33 @@ void LJSONSchemaValidatorDraft4::ReportUnresolvedReference(const std::u16string&
   // a "not" or a combinator would turn its failure into one.
   ReportFinding(false, kSubSchemaMessageError, failure, instance, schema, nullptr, output, keyword);
   if (hidingScopes == 0) return;
-  std::u16string pointer;
-  if (instance) BuildJSONPointer(instance, pointer);
-  NoteUnresolvedReference(failure, schema, keyword, pointer);
+  LJSONSchemaUnresolvedNote note{failure, schema, keyword, {}, {}};
+  if (instance) {
+    BuildJSONPointer(instance, note.pointer);
+    note.place = {instance->textLine, instance->textColumn,
+                  instance->textLine ? instance->TextLength() : 0};
+  }
+  NoteUnresolvedReference(note);
 }
 
-void LJSONSchemaValidatorDraft4::NoteUnresolvedReference(const std::u16string& failure,
-                                                         const LJSONSchemaNode* schema,
-                                                         const std::u16string& keyword,
-                                                         const std::u16string& pointer) {
-  if (unresolvedReported.count(schema)) return;
+void LJSONSchemaValidatorDraft4::NoteUnresolvedReference(const LJSONSchemaUnresolvedNote& note) {
+  if (unresolvedReported.count(note.schema)) return;
   if (unresolvedNotes) {
-    for (const LJSONSchemaUnresolvedNote& note : *unresolvedNotes)
-      if (note.schema == schema) return;
-    unresolvedNotes->push_back({failure, schema, keyword, pointer});
+    for (const LJSONSchemaUnresolvedNote& kept : *unresolvedNotes)
+      if (kept.schema == note.schema) return;
+    unresolvedNotes->push_back(note);
     return;
   }
-  unresolvedReported.insert(schema);
+  unresolvedReported.insert(note.schema);
   const int32_t branches = branchScopes;
   branchScopes = 0;  // made at once, outside every branch
-  ReportFinding(false, kSubSchemaMessageError, failure, nullptr, schema, nullptr, extraResults,
-                keyword, u"#" + pointer);
+  ReportFinding(false, kSubSchemaMessageError, note.failure, nullptr, note.schema, nullptr,
+                extraResults, note.keyword, u"#" + note.pointer);
   branchScopes = branches;
+  LJSONSchemaSubSchemaResult& made = extraResults.back();
+  made.instanceLine = static_cast<uint32_t>(std::min<int64_t>(note.place.line, UINT32_MAX));
+  made.instanceColumn = static_cast<uint32_t>(std::min<int64_t>(note.place.column, UINT32_MAX));
+  made.instanceLength = note.place.length;
 }
 
 LJSONSchemaNode* LJSONSchemaValidatorDraft4::DynamicReferenceTargetOf(

@@ -84,6 +84,20 @@ void Rebase(LJSONSchemaSubSchemaResult& result, const std::u16string& pointer) {
   for (LJSONSchemaSubSchemaResult& nested : result.nested) Rebase(nested, pointer);
 }
 
+uint32_t ClampPlace(int64_t value) {
+  return value <= 0 ? 0 : value >= UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+// Gives a result and those nested in it that name no place `place`.
+void Place(LJSONSchemaSubSchemaResult& result, const LJSONStreamPlace& place) {
+  if (result.instanceLine == 0) {
+    result.instanceLine = ClampPlace(place.line);
+    result.instanceColumn = ClampPlace(place.column);
+    result.instanceLength = place.length;
+  }
+  for (LJSONSchemaSubSchemaResult& nested : result.nested) Place(nested, place);
+}
+
 // The streaming mode names the value in its "enum" message.
 void NameEnumValue(LJSONSchemaSubSchemaResult& result, const std::u16string& valueText) {
   for (auto& [kind, text] : result.messages)
@@ -201,6 +215,10 @@ bool LJSONStreamSubtreeBuffer::Attach(const Value& value, LJSONNode* parent, siz
     made->parent = parent;
     parent->AddChild(node.release());
     depth = std::max<uint32_t>(depth, static_cast<uint32_t>(open.size()));
+    // The walk's findings stand at the copied values' places; those of the
+    // root, which stands alone in the copy, get the value's place after it.
+    made->textLine = ClampPlace(value.path->place.line);
+    made->textColumn = ClampPlace(value.path->place.column);
   } else {
     root = std::move(node);
   }
@@ -237,6 +255,7 @@ void LJSONSchemaStreamContext::Reset() {
   additionalFound = false;
   lastItemIndex = -1;
   firstExtraItem = -1;
+  firstExtraItemPlace = LJSONStreamPlace();
   subStreams.clear();
   scope = nullptr;
   buffer.reset();
@@ -247,6 +266,7 @@ void LJSONSchemaStreamContext::Reset() {
   checksUnique = false;
   uniqueDecided = false;
   uniqueItemIndex = -1;
+  uniqueItemPlace = LJSONStreamPlace();
   uniqueItem.reset();
   uniqueDigests.clear();
   enumCandidates.clear();
@@ -326,17 +346,21 @@ const LJSONSchemaWalkContext& LJSONSchemaStreamingValidation::Impl::KeywordsOf(
   return it->second;
 }
 
-void LJSONSchemaStreamingValidation::Impl::Add(Stream& stream, LJSONSchemaSubSchemaResult result) {
-  validator.AddSubSchemaResult(result, stream.results);
+void LJSONSchemaStreamingValidation::Impl::Add(Stream& stream, LJSONSchemaSubSchemaResult result,
+                                               const LJSONStreamPlace& place) {
+  Place(result, place);
+  validator.AddSubSchemaResult(std::move(result), stream.results);
 }
 
 void LJSONSchemaStreamingValidation::Impl::Report(Stream& stream, const std::u16string& text,
                                                   const LJSONSchemaNode* schema,
                                                   const std::u16string& pointer,
+                                                  const LJSONStreamPlace& place,
                                                   const std::u16string& keyword,
                                                   const LJSONSchemaSubSchemaResultList* nested) {
   validator.ReportFinding(false, kSubSchemaMessageError, text, nullptr, schema, nested,
                           stream.results, keyword, u"#" + pointer);
+  Place(stream.results.back(), place);
 }
 
 const LJSONSchemaStreamingValidation::Impl::ScalarPlan&
@@ -503,11 +527,14 @@ void LJSONSchemaStreamingValidation::Impl::WalkTree(Stream& stream, const LJSONN
   if (lent) validator.LeaveOuterScope();
   // The walk's evaluations name nodes of this subtree, which goes now.
   validator.evaluatedMap.clear();
+  // What names no node of a copy names the value.
+  for (LJSONSchemaSubSchemaResult& result : output) Place(result, path->place);
   if (walkNotes.empty()) return;
   // The walk's pointers start at the value.
   const std::u16string pointer = path->Pointer();
   for (LJSONSchemaUnresolvedNote& note : walkNotes) {
     note.pointer.insert(0, pointer);
+    if (note.place.line == 0) note.place = path->place;
     Note(stream, std::move(note));
   }
   walkNotes.clear();
@@ -555,13 +582,13 @@ void LJSONSchemaStreamingValidation::Impl::ReportUnresolved(Stream& stream, cons
                                                             const std::u16string& failure,
                                                             const std::u16string& keyword) {
   const std::u16string pointer = x.path->Pointer();
-  Report(stream, failure, x.schema, pointer, keyword);
-  if (x.hidden) Note(stream, {failure, x.schema, keyword, pointer});
+  Report(stream, failure, x.schema, pointer, x.path->place, keyword);
+  if (x.hidden) Note(stream, {failure, x.schema, keyword, pointer, x.path->place});
 }
 
 void LJSONSchemaStreamingValidation::Impl::Note(Stream& stream, LJSONSchemaUnresolvedNote note) {
   if (&stream == &root) {
-    validator.NoteUnresolvedReference(note.failure, note.schema, note.keyword, note.pointer);
+    validator.NoteUnresolvedReference(note);
     return;
   }
   // Once per reference, as the tree walk notes it: a reference met at every
@@ -614,7 +641,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
     x.referenceOnly = true;
     if (schema->GetValueSubtype() == kJSONValueBoolean &&
         EqualsNoCase(schema->GetValueText(), u"false"))
-      Report(stream, validator_messages::kFalseSchema, schema, x.path->Pointer());
+      Report(stream, validator_messages::kFalseSchema, schema, x.path->Pointer(), x.path->place);
     return;
   }
   x.keywords = &KeywordsOf(schema);
@@ -696,7 +723,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterKeywords(Stream& stream, Context
     LJSONSchemaSubSchemaResult typeResult;
     if (!validator.CheckNodeType(shape, nullptr, *x.keywords, typeResult, false, run)) {
       Rebase(typeResult, value.path->Pointer());
-      Add(stream, std::move(typeResult));
+      Add(stream, std::move(typeResult), value.path->place);
       x.typeFailed = true;
       return;
     }
@@ -823,7 +850,7 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
     WalkTree(stream, nameNode.get(), value.path, propertyNames, &x, x.hidden, local);
     for (const LJSONSchemaSubSchemaResult& result : local)
       if (!result.valid) {
-        Add(stream, result);
+        Add(stream, result, value.path->place);
         break;
       }
   }
@@ -845,11 +872,12 @@ void LJSONSchemaStreamingValidation::Impl::EnterMember(Stream& stream, Context& 
                                          EscapeHTMLText(pattern), EscapeHTMLText(name)),
                               nullptr, sub, nullptr, stream.results, u"patternProperties",
                               u"#" + value.path->Pointer());
+      Place(stream.results.back(), value.path->place);
     } else if (found == LRegexOutcome::Failed) {
       Report(stream,
              FormatText(validator_messages::kPatternPropertiesFailed, EscapeHTMLText(pattern),
                         EscapeHTMLText(name)),
-             sub, value.path->Pointer());
+             sub, value.path->Pointer(), value.path->place);
     }
   }
   if (matched) return;
@@ -902,7 +930,10 @@ void LJSONSchemaStreamingValidation::Impl::EnterItem(Stream& stream, Context& x,
       EnterValue(stream, items->GetChildren()[static_cast<size_t>(index)], value, &x);
       return;
     }
-    if (x.firstExtraItem < 0) x.firstExtraItem = index;
+    if (x.firstExtraItem < 0) {
+      x.firstExtraItem = index;
+      x.firstExtraItemPlace = value.path->place;
+    }
     LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
     const bool literal = x.keywords->additionalItemsSet ||
                          (additional && additional->GetJSONKind() == kJSONNodeKindValue);
@@ -942,6 +973,7 @@ void LJSONSchemaStreamingValidation::Impl::CollectUniqueItem(Stream& stream, Con
   if (index != x.uniqueItemIndex) {
     FinishUniqueItem(stream, x);
     x.uniqueItemIndex = index;
+    if (item) x.uniqueItemPlace = item->place;
   }
   if (!x.uniqueDecided)
     x.uniqueItem->values.emplace(value.path->PointerBelow(x.path.get()),
@@ -964,14 +996,14 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
            FormatText(
                u"uniqueItems could not be checked: the content of item [%d] could not be hashed.",
                index),
-           x.schema, itemPath);
+           x.schema, itemPath, x.uniqueItemPlace);
     return;
   }
   auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem->digest, index);
   if (!added) {
     x.uniqueDecided = true;
     Report(stream, FormatText(validator_messages::kUniqueItems, index, it->second), x.schema,
-           itemPath);
+           itemPath, x.uniqueItemPlace);
   }
   if (index % 20000 == 0 && validator.notifySink) {
     validator.notifySink->SetText(FormatText(u"Checking uniqueItems constraint for item [%d] at %s",
@@ -1057,7 +1089,9 @@ void LJSONSchemaStreamingValidation::Impl::CloseBuffered(Stream& stream, Context
                         bufferBound >= (size_t{1} << 20)
                             ? FormatText(u"%d MB", static_cast<int64_t>(bufferBound >> 20))
                             : FormatText(u"%d bytes", static_cast<int64_t>(bufferBound))),
-             x.schema->FindGroup(object ? kSchemaGroupUnevaluatedProperties : kSchemaGroupUnevaluatedItems), pointer, keyword);
+             x.schema->FindGroup(object ? kSchemaGroupUnevaluatedProperties
+                                        : kSchemaGroupUnevaluatedItems),
+             pointer, x.path->place, keyword);
     }
   }
   buffer.Drop(bufferedBytes);
@@ -1104,6 +1138,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     pointerMade = true;
     return pointerText;
   };
+  const LJSONStreamPlace& place = x.path->place;
   // The notes of the branches the tree walk takes go on with the stream:
   // every branch but a "then" or "else" the "if" did not choose, the
   // "anyOf" branches after a passing one before 2019-09, and a dependency
@@ -1150,6 +1185,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         if (IsBranchGroup(sub->group)) {
           LJSONSchemaSubSchemaResult summary;
           summary.instancePointer = u"#" + pointer();
+          Place(summary, place);
           for (const LJSONSchemaSubSchemaResult& result : results)
             if (!result.valid) {
               summary = result;
@@ -1167,7 +1203,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
 
   if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
     if (!HasErrorResult(notList))
-      Report(stream, validator_messages::kNotViolated, notGroup, pointer());
+      Report(stream, validator_messages::kNotViolated, notGroup, pointer(), place);
   if (x.typeFailed) return;
 
   if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
@@ -1178,7 +1214,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       Report(stream,
              FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
                         static_cast<int64_t>(all.size())),
-             oneOf, pointer(), {}, valid.empty() ? &invalid : nullptr);
+             oneOf, pointer(), place, {}, valid.empty() ? &invalid : nullptr);
   }
   if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
     LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
@@ -1189,7 +1225,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
           FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, anyOf, pointer(), {}, &invalid);
+      Report(stream, text, anyOf, pointer(), place, {}, &invalid);
     }
   }
   if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
@@ -1202,7 +1238,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                      static_cast<int64_t>(all.size()));
       for (const LJSONSchemaSubSchemaResult& result : invalid)
         LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, allOf, pointer(), {}, &invalid);
+      Report(stream, text, allOf, pointer(), place, {}, &invalid);
     }
   }
 
@@ -1212,10 +1248,11 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     for (const Context::Candidate& candidate : x.enumCandidates)
       if (!candidate.mismatch && candidate.expected.empty()) found = true;
     if (!found)
-      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), pointer());
+      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), pointer(),
+             place);
   } else if (x.judgesConst) {
     if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
-      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), pointer());
+      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), pointer(), place);
   } else if (x.kind == kJSONValueObject) {
     if (x.requiredLeft > 0 && x.members) {
       std::u16string list = u"[";
@@ -1225,11 +1262,12 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         list += EscapeHTMLText(x.members->required[i]);
       }
       list += u"]";
-      Report(stream, validator_messages::kRequiredMissing + list, schema, pointer(), u"required");
+      Report(stream, validator_messages::kRequiredMissing + list, schema, pointer(), place,
+             u"required");
     }
     if (x.additionalFound)
       Report(stream, validator_messages::kAdditionalPropertiesFalse,
-             schema->GetAdditionalPropertiesGroup(), pointer());
+             schema->GetAdditionalPropertiesGroup(), pointer(), place);
     // "dependencies" before 2019-09; "dependentSchemas", then
     // "dependentRequired" from then on, as the tree walk takes them.
     LJSONSchemaNode* dependencyGroups[2] = {};
@@ -1251,7 +1289,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                 Report(stream,
                        FormatText(validator_messages::kDependencyMissing,
                                   EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
-                       group, pointer());
+                       group, pointer(), place);
           } else if (kind != kSchemaGroupDependentRequired) {
             for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
               if (!result.valid) stream.results.push_back(result);
@@ -1260,18 +1298,18 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
     const int64_t count = x.propertyCount;
     if (keywords.minProperties > 0 && count < keywords.minProperties)
       Report(stream, FormatText(validator_messages::kMinProperties, count, keywords.minProperties),
-             schema, pointer(), u"minProperties");
+             schema, pointer(), place, u"minProperties");
     if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
       Report(stream, FormatText(validator_messages::kMaxProperties, count, keywords.maxProperties),
-             schema, pointer(), u"maxProperties");
+             schema, pointer(), place, u"maxProperties");
   } else {
     const int64_t count = x.lastItemIndex + 1;
     if (keywords.minItems > 0 && count < keywords.minItems)
       Report(stream, FormatText(validator_messages::kMinItems, count, keywords.minItems), schema,
-             pointer(), u"minItems");
+             pointer(), place, u"minItems");
     if (keywords.maxItems >= 0 && count > keywords.maxItems)
       Report(stream, FormatText(validator_messages::kMaxItems, count, keywords.maxItems), schema,
-             pointer(), u"maxItems");
+             pointer(), place, u"maxItems");
     if (x.firstExtraItem >= 0) {
       LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
       const bool literal = keywords.additionalItemsSet ||
@@ -1283,7 +1321,7 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
                                 additional->GetValueText() == u"1"));
       if (literal && !literalTrue)
         Report(stream, validator_messages::kAdditionalItems, additional ? additional : schema,
-               pointer() + FormatText(u"/%d", x.firstExtraItem));
+               pointer() + FormatText(u"/%d", x.firstExtraItem), x.firstExtraItemPlace);
     }
     if (x.checksUnique) FinishUniqueItem(stream, x);
     if (x.countsContains) {
@@ -1294,13 +1332,13 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       LJSONSchemaNode* contains = schema->GetContainsGroup();
       const int64_t matches = x.containsMatches;
       if (matches == 0 && (!bounds || minContains != 0))
-        Report(stream, validator_messages::kNoContainsMatch, contains, pointer());
+        Report(stream, validator_messages::kNoContainsMatch, contains, pointer(), place);
       if (minContains >= 0 && matches < minContains)
         Report(stream, FormatText(validator_messages::kMinContains, matches, minContains), contains,
-               pointer());
+               pointer(), place);
       if (maxContains >= 0 && matches > maxContains)
         Report(stream, FormatText(validator_messages::kMaxContains, matches, maxContains), contains,
-               pointer());
+               pointer(), place);
     }
   }
 

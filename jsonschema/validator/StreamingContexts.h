@@ -124,6 +124,7 @@ public:
   bool additionalFound = false;  // a member "additionalProperties" false forbids
   int64_t lastItemIndex = -1;
   int64_t firstExtraItem = -1;  // first item beyond an "items" tuple
+  LJSONStreamPlace firstExtraItemPlace;
 
   std::vector<std::unique_ptr<LJSONSchemaValidationPathStreamEntry>> subStreams;
 
@@ -137,6 +138,7 @@ public:
   bool checksUnique = false;
   bool uniqueDecided = false;
   int64_t uniqueItemIndex = -1;
+  LJSONStreamPlace uniqueItemPlace;
   std::unique_ptr<LJSONSchemaArrayItemsContentEntry> uniqueItem;  // when checksUnique
   std::map<std::vector<uint8_t>, int64_t> uniqueDigests;
 
@@ -234,11 +236,13 @@ private:
   void FinishContainsItem(Stream& stream, Context& context);
   void Close(Stream& stream);
   const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
-  // `pointer` is the JSON Pointer of the value the finding is about.
+  // `pointer` is the JSON Pointer of the value the finding is about,
+  // `place` where that value stands in the text.
   void Report(Stream& stream, const std::u16string& text, const LJSONSchemaNode* schema,
-              const std::u16string& pointer, const std::u16string& keyword = {},
+              const std::u16string& pointer, const LJSONStreamPlace& place,
+              const std::u16string& keyword = {},
               const LJSONSchemaSubSchemaResultList* nested = nullptr);
-  void Add(Stream& stream, LJSONSchemaSubSchemaResult result);
+  void Add(Stream& stream, LJSONSchemaSubSchemaResult result, const LJSONStreamPlace& place);
 
   LJSONSchemaValidatorDraft4& validator;
   Stream& root;

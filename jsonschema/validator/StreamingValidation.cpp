@@ -3,6 +3,8 @@
 
 #include "jsonschema/validator/StreamingValidation.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "foundation/JSONEscape.h"
@@ -81,8 +83,11 @@ public:
       inParts_ = true;
       partCodePoints_ = 0;
       endsInHighSurrogate_ = false;
+      partsPosition_ = pos ? *pos : LJSONParsePosition();
+      partsPosition_.length = 0;
       part.remove_prefix(1);  // the opening quote
     }
+    AddPartLength(pos);
     CountCodePoints(part);
   }
   void OnString(const char16_t* text, const LJSONParsePosition* pos) override {
@@ -91,25 +96,26 @@ public:
     if (!inParts_) {
       if (!rest.empty() && rest.front() == u'"') rest.remove_prefix(1);
       if (!rest.empty() && rest.back() == u'"') rest.remove_suffix(1);
-      Scalar(kJSONValueString, rest);
+      Scalar(kJSONValueString, rest, pos);
       return;
     }
     inParts_ = false;
+    AddPartLength(pos);
     if (!rest.empty() && rest.back() == u'"') rest.remove_suffix(1);
     CountCodePoints(rest);
-    Scalar(kJSONValueString, {}, partCodePoints_);
+    Scalar(kJSONValueString, {}, &partsPosition_, partCodePoints_);
   }
   void OnInteger(const char16_t* text, const LJSONParsePosition* pos) override {
-    Scalar(kJSONValueInteger, EventText(text, pos));
+    Scalar(kJSONValueInteger, EventText(text, pos), pos);
   }
   void OnDouble(const char16_t* text, const LJSONParsePosition* pos) override {
-    Scalar(kJSONValueDouble, EventText(text, pos));
+    Scalar(kJSONValueDouble, EventText(text, pos), pos);
   }
-  void OnTrue(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"true"); }
-  void OnFalse(const LJSONParsePosition*) override { Scalar(kJSONValueBoolean, u"false"); }
-  void OnNull(const LJSONParsePosition*) override { Scalar(kJSONValueNull, u"null"); }
-  void OnBeginObject(const LJSONParsePosition*) override { Open(kJSONValueObject); }
-  void OnBeginArray(const LJSONParsePosition*) override { Open(kJSONValueArray); }
+  void OnTrue(const LJSONParsePosition* pos) override { Scalar(kJSONValueBoolean, u"true", pos); }
+  void OnFalse(const LJSONParsePosition* pos) override { Scalar(kJSONValueBoolean, u"false", pos); }
+  void OnNull(const LJSONParsePosition* pos) override { Scalar(kJSONValueNull, u"null", pos); }
+  void OnBeginObject(const LJSONParsePosition* pos) override { Open(kJSONValueObject, pos); }
+  void OnBeginArray(const LJSONParsePosition* pos) override { Open(kJSONValueArray, pos); }
   void OnEndObject(const LJSONParsePosition*) override { Close(); }
   void OnEndArray(const LJSONParsePosition*) override { Close(); }
   void OnLexerError(const char16_t* text, const LJSONParsePosition* pos) override {
@@ -118,6 +124,7 @@ public:
   }
   void OnMemberName(const char16_t* text, const LJSONParsePosition* pos) override {
     NoteControlCharacters(text, pos);
+    if (pos) namePlace_ = {pos->line, pos->column, pos->length};
     LJSON_ANTLR_InterfaceImpl::OnMemberName(text, pos);
   }
 
@@ -133,14 +140,15 @@ private:
     int64_t lastItem = -1;  // index of the last item begun
   };
 
-  // The path of the value that begins now: below the innermost open
-  // container, as its next item or under the pending member name.
+  // The path of the value whose first token is at `pos`: below the
+  // innermost open container, as its next item or under the pending member
+  // name, whose place is then the value's.
   //
   // A segment that nothing holds any more (a scalar's once the run took it,
   // a container's once it closed) is used again for the next value at its
   // depth, its name's storage swapped with the pending name's: most values
   // cost no allocation.
-  const LJSONStreamPath& NextPath() {
+  const LJSONStreamPath& NextPath(const LJSONParsePosition* pos) {
     const size_t depth = open_.size();
     if (spare_.size() <= depth) spare_.resize(depth + 1);
     LJSONStreamPath& spare = spare_[depth];
@@ -151,6 +159,7 @@ private:
     segment.index = -1;
     segment.depth = 0;
     segment.name.clear();
+    const LJSONStreamPlace* named = nullptr;
     if (open_.empty()) {
       segment.parent.reset();
     } else {
@@ -159,21 +168,28 @@ private:
       segment.depth = container.path->depth + 1;
       if (container.isArray)
         segment.index = ++container.lastItem;
-      else if (hasPendingName)
+      else if (hasPendingName) {
         segment.name.swap(pendingName);
+        named = &namePlace_;
+      }
     }
+    if (named)
+      segment.place = *named;
+    else if (pos)
+      segment.place = {pos->line, pos->column, pos->length};
     pendingName.clear();
     hasPendingName = false;
     return spare;
   }
   // The text goes on in storage the sink keeps for every value.
-  void Scalar(int32_t kind, std::u16string_view text, int64_t longStringCodePoints = -1) {
+  void Scalar(int32_t kind, std::u16string_view text, const LJSONParsePosition* pos,
+              int64_t longStringCodePoints = -1) {
     valueText_.assign(text);
-    run_.TakeValue(NextPath(), kind, valueText_, longStringCodePoints);
+    run_.TakeValue(NextPath(pos), kind, valueText_, longStringCodePoints);
   }
-  void Open(int32_t kind) {
+  void Open(int32_t kind, const LJSONParsePosition* pos) {
     OpenContainer container;
-    container.path = NextPath();
+    container.path = NextPath(pos);
     container.isArray = kind == kJSONValueArray;
     open_.push_back(container);
     valueText_.clear();
@@ -213,8 +229,18 @@ private:
     }
   }
 
+  // A string of more than 2^31 code units keeps the largest length.
+  void AddPartLength(const LJSONParsePosition* pos) {
+    if (!pos || pos->length <= 0) return;
+    partsPosition_.length = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{partsPosition_.length} + pos->length, INT32_MAX));
+  }
+
   bool inParts_ = false;
   int64_t partCodePoints_ = 0;
+  // Of the string coming in parts, as long as all its parts.
+  LJSONParsePosition partsPosition_;
+  LJSONStreamPlace namePlace_;  // of the last member name
   bool endsInHighSurrogate_ = false;
   LJSONSchemaStreamingValidation& run_;
   std::vector<OpenContainer> open_;                             // outermost first

@@ -44,6 +44,17 @@ class LJSONSchemaNode;
 class LJSONSchemaStreamContext;
 class LJSONSchemaValidatorDraft4;
 
+// Where a value stands in the text, as a tree node made by the parse notes
+// it (LJSONNode::textLine): for a member of an object its name, for any other
+// value its first token; line and column from 1 as the parse counts them, 0
+// when not known. The length is that of the token in UTF-16 code units
+// (LJSONNode::TextLength).
+struct LJSONStreamPlace {
+  int64_t line = 0;
+  int64_t column = 0;
+  int32_t length = 0;
+};
+
 // The last step of a value's instance path in a streaming run: a member name
 // or an item index below the enclosing value, which the segment points to.
 // Segments never change and are shared by every value below them, so a path
@@ -55,6 +66,7 @@ struct LJSONStreamPathSegment {
   std::u16string name;  // the member name as written (JSON escapes kept)
   int64_t index = -1;   // the item index below an array; -1 for a member and the root
   uint32_t depth = 0;   // 0 for the root value
+  LJSONStreamPlace place;
 
   // The JSON Pointer of the value, "" for the root: member names as written,
   // pointer-escaped.
@@ -109,6 +121,7 @@ struct LJSONSchemaUnresolvedNote {
   const LJSONSchemaNode* schema = nullptr;  // the schema holding the reference
   std::u16string keyword;
   std::u16string pointer;  // of the value it was met at
+  LJSONStreamPlace place;  // of that value
 };
 
 // One path stream: the root stream of a run, or a sub-stream that sees the

@@ -320,6 +320,12 @@ TEST(QuorriStreamingValidation, LogsManyFindingsInOrder) {
     ASSERT_NE(at, std::string::npos) << i;
   }
   EXPECT_EQ(log.find("<jsonpointerInstance>", at + 1), std::string::npos);
+  // Each at its member's name: item i begins at column 2 + 9 i.
+  at = 0;
+  for (int i = 0; i < kItems; ++i) {
+    at = log.find("<position col=\"" + std::to_string(3 + 9 * i) + "\" line=\"1\"/>", at);
+    ASSERT_NE(at, std::string::npos) << i;
+  }
   // One "results" element holds them all.
   EXPECT_EQ(log.find("<results>"), log.rfind("<results>"));
   EXPECT_EQ(log.find("</results>"), log.rfind("</results>"));

@@ -11,6 +11,9 @@
 
 #include "ValidationRun.h"
 #include "foundation/JSONEscape.h"
+#include "json/JSONPatch.h"
+#include "jsonschema/validator/JSONValidation.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
 #include "tests/support/TempFolder.h"
 
 using namespace validator_test;
@@ -495,6 +498,75 @@ TEST(StreamingRun, AControlCharacterInALongStringIsFound) {
   SchemaRun run(R"({"items": {"maxLength": 5}})");
   run.validator.ValidateLargeInstance(Utf8ToUtf16(path), true, nullptr);
   EXPECT_TRUE(run.validator.GetStreamParser().parseError);
+}
+
+// Every finding of a streaming run that names a value stands where the value
+// stands in the text: the place the tree's node at its pointer has (a
+// member's name, any other value's first token), with the token's length.
+// Text and file runs, findings made at a container's close, by the tree walk
+// of a scalar or of a copied value, of items compared or counted, a string
+// that comes in parts and a reference noted as an error of the run.
+TEST(StreamingPlaces, FindingsStandAtTheirValues) {
+  const std::string longText(70000, 'a');
+  const struct {
+    const char* name;
+    std::string schema;
+    std::string instance;
+  } cases[] = {
+      {"members, items and the close",
+       R"({"properties": {"a": {"type": "string"}, "b": {"items": {"type": "integer"}}},
+           "required": ["z"], "maxProperties": 1})",
+       "{\n  \"a\": 1,\n  \"b\": [1,\n    \"x\",\n   {}]\n}"},
+      {"items compared and beyond the tuple",
+       R"({"$schema": "http://json-schema.org/draft-07/schema#",
+           "items": [{}], "additionalItems": false, "uniqueItems": true,
+           "contains": {"type": "string"}})",
+       "[\n 1,\n  1\n]"},
+      {"a copied value",
+       R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+           "properties": {"o": {"unevaluatedProperties": false,
+                                "properties": {"a": {"type": "string"}}}}})",
+       "{\"o\":\n  {\"a\": 1,\n   \"x\": true}}"},
+      {"a reference noted for the run",
+       R"({"properties": {"a": {"not": {"$ref": "missing.json"}},
+                          "b": {"anyOf": [{"$ref": "missing.json"}]}}})",
+       "{\n \"a\": {},\n \"b\": 2}"},
+      {"a string in parts", R"({"items": {"maxLength": 5}})",
+       "[\n \"abcdefg\",\n  \"" + longText + "\"]"},
+  };
+  const testsupport::TempFolder folder{"places"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LJSONValidationSetup setup;
+    std::u16string error;
+    setup.schema = LoadJSONSchemaFromText(Utf8ToUtf16(c.schema), u"", setup.sets, error);
+    ASSERT_TRUE(setup.schema) << Utf16ToUtf8(error);
+    setup.findingPlaces = true;
+    const auto doc = ParseText(c.instance);
+    ASSERT_TRUE(doc);
+    const std::string path = (folder / "doc.json").string();
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.instance;
+    }
+    for (const bool isFile : {false, true}) {
+      SCOPED_TRACE(isFile ? "file" : "text");
+      LJSONSchemaValidatorDraft4 validator;
+      const auto results = ValidateJSONStream(
+          validator, isFile ? Utf8ToUtf16(path) : Utf8ToUtf16(c.instance), isFile, setup);
+      EXPECT_FALSE(results->valid);
+      EXPECT_GE(results->findings.size(), 2u);
+      for (const auto& finding : results->findings) {
+        const std::u16string& pointer = finding->jsonpointerInstance;
+        ASSERT_FALSE(pointer.empty()) << Utf16ToUtf8(finding->description);
+        const LJSONNode* node = FindJSONNodeByPointer(doc->GetChild(0), pointer.substr(1));
+        ASSERT_TRUE(node) << Utf16ToUtf8(pointer);
+        EXPECT_EQ(finding->line, node->textLine) << Utf16ToUtf8(pointer);
+        EXPECT_EQ(finding->column, node->textColumn) << Utf16ToUtf8(pointer);
+        EXPECT_EQ(finding->length, node->TextLength()) << Utf16ToUtf8(pointer);
+      }
+    }
+  }
 }
 
 }  // namespace
