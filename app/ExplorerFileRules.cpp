@@ -1,3 +1,12 @@
+// GCC 12 at -O2 takes the string copies of this file, once it inlines
+// them, for overflows (-Warray-bounds, -Wrestrict, -Wstringop-overflow,
+// -Wstringop-overread): false positives in the library's string templates.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 #include "app/ExplorerFileRules.h"
 
 #include <filesystem>
