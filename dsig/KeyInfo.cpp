@@ -4,13 +4,14 @@
 
 #include "dsig/KeyInfo.h"
 
-#include <string>
-#include <vector>
-
 #include <openssl/bn.h>
 #include <openssl/dsa.h>
 #include <openssl/err.h>
 #include <openssl/rsa.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyDSA.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyRSA.hpp>
@@ -25,9 +26,10 @@ namespace {
 
 std::u16string Base64OfNumber(const BIGNUM* number) {
   if (!number) throw XSECCryptoException(XSECCryptoException::GeneralError, "missing key value");
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(BN_num_bytes(number)));
+  // A zero has no bytes: it is written as one zero byte.
+  const int length = BN_num_bytes(number);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(length, 1)), 0);
   BN_bn2bin(number, bytes.data());
-  if (bytes.empty()) bytes.push_back(0);
   return Utf8ToUtf16(EncodeBase64(bytes.data(), bytes.size()));
 }
 

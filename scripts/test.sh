@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs them. Exits non-zero on any failure.
-#   scripts/test.sh                  builds everything, runs every test and the fuzz smoke
+#   scripts/test.sh                  builds everything, runs every test, then builds the
+#                                    programs optimised with warnings as errors and runs the
+#                                    memory-limit tests there, and the fuzz smoke
 #   scripts/test.sh CTEST-ARGS...    builds only the programs the chosen tests run
 #                                    (e.g. -R LargeCSV) and runs those tests, no fuzzing
 set -euo pipefail
@@ -21,8 +23,23 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 # program is made of which sources.
 mkdir -p "$build/.cmake/api/v1/query"
 touch "$build/.cmake/api/v1/query/codemodel-v2"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESLOOM_SANITIZE=ON \
-  -DTESLOOM_BUILD_TESTS=ON >/dev/null
+# Configures build folder $1 with the options after it when it has no build
+# files yet or was configured with other options. Otherwise it only brings the
+# build files up to date, as every build does first (CMake runs again when a
+# CMakeLists.txt changed or a globbed folder gained or lost a file), so that
+# the code model the selection of a subset reads is current.
+configure() {
+  local folder=$1
+  shift
+  local stamp="$folder/.tesloom-configured-with"
+  if [ ! -f "$folder/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$*" ]; then
+    cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
+    echo "$*" > "$stamp"
+  else
+    ninja -C "$folder" build.ninja >/dev/null
+  fi
+}
+configure "$build" -DCMAKE_BUILD_TYPE=Debug -DTESLOOM_SANITIZE=ON -DTESLOOM_BUILD_TESTS=ON
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -31,6 +48,14 @@ if [ $# -eq 0 ]; then
   cmake --build "$build" -j "$jobs"
   "$root/scripts/test-programs.py" "$build" built --all
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  # The programs optimised as a distribution builds them (-O2), with warnings
+  # as errors; and the tests that run Quorri under a memory limit, which a
+  # program built with AddressSanitizer cannot start under.
+  release="${TESLOOM_RELEASE_TEST_BUILD_DIR:-$root/build/release-check}"
+  configure "$release" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTESLOOM_WERROR=ON -DTESLOOM_BUILD_TESTS=ON
+  cmake --build "$release" -j "$jobs" --target Quorri TesloomApp console_memory_tests
+  ctest --test-dir "$release" --output-on-failure -L memory -j "$jobs"
   # The fuzz targets run for a short time when clang's fuzzer runtime is present.
   if [ -x "$root/scripts/fuzz.sh" ]; then
     "$root/scripts/fuzz.sh" --smoke

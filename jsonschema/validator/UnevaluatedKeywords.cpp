@@ -96,7 +96,9 @@ void LJSONSchemaValidatorDraft4::ValidateUnevaluated(const LJSONNode* instance,
     } else if (report) {
       std::u16string schemaPointer;
       schema->BuildSchemaPointer(schemaPointer);
-      if (schemaPointer.empty()) schemaPointer = u"#";
+      // Appended, not assigned: GCC 12 at -O2 takes assigning a literal here
+      // for a copy onto itself (-Wrestrict).
+      if (schemaPointer.empty()) schemaPointer.push_back(u'#');
       LJSONSchemaSubSchemaResult warning = MakeSubSchemaResult(
           true, kSubSchemaMessageWarning,
           FormatText(u"JSON node <strong>%s</strong> not evaluated or successfully validated at "
