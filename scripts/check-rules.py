@@ -174,7 +174,9 @@ def check_entity_tables(root):
 
 
 def git(root, *arguments):
-    return subprocess.run(["git", "-C", root, *arguments], capture_output=True, text=True)
+    # Sources may hold bytes that are not UTF-8 (tests of encodings).
+    return subprocess.run(["git", "-C", root, *arguments], capture_output=True, encoding="utf-8",
+                          errors="replace")
 
 
 def history_missing(root):
