@@ -260,6 +260,7 @@ void LJSONSchemaStreamContext::Reset() {
   scope = nullptr;
   buffer.reset();
   hidden = false;
+  byReference = false;
   countsContains = false;
   containsItem.reset();
   containsMatches = 0;
@@ -612,6 +613,9 @@ void LJSONSchemaStreamingValidation::Impl::EnterReference(Context& x, LJSONSchem
   if (!activeReferences.insert(key).second) return;
   StartSubStream(x, target, kSchemaGroupNone, value);
   activeReferences.erase(key);
+  const Stream& entered = *x.subStreams.back();
+  if (!entered.contexts.empty() && entered.contexts.front()->path == value.path)
+    entered.contexts.front()->byReference = true;
 }
 
 void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchemaNode* schema,
@@ -1054,6 +1058,11 @@ void LJSONSchemaStreamingValidation::Impl::CloseBuffered(Stream& stream, Context
     // The whole value is here: the tree walk's findings are the verdict,
     // and the streamed twin's are dropped.
     LJSONSchemaSubSchemaResultList local;
+    // The references that led to this value's schema stay entered for the
+    // walk, as in the tree walk: entering one again for the value is a
+    // cycle that ends there.
+    for (const Context* at = &x; at && at->path == x.path; at = at->scope)
+      if (at->byReference) run.activeReferences.emplace_back(buffer.root.get(), at->schema);
     if (buffer.depth < kBufferedWalkDepthOnThisThread) {
       WalkTree(stream, buffer.root.get(), x.path, x.schema, x.scope, x.hidden, local);
     } else {

@@ -105,6 +105,8 @@ public:
   // findings count only when the copy was dropped.
   std::unique_ptr<LJSONStreamSubtreeBuffer> buffer;
   bool hidden = false;  // its stream hides its findings
+  // Its schema is the target of a reference entered for the value.
+  bool byReference = false;
   LJSONStreamPath path;                              // of the value
   int32_t kind = kJSONValueNotSet;                   // kJSONValueObject or kJSONValueArray
   // Only the sub-streams speak: a reference before 2019-09, or a type
