@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 
 #include "foundation/MemoryShortage.h"
@@ -166,12 +167,12 @@ private:
     return false;
   }
 
-  std::string current_;           // bytes not yet cut into a block
+  std::string current_;  // bytes not yet cut into a block
   std::deque<std::string> blocks_;
-  std::uint64_t offset_ = 0;      // of current_[0] in the body
+  std::uint64_t offset_ = 0;  // of current_[0] in the body
   bool detected_ = false;
   DocumentEncoding kind_ = DocumentEncoding::Utf8;
-  bool pendingHigh_ = false;      // UTF-16: the last block ended in a high surrogate
+  bool pendingHigh_ = false;  // UTF-16: the last block ended in a high surrogate
   std::size_t units_ = 0;
   std::size_t largestBlock_ = 0;
   std::uint64_t badOffset_ = 0;
@@ -237,16 +238,22 @@ DocumentEncoding DetectDocumentEncoding(const unsigned char* p, std::size_t n,
 
 bool CheckDocumentFileEncoding(platform::InputFile& file, std::u16string_view path,
                                std::u16string& error) {
-  constexpr std::size_t kBlockBytes = 1 << 20;
-  std::string block(kBlockBytes + 4, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(block.data());
+  // Blocks of 1 MB, or of the file's size and a byte to see its end: a small
+  // file costs no large buffer (a pipe, whose size is 0, gets 64 KB blocks).
+  // Only the bytes read are ever looked at, so the buffer is not cleared.
+  constexpr std::uint64_t kMinBlockBytes = 1 << 16;
+  constexpr std::uint64_t kMaxBlockBytes = 1 << 20;
+  const auto blockBytes = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(file.Size() + 1, kMinBlockBytes, kMaxBlockBytes));
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(blockBytes + 4);
+  unsigned char* p = block.get();
   std::uint64_t offset = 0;  // of p[0] in the file
   std::size_t carried = 0;
   DocumentEncoding kind = DocumentEncoding::Utf8;
   bool first = true;
   char16_t pendingHigh = 0;  // UTF-16: a high surrogate that ended the last block
   for (;;) {
-    const long long n = file.ReadAt(offset + carried, p + carried, kBlockBytes);
+    const long long n = file.ReadAt(offset + carried, p + carried, blockBytes);
     if (n < 0) {
       error = Utf8ToUtf16(file.ErrorText());
       return false;
@@ -345,14 +352,18 @@ enum class LBlockDecoding {
 LBlockDecoding DecodeUtf8FileBlocks(platform::InputFile& file, std::u16string_view location,
                                     std::uint64_t limitBytes, std::u16string& text,
                                     std::u16string& error) {
-  constexpr std::size_t kBlockBytes = 1 << 20;
-  std::string block(kBlockBytes + 4, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(block.data());
+  // As CheckDocumentFileEncoding reads: no large buffer for a small file.
+  constexpr std::uint64_t kMinBlockBytes = 1 << 16;
+  constexpr std::uint64_t kMaxBlockBytes = 1 << 20;
+  const auto blockBytes = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(file.Size() + 1, kMinBlockBytes, kMaxBlockBytes));
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(blockBytes + 4);
+  unsigned char* p = block.get();
   std::uint64_t offset = 0;  // of p[0] in the file
   std::size_t carried = 0;
   bool first = true;
   for (;;) {
-    const long long n = file.ReadAt(offset + carried, p + carried, kBlockBytes);
+    const long long n = file.ReadAt(offset + carried, p + carried, blockBytes);
     if (n < 0) {
       text.clear();
       error = Utf8ToUtf16(file.ErrorText());
