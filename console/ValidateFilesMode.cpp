@@ -142,9 +142,10 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   }
   LStreamedFindingLines listing(options.verbose);
   std::vector<LValidatedFile> files;
-  // One XML validator for every document, so that a schema they share is
-  // read once while it does not change.
+  // One validator of each kind for every document, so that a schema they
+  // share is read once while it does not change.
   std::unique_ptr<LXercesValidator> xmlValidator;
+  std::unique_ptr<LJSONValidatorBuiltIn> jsonValidator;
   for (int i = first; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
@@ -153,11 +154,13 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
     file.listingBegin = listing.Size();
     if (json) {
       PrintOut(u"Executing JSON validation against schema.");
-      LJSONValidatorBuiltIn validator;
-      validator.Initialize(catalog, nullptr, false);
-      validator.findingSink = &listing;
-      validator.forReaders = true;
-      file.results = validator.Validate(request);
+      if (!jsonValidator) {
+        jsonValidator = std::make_unique<LJSONValidatorBuiltIn>();
+        jsonValidator->Initialize(catalog, nullptr, false);
+        jsonValidator->findingSink = &listing;
+        jsonValidator->forReaders = true;
+      }
+      file.results = jsonValidator->Validate(request);
     } else {
       PrintOut(u"Executing XML validation against schema.");
       if (!xmlValidator) {

@@ -201,6 +201,40 @@ struct LJSONSchemaValidationRun {
 
   LJSONSchemaValidationRun();
   ~LJSONSchemaValidationRun();
+  // Forgets what belonged to the last instance; what was worked out about
+  // the schema's nodes stays.
+  void BeginInstance();
+
+  // The outcomes of references applied inside combinator branches, by
+  // instance node, target and whether the branch defers pointer texts: the
+  // branches of "oneOf" and "anyOf" over recursive references meet the same
+  // pairs again and again, and without this the work grows exponentially
+  // with the nesting. Only tree runs keep them (memoise), and only outcomes
+  // that do not depend on the way there.
+  struct MemoKey {
+    const LJSONNode* instance = nullptr;
+    const LJSONSchemaNode* target = nullptr;
+    bool deferred = false;
+    bool operator==(const MemoKey&) const = default;
+  };
+  struct MemoKeyHash {
+    size_t operator()(const MemoKey& key) const {
+      return std::hash<const void*>{}(key.instance) * 31 + std::hash<const void*>{}(key.target) +
+             (key.deferred ? 1 : 0);
+    }
+  };
+  struct MemoEntry {
+    LJSONSchemaSubSchemaResultList output;  // what the evaluation appended
+    int32_t depthSpan = 0;                  // the levels it went below its own
+  };
+  static constexpr size_t kMemoEntries = size_t{1} << 18;
+  bool memoise = false;
+  std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+  // Counts what makes an outcome depend on the way there: nodes entered with
+  // a dynamic reference or asking for evaluations, cycles cut, references
+  // that lead nowhere.
+  uint64_t contextDependence = 0;
+  int32_t deepest = 0;  // the deepest level the walk reached
   LJSONSchemaValidationRun(const LJSONSchemaValidationRun&) = delete;
   LJSONSchemaValidationRun& operator=(const LJSONSchemaValidationRun&) = delete;
 };
@@ -243,6 +277,14 @@ public:
   // (lent; null: each run seeds its own from the clock).
   void SetRandomSource(LSampleRandom* random) { randomSource = random; }
   int32_t GetDraft() const { return draft; }
+
+  // With `keep` set, Validate keeps what the walk works out about the
+  // schema's nodes (plans, walk contexts, resolved references, the
+  // documents references loaded, compiled patterns) for the next Validate
+  // with the same root schema, draft and loader: a schema validated against
+  // many instances is planned once. The schema tree and what the loader
+  // reads must not change meanwhile (LJSONSchemaCache sees to that).
+  void KeepSchemaWork(bool keep);
 
   // Runs. `document` is a document node; results are appended to `results`.
   void Validate(LJSONNode* document, LDocumentLoader* loader,
@@ -561,6 +603,14 @@ private:
   size_t streamingCopyBound = kStreamingCopyBytes;
   // The state of streaming runs, made by the first one.
   std::shared_ptr<LJSONSchemaStreamingValidation> streaming;
+  // What KeepSchemaWork keeps: the run of the last Validate, the documents
+  // its references loaded, and what it was made for.
+  bool keepSchemaWork = false;
+  std::unique_ptr<LJSONSchemaValidationRun> keptRun;
+  LJSONSchemaLoadedDocuments keptDocuments;
+  const LJSONSchemaNode* keptRoot = nullptr;
+  const LDocumentLoader* keptLoader = nullptr;
+  int32_t keptDraft = 0;
   // Lent: takes the findings of tree runs as they are made.
   LJSONSchemaStreamingFindingsTarget* treeFindingsTarget = nullptr;
   // The results list of the running tree walk's top level while a target

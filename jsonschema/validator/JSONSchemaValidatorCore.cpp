@@ -15,11 +15,11 @@
 #include "json/JSONValueEquality.h"
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaKeywordContext.h"
-#include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/DraftAdoptingLoader.h"
+#include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/SchemaRegexCache.h"
 #include "jsonschema/validator/StreamingValidation.h"
-#include "platform/WorkerThread.h"
+#include "platform/LargeStackRunner.h"
 
 namespace {
 
@@ -100,6 +100,25 @@ LJSONSchemaValidationRun::LJSONSchemaValidationRun()
                                             .count())) {}
 LJSONSchemaValidationRun::~LJSONSchemaValidationRun() = default;
 
+void LJSONSchemaValidationRun::BeginInstance() {
+  stepCounter = 0;
+  fixList = nullptr;
+  activeReferences.clear();
+  depth = 0;
+  depthReported = false;
+  evaluationLimit = kMaxEvaluationsBase;
+  uncountedDocument = nullptr;
+  // Custom formats are read as they stand when a run meets its first one;
+  // compiled expressions stay, keyed by their text.
+  customFormats.reset();
+  random = &clockRandom;
+  scratchText.clear();
+  longStringCodePoints = -1;
+  memo.clear();
+  contextDependence = 0;
+  deepest = 0;
+}
+
 const LJSONSchemaValidationRun::SchemaPlace& LJSONSchemaValidationRun::PlaceOf(
     const LJSONSchemaNode* schema) {
   auto [it, made] = schemaPlaces.try_emplace(schema);
@@ -130,11 +149,31 @@ void LJSONSchemaValidatorDraft4::SetRootSchema(LJSONSchemaNode* root, int32_t dr
   }
 }
 
+void LJSONSchemaValidatorDraft4::KeepSchemaWork(bool keep) {
+  keepSchemaWork = keep;
+  if (keep) return;
+  keptRun.reset();
+  keptDocuments.clear();
+  keptRoot = nullptr;
+}
+
 void LJSONSchemaValidatorDraft4::Validate(LJSONNode* document, LDocumentLoader* loader,
                                           LJSONSchemaSubSchemaResultList& results,
                                           bool fixGeneration, LValidationFixList& fixList) {
-  LJSONSchemaLoadedDocuments loadedDocuments;
-  ValidateDocument(document, loader, results, fixGeneration, fixList, loadedDocuments);
+  if (!keepSchemaWork) {
+    LJSONSchemaLoadedDocuments loadedDocuments;
+    ValidateDocument(document, loader, results, fixGeneration, fixList, loadedDocuments);
+    return;
+  }
+  // The kept run holds nodes of the kept documents: both go together.
+  if (!keptRun || keptRoot != rootSchema || keptLoader != loader || keptDraft != draft) {
+    keptRun.reset();
+    keptDocuments.clear();
+    keptRoot = rootSchema;
+    keptLoader = loader;
+    keptDraft = draft;
+  }
+  ValidateDocument(document, loader, results, fixGeneration, fixList, keptDocuments);
 }
 
 void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocumentLoader* loader,
@@ -160,7 +199,14 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   hidingScopes = 0;
   unresolvedReported.clear();
 
-  LJSONSchemaValidationRun run;
+  std::unique_ptr<LJSONSchemaValidationRun> freshRun;
+  if (keepSchemaWork && &loadedDocuments == &keptDocuments) {
+    if (!keptRun) keptRun = std::make_unique<LJSONSchemaValidationRun>();
+    keptRun->BeginInstance();
+  } else {
+    freshRun = std::make_unique<LJSONSchemaValidationRun>();
+  }
+  LJSONSchemaValidationRun& run = freshRun ? *freshRun : *keptRun;
   // Counting every value is a pass over the whole tree: it is made only if
   // the walk comes that far. Until then the document, its root and the
   // root's members or items stand for the count.
@@ -172,8 +218,12 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
   if (randomSource) run.random = randomSource;
+  // Fix proposals and the history record every evaluation as it happens.
+  run.memoise = !fixGeneration &&
+                (optionFlags & (kValidatorOptionHistory | kValidatorOptionReportUnevaluated)) == 0;
   // The walk recurses once per nesting level and reference hop: it runs on a
-  // thread whose stack holds the deepest walk the depth bound lets through.
+  // thread whose stack holds the deepest walk the depth bound lets through
+  // (one such thread, reused, for each thread that validates).
   // A failed allocation on the worker is handed over to this thread, whose
   // caller can report it; left on the worker it would end the process.
   std::exception_ptr failure;
@@ -186,10 +236,7 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
     }
   };
   treeResults = treeFindingsTarget ? &results : nullptr;
-  if (auto worker = platform::WorkerThread::Start(walk, kValidationStackBytes))
-    worker->Join();
-  else
-    walk();
+  if (!platform::RunOnLargeStack(walk, kValidationStackBytes)) walk();
   ClearValidationPath();
   recordingScopes = 0;
   if (failure) {
@@ -226,6 +273,7 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
   }
   if (!CountEvaluation(run, schema)) return;
   ++run.depth;
+  if (run.depth > run.deepest) run.deepest = run.depth;
 
   LJSONSchemaNodePlan* plan = nullptr;
   EnterNode(schema, instance, run, plan);
@@ -313,6 +361,7 @@ void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONN
   const bool history = (optionFlags & kValidatorOptionHistory) != 0;
   plan = &PlanOf(schema, run);
   LJSONSchemaWalkContext& cached = *plan->context;
+  if (plan->hasDynamicRef || AsksForEvaluations(cached)) ++run.contextDependence;
   cached.stepNumber = static_cast<int64_t>(run.stepCounter);
   FillPathEntry(walkSteps.emplace_back(), cached);
   if (history) validationPath.push_back(cached);

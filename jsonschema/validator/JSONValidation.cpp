@@ -5,9 +5,11 @@
 #include <new>
 
 #include "foundation/DocumentLoader.h"
+#include "foundation/LMemChunkBuffer.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/TextFormat.h"
+#include "json/JSONInterfaceImpl.h"
 #include "json/JSONNode.h"
 #include "json/JSONNumberValue.h"
 #include "json/JSONParser.h"
@@ -16,7 +18,6 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/StreamingValidation.h"
-#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ constexpr LKeywordShape kKeywordShapes[] = {
 // subtypes). The loader stores any scalar of them and keeps an object or an
 // array as an unknown member: either way the keyword would do nothing, or
 // something the schema never said.
-constexpr uint32_t KindBit(int32_t subtype) { return 1u << subtype; }
+constexpr uint32_t KindBit(int32_t subtype) {
+  return 1u << subtype;
+}
 constexpr uint32_t kStringKind = KindBit(kJSONValueString);
 constexpr uint32_t kNumberKind = KindBit(kJSONValueInteger) | KindBit(kJSONValueDouble);
 constexpr uint32_t kBooleanKind = KindBit(kJSONValueBoolean);
@@ -86,17 +89,32 @@ constexpr int32_t kSchemaMapGroups[] = {kSchemaGroupProperties, kSchemaGroupPatt
                                         kSchemaGroupDefinitions, kSchemaGroupDependentSchemas};
 constexpr int32_t kSchemaListGroups[] = {kSchemaGroupAllOf, kSchemaGroupAnyOf, kSchemaGroupOneOf,
                                          kSchemaGroupPrefixItems, kSchemaGroupItems};
-constexpr int32_t kSingleSchemaGroups[] = {
-    kSchemaGroupItems,           kSchemaGroupAdditionalProperties, kSchemaGroupAdditionalItems,
-    kSchemaGroupNot,             kSchemaGroupContains,             kSchemaGroupPropertyNames,
-    kSchemaGroupIf,              kSchemaGroupThen,                 kSchemaGroupElse,
-    kSchemaGroupUnevaluatedItems, kSchemaGroupUnevaluatedProperties, kSchemaGroupContentSchema};
+constexpr int32_t kSingleSchemaGroups[] = {kSchemaGroupItems,
+                                           kSchemaGroupAdditionalProperties,
+                                           kSchemaGroupAdditionalItems,
+                                           kSchemaGroupNot,
+                                           kSchemaGroupContains,
+                                           kSchemaGroupPropertyNames,
+                                           kSchemaGroupIf,
+                                           kSchemaGroupThen,
+                                           kSchemaGroupElse,
+                                           kSchemaGroupUnevaluatedItems,
+                                           kSchemaGroupUnevaluatedProperties,
+                                           kSchemaGroupContentSchema};
 // Keywords of those single schemas: a value that is neither object nor
 // boolean leaves them an unknown member.
-constexpr const char16_t* kSingleSchemaKeywords[] = {
-    u"items",          u"additionalProperties", u"additionalItems",    u"not",
-    u"contains",       u"propertyNames",        u"if",                 u"then",
-    u"else",           u"unevaluatedItems",     u"unevaluatedProperties", u"contentSchema"};
+constexpr const char16_t* kSingleSchemaKeywords[] = {u"items",
+                                                     u"additionalProperties",
+                                                     u"additionalItems",
+                                                     u"not",
+                                                     u"contains",
+                                                     u"propertyNames",
+                                                     u"if",
+                                                     u"then",
+                                                     u"else",
+                                                     u"unevaluatedItems",
+                                                     u"unevaluatedProperties",
+                                                     u"contentSchema"};
 
 template <typename List, typename Value>
 bool IsOneOf(const List& list, const Value& value) {
@@ -108,7 +126,8 @@ bool IsOneOf(const List& list, const Value& value) {
 // A schema is an object or a boolean.
 bool IsSchemaValue(const LJSONSchemaNode* node) {
   return node->GetJSONKind() == kJSONNodeKindObject ||
-         (node->GetJSONKind() == kJSONNodeKindValue && node->GetValueSubtype() == kJSONValueBoolean);
+         (node->GetJSONKind() == kJSONNodeKindValue &&
+          node->GetValueSubtype() == kJSONValueBoolean);
 }
 
 void AddSchemaError(const LJSONSchemaNode* node, std::u16string_view keyword,
@@ -139,13 +158,14 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
     auto it = node->GetKeywords().find(scalar.keyword);
     if (it == node->GetKeywords().end()) continue;
     const LJSONSchemaKeywordValue& value = it->second;
-    const bool kindTaken = value.kind >= 0 && value.kind < 32 && (scalar.kinds & KindBit(value.kind));
+    const bool kindTaken =
+        value.kind >= 0 && value.kind < 32 && (scalar.kinds & KindBit(value.kind));
     const bool positive = scalar.keyword != std::u16string_view(u"multipleOf") ||
                           CompareJSONNumberTexts(value.text, u"0").value_or(0) > 0;
     if (kindTaken && positive) continue;
     AddSchemaError(node, scalar.keyword,
-                   FormatText(u"Schema error: the value of \"%s\" must be %s, not %s", scalar.keyword,
-                              scalar.shape, EscapeHTMLText(value.text)),
+                   FormatText(u"Schema error: the value of \"%s\" must be %s, not %s",
+                              scalar.keyword, scalar.shape, EscapeHTMLText(value.text)),
                    out);
   }
   for (const LJSONSchemaNode* child : node->GetChildren()) {
@@ -153,10 +173,10 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
     if (group == kSchemaGroupNone) {
       for (const LKeywordShape& shape : kKeywordShapes) {
         if (child->GetName() != shape.keyword || child->GetJSONKind() == shape.jsonKind) continue;
-        AddSchemaError(node, shape.keyword,
-                       FormatText(u"Schema error: the value of \"%s\" must be %s", shape.keyword,
-                                  shape.shape),
-                       out);
+        AddSchemaError(
+            node, shape.keyword,
+            FormatText(u"Schema error: the value of \"%s\" must be %s", shape.keyword, shape.shape),
+            out);
       }
       for (const LScalarKeyword& scalar : kScalarKeywords)
         if (child->GetName() == scalar.keyword)
@@ -166,11 +186,12 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
                          out);
       for (const char16_t* keyword : kSingleSchemaKeywords)
         if (child->GetName() == keyword)
-          AddSchemaError(node, keyword,
-                         FormatText(u"Schema error: the value of \"%s\" must be a schema (an object "
-                                    u"or a boolean)",
-                                    keyword),
-                         out);
+          AddSchemaError(
+              node, keyword,
+              FormatText(u"Schema error: the value of \"%s\" must be a schema (an object "
+                         u"or a boolean)",
+                         keyword),
+              out);
       continue;
     }
     const std::u16string keyword = child->GetKeywordName();
@@ -178,10 +199,11 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
     if (group == kSchemaGroupRequired && list) {
       int index = 0;
       for (const LJSONSchemaNode* item : child->GetChildren()) {
-        if (item->GetJSONKind() != kJSONNodeKindValue || item->GetValueSubtype() != kJSONValueString)
-          AddSchemaError(node, keyword,
-                         FormatText(u"Schema error: item %d of \"required\" must be a string", index),
-                         out);
+        if (item->GetJSONKind() != kJSONNodeKindValue ||
+            item->GetValueSubtype() != kJSONValueString)
+          AddSchemaError(
+              node, keyword,
+              FormatText(u"Schema error: item %d of \"required\" must be a string", index), out);
         ++index;
       }
     } else if (IsOneOf(kSchemaMapGroups, group) && child->GetJSONKind() == kJSONNodeKindObject) {
@@ -193,7 +215,8 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
                                     EscapeHTMLText(member->GetName()), keyword),
                          out);
     } else if (IsOneOf(kSchemaListGroups, group) && list) {
-      if (child->GetChildren().empty() && group != kSchemaGroupItems && group != kSchemaGroupPrefixItems)
+      if (child->GetChildren().empty() && group != kSchemaGroupItems &&
+          group != kSchemaGroupPrefixItems)
         AddSchemaError(node, keyword,
                        FormatText(u"Schema error: the value of \"%s\" must be a non-empty array of "
                                   u"schemas",
@@ -202,19 +225,21 @@ void CheckNodeKeywordShapes(const LJSONSchemaNode* node, LJSONSchemaSubSchemaRes
       int index = 0;
       for (const LJSONSchemaNode* item : child->GetChildren()) {
         if (!IsSchemaValue(item))
-          AddSchemaError(node, keyword,
-                         FormatText(u"Schema error: item %d of \"%s\" must be a schema (an object or "
-                                    u"a boolean)",
-                                    index, keyword),
-                         out);
+          AddSchemaError(
+              node, keyword,
+              FormatText(u"Schema error: item %d of \"%s\" must be a schema (an object or "
+                         u"a boolean)",
+                         index, keyword),
+              out);
         ++index;
       }
     } else if (IsOneOf(kSingleSchemaGroups, group) && !list && !IsSchemaValue(child)) {
-      AddSchemaError(node, keyword,
-                     FormatText(u"Schema error: the value of \"%s\" must be a schema (an object or a "
-                                u"boolean)",
-                                keyword),
-                     out);
+      AddSchemaError(
+          node, keyword,
+          FormatText(u"Schema error: the value of \"%s\" must be a schema (an object or a "
+                     u"boolean)",
+                     keyword),
+          out);
     }
   }
 }
@@ -297,11 +322,37 @@ void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaR
   if (root) CheckNodeKeywordValues(root, out);
 }
 
-// Texts from this many code units on get their syntax check on a thread of
-// its own; for shorter ones a thread costs more than it saves.
-constexpr std::size_t kParallelSyntaxCheckUnits = 1 << 20;
-
 namespace {
+
+// The tree sink, noting a raw control character inside a string: the tree
+// takes it, the syntax check reports it.
+class LTreeSinkNotingControls final : public LJSON_ANTLR_InterfaceImpl {
+public:
+  using LJSON_ANTLR_InterfaceImpl::LJSON_ANTLR_InterfaceImpl;
+  void OnString(const char16_t* text, const LJSONParsePosition* pos) override {
+    if (!rawControl)
+      for (const char16_t c : EventText(text, pos))
+        if (c < 32) {
+          rawControl = true;
+          break;
+        }
+    LJSON_ANTLR_InterfaceImpl::OnString(text, pos);
+  }
+  bool rawControl = false;
+};
+
+// ParseJSONTextToTree with strict numbers, telling of raw control characters.
+std::unique_ptr<LJSONNodeDoc> ParseTreeNotingControls(std::u16string_view text, bool& wellFormed,
+                                                      bool& rawControl) {
+  LMemChunkBuffer buffer;
+  LTreeSinkNotingControls sink(&buffer);
+  sink.buildsTree = true;
+  if (!sink.rootDocument) return nullptr;
+  if (!ParseJSONTextWithSink(text, &sink, kStrictNumbers, kWithLexerErrors)) return nullptr;
+  wellFormed = !sink.HasError();
+  rawControl = sink.rawControl;
+  return sink.TakeRootDocument();
+}
 
 // Converts the findings of a streaming or tree run as they come and passes them on.
 class LStreamFindingsConverter : public LJSONSchemaStreamingFindingsTarget {
@@ -335,43 +386,27 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   if (!setup.schema) return results;
 
   // The syntax check reports every syntax error once, and raw control
-  // characters inside strings, which the tree builder accepts. It reads the
-  // text on a thread of its own while this one builds the tree; its findings
-  // come first.
+  // characters inside strings, which the tree builder accepts. A text the
+  // tree took whole without such a character has nothing for it to report,
+  // so it reads only the other texts; its findings come first.
   const std::uint64_t shortages = MemoryShortageCount();
-  std::unique_ptr<LJSONValidatorResults> syntax;
-  std::exception_ptr syntaxFailure;
-  auto check = [&] {
-    try {
-      syntax = CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
-    } catch (const std::bad_alloc&) {
-      syntaxFailure = std::current_exception();
-    }
-  };
-  // The check's parse recurses once per nesting level, as the tree's does
-  // on this thread.
-  constexpr std::size_t kSyntaxCheckStackBytes = std::size_t{64} << 20;
-  std::unique_ptr<platform::WorkerThread> checker =
-      text.size() >= kParallelSyntaxCheckUnits
-          ? platform::WorkerThread::Start(check, kSyntaxCheckStackBytes)
-          : nullptr;
-  if (!checker) check();
-
   bool parsedWellFormed = false;
-  std::unique_ptr<LJSONNodeDoc> tree;
-  try {
-    tree = ParseJSONTextToTree(text, true, parsedWellFormed);
-  } catch (...) {
-    if (checker) checker->Join();
-    throw;
-  }
-  if (checker) checker->Join();
-  if (syntaxFailure) std::rethrow_exception(syntaxFailure);
-  const bool syntaxClean = syntax && syntax->wellFormed;
-  if (syntax)
-    for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
+  bool rawControl = false;
+  std::unique_ptr<LJSONNodeDoc> tree = ParseTreeNotingControls(text, parsedWellFormed, rawControl);
+  std::unique_ptr<LJSONValidatorResults> syntax;
+  if (!tree || !parsedWellFormed || rawControl)
+    syntax = CheckJSONTextWellFormed(text, setup.documentPath, false, nullptr);
+  const bool syntaxClean = !syntax || syntax->wellFormed;
   // A parse cut short by a lack of memory says nothing about the instance.
   if (MemoryShortageCount() != shortages) throw std::bad_alloc();
+  if (setup.syntaxOnlyWhenBroken && syntax && !syntax->wellFormed) {
+    syntax->wellFormedMode = false;
+    syntax->done = true;
+    syntax->valid = false;
+    return syntax;
+  }
+  if (syntax)
+    for (auto& finding : syntax->findings) results->AddFinding(std::move(finding));
   if (!tree) {
     results->general = u"Error on parsing JSON instance.";
     return results;
@@ -379,9 +414,13 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   const bool wellFormed = syntaxClean && parsedWellFormed;
 
   bool hasError = false;
-  LJSONSchemaSubSchemaResultList schemaFindings;
-  CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
-  AddResultList(schemaFindings, *results, hasError);
+  if (setup.ownFindings) {
+    AddResultList(*setup.ownFindings, *results, hasError);
+  } else {
+    LJSONSchemaSubSchemaResultList schemaFindings;
+    CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
+    AddResultList(schemaFindings, *results, hasError);
+  }
 
   PrepareValidator(validator, setup);
   std::unique_ptr<LStreamFindingsConverter> converter;

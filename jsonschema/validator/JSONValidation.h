@@ -51,6 +51,13 @@ struct LJSONValidationSetup {
   // Each finding about an instance value gets the value's line, column and
   // token length in the text (a member's: its name's).
   bool findingPlaces = false;
+  // ValidateJSONTree: a text that is not well-formed gets the syntax check's
+  // results alone (done, not valid), without the schema's findings about the
+  // part of it that was read.
+  bool syntaxOnlyWhenBroken = false;
+  // The schema's own faults as CheckSchemaKeywordValues found them (lent;
+  // null: the validation looks for them).
+  const LJSONSchemaSubSchemaResultList* ownFindings = nullptr;
 };
 
 // Loads the schema at `location` through `loader` (a meta-schema of the

@@ -8,7 +8,7 @@
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "jsonschema/model/MetaSchemas.h"
-#include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
@@ -100,9 +100,8 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
       return results;
     }
   }
-  LJSONValidationSetup setup;
-  setup.schema = LoadJSONSchemaFromLocation(schemaPath, this, setup.sets, error);
-  if (!setup.schema) {
+  LJSONCompiledSchema* compiled = schemaCache_.Get(schemaPath, this, error);
+  if (!compiled) {
     // A schema that cannot be had, or a text that is no schema, checks
     // nothing: the run is not done.
     results->AddMessage(error);
@@ -113,29 +112,18 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
                            : error;
     return results;
   }
-  setup.loader = this;
+  LJSONValidationSetup setup;
+  setup.schema = compiled->schema;
+  setup.sets = compiled->sets;
+  setup.ownFindings = &compiled->ownFindings;
+  setup.loader = &compiled->loader;
   setup.documentPath = request.path;
   setup.findingPlaces = forReaders;
-  if (forReaders) {
-    // Schema findings about the part of a broken text that was read would
-    // read as findings about the document: only its syntax errors are told.
-    std::unique_ptr<LJSONValidatorResults> syntax =
-        CheckJSONTextWellFormed(instance, request.path, false, nullptr);
-    if (syntax && !syntax->wellFormed) {
-      syntax->externalSchema = results->externalSchema;
-      syntax->schemaPath = schemaPath;
-      syntax->wellFormedMode = false;
-      syntax->done = true;
-      syntax->valid = false;
-      for (auto& finding : results->findings)
-        syntax->findings.insert(syntax->findings.begin(), std::move(finding));
-      currentResults = syntax.get();
-      return syntax;
-    }
-  }
-  LJSONSchemaValidatorDraft4 validator;
+  // Schema findings about the part of a broken text that was read would
+  // read as findings about the document: only its syntax errors are told.
+  setup.syntaxOnlyWhenBroken = forReaders;
   std::unique_ptr<LJSONValidatorResults> validated =
-      ValidateJSONTree(validator, instance, setup, findingSink);
+      ValidateJSONTree(compiled->validator, instance, setup, findingSink);
   validated->externalSchema = results->externalSchema;
   validated->schemaPath = schemaPath;
   for (auto& finding : results->findings)

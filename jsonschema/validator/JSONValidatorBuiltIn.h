@@ -9,6 +9,7 @@
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/LValidatorBase.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 
 class LValidateFindingSink;
 class LJSONValidatorResults;
@@ -62,4 +63,7 @@ private:
   // (null: the meta-schema accepted it, or there was none to check against).
   std::u16string metaCheckedPath_;
   std::unique_ptr<LJSONValidatorResults> metaRejection_;
+  // The schemas of the validations so far: many instances against one
+  // schema read and plan it once.
+  LJSONSchemaCache schemaCache_;
 };

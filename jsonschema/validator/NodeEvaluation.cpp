@@ -198,10 +198,12 @@ void LJSONSchemaValidatorDraft4::ValidateReference(const LJSONNode* instance,
                                                    LJSONSchemaSubSchemaResultList& output,
                                                    bool fixGeneration) {
   const LJSONSchemaValidationRun::ReferenceOutcome& outcome = ReferenceTargetOf(schema, run);
-  if (outcome.target)
+  if (outcome.target) {
     ValidateReferenceTarget(instance, parent, outcome.target, run, output, fixGeneration);
-  else if (!outcome.failure.empty())
+  } else if (!outcome.failure.empty()) {
+    ++run.contextDependence;  // noted once per run, where it may be hidden
     ReportUnresolvedReference(outcome.failure, instance, schema, u"$ref", output);
+  }
 }
 
 void LJSONSchemaValidatorDraft4::ReportUnresolvedReference(const std::u16string& failure,
@@ -242,8 +244,9 @@ void LJSONSchemaValidatorDraft4::NoteUnresolvedReference(const LJSONSchemaUnreso
   made.instanceLength = note.place.length;
 }
 
-LJSONSchemaNode* LJSONSchemaValidatorDraft4::DynamicReferenceTargetOf(
-    LJSONSchemaNode* schema, LJSONSchemaValidationRun& run, std::u16string& failure) {
+LJSONSchemaNode* LJSONSchemaValidatorDraft4::DynamicReferenceTargetOf(LJSONSchemaNode* schema,
+                                                                      LJSONSchemaValidationRun& run,
+                                                                      std::u16string& failure) {
   failure.clear();
   RefreshDynamicAnchors(run);
   const LJSONSchemaReferenceSets* documentSets = DocumentSetsOf(schema, run.loadedDocuments);
@@ -285,10 +288,37 @@ void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
   // active path is a cycle: it would repeat itself without end.
   const auto key = std::make_pair(instance, static_cast<const LJSONSchemaNode*>(target));
   for (const auto& active : run.activeReferences)
-    if (active == key) return;
+    if (active == key) {
+      ++run.contextDependence;
+      return;
+    }
+  // The top level's findings may leave the output list while the walk goes
+  // on (SetTreeFindingsTarget): no outcome is taken from it.
+  const bool memoised = run.memoise && branchScopes > 0 && &output != treeResults;
+  const LJSONSchemaValidationRun::MemoKey memoKey{instance, target, DefersPointers()};
+  if (memoised) {
+    auto hit = run.memo.find(memoKey);
+    // The outcome stands unless the walk would now pass its depth bound.
+    if (hit != run.memo.end() && run.depth + hit->second.depthSpan < kMaxEvaluationDepth) {
+      output.insert(output.end(), hit->second.output.begin(), hit->second.output.end());
+      return;
+    }
+  }
+  const size_t first = output.size();
+  const uint64_t dependence = run.contextDependence;
+  const int32_t deepest = run.deepest;
+  run.deepest = run.depth;
   run.activeReferences.push_back(key);
   ValidateNode(instance, parent, target, run, output, fixGeneration);
   run.activeReferences.pop_back();
+  const int32_t span = run.deepest - run.depth;
+  run.deepest = std::max(deepest, run.deepest);
+  if (memoised && run.contextDependence == dependence && !IsStopRequested() &&
+      run.memo.size() < LJSONSchemaValidationRun::kMemoEntries && output.size() >= first) {
+    LJSONSchemaValidationRun::MemoEntry& entry = run.memo[memoKey];
+    entry.output.assign(output.begin() + static_cast<std::ptrdiff_t>(first), output.end());
+    entry.depthSpan = span;
+  }
 }
 
 bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(

@@ -261,28 +261,33 @@ TEST(SchemaFromLocation, MetaSchemasNeedNoLoader) {
 }  // namespace
 
 // Each level an allOf of two references to the level below: 2^40 node
-// evaluations without the bound. A small bound shows where a run ends; the
-// same schema one level deep stays far below it.
+// evaluations without the bound or the tree walk's memory of outcomes. With
+// a small bound the streaming run ends at it; the tree walk applies each
+// level once for each instance value and decides, unless the instance fails:
+// then the findings "allOf" composes of both branches double with each level
+// and the bound ends the run. The same schema three levels deep stays far
+// below the bound either way.
 TEST(VerdictsBounds, ReferenceFanOutEndsAtTheEvaluationBound) {
   auto fanOut = [](int levels) {
     std::string definitions = R"("l0": {"type": "integer"})";
     for (int i = 1; i <= levels; ++i)
       definitions += ", \"l" + std::to_string(i) + R"(": {"allOf": [{"$ref": "#/definitions/l)" +
-                     std::to_string(i - 1) + R"("}, {"$ref": "#/definitions/l)" + std::to_string(i - 1) +
-                     "\"}]}";
-    return "{\"definitions\": {" + definitions + "}, \"$ref\": \"#/definitions/l" + std::to_string(levels) +
-           "\"}";
+                     std::to_string(i - 1) + R"("}, {"$ref": "#/definitions/l)" +
+                     std::to_string(i - 1) + "\"}]}";
+    return "{\"definitions\": {" + definitions + "}, \"$ref\": \"#/definitions/l" +
+           std::to_string(levels) + "\"}";
   };
   struct Case {
     int levels;
     const char* instance;
-    bool valid;
-    bool bounded;
+    bool valid;  // unless the run is bounded
+    bool treeBounded;
+    bool streamBounded;
   } cases[] = {
-      {40, "1", false, true},
-      {40, R"({"a": [1, {"b": 2}]})", false, true},
-      {3, "1", true, false},
-      {3, R"("x")", false, false},
+      {40, "1", true, false, true},
+      {40, R"({"a": [1, {"b": 2}]})", false, true, true},
+      {3, "1", true, false, false},
+      {3, R"("x")", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.levels) + " levels, " + c.instance);
@@ -296,12 +301,68 @@ TEST(VerdictsBounds, ReferenceFanOutEndsAtTheEvaluationBound) {
     const auto tree = ValidateJSONTree(treeValidator, U(c.instance), setup);
     const auto stream = ValidateJSONStream(streamValidator, U(c.instance), false, setup);
     for (const LJSONValidatorResults* results : {tree.get(), stream.get()}) {
-      const char* mode = results == tree.get() ? "tree" : "stream";
+      const bool isTree = results == tree.get();
+      const char* mode = isTree ? "tree" : "stream";
       const std::string texts = Descriptions(*results);
+      const bool bounded = isTree ? c.treeBounded : c.streamBounded;
       EXPECT_TRUE(results->done) << mode;
-      EXPECT_EQ(results->valid, c.valid) << mode << "\n" << texts;
-      EXPECT_EQ(texts.find("Validation stopped: the schema was applied") != std::string::npos, c.bounded)
-          << mode << "\n" << texts;
+      EXPECT_EQ(results->valid, c.valid && !bounded) << mode << "\n" << texts;
+      EXPECT_EQ(texts.find("Validation stopped: the schema was applied") != std::string::npos,
+                bounded)
+          << mode << "\n"
+          << texts;
+    }
+  }
+}
+
+// Filter expressions: every level a "oneOf" of eight kinds that each refer
+// back to the expression. Applying a level's branches to the same nested
+// expression again for each branch made the work grow eightfold per level;
+// under the default bound each instance is decided, in either mode.
+TEST(VerdictsBounds, RecursiveExpressionsAreDecidedAtAnyDepth) {
+  std::string kinds;
+  std::string definitions;
+  for (const char* op : {"and", "or", "not", "eq", "lt", "gt", "in"}) {
+    kinds += std::string(R"({"$ref": "#/$defs/)") + op + "\"}, ";
+    definitions +=
+        std::string("\"") + op +
+        R"(": {"type": "object", "required": ["op", "args"], "additionalProperties": false,
+                        "properties": {"op": {"const": ")" +
+        op + R"("}, "args": {"type": "array", "minItems": 1,
+                                        "items": {"$ref": "#/$defs/expr"}}}}, )";
+  }
+  const std::string schema = R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+    "$ref": "#/$defs/expr", "$defs": {"expr": {"oneOf": [)" +
+                             kinds + R"({"$ref": "#/$defs/lit"}]}, )" + definitions +
+                             R"("lit": {"type": "object", "required": ["op", "value"],
+                     "additionalProperties": false, "properties": {"op": {"const": "lit"},
+                     "value": {"type": ["string", "number", "boolean", "null"]}}}}})";
+  auto nested = [](int depth, const char* innermost) {
+    std::string text = std::string(R"({"op": "lit", "value": )") + innermost + "}";
+    for (int i = 0; i < depth; ++i)
+      text = R"({"op": "and", "args": [)" + text + R"(, {"op": "lit", "value": "v"}]})";
+    return text;
+  };
+  LJSONValidationSetup setup;
+  std::u16string error;
+  setup.schema = LoadJSONSchemaFromText(U(schema), u"", setup.sets, error);
+  ASSERT_TRUE(setup.schema) << A(error);
+  for (const int depth : {6, 20}) {
+    for (const bool valid : {true, false}) {
+      SCOPED_TRACE(std::to_string(depth) + (valid ? " levels, valid" : " levels, invalid"));
+      const std::u16string instance = U(nested(depth, valid ? "1" : R"({"bad": true})"));
+      LJSONSchemaValidatorDraft4 validator;
+      const auto results = ValidateJSONTree(validator, instance, setup);
+      const std::string texts = Descriptions(*results);
+      EXPECT_TRUE(results->done);
+      EXPECT_EQ(results->valid, valid) << texts;
+      EXPECT_EQ(texts.find("Validation stopped"), std::string::npos) << texts;
+      if (!valid) {
+        EXPECT_NE(
+            texts.find("oneOf: 0 of 8 sub-schemas are valid. Exactly one schema must be valid."),
+            std::string::npos)
+            << texts;
+      }
     }
   }
 }
