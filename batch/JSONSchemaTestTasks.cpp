@@ -20,14 +20,17 @@
 
 namespace {
 
-constexpr char16_t kIssuesButValid[] = u"; Validator reported issues but test case should be valid.";
+constexpr char16_t kIssuesButValid[] =
+    u"; Validator reported issues but test case should be valid.";
 constexpr char16_t kNoIssuesButInvalid[] =
     u"; Validator reported NO issues but test case should be invalid.";
 constexpr char16_t kSuiteNotRead[] = u"The test-suite file %s could not be read: %s";
 constexpr char16_t kSuiteNotWellFormed[] = u"The test-suite file %s is not well-formed JSON.";
 constexpr char16_t kInstanceNotRead[] = u"The instance file %s could not be read: %s";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 std::u16string Trimmed(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -41,7 +44,9 @@ std::u16string NameOf(const std::u16string& path) {
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-std::u16string Number(std::size_t value) { return FormatText(u"%d", static_cast<int>(value)); }
+std::u16string Number(std::size_t value) {
+  return FormatText(u"%d", static_cast<int>(value));
+}
 
 // The text of a member found by pointer: a string's decoded text, any other
 // value as written; empty when missing.
@@ -70,12 +75,18 @@ std::unique_ptr<LValidateResult> Finding(std::int32_t kind, std::u16string descr
 // The meta-schema of each draft number, for schemas that name none.
 const char16_t* DraftSchemaURI(std::int32_t draft) {
   switch (draft) {
-    case kSchemaDraft04: return u"http://json-schema.org/draft-04/schema#";
-    case kSchemaDraft06: return u"http://json-schema.org/draft-06/schema#";
-    case kSchemaDraft07: return u"http://json-schema.org/draft-07/schema#";
-    case kSchemaDraft2019: return u"https://json-schema.org/draft/2019-09/schema";
-    case kSchemaDraft2020: return u"https://json-schema.org/draft/2020-12/schema";
-    default: return nullptr;
+    case kSchemaDraft04:
+      return u"http://json-schema.org/draft-04/schema#";
+    case kSchemaDraft06:
+      return u"http://json-schema.org/draft-06/schema#";
+    case kSchemaDraft07:
+      return u"http://json-schema.org/draft-07/schema#";
+    case kSchemaDraft2019:
+      return u"https://json-schema.org/draft/2019-09/schema";
+    case kSchemaDraft2020:
+      return u"https://json-schema.org/draft/2020-12/schema";
+    default:
+      return nullptr;
   }
 }
 
@@ -96,10 +107,9 @@ bool LJSONSchemaTestSuiteTask::Run() {
   results_.Reset();
   std::u16string text, error;
   if (!documentLoader->LoadDocument(filePath, text, error, kAnyDocument, kTestSuiteFileLimitMB)) {
-    results_.AddFinding(Finding(kValidateResultError,
-                                FormatText(kSuiteNotRead, EscapeHTMLText(filePath),
-                                           EscapeHTMLText(error)),
-                                filePath));
+    results_.AddFinding(Finding(
+        kValidateResultError,
+        FormatText(kSuiteNotRead, EscapeHTMLText(filePath), EscapeHTMLText(error)), filePath));
     return true;
   }
   bool wellFormed = false;
@@ -136,6 +146,13 @@ bool LJSONSchemaTestSuiteTask::Run() {
     if (!setup.schema) continue;
     setup.loader = documentLoader;
     setup.draft = draft;
+    // The group's cases share the schema's own faults and one validator,
+    // which keeps its plans of the schema from case to case.
+    LJSONSchemaSubSchemaResultList ownFindings;
+    CheckSchemaKeywordValues(setup.schema.get(), ownFindings);
+    setup.ownFindings = &ownFindings;
+    LJSONSchemaValidatorDraft4 validator;
+    validator.KeepSchemaWork(true);
     std::u16string groupDescription;
     TextAt(document.get(), group + u"/description", groupDescription);
     const LJSONNode* tests = FindJSONNodeByPointer(document.get(), group + u"/tests");
@@ -151,7 +168,6 @@ bool LJSONSchemaTestSuiteTask::Run() {
       std::u16string dataText;
       SerializeJSONNode(instance->GetChild(0), dataText, 0, u"  ");
       setup.documentPath = filePath;
-      LJSONSchemaValidatorDraft4 validator;
       const std::unique_ptr<LJSONValidatorResults> verdict =
           validateDataAsText ? ValidateJSONStream(validator, dataText, false, setup)
                              : ValidateJSONTree(validator, dataText, setup);
@@ -183,10 +199,10 @@ bool LJSONSchemaTestingTask::Run() {
     results_->path = instancePath;
     results_->done = true;
     results_->valid = false;
-    results_->AddFinding(Finding(kValidateResultError,
-                                 FormatText(kInstanceNotRead, EscapeHTMLText(instancePath),
-                                            EscapeHTMLText(error)),
-                                 instancePath));
+    results_->AddFinding(
+        Finding(kValidateResultError,
+                FormatText(kInstanceNotRead, EscapeHTMLText(instancePath), EscapeHTMLText(error)),
+                instancePath));
     return true;
   }
   LJSONValidationSetup setup;
