@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The validator benchmarks in one table: Quorri next to ajv-cli (with
-# ajv-formats) and python3, on files generated into $TMPDIR (or /tmp) and
-# removed at the end. Peak RSS is the maximum resident set of each process;
+# ajv-formats), the sourcemeta `jsonschema` CLI and python3, on files
+# generated into $TMPDIR (or /tmp) and removed at the end. Peak RSS is the maximum resident set of each process;
 # times are whole runs, best of three for the -v rows.
 #
-#   bench/run_validator_bench.sh [RECORDS_MB [TREE_MB [STREAM_MB [UNIQUE_ITEMS]]]]
-#   (defaults 50, 100, 1024, 1000000)
+#   bench/run_validator_bench.sh [RECORDS_MB [TREE_MB [STREAM_MB [UNIQUE_ITEMS [FILES]]]]]
+#   (defaults 50, 100, 1024, 1000000, 3000)
 #
 # Rows:
 #   -v records   draft-07 records, every third with a null "nickname" under
@@ -18,16 +18,26 @@
 #                then with "unevaluatedProperties" in each record's schema
 #                (each record copied for the tree walk)
 #   uniqueItems  one array of distinct numbers, strings and objects
+#   many files   FILES instance files of about 200 bytes against one 1.4 MB
+#                draft-07 schema ("$ref", a "oneOf" of 400 kinds,
+#                "patternProperties", formats), all in one call of each tool
+#                (bench/validator_corpus.py many)
+#   expressions  a 2020-12 filter-expression schema (every level a "oneOf" of
+#                eight kinds that refer back) against instances nested 5 to
+#                20 deep, a valid and an invalid one each (validator_corpus.py
+#                expr)
 #
-# ajv-cli is a bench-only dependency: `npm install` in bench/ (package.json
-# there) puts it into bench/node_modules; this script runs that when it is
-# missing. The build and the tests never use it.
+# ajv-cli and the sourcemeta CLI are bench-only dependencies: `npm install`
+# in bench/ (package.json there) puts them into bench/node_modules; this
+# script runs that when they are missing. The build and the tests never use
+# them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 records_mb="${1:-50}"
 tree_mb="${2:-100}"
 stream_mb="${3:-1024}"
 unique_items="${4:-1000000}"
+files="${5:-3000}"
 # TESLOOM_BENCH_BUILD names another release build folder to use.
 build="${TESLOOM_BENCH_BUILD:-$root/build/bench}"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-validator-bench-XXXXXX")
@@ -42,14 +52,16 @@ parse_bench="$build/bench/json_parse_bench"
 quorri="$build/console/Quorri"
 
 ajv="$root/bench/node_modules/.bin/ajv"
-if [ ! -x "$ajv" ] && command -v npm >/dev/null; then
+sm="$root/bench/node_modules/.bin/jsonschema"
+if { [ ! -x "$ajv" ] || [ ! -x "$sm" ]; } && command -v npm >/dev/null; then
   (cd "$root/bench" && npm install --silent --no-audit --no-fund >/dev/null 2>&1) || true
 fi
-[ -x "$ajv" ] || echo "ajv-cli is not installed (npm install in bench/): its rows are left out"
+[ -x "$ajv" ] || echo "ajv-cli is not installed (npm install in bench/): its columns are left out"
+[ -x "$sm" ] || echo "the sourcemeta CLI is not installed (npm install in bench/): its columns are left out"
 
 rows=()
-# row RUN OURS PEER RATIO
-row() { rows+=("$(printf '| %s | %s | %s | %s |' "$@")"); }
+# row RUN OURS PEER RATIO [PEER2 RATIO2]
+row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$1" "$2" "$3" "$4" "${5:--}" "${6:--}")"); }
 
 # Runs a command under GNU time: sets seconds and rss (MB); the command's
 # output goes to $tmp/out.txt.
@@ -84,7 +96,17 @@ for kind in records deep; do
     peer=$best
     peer_text="ajv-cli $best s, $best_rss MB ($(grep -oE '(valid|invalid)$' "$tmp/out.txt" | head -1))"
   fi
-  row "Quorri -v, $records_mb MB $kind" "$ours_text" "$peer_text" "$(ratio "$ours" "$peer")"
+  sm_text="-"
+  sm_time=0
+  if [ -x "$sm" ]; then
+    best_of_three "$sm" validate --continue "$tmp/$kind.schema.json" "$tmp/$kind.json"
+    sm_time=$best
+    sm_text="$best s, $best_rss MB"
+    best_of_three "$sm" validate --fast --continue "$tmp/$kind.schema.json" "$tmp/$kind.json"
+    sm_text="$sm_text (--fast $best s)"
+  fi
+  row "Quorri -v, $records_mb MB $kind" "$ours_text" "$peer_text" "$(ratio "$ours" "$peer")" \
+    "$sm_text" "$(ratio "$ours" "$sm_time")"
   [ "$kind" = records ] || rm -f "$tmp/$kind.json"
 done
 rm -f "$tmp/records.json"
@@ -128,8 +150,57 @@ timed "$quorri" -v -s "$tmp/unique.schema.json" "$tmp/unique.json"
 row "uniqueItems, $unique_items items" "$seconds s, $rss MB ($(grep -cE '; valid' "$tmp/out.txt") valid)" \
   "-" "-"
 
+# Many small files against one large schema, each tool called once.
+python3 "$root/bench/validator_corpus.py" many "$tmp/many" "$files"
+best_of_three "$quorri" -v -s "$tmp/many/schema.json" "$tmp/many/instances/"*.json
+ours=$best
+ours_text="$best s, $best_rss MB ($(grep -cE '; valid$' "$tmp/out.txt") valid, $(grep -cE '; invalid$' "$tmp/out.txt") invalid)"
+peer_text="-"
+peer=0
+if [ -x "$ajv" ]; then
+  best_of_three "$ajv" validate -c ajv-formats -s "$tmp/many/schema.json" -d "$tmp/many/instances/*.json"
+  peer=$best
+  peer_text="ajv-cli $best s, $best_rss MB ($(grep -cE ' valid$' "$tmp/out.txt") valid)"
+fi
+sm_text="-"
+sm_time=0
+if [ -x "$sm" ]; then
+  best_of_three "$sm" validate --continue "$tmp/many/schema.json" "$tmp/many/instances"
+  sm_time=$best
+  sm_text="$best s, $best_rss MB ($(grep -oE '[0-9]+ passed' "$tmp/out.txt" | head -1))"
+fi
+row "Quorri -v, $files files of 200 bytes, 1.4 MB schema" "$ours_text" "$peer_text" \
+  "$(ratio "$ours" "$peer")" "$sm_text" "$(ratio "$ours" "$sm_time")"
+rm -rf "$tmp/many"
+
+# Recursive filter expressions, a valid and an invalid instance per depth.
+python3 "$root/bench/validator_corpus.py" expr "$tmp/expr" 5,10,15,20
+for depth in 5 10 15 20; do
+  set -- "$tmp/expr/expr-$depth.json" "$tmp/expr/expr-$depth-invalid.json"
+  best_of_three "$quorri" -v -s "$tmp/expr/expr.schema.json" "$@"
+  ours=$best
+  ours_text="$best s ($(grep -oE '; (valid|invalid)$' "$tmp/out.txt" | tr -d ';' | tr '\n' ',' | sed 's/,$//'))"
+  peer_text="-"
+  peer=0
+  if [ -x "$ajv" ]; then
+    best_of_three "$ajv" validate -s "$tmp/expr/expr.schema.json" --spec=draft2020 -d "$tmp/expr/expr-$depth*.json"
+    peer=$best
+    peer_text="ajv-cli $best s"
+  fi
+  sm_text="-"
+  sm_time=0
+  if [ -x "$sm" ]; then
+    best_of_three "$sm" validate --continue "$tmp/expr/expr.schema.json" "$@"
+    sm_time=$best
+    sm_text="$best s"
+  fi
+  row "Quorri -v, expressions $depth deep" "$ours_text" "$peer_text" "$(ratio "$ours" "$peer")" \
+    "$sm_text" "$(ratio "$ours" "$sm_time")"
+done
+rm -rf "$tmp/expr"
+
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo
-echo "| run | ours | peer | ours vs peer |"
-echo "|---|---|---|---|"
+echo "| run | ours | peer | ours vs peer | sourcemeta jsonschema | ours vs it |"
+echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
