@@ -10,8 +10,8 @@
 #include "jsonschema/model/MetaSchemas.h"
 #include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONValidation.h"
-#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 
 namespace {
 
