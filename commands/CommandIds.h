@@ -55,7 +55,7 @@ enum LCommandId : int {
   kCmdOpenSelected = 32800,
   kCmdSave = 32802,
   kCmdClose = 32803,
-  kCmdValidateWithSchema = 32805,  // no menu carries it yet
+  kCmdValidateWithSchema = 32805,
   kCmdRunWithToolPlaceholder = 32813,
   kCmdExplorerCopyPath = 32814,
   kCmdExplorerSelectAll = 32815,
@@ -104,11 +104,18 @@ enum LCommandId : int {
   kCmdCustomize = 33041,
   kCmdResultsCopyAsXML = 33042,
   kCmdResultsClear = 33043,
-  kCmdCreateXMLFromSchema = 33044,  // no menu carries it yet
+  kCmdCreateXMLFromSchema = 33044,
   kCmdWrapLines = 33045,
   kCmdShowLineNumbers = 33046,
   kCmdTextView = 33047,
   kCmdGridView = 33048,
+  // The grid view's insert commands.
+  kCmdInsertObject = 33049,
+  kCmdAppendObject = 33050,
+  kCmdInsertArray = 33051,
+  kCmdAppendArray = 33054,
+  kCmdInsertValue = 33055,
+  kCmdAppendValue = 33057,
   // The schema view's own commands, inside the range of the grid's.
   kCmdGenerateSchemaDocumentation = 33066,
   kCmdSchemaExpandAll = 33077,
@@ -147,6 +154,9 @@ enum LCommandId : int {
   kCmdOnlineTutorials = 33141,
   kCmdExportSignatureDiagnostics = 33143,
   kCmdPrettyPrintXML = 33144,
+  // The File Explorer's folder checks.
+  kCmdFindInvalidXML = 33145,
+  kCmdCheckFolderWellFormed = 33146,
   kCmdFirstRecentFile = 57616,  // the recent-file list of the File menu
   kCmdLastRecentFile = 57631,
   kCmdEditClear = 57632,

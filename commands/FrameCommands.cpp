@@ -18,6 +18,7 @@ constexpr LMenuSpec kRecentFilesMenu{u"Recent files", kRecentFileItems};
 constexpr LMenuItemSpec kFileItems[] = {
     {kCmdNewFile, u"&New\tCtrl+N", u"Create new document in editor."},
     {0, u"New...", u"", &kNewMenu},
+    {kCmdOpenSelected, u"Open\tCtrl+O", u"Open selected file(s) in editor."},
     {kCmdOpenWithDialog, u"&Open...", u"Show open-dialog and load file in editor."},
     {kCmdOpenFromSchemaLibrary, u"Open from JSON schema library...",
      u"Open a JSON schema from the schema library..."},
@@ -142,6 +143,8 @@ constexpr LMenuItemSpec kJSONItems[] = {
 constexpr LMenuItemSpec kXMLItems[] = {
     {kCmdPrettyPrintXML, u"Pretty-print XML",
      u"Pretty-print the current XML content or the selected XML files."},
+    {kCmdValidateWithSchema, u"Validate file(s) with schema"},
+    {kCmdCreateXMLFromSchema, u"Create XML from Schema"},
     {0, nullptr},
     {kCmdConvertXMLToJSON, u"Convert XML to JSON...", u"Convert selected XML files to JSON."},
 };
@@ -158,6 +161,10 @@ constexpr LMenuItemSpec kExplorerItems[] = {
     {kCmdExplorerProperties, u"P&roperties"},
     {0, nullptr},
     {kCmdConvertCSV, u"Convert CSV file...", u"Convert a CSV input file to XML or JSON."},
+    {0, nullptr},
+    {kCmdFindInvalidXML, u"Find invalid XML...", u"Validate the XML files of the selected folder."},
+    {kCmdCheckFolderWellFormed, u"Check for well-formed XML...",
+     u"Check the XML files of the selected folder for well-formedness."},
     {0, nullptr},
     {kCmdBatchTask, u"Configure and run batch task...",
      u"Show dialog to configure and run a batch task."},
@@ -313,6 +320,25 @@ constexpr LAcceleratorSpec kAccelerators[] = {
 
 std::span<const LAcceleratorSpec> AcceleratorTable() {
   return kAccelerators;
+}
+
+constexpr LAcceleratorSpec kGridInsertKeys[] = {
+    {kAccelCtrl, 'B', kCmdInsertObject}, {kAccelCtrl | kAccelAlt, 'B', kCmdAppendObject},
+    {kAccelCtrl, 'L', kCmdInsertArray},  {kAccelCtrl | kAccelAlt, 'L', kCmdAppendArray},
+    {kAccelCtrl, 'U', kCmdInsertValue},  {kAccelCtrl | kAccelAlt, 'U', kCmdAppendValue},
+};
+
+std::span<const LAcceleratorSpec> GridInsertKeyTable() {
+  return kGridInsertKeys;
+}
+
+std::u16string AcceleratorText(const LAcceleratorSpec& key) {
+  std::u16string text;
+  if (key.modifiers & kAccelCtrl) text += u"Ctrl+";
+  if (key.modifiers & kAccelAlt) text += u"Alt+";
+  if (key.modifiers & kAccelShift) text += u"Shift+";
+  if (key.key >= 0x20 && key.key < 0x7f) text += static_cast<char16_t>(key.key);
+  return text;
 }
 
 std::span<const LMenuSpec> MenuBarTable() {

@@ -43,6 +43,12 @@ inline constexpr int kKeyKeypadMultiply = 0x10102;
 inline constexpr int kKeyKeypadDivide = 0x10103;
 // The keys the frame installs besides those its menu items name.
 std::span<const LAcceleratorSpec> AcceleratorTable();
+// The keys of the grid view's insert commands. The grid handles them itself
+// while it has the focus: elsewhere the same keys keep their own meaning
+// (Ctrl+L and Ctrl+U in the text, Ctrl+U in an entry).
+std::span<const LAcceleratorSpec> GridInsertKeyTable();
+// The key of a table entry as a menu shows it after a tab: "Ctrl+Alt+B".
+std::u16string AcceleratorText(const LAcceleratorSpec& key);
 
 // The menus of the menu bar, left to right.
 std::span<const LMenuSpec> MenuBarTable();

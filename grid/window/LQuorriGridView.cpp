@@ -12,6 +12,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/EditCommandDispatch.h"
+#include "commands/FrameCommands.h"
 #include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -54,9 +55,9 @@ struct LGridMenuItem {
   const char* text;
 };
 const std::vector<std::vector<LGridMenuItem>> kContextMenu = {
-    {{33049, "Insert object"}, {33050, "Append object"}},
-    {{33051, "Insert array"}, {33054, "Append array"}},
-    {{33055, "Insert value"}, {33057, "Append value"}},
+    {{kCmdInsertObject, "Insert object"}, {kCmdAppendObject, "Append object"}},
+    {{kCmdInsertArray, "Insert array"}, {kCmdAppendArray, "Append array"}},
+    {{kCmdInsertValue, "Insert value"}, {kCmdAppendValue, "Append value"}},
     {{kCmdEditUndo, "Undo"}, {kCmdEditRedo, "Redo"}},
     {{kCmdEditCut, "Cut"}, {kCmdEditCopy, "Copy"}, {kCmdEditPaste, "Paste"}},
     {{33058, "Copy minimized JSON text"}, {33079, "Copy JSON text with no character escaping"}},
@@ -69,6 +70,14 @@ const std::vector<std::vector<LGridMenuItem>> kContextMenu = {
     {{kCmdSave, "Save"}},
     {{kCmdCopyJSONPointer, "Copy JSON Pointer"}, {kCmdCopyJSONPath, "Copy JSONPath"}},
 };
+
+// The menu text of an item: its key after a tab, when it has one.
+wxString MenuText(const LGridMenuItem& item) {
+  wxString text = wxString::FromUTF8(item.text);
+  for (const LAcceleratorSpec& key : GridInsertKeyTable())
+    if (key.id == item.id) text += "\t" + wxString::FromUTF8(Utf16ToUtf8(AcceleratorText(key)));
+  return text;
+}
 
 }  // namespace
 
@@ -108,6 +117,7 @@ LQuorriGridView::~LQuorriGridView() {
   // The window belongs to the views parent and may outlive the view by a
   // moment: it keeps no tree and asks this view nothing from here on.
   if (grid_) {
+    grid_->Unbind(wxEVT_KEY_DOWN, &LQuorriGridView::OnGridKeyDown, this);
     grid_->onDestroy = nullptr;
     grid_->SetRoot(nullptr);
     grid_->SetManager(nullptr);
@@ -123,6 +133,8 @@ bool LQuorriGridView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* par
   grid_->SetSize(rectangle);
   grid_->Hide();
   model_.Attach(grid_, this);
+  // Bound after the grid's own handler, so asked first.
+  grid_->Bind(wxEVT_KEY_DOWN, &LQuorriGridView::OnGridKeyDown, this);
   // A window that goes first leaves the model without a grid.
   grid_->onDestroy = [this] { model_.Attach(nullptr, this); };
   return true;
@@ -335,6 +347,26 @@ bool LQuorriGridView::ExecuteGridCommand(int id) {
   return true;
 }
 
+void LQuorriGridView::OnGridKeyDown(wxKeyEvent& event) {
+  int modifiers = 0;
+  if (event.GetModifiers() == wxMOD_CONTROL) modifiers = kAccelCtrl;
+  if (event.GetModifiers() == (wxMOD_CONTROL | wxMOD_ALT)) modifiers = kAccelCtrl | kAccelAlt;
+  const int key = event.GetKeyCode();
+  // While a box is edited the keys belong to its editor.
+  if (modifiers != 0 && grid_ && !grid_->IsEditing()) {
+    for (const LAcceleratorSpec& entry : GridInsertKeyTable()) {
+      if (entry.modifiers != modifiers || entry.key != key) continue;
+      // Enabled as the context menu's item is.
+      bool enabled = true;
+      model_.UpdateViewCommandUI(entry.id, enabled);
+      if (enabled) ExecuteGridCommand(entry.id);
+      grid_->Refresh(false);
+      return;
+    }
+  }
+  event.Skip();
+}
+
 bool LQuorriGridView::ExecuteViewCommand(int id) {
   return ExecuteGridCommand(id);
 }
@@ -478,7 +510,7 @@ void LQuorriGridView::OnGridContextMenu(int screenX, int screenY) {
   for (size_t group = 0; group < kContextMenu.size(); ++group) {
     if (group > 0) menu.AppendSeparator();
     for (const LGridMenuItem& item : kContextMenu[group])
-      menu.Append(ToToolkitId(item.id), item.text);
+      menu.Append(ToToolkitId(item.id), MenuText(item));
   }
   // The grid's own commands are run here; the others (save, panes,
   // pointers) go on to the main frame like menu commands.
@@ -520,11 +552,45 @@ void LQuorriGridView::OnGridFocus() {
 void LQuorriGridView::UpdateContextPanes() {
   contextBox_ = model_.GetCaretBox();
   contextVersion_ = Document().ContentVersion();
+  if (model_.Format() == kGridFormatJSON) {
+    if (!Document().schemaRoot) return;
+    UpdateJSONSchemaSuggestions();
+    Document().UpdateElementsPane();
+    Document().UpdateSchemaInfoPane();
+    return;
+  }
   if (model_.Format() != kGridFormatXML) return;
   xmlContext_.Clear();
   CollectAncestorElements(xmlContext_, true);
   if (!xmlContext_.openElements.empty())
     xmlContext_.elementInfoValid = Document().CollectXMLElementInfo(xmlContext_);
+}
+
+void LQuorriGridView::UpdateJSONSchemaSuggestions() {
+  // While a value is typed, the values the schema suggests there; while a
+  // name is, the properties the schema allows beside it.
+  std::set<std::u16string> texts;
+  if (grid_ && grid_->IsEditing() && grid_->EditPart() == kGridPartValue) {
+    CollectSchemaPropertyNames(texts);
+  } else if (grid_ && grid_->IsEditing() && grid_->EditPart() == kGridPartName) {
+    std::vector<LSchemaEvaluationEntry> entries;
+    if (grid_->IsNamingNewBox() && !Document().currentPointerEntries.empty())
+      entries = Document().currentPointerEntries;
+    else
+      Document().CollectSchemaSuggestionsForParent(entries);
+    for (const LSchemaEvaluationEntry& entry : entries)
+      for (const LElementsInfoData& row : entry.propertyRows) texts.insert(row.name);
+  }
+  if (grid_) {
+    std::vector<LSuggestionEntry> items;
+    for (const std::u16string& text : texts) {
+      LSuggestionEntry entry;
+      entry.text = text;
+      entry.iconIndex = -1;
+      items.push_back(std::move(entry));
+    }
+    grid_->Suggestions()->List().SetItems(items);
+  }
 }
 
 void LQuorriGridView::CollectAncestorElements(LXMLCaretContext& context, bool fromParent) const {
@@ -552,6 +618,15 @@ void LQuorriGridView::CollectAncestorElements(LXMLCaretContext& context, bool fr
 }
 
 bool LQuorriGridView::OnGridPrepareSuggestions() {
+  if (model_.Format() == kGridFormatJSON && grid_ && grid_->IsEditing()) {
+    // The member names met while the boxes were built fit names only: a
+    // value is offered what its schema suggests, or nothing.
+    if (Document().schemaRoot) {
+      UpdateJSONSchemaSuggestions();
+      return true;
+    }
+    return grid_->EditPart() != kGridPartValue;
+  }
   if (model_.Format() != kGridFormatXML || !grid_ || !grid_->IsEditing()) return true;
   LGridBox* box = grid_->EditBox();
   if (!box) return true;

@@ -16,6 +16,7 @@
 #include "grid/window/LGridView.h"
 
 class LColorScheme;
+class wxKeyEvent;
 
 class LQuorriGridView : public LQuorriNeutralView, private LGridDocumentEvents {
 public:
@@ -86,6 +87,9 @@ public:
   // Refreshes what depends on the caret box: in an XML grid the caret
   // context of its parent element with what the schema allows there.
   void UpdateContextPanes();
+  // A JSON grid's suggestions box from the document's schema, for the name
+  // or value being edited (empty while nothing is).
+  void UpdateJSONSchemaSuggestions();
   // The open elements of an XML caret context from the box tree: from the
   // caret box (or its parent) up to the top, innermost first, each with the
   // attributes its attribute boxes hold.
@@ -96,6 +100,8 @@ private:
   void OnGridModifiedChanged(bool backToClean, bool modified) override;
   void OnGridSelectionChanged(const std::u16string& path, bool havePath) override;
   void OnGridContextMenu(int screenX, int screenY) override;
+  // The insert commands' keys (Ctrl+B, Ctrl+L, Ctrl+U, with Alt to append).
+  void OnGridKeyDown(wxKeyEvent& event);
   void OnGridEditProblem(const std::u16string& text) override;
   void OnGridFocus() override;
   void OnGridClipboardText(const std::u16string& text) override;

@@ -14,6 +14,7 @@
 
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -129,6 +130,68 @@ TEST_F(ViewCommandsWindow, CopyJSONPointerInTheGridFillsTheClipboard) {
   // Zoom has nothing to do in the grid.
   EXPECT_FALSE(State(kCmdZoomIn).Enabled);
   EXPECT_FALSE(State(kCmdWrapLines).Enabled);
+}
+
+// The boxes of a grid, counted through the tree.
+int CountBoxes(const LGridBox* box) {
+  if (!box) return 0;
+  int count = 1;
+  for (const LGridBox* child : box->children) count += CountBoxes(child);
+  return count;
+}
+
+TEST_F(ViewCommandsWindow, EachInsertKeyOfTheGridInsertsItsBox) {
+  LQuorriDocument* document =
+      app_->NewDocumentWithText(u"keys.json", u"{\"a\": 1, \"b\": [2]}", kFormatJSON, kViewText);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(editor_->SwitchActiveDocumentView(kViewGrid, true));
+  Pump(10);
+  auto& view = dynamic_cast<LQuorriGridView&>(*document->GetActiveView());
+  LGridView& grid = *view.Grid();
+  const struct {
+    int id;
+    char key;
+    int modifiers;
+    const char* text;
+  } keys[] = {
+      {kCmdInsertObject, 'B', wxMOD_CONTROL, "Ctrl+B"},
+      {kCmdAppendObject, 'B', wxMOD_CONTROL | wxMOD_ALT, "Ctrl+Alt+B"},
+      {kCmdInsertArray, 'L', wxMOD_CONTROL, "Ctrl+L"},
+      {kCmdAppendArray, 'L', wxMOD_CONTROL | wxMOD_ALT, "Ctrl+Alt+L"},
+      {kCmdInsertValue, 'U', wxMOD_CONTROL, "Ctrl+U"},
+      {kCmdAppendValue, 'U', wxMOD_CONTROL | wxMOD_ALT, "Ctrl+Alt+U"},
+  };
+  wxUIActionSimulator sim;
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.text);
+    std::string shown;  // what the context menu shows after the item's text
+    for (const LAcceleratorSpec& entry : GridInsertKeyTable())
+      if (entry.id == k.id) shown = Utf16ToUtf8(AcceleratorText(entry));
+    EXPECT_EQ(shown, k.text);
+    // The member "a" selected, the focus in the grid, then the key.
+    ASSERT_TRUE(view.SelectBoxByPath(u"/a"));
+    app_->MainFrame()->Raise();
+    grid.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &grid; }, 5));
+    ASSERT_TRUE(State(k.id).Enabled);
+    const int before = CountBoxes(grid.GetRoot());
+    sim.Char(k.key, k.modifiers);
+    ASSERT_TRUE(PumpUntil([&] { return CountBoxes(grid.GetRoot()) > before; }, 5));
+    // The new box is named in place; Escape leaves it.
+    sim.Char(WXK_ESCAPE);
+    Pump(5);
+  }
+  // In the text view the same keys keep the component's meaning: Ctrl+U
+  // makes the selection lower case there.
+  ASSERT_TRUE(editor_->SwitchActiveDocumentView(kViewText, true));
+  Pump(5);
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  control.SetText("ABC");
+  control.SelectAll();
+  control.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 5));
+  sim.Char('U', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return control.GetText() == "abc"; }, 5)) << control.GetText();
 }
 
 TEST_F(ViewCommandsWindow, ARecentFileEntryReopensAClosedFile) {

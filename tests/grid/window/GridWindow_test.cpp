@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/settings.h>
+#include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -15,6 +16,7 @@
 
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -261,14 +263,32 @@ TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"a&amp;b\">a</item>\n</doc>");
 }
 
-TEST_F(GridWindow, TypingANameOffersTheDocumentsNames) {
-  const std::string path = Write("names.json", "{\"alpha\": 1, \"beta\": 2}");
+TEST_F(GridWindow, TypingANameOffersTheDocumentsNamesAndAValueNone) {
+  const std::string path = Write("names.json", "{\"alpha\": 1, \"beta\": 2, \"text\": \"x\"}");
   LQuorriDocument* document = nullptr;
   LGridView* grid = OpenInGrid(path, document);
   ASSERT_NE(grid, nullptr);
+  // A value being typed is offered no member names.
+  LGridBox* text = FindGridBoxByPointer(u"/text", grid->GetRoot());
+  Click(PointOf(grid, text, true));
+  ASSERT_TRUE(
+      PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartValue; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("al");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "al"; }, 5));
+  Pump();
+  EXPECT_FALSE(grid->Suggestions()->IsShown());
+  sim_.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
   LGridBox* beta = FindGridBoxByPointer(u"/beta", grid->GetRoot());
   Click(PointOf(grid, beta, false));
   ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(beta); }, 5));
+  // The status bar follows the grid's selection.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return app_->MainFrame()->GetStatusBar()->GetStatusText(kStatusCaretField) == "/beta";
+      },
+      5));
   sim_.Char(WXK_RETURN);  // Enter on a selected box opens its name
   ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditPart() == kGridPartName; }, 5));
   grid->EditControl()->SelectAll();
