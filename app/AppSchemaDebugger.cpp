@@ -128,6 +128,9 @@ void LAppSchemaDebugger::StartForActiveDocument() {
   document->GetAssignedRootSchemaPath(schemaPath);
   if (LQuorriDocument* schema = OpenDebuggerSchemaDocument(schemaPath)) {
     schemaSerial_ = schema->Serial();
+    // An already open schema may share the instance's group, where the
+    // instance would hide it at every step.
+    if (schema != document) editor->MoveDocumentToRightPane(schema);
     editor->ActivateDocument(schema, false);
     schema->GoToJSONPointer(u"", kDebugMarkerStop);
   }

@@ -20,9 +20,17 @@
 #include "foundation/LFileExtensionTable.h"
 #include "foundation/TextFile.h"
 #include "frame/CMainFrame.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriPreviewPane.h"
 
 namespace {
+
+// True when the focus rests in `window` or one of its children.
+bool HoldsFocus(const wxWindow& window) {
+  for (const wxWindow* at = wxWindow::FindFocus(); at; at = at->GetParent())
+    if (at == &window) return true;
+  return false;
+}
 
 // What the application does when the editor window activates a document.
 class LAppEditorEvents : public LEditorWindowEvents {
@@ -58,9 +66,17 @@ public:
   }
 
   void ShowContextMenu(wxMenu& menu, const wxPoint& screenPoint) override {
+    CMainFrame* frame = app_.MainFrame();
+    if (frame == nullptr) return;
+    // A click that did not move the focus into the view still makes the
+    // menu the view's, as the Edit commands of the menu bar are.
+    LQuorriEditorParentWnd* editor = app_.EditorWindow();
+    if (LQuorriDocument* document = editor ? editor->GetActiveDocument() : nullptr)
+      if (LQuorriView* view = document->GetActiveView();
+          view && view->GetWindow() && !HoldsFocus(*view->GetWindow()))
+        view->SetFocus();
     // Shown over the frame, which routes the chosen command like a menu command.
-    if (CMainFrame* frame = app_.MainFrame())
-      frame->PopupMenu(&menu, frame->ScreenToClient(screenPoint));
+    frame->PopupContextMenu(menu, screenPoint);
   }
 
   void ShowCaretStatus(const std::u16string& text) override {
@@ -164,12 +180,22 @@ bool QuorriAppApp::CloseDocument(LQuorriDocument* document, bool force) {
   LQuorriEditorParentWnd* editor = EditorWindow();
   if (document == nullptr || editor == nullptr || !editor->IsDocumentOpen(document)) return false;
   LAppCloseHost host(*this, editor);
-  return ::CloseDocument(document, force, host);
+  const bool closed = ::CloseDocument(document, force, host);
+  if (closed) AfterDocumentClosed();
+  return closed;
 }
 
 bool QuorriAppApp::CloseAllDocuments() {
   LAppCloseHost host(*this, EditorWindow());
-  return ::CloseAllDocuments(host);
+  const bool closed = ::CloseAllDocuments(host);
+  AfterDocumentClosed();
+  return closed;
+}
+
+void QuorriAppApp::AfterDocumentClosed() {
+  // Another document that became active has refreshed the panes itself; with
+  // none left the closed one's findings must not stay.
+  if (mainFrame_ && ActiveEditorDocument() == nullptr) UpdateResultsPane(false);
 }
 
 void QuorriAppApp::OpenQueuedPaths() {
@@ -247,9 +273,18 @@ void QuorriAppApp::AddDocumentCommands() {
           return documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Question);
         });
   });
-  commands_.Add(kCmdReload, [this] {
-    if (LQuorriDocument* document = ActiveEditorDocument()) document->Reload();
-  });
+  // In the File Explorer the key lists its folder again instead.
+  commands_.Add(
+      kCmdReload,
+      [this] {
+        if (ExplorerHasFocus()) {
+          if (LQuorriFileExplorerParentWnd* explorer = FileExplorer())
+            explorer->ShowFolder(nullptr, false);
+        } else if (LQuorriDocument* document = ActiveEditorDocument()) {
+          document->Reload();
+        }
+      },
+      [this](LCommandState& state) { state.Enabled = !ReportsHaveFocus(); });
   commands_.Add(
       kCmdSplitEditor,
       [this] {
@@ -260,25 +295,18 @@ void QuorriAppApp::AddDocumentCommands() {
         state.Enabled = editor != nullptr;
         state.Checked = editor != nullptr && editor->IsSplit();
       });
-  commands_.Add(
-      kCmdMoveToRightPane,
-      [this] {
-        if (LQuorriEditorParentWnd* editor = EditorWindow())
-          editor->MoveDocumentToRightPane(ActiveEditorDocument());
-      },
-      [this](LCommandState& state) {
-        LQuorriEditorParentWnd* editor = EditorWindow();
-        state.Enabled = editor != nullptr && editor->IsSplit() &&
-                        editor->IsDocumentInLeftPane(ActiveEditorDocument());
-      });
-  commands_.Add(
-      kCmdMoveToLeftPane,
-      [this] {
-        if (LQuorriEditorParentWnd* editor = EditorWindow())
-          editor->MoveDocumentToLeftPane(ActiveEditorDocument());
-      },
-      [this](LCommandState& state) {
-        LQuorriEditorParentWnd* editor = EditorWindow();
-        state.Enabled = editor != nullptr && editor->IsDocumentInRightPane(ActiveEditorDocument());
-      });
+  // Both moves stay enabled, as in the menus of every view: moving to the
+  // right splits the editor first; a document already where it is sent stays.
+  commands_.Add(kCmdMoveToRightPane, [this] {
+    LQuorriEditorParentWnd* editor = EditorWindow();
+    LQuorriDocument* document = ActiveEditorDocument();
+    if (!editor || !document) return;
+    if (!editor->IsSplit()) editor->ToggleSplit();
+    editor->MoveDocumentToRightPane(document);
+  });
+  commands_.Add(kCmdMoveToLeftPane, [this] {
+    if (LQuorriEditorParentWnd* editor = EditorWindow())
+      if (LQuorriDocument* document = ActiveEditorDocument())
+        editor->MoveDocumentToLeftPane(document);
+  });
 }

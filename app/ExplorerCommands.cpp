@@ -690,7 +690,9 @@ void QuorriAppApp::ExplorerNewFolder() {
   if (folder.empty()) return;
   std::error_code error;
   // An existing "New folder" is left as it is, and nothing is reported.
-  fs::create_directory(Utf16ToUtf8(AppendPathComponent(folder, u"New folder")), error);
+  if (!fs::create_directory(Utf16ToUtf8(AppendPathComponent(folder, u"New folder")), error)) return;
+  // Listed at once, not only when a change of the folder is noticed.
+  if (LQuorriFileExplorerParentWnd* explorer = FileExplorer()) explorer->ShowFolder(nullptr, false);
 }
 
 void QuorriAppApp::ExplorerCopyPath() {
@@ -743,6 +745,13 @@ void QuorriAppApp::AddExplorerCommands() {
   commands_.Add(kCmdExplorerDelete, [this] { ExplorerDelete(); });
   commands_.Add(kCmdExplorerCopy, [this] { ExplorerCopy(); });
   commands_.Add(kCmdExplorerNewFolder, [this] { ExplorerNewFolder(); });
+  auto folderSelected = [this](LCommandState& state) {
+    state.Enabled = !SelectedExplorerFolder().empty();
+  };
+  commands_.Add(
+      kCmdFindInvalidXML, [this] { FindInvalidXML(false); }, folderSelected);
+  commands_.Add(
+      kCmdCheckFolderWellFormed, [this] { FindInvalidXML(true); }, folderSelected);
   commands_.Add(kCmdExplorerCopyPath, [this] { ExplorerCopyPath(); });
   commands_.Add(kCmdExplorerProperties, [this] { ExplorerProperties(); });
   commands_.Add(kCmdExplorerSelectAll, [this] { ExplorerSelectAll(false); });

@@ -128,6 +128,10 @@ LXSLEngine* LAppDocumentHost::XSLEngine() {
   return app_.XSLEngine();
 }
 
+const LFontSetting* LAppDocumentHost::ViewFont() const {
+  return &app_.EditorFont();
+}
+
 LQuorriDocument* LAppDocumentHost::ActiveDocument() const {
   LQuorriEditorParentWnd* editor = app_.EditorWindow();
   return editor != nullptr ? editor->GetActiveDocument() : nullptr;

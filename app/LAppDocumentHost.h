@@ -43,6 +43,7 @@ public:
   LDocumentContextPanes* ContextPanes() override;
   LDocumentPreviewPane* PreviewPane() override;
   LXSLEngine* XSLEngine() override;
+  const LFontSetting* ViewFont() const override;
 
   // The history database, opened at its first use; null when it cannot be.
   LQuorriDB* HistoryDatabase();

@@ -48,6 +48,8 @@ public:
   void ApplyFontsAndColors() override {
     LQuorriEditorParentWnd* editor = app_.EditorWindow();
     if (!editor) return;
+    // Documents opened from now on, and views shown later, take the new font too.
+    editor->SetEditorFont(app_.EditorFont());
     for (const auto& document : editor->Documents())
       if (LQuorriView* view = document->GetActiveView()) view->ApplyFont(app_.EditorFont());
     for (const auto& document : editor->Documents())

@@ -394,12 +394,27 @@ bool FindConsoleProgramIn(std::u16string_view programFolder,
                           std::u16string& programPath, std::u16string& whereFound) {
   programPath.clear();
   whereFound.clear();
-  const std::u16string portable =
-      WithoutTrailingSeparators(std::u16string(programFolder)) + u"/" + kConsoleProgramName;
+  const std::u16string folder = WithoutTrailingSeparators(std::u16string(programFolder));
+  // An installed tree puts both programs into one bin/ folder, so this also
+  // finds the installed console program.
+  const std::u16string portable = folder + u"/" + kConsoleProgramName;
   if (IsRunnableFile(portable)) {
     programPath = portable;
     whereFound = u"portable application folder";
     return true;
+  }
+  // A build tree keeps the windowed program in app/ and the console program
+  // in console/ beside it; the build folder holds CMake's cache.
+  if (const std::size_t slash = folder.rfind(u'/'); slash != std::u16string::npos) {
+    const std::u16string buildFolder = folder.substr(0, slash);
+    const std::u16string built = buildFolder + u"/console/" + kConsoleProgramName;
+    struct stat st {};
+    if (::stat(Utf16ToUtf8(buildFolder + u"/CMakeCache.txt").c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && IsRunnableFile(built)) {
+      programPath = built;
+      whereFound = u"build folder";
+      return true;
+    }
   }
   if (pathVariable && !pathVariable->empty()) {
     const std::u16string path = Utf8ToUtf16(*pathVariable);

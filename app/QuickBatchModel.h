@@ -128,9 +128,12 @@ LQuickBatchDlgState& QuickBatchDialogState();
 inline constexpr char16_t kConsoleProgramName[] = u"Quorri";
 
 // Looks for the console program as a file that may be run: first in the
-// program folder ("portable application folder"), then in each folder of the
-// search path `pathVariable` split at ':' (blanks, tabs and quotes around a
-// piece dropped; "PATH environment"). Folders of that name are passed over.
+// program folder ("portable application folder", which is also where an
+// installed tree puts it), then, when the program folder lies in a build
+// folder (one that holds CMakeCache.txt), in that folder's console/ ("build
+// folder"), then in each folder of the search path `pathVariable` split at
+// ':' (blanks, tabs and quotes around a piece dropped; "PATH environment").
+// Folders of that name are passed over.
 // False when not found; `programPath` then holds the program folder's
 // candidate.
 bool FindConsoleProgramIn(std::u16string_view programFolder,

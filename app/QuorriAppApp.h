@@ -130,6 +130,8 @@ public:
   // Closes one document, asking first about unsaved changes unless forced;
   // false when it stays open.
   bool CloseDocument(LQuorriDocument* document, bool force);
+  // The panes after a document closed: a closed document's results go.
+  void AfterDocumentClosed();
   // Closes every document, asking for each modified one; false when the user
   // cancelled or a save failed (the rest stay open).
   bool CloseAllDocuments() override;
@@ -312,6 +314,11 @@ public:
   // The selection of the explorer: its summary, and its paths in row order.
   LExplorerSelectionSummary ExplorerSelection() const;
   std::vector<std::u16string> ExplorerSelectedPaths(bool filesOnly) const;
+  // The folder selected first in the explorer; empty when that is no folder.
+  std::u16string SelectedExplorerFolder() const;
+  // "Find invalid XML..." (or, in well-formed mode, "Check for well-formed
+  // XML...") over the folder selected in the explorer.
+  void FindInvalidXML(bool wellFormedMode);
   // F10 and "Open" on the explorer's selection while it has the focus;
   // false for the commands of the document.
   bool ExplorerCommandRoute(int id);

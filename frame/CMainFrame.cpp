@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <functional>
+
 #include "commands/FrameCommands.h"
 #include "editor/document/LDocumentJobs.h"
 #include "editor/document/LQuorriDocument.h"
@@ -214,6 +216,15 @@ void CMainFrame::CreateMenuBar() {
   for (const auto& menu : MenuBarTable())
     bar->Append(BuildMenu(menu, runWithToolMenus_, recentFilesMenu_), ToWx(menu.title));
   bar->SetId(kMenuBarId);
+  // View > Toolbars lists the panes after the bars: a closed pane comes
+  // back from here.
+  wxMenu* toolbars = nullptr;
+  if (bar->FindItem(ToToolkitId(kCmdMainToolbar), &toolbars) && toolbars) {
+    toolbars->AppendSeparator();
+    for (const LPaneSpec& pane : PaneTable())
+      toolbars->AppendCheckItem(ToToolkitId(pane.id), ToWx(pane.caption),
+                                ToWx(u"Show or hide the pane."));
+  }
   SetMenuBar(bar);
   // The keys that no menu item names.
   std::vector<wxAcceleratorEntry> keys;
@@ -442,6 +453,12 @@ bool CMainFrame::RestoreLayout() {
   LFrameLayout layout;
   if (!LoadFrameLayout(host_->LayoutRegistryKey(), layout)) return false;
   if (!layout.Perspective.empty()) dockManager_.LoadPerspective(ToWx(layout.Perspective), false);
+  // A closed group hides every pane it holds; a start shows it again, so
+  // that no layout keeps a pane away for good.
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiPaneInfo& info = dockManager_.GetPane(paneGroups_.at(group.pages.front()));
+    if (info.IsOk() && !info.IsShown()) info.Show();
+  }
   for (const auto& [groupName, paneId] : layout.ActivePages) {
     auto it = paneGroups_.find(paneId);
     if (it == paneGroups_.end() || Utf8ToUtf16(it->second->GetName().utf8_string()) != groupName)
@@ -740,8 +757,29 @@ bool CMainFrame::HandleFrameCommand(int id) {
       Close();
       return true;
     default:
-      return false;
+      break;
   }
+  // A pane's entry in View > Toolbars: a shown pane's group closes, a closed
+  // pane comes back in its group, in front.
+  if (FindPaneSpec(id)) {
+    wxAuiNotebook* group = PaneGroup(id);
+    if (!group) return true;
+    if (IsPaneShown(id)) {
+      dockManager_.GetPane(group).Hide();
+      dockManager_.Update();
+    } else {
+      ShowPane(id);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::IsPaneShown(int id) const {
+  wxAuiNotebook* group = PaneGroup(id);
+  if (!group) return false;
+  const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(dockManager_).GetPane(group);
+  return info.IsOk() && info.IsShown();
 }
 
 void CMainFrame::OnCommand(wxCommandEvent& event) {
@@ -858,9 +896,48 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
                     .IsShown());
     return;
   }
+  if (FindPaneSpec(id)) {
+    event.Check(IsPaneShown(id));
+    return;
+  }
+  if (id == kCmdProfilerData) {
+    // The button of the profiling figures' menu is usable as its items are.
+    wxUpdateUIEvent item(ToToolkitId(kCmdProfilerHits));
+    item.SetEventObject(source);
+    if (host_) host_->UpdateCommandUI(item);
+    event.Enable(item.GetSetEnabled() && item.GetEnabled());
+    return;
+  }
   if (id == kCmdExit) return;
   if (IsEditCommand(id) && UpdateEditCommand(event)) return;
   if (host_) host_->UpdateCommandUI(event);
+}
+
+void CMainFrame::PopupContextMenu(wxMenu& menu, const wxPoint& screenPoint) {
+  std::function<void(wxMenu&)> update = [&](wxMenu& items) {
+    for (wxMenuItem* item : items.GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      if (item->IsSubMenu()) {
+        update(*item->GetSubMenu());
+        continue;
+      }
+      wxUpdateUIEvent event(item->GetId());
+      event.SetEventObject(&items);
+      OnUpdateCommand(event);
+      if (event.GetSetEnabled()) item->Enable(event.GetEnabled());
+      if (event.GetSetChecked() && item->IsCheckable()) item->Check(event.GetChecked());
+    }
+  };
+  update(menu);
+  wxWindow* focus = wxWindow::FindFocus();
+  // The selection comes back without the states being asked again while the
+  // menu holds the focus.
+  const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
+  if (chosen == wxID_NONE) return;
+  if (focus && focus != wxWindow::FindFocus()) focus->SetFocus();
+  wxCommandEvent command(wxEVT_MENU, chosen);
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
 }
 
 void CMainFrame::StopWorkers() {

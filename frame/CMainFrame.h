@@ -67,6 +67,8 @@ public:
   LQuorriXPathPane* XPathPane() const;
   // Shows the pane, bringing its tab to the front in its group.
   void ShowPane(int id);
+  // True while the pane's group is shown (the pane may be a page behind another).
+  bool IsPaneShown(int id) const;
   // The caption of the pane's group again from the page it shows.
   void RefreshPaneCaption(int id);
   // The notebook of the group that holds the pane.
@@ -105,6 +107,12 @@ public:
   void FillRunWithToolMenus();
   // The File menu's "Recent files" submenu, which the recent-file list fills.
   wxMenu* RecentFilesMenu() const { return recentFilesMenu_; }
+
+  // Shows a view's context menu at a point of the screen. Its items take
+  // their states as the menu bar's do, from where the focus is before the
+  // menu opens (an open menu holds the focus itself); the chosen command then
+  // runs with that focus back in place.
+  void PopupContextMenu(wxMenu& menu, const wxPoint& screenPoint);
 
 private:
   void CreateMenuBar();

@@ -165,6 +165,7 @@ void LQuorriDocument::Reload() {
                  LQuestion::YesNoCancel, LMessageIcon::Question) != LAnswer::Yes)
     return;
   if (viewKind_ == kViewLargeFile) {
+    ++loadVersion_;
     SetText({}, kEmptyUndo, kSetSavePoint);
     return;
   }
@@ -180,7 +181,16 @@ void LQuorriDocument::Reload() {
   encoding_ = loaded.encoding;
   byteOrderMark_ = loaded.byteOrderMark;
   bigEndian_ = loaded.notLittleEndian;
-  if (SetText(loaded.text, kEmptyUndo, kSetSavePoint)) return;
+  // Checks still running were started on the text that is replaced now.
+  ++loadVersion_;
+  if (SetText(loaded.text, kEmptyUndo, kSetSavePoint)) {
+    // The findings were about the text that is gone; the next check lists the new one's.
+    lastCheckResults.reset();
+    fixSuggestions.reset();
+    if (LDocumentValidationServices* services = host_->ValidationServices())
+      services->RefreshResultsPane(false);
+    return;
+  }
   // The current view cannot show the file as it is now: the text view does,
   // with the findings that explain why.
   SwitchView(kViewText, true, &loaded.text, format_);

@@ -198,6 +198,8 @@ void KeepCheckResults(LQuorriDocument& document, std::unique_ptr<LValidateResult
   if (LDocumentValidationServices* services = document.ValidationServices())
     services->AddToReportsPane(frozen);
   document.lastCheckResults = std::move(frozen);
+  // Fixes belong to the validation they came from, which this check replaces.
+  document.fixSuggestions.reset();
 }
 
 }  // namespace
@@ -281,6 +283,7 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool gener
   run.documentPath = path_;
   run.runNumber = static_cast<std::int64_t>(contentVersion_);
   run.interactive = interactive;
+  run.loadVersion = loadVersion_;
   run.generateFixes = generateFixes;
   run.unevaluatedProperties = settings_.IndicateUnevaluatedJSONProperties;
   run.evaluation = !interactive || profiling;
@@ -301,12 +304,14 @@ void DocumentValidationThreadProc(std::unique_ptr<LDocumentValidationTask> task)
   const LQuorriDocument* document = task->document;
   const std::uint64_t serial = task->documentSerial;
   const bool interactive = task->run.interactive;
+  const std::uint64_t loadVersion = task->run.loadVersion;
   RunDocumentJSONValidation(task->run, [&](std::uint64_t steps) {
     auto progress = std::make_unique<LDocumentValidationProgress>();
     progress->document = document;
     progress->documentSerial = serial;
     progress->steps = steps;
     progress->interactive = interactive;
+    progress->loadVersion = loadVersion;
     window->Post(kJobValidationProgress, std::move(progress));
   });
   task->run.text.clear();
@@ -318,7 +323,9 @@ void DocumentValidationThreadProc(std::unique_ptr<LDocumentValidationTask> task)
 void ReceiveValidationProgress(const LDocumentValidationProgress& progress,
                                LQuorriDocumentHost& host) {
   LQuorriDocument* document = OpenDocumentOf(progress.document, progress.documentSerial, host);
-  if (!document || !progress.interactive || host.ActiveDocument() != document) return;
+  if (!document || !progress.interactive || progress.loadVersion != document->LoadVersion() ||
+      host.ActiveDocument() != document)
+    return;
   if (LDocumentValidationServices* services = document->ValidationServices())
     services->SetResultsPaneCaption(u"Results - JSON validation pending (" +
                                     Utf8ToUtf16(std::to_string(progress.steps)) +
@@ -331,7 +338,7 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
   LDocumentJobRequests& jobs = document->Jobs();
   if (jobs.runningValidations > 0) --jobs.runningValidations;
   LDocumentValidationRun& run = task.run;
-  if (!run.results ||
+  if (!run.results || run.loadVersion != document->LoadVersion() ||
       !IsValidationResultCurrent(run.runNumber, document->ContentVersion(), run.interactive))
     return;
   LDocumentValidationServices* services = document->ValidationServices();
@@ -340,8 +347,15 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
   run.results->time = Now();
   // The run's set is frozen from here on and shared, not copied.
   const std::shared_ptr<const LValidateResults> results(std::move(run.results));
+  const bool marksText =
+      run.schemaSource.kind != kSchemaSourceTree && run.schemaSource.kind != kSchemaSourceNone;
   if (run.interactive) {
     document->lastCheckResults = results;
+    // The text marks what the check found at once, not only from the next edit on.
+    if (marksText) {
+      document->backgroundResults = results;
+      document->annotationCursor = 0;
+    }
     if (services && document->profiling) {
       std::vector<LProfilerEntry> entries;
       entries.reserve(run.evaluationMap.size());
@@ -350,8 +364,7 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
                            static_cast<std::int32_t>(record.elapsedTicks)});
       services->ApplyProfilerFigures(*document, entries);
     }
-  } else if (run.schemaSource.kind != kSchemaSourceTree &&
-             run.schemaSource.kind != kSchemaSourceNone) {
+  } else if (marksText) {
     document->backgroundResults = results;
     document->annotationCursor = 0;
     TakeSchemaEvaluationMap(run.evaluationMap, document->evaluationMap);

@@ -34,6 +34,7 @@ struct LDocumentValidationRun {
   std::u16string text;             // the snapshot's text
   std::int64_t runNumber = 0;      // the content version the text belongs to
   bool interactive = false;        // asked for by a command: applied even when stale
+  std::uint64_t loadVersion = 0;   // the document's LoadVersion: dropped after a reload
   bool generateFixes = true;       // the validator proposes fixes
   bool unevaluatedProperties = false;
   bool evaluation = false;            // keep the history of every node evaluation

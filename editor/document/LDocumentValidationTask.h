@@ -21,6 +21,7 @@ struct LDocumentValidationProgress : LWorkerRecord {
   std::uint64_t documentSerial = 0;
   std::uint64_t steps = 0;
   bool interactive = false;
+  std::uint64_t loadVersion = 0;  // of the run
 };
 
 // Validates the snapshot and posts the record (also without results).

@@ -115,6 +115,9 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
   if (switched) {
     oldView->Reset();
     LQuorriView& current = *GetActiveView();
+    // A view shown for the first time, or after the options changed, takes the current font.
+    if (host_)
+      if (const LFontSetting* font = host_->ViewFont()) current.ApplyFont(*font);
     RedrawParentOf(current);
     modified_ = wasModified;
     if (!modified_) {

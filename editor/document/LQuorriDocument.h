@@ -213,6 +213,9 @@ public:
   void SetBackgroundWorkEnabled(bool enabled) { backgroundWork_ = enabled; }
   bool IsBackgroundWorkEnabled() const { return backgroundWork_; }
   std::uint64_t ContentVersion() const { return contentVersion_; }
+  // How often the text was read from its file again; what a run started
+  // before a reload found is about a text that is gone.
+  std::uint64_t LoadVersion() const { return loadVersion_; }
   LDocumentJobRequests& Jobs() { return jobs_; }
   const LDocumentJobRequests& Jobs() const { return jobs_; }
   // Refreshes the snapshot from the current view when the content version
@@ -413,6 +416,7 @@ private:
   bool bigEndian_ = false;
   LDocumentAssociations associations_;
   std::uint64_t contentVersion_ = 0;
+  std::uint64_t loadVersion_ = 0;
   bool backgroundWork_ = true;
   mutable TContentSnapshotThreadSafeAccess snapshot_;
   LDocumentJobRequests jobs_;

@@ -40,6 +40,8 @@ struct LLoadedText {
   bool notLittleEndian = false;
 };
 
+struct LFontSetting;
+
 class LQuorriDocumentHost {
 public:
   virtual ~LQuorriDocumentHost() = default;
@@ -87,4 +89,6 @@ public:
   virtual LDocumentPreviewPane* PreviewPane() { return nullptr; }
   // The XSLT engine that makes stylesheet previews; null without one.
   virtual LXSLEngine* XSLEngine() { return nullptr; }
+  // The font the options give the views now; null where none is set.
+  virtual const LFontSetting* ViewFont() const { return nullptr; }
 };

@@ -4,11 +4,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
-#include <wx/dcmemory.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <iterator>
@@ -60,8 +61,18 @@ LQuorriQuickAssocPane::LQuorriQuickAssocPane(wxWindow* parent, int windowId,
     Relayout();
     event.Skip();
   });
-  Bind(wxEVT_TEXT, &LQuorriQuickAssocPane::OnEditChanged, this, kStylesheetEditId);
-  Bind(wxEVT_TEXT, &LQuorriQuickAssocPane::OnEditChanged, this, kRootSchemaEditId);
+  // A typed path is taken when the field is committed: Enter, the focus
+  // leaving it, or a button of the pane. Taking every keystroke would load
+  // each unfinished path as a schema and leave its failure in the results.
+  for (wxTextCtrl* edit : {stylesheetEdit_, rootSchemaEdit_}) {
+    edit->Bind(wxEVT_TEXT_ENTER, &LQuorriQuickAssocPane::OnEditCommitted, this);
+    edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+      // A frame that is closing loses its focus too; nothing is taken then.
+      const wxWindow* top = wxGetTopLevelParent(this);
+      if (!IsBeingDeleted() && top && !top->IsBeingDeleted()) CommitEdits();
+      event.Skip();
+    });
+  }
   Bind(wxEVT_CHECKBOX, &LQuorriQuickAssocPane::OnCheckBox, this,
        ToToolkitId(kCmdToggleDocumentIsJSONSchema));
   Bind(wxEVT_COMBOBOX, &LQuorriQuickAssocPane::OnPoolSelected, this, kPoolComboId);
@@ -94,7 +105,8 @@ void LQuorriQuickAssocPane::CreateControls(const LSharedFonts& fonts, bool darkL
     return control;
   };
   auto edit = [&](int id, int y) {
-    auto* control = new wxTextCtrl(content_, id, "", wxPoint(2, y), wxDefaultSize, wxTE_NOHIDESEL);
+    auto* control = new wxTextCtrl(content_, id, "", wxPoint(2, y), wxDefaultSize,
+                                   wxTE_NOHIDESEL | wxTE_PROCESS_ENTER);
     control->SetMaxLength(kPathLengthLimit);
     if (fonts.MediumDialog.IsOk()) control->SetFont(fonts.MediumDialog);
     // The toolkit's entries are taller than a line of text; they keep their height.
@@ -192,6 +204,8 @@ void LQuorriQuickAssocPane::SetAssociation(const LDocumentAssociations& associat
     LSuspendEvents quiet(events_);
     stylesheetEdit_->ChangeValue(ToWx(associations.stylesheetPath));
     rootSchemaEdit_->ChangeValue(ToWx(associations.jsonSchemaPath));
+    committedStylesheet_ = associations.stylesheetPath;
+    committedRootSchema_ = associations.jsonSchemaPath;
     isSchemaBox_->SetValue(associations.isJSONSchema);
     poolCombo_->SetSelection(wxNOT_FOUND);
     if (!associations.schemaPoolName.empty()) {
@@ -264,7 +278,15 @@ void LQuorriQuickAssocPane::ApplyPoolState() {
 }
 
 void LQuorriQuickAssocPane::RaiseChanged() {
+  committedStylesheet_ = FromWx(stylesheetEdit_->GetValue());
+  committedRootSchema_ = FromWx(rootSchemaEdit_->GetValue());
   if (events_) events_->OnQuickAssocChanged();
+}
+
+void LQuorriQuickAssocPane::CommitEdits() {
+  if (FromWx(stylesheetEdit_->GetValue()) != committedStylesheet_ ||
+      FromWx(rootSchemaEdit_->GetValue()) != committedRootSchema_)
+    RaiseChanged();
 }
 
 void LQuorriQuickAssocPane::ToggleDocumentIsJSONSchema() {
@@ -293,8 +315,8 @@ wxWindow* LQuorriQuickAssocPane::CommandButton(int command) const {
   }
 }
 
-void LQuorriQuickAssocPane::OnEditChanged(wxCommandEvent& /*event*/) {
-  RaiseChanged();
+void LQuorriQuickAssocPane::OnEditCommitted(wxCommandEvent& /*event*/) {
+  CommitEdits();
 }
 
 void LQuorriQuickAssocPane::OnCheckBox(wxCommandEvent& /*event*/) {
@@ -313,6 +335,8 @@ void LQuorriQuickAssocPane::OnPoolSelected(wxCommandEvent& /*event*/) {
 }
 
 void LQuorriQuickAssocPane::OnButton(wxCommandEvent& event) {
+  // A button works on what the fields show, so a typed path counts first.
+  CommitEdits();
   if (!commandTarget_) return;
   wxCommandEvent command(wxEVT_MENU, event.GetId());
   command.SetEventObject(this);

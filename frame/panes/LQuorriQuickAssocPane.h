@@ -63,6 +63,9 @@ public:
 
   // Ticks or clears the check box as a click does and reports the change.
   void ToggleDocumentIsJSONSchema();
+  // Reports the edit boxes' paths when they differ from the last ones shown
+  // or reported; what Enter, the focus leaving a box and the buttons do.
+  void CommitEdits();
 
   wxTextCtrl* StylesheetEdit() const { return stylesheetEdit_; }
   wxTextCtrl* RootSchemaEdit() const { return rootSchemaEdit_; }
@@ -77,7 +80,7 @@ private:
   void ApplyPoolState();
   void RaiseChanged();
   bool PoolSelected() const;
-  void OnEditChanged(wxCommandEvent& event);
+  void OnEditCommitted(wxCommandEvent& event);
   void OnCheckBox(wxCommandEvent& event);
   void OnPoolSelected(wxCommandEvent& event);
   void OnButton(wxCommandEvent& event);
@@ -89,6 +92,9 @@ private:
   std::vector<wxStaticText*> labels_;
   wxEvtHandler* commandTarget_ = nullptr;
   std::vector<std::u16string> poolNames_;  // parallel to the combo box's rows
+  // The paths last shown or reported; a box holding another one is uncommitted.
+  std::u16string committedStylesheet_;
+  std::u16string committedRootSchema_;
   wxTextCtrl* stylesheetEdit_ = nullptr;
   wxTextCtrl* rootSchemaEdit_ = nullptr;
   wxComboBox* poolCombo_ = nullptr;

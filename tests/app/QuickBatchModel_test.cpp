@@ -295,7 +295,7 @@ TEST_F(QuickBatchModel, StateGoesThroughTheStoreOnlyOnceSaved) {
   EXPECT_TRUE(read.logPathHistory.empty());
 }
 
-TEST_F(QuickBatchModel, ConsoleProgramIsFoundBesideTheProgramThenOnThePath) {
+TEST_F(QuickBatchModel, ConsoleProgramIsFoundBesideTheProgramInTheBuildTreeThenOnThePath) {
   TempFolder dir;
   const auto program = [&](const std::string& folder) {
     fs::create_directories(dir / folder);
@@ -323,6 +323,19 @@ TEST_F(QuickBatchModel, ConsoleProgramIsFoundBesideTheProgramThenOnThePath) {
       FindConsoleProgramIn(Utf8ToUtf16((dir / "lonely").string()), pathVariable, found, where));
   EXPECT_EQ(found, onPath);
   EXPECT_EQ(where, u"PATH environment");
+
+  // A build tree: app/ beside console/, in a folder that holds CMake's cache;
+  // the same layout without the cache is no build tree.
+  const std::u16string built = program("build/console");
+  fs::create_directories(dir / "build" / "app");
+  ASSERT_TRUE(FindConsoleProgramIn(Utf8ToUtf16((dir / "build" / "app").string()), pathVariable,
+                                   found, where));
+  EXPECT_EQ(found, onPath);
+  testsupport::WriteWholeFile(dir / "build" / "CMakeCache.txt", "");
+  ASSERT_TRUE(FindConsoleProgramIn(Utf8ToUtf16((dir / "build" / "app").string() + "/"),
+                                   pathVariable, found, where));
+  EXPECT_EQ(found, built);
+  EXPECT_EQ(where, u"build folder");
 
   EXPECT_FALSE(
       FindConsoleProgramIn(Utf8ToUtf16((dir / "lonely").string()), std::nullopt, found, where));

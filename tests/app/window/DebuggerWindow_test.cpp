@@ -4,6 +4,7 @@
 // the program in the middle of a session ends it before the windows go.
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
@@ -137,6 +138,29 @@ TEST_F(DebuggerWindow, F7StartsEachF8StepsAndShiftF7EmptiesTheLists) {
   ASSERT_TRUE(PumpUntil([&] { return !debugger.HasSession(); }));
   EXPECT_EQ(PathRows(), 0u);
   EXPECT_TRUE(pane_->ScopeGrid().Rows().empty());
+}
+
+TEST_F(DebuggerWindow, F7MovesAnAlreadyOpenSchemaBesideTheDocument) {
+  LQuorriDocument* schema =
+      app_->OpenDocument(Utf8ToUtf16((folder_.path() / "nested.schema.json").string()), nullptr, -1,
+                         kFormatUndetermined);
+  ASSERT_NE(schema, nullptr);
+  LQuorriDocument* document = OpenWithSchema("{\"a\": {\"b\": 1}}\n");
+  ASSERT_NE(document, nullptr);
+  LQuorriEditorParentWnd* editor = app_->EditorWindow();
+  ASSERT_TRUE(editor->IsDocumentInLeftPane(schema));
+  Press(*document, WXK_F7);
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 1; }));
+  EXPECT_TRUE(editor->IsDocumentInLeftPane(document));
+  EXPECT_TRUE(editor->IsDocumentInRightPane(schema)) << "the step shows in the schema beside";
+  Press(*document, WXK_F8);
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 2; }));
+  EXPECT_TRUE(editor->IsDocumentInRightPane(schema));
+  EXPECT_EQ(editor->GetActiveDocument(), document);
+  // The profiling figures' menu button serves the JSON document.
+  wxAuiToolBar* bar = app_->MainFrame()->MainToolbar();
+  ASSERT_TRUE(PumpUntil([&] { return bar->GetToolEnabled(ToToolkitId(kCmdProfilerData)); }));
+  SavePictures("debugger-open-schema");
 }
 
 // A JSON document without an association gets a schema generated from its

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -494,6 +495,138 @@ TEST_F(DocumentWindow, ExportOnAVerificationSummaryWritesTheReportInTheChosenFor
   ASSERT_EQ(Dialogs().questions.size(), 1u);
   EXPECT_EQ(Dialogs().questions.front(),
             u"No XML Digital Signature verification results are currently available for export.");
+}
+
+// Runs `keys` in a view's context menu: a right-click at `at` in `window`
+// opens it, and the keys (GTK passes over greyed items) choose.
+void ChooseInContextMenu(wxWindow& window, wxPoint at, const std::vector<int>& keys) {
+  wxTimer typing;
+  typing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxUIActionSimulator sim;
+    for (int key : keys) {
+      sim.Char(key);
+      wxMilliSleep(50);
+    }
+  });
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window.ClientToScreen(at));
+  Pump();
+  typing.StartOnce(600);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  // The menu's own loop runs until a key chose.
+  PumpUntil([&] { return !typing.IsRunning(); }, 5);
+  Pump(20);
+}
+
+TEST_F(DocumentWindow, CtrlOOpensAndTheContextMenuEditsAsTheEditMenuDoes) {
+  const std::string original = "{\"name\": \"Ada\"}\n";
+  LQuorriDocument* document = Open("keys.json", original);
+  ASSERT_NE(document, nullptr);
+  LQuorriStyledTextCtrl& control = Control(*document);
+  frame_->Raise();
+  control.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 5));
+  EXPECT_EQ(frame_->GetMenuBar()->GetLabel(ToToolkitId(kCmdOpenSelected)), "Open\tCtrl+O");
+
+  // Ctrl+O in the text: the open dialog (cancelled here).
+  Dialogs().openTitles.clear();
+  wxUIActionSimulator keys;
+  keys.Char('o', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !Dialogs().openTitles.empty(); }, 5));
+  EXPECT_EQ(Dialogs().openTitles.front(), u"Open file in editor");
+
+  // One typed character; the context menu's first item that is enabled is
+  // then "Undo", which takes it back.
+  control.DocumentEnd();
+  keys.Char('x');
+  ASSERT_TRUE(PumpUntil([&] { return Text(*document) == original + "x"; }, 5));
+  const wxPoint inText = control.PointFromPosition(11) + wxPoint(2, 4);
+  ChooseInContextMenu(control, inText, {WXK_DOWN, WXK_RETURN});
+  EXPECT_EQ(Text(*document), original);
+  EXPECT_EQ(wxWindow::FindFocus(), &control);
+
+  // "Ada" selected, the click inside it: "Redo" comes first now, then "Cut".
+  control.SetSelection(10, 13);
+  ChooseInContextMenu(control, inText, {WXK_DOWN, WXK_DOWN, WXK_RETURN});
+  EXPECT_EQ(Text(*document), "{\"name\": \"\"}\n");
+  windowtest::SaveScreenshot("context-menu-cut");
+}
+
+TEST_F(DocumentWindow, TheResultsPaneShowsTheActiveDocumentsCurrentResultsOnly) {
+  const bool instant = app_->Options().RunBackgroundJSONValidation;
+  // Without the checks while typing, only F11 marks the text.
+  app_->Options().RunBackgroundJSONValidation = false;
+  const std::string invalid = "{\n  \"name\": \"Ada\",\n  \"extra\": 1\n}\n";
+  LQuorriDocument* other = Open("other.json", "[1,,]\n");
+  LQuorriDocument* document = Open("person.json", invalid);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(document, nullptr);
+  AssociateSchema(*document);
+  LQuorriStyledTextCtrl& control = Control(*document);
+  auto& view = static_cast<LQuorriTextView&>(document->TextView());
+  frame_->Raise();
+  control.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 5));
+  wxUIActionSimulator keys;
+
+  // F11: the finding, its fix, and the mark in the text at once.
+  keys.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return RowWith(1, "Validation fix") >= 0; }, 20));
+  EXPECT_EQ(CountRows("Error"), 1);
+  EXPECT_TRUE(PumpUntil([&] { return !view.Findings().empty(); }, 5)) << "marked before an edit";
+
+  // The well-formed check replaces the validation: its fix goes with its
+  // findings (F10 itself belongs to the toolkit's menu bar under Xvfb).
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdCheckJSONWellFormed));
+  ASSERT_TRUE(PumpUntil([&] { return CountRows("Error") == 0; }, 10));
+  EXPECT_LT(RowWith(1, "Validation fix"), 0);
+
+  // The file changed on disk and F5: nothing of the old text is listed.
+  keys.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return CountRows("Error") == 1; }, 20));
+  testsupport::WriteWholeFile(PathOf("person.json"), "{\"name\": \"Bea\"}\n");
+  keys.Char(WXK_F5);
+  ASSERT_TRUE(PumpUntil([&] { return Text(*document) == "{\"name\": \"Bea\"}\n"; }, 10));
+  Pump(10);
+  EXPECT_EQ(CountRows("Error"), 0);
+  EXPECT_LT(RowWith(1, "Validation fix"), 0);
+
+  // Ctrl+F4 closes the tab: the title names the document left, whose own
+  // findings (a syntax error) show; closing that one too leaves the pane empty.
+  control.SetFocus();
+  Pump();
+  keys.Char(WXK_F4, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return app_->EditorWindow()->Documents().size() == 1; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return frame_->GetTitle() == "other.json - Tesloom"; }, 5))
+      << frame_->GetTitle();
+  EXPECT_TRUE(PumpUntil([&] { return CountRows("Error") > 0; }, 5));
+  Control(*other).SetFocus();
+  Pump();
+  keys.Char(WXK_F4, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return app_->EditorWindow()->Documents().empty(); }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return Grid().GetRowCount() == 0; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return frame_->GetTitle() == "Tesloom"; }, 5));
+  app_->Options().RunBackgroundJSONValidation = instant;
+}
+
+TEST_F(DocumentWindow, TheMenusReachTheEditorPaneMovesAndTheXMLSchemaCommands) {
+  LQuorriDocument* document = Open("move.json", "{}\n");
+  ASSERT_NE(document, nullptr);
+  wxMenuBar* bar = frame_->GetMenuBar();
+  for (int id : {kCmdValidateWithSchema, kCmdCreateXMLFromSchema})
+    EXPECT_NE(bar->FindItem(ToToolkitId(id)), nullptr) << id;
+  // Both moves are enabled; moving right splits the editor first.
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(frame_);
+  EXPECT_TRUE(bar->IsEnabled(ToToolkitId(kCmdMoveToRightPane)));
+  EXPECT_TRUE(bar->IsEnabled(ToToolkitId(kCmdMoveToLeftPane)));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdMoveToRightPane));
+  LQuorriEditorParentWnd* editor = app_->EditorWindow();
+  EXPECT_TRUE(editor->IsSplit());
+  EXPECT_TRUE(editor->IsDocumentInRightPane(document));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdMoveToLeftPane));
+  EXPECT_TRUE(editor->IsDocumentInLeftPane(document));
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdSplitEditor));
+  EXPECT_FALSE(editor->IsSplit());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "AppWindowTests.h"
 #include "commands/CommandIds.h"
+#include "dialogs/LFindInvalidDlg.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/CXInfoTip.h"
 #include "dialogs/controls/LSuggestionsBox.h"
@@ -344,6 +345,115 @@ TEST_F(ExplorerWindow, AfterSaveAsTheWatchFollowsTheDocumentsNewFolder) {
       },
       10))
       << "the change in the new folder was not noticed";
+}
+
+TEST_F(ExplorerWindow, ANewFolderIsListedAndF5RefreshesTheListNotTheDocument) {
+  LQuorriDocument* document = app_->OpenDocument(Utf8ToUtf16((folder_ / "a.json").string()),
+                                                 nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  document->SetText(u"{\"a\": 2}", kEmptyUndo, kNoSavePoint);
+  ASSERT_TRUE(document->IsModified(false));
+  ClickRow("b.json");
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdExplorerNewFolder));
+  EXPECT_TRUE(fs::is_directory(folder_ / "New folder"));
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("New folder") >= 0; })) << "the list follows";
+
+  // A file the list cannot have heard of, then F5 in the list: the folder is
+  // listed again, and the modified document is neither reloaded nor asked about.
+  app_->StopFolderWatch();
+  testsupport::WriteWholeFile(folder_ / "late.json", "[]");
+  Pump(10);
+  ASSERT_LT(RowOf("late.json"), 0);
+  Dialogs().questions.clear();
+  ClickRow("b.json");
+  wxUIActionSimulator keys;
+  keys.Char(WXK_F5);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("late.json") >= 0; }));
+  EXPECT_GE(RowOf("New folder"), 0);
+  EXPECT_TRUE(Dialogs().questions.empty());
+  std::u16string text;
+  document->GetText(text);
+  EXPECT_EQ(text, u"{\"a\": 2}");
+}
+
+TEST_F(ExplorerWindow, FindInvalidXMLChecksTheSelectedFolderAndFillsTheReports) {
+  fs::create_directories(folder_ / "sub" / "deeper");
+  // Validation needs a schema: without one a file counts as not checked.
+  testsupport::WriteWholeFile(folder_ / "sub" / "a.grammar",
+                              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                              "<xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
+  const std::string withSchema =
+      "<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xsi:noNamespaceSchemaLocation=\"" +
+      (folder_ / "sub" / "a.grammar").string() + "\"";
+  testsupport::WriteWholeFile(folder_ / "sub" / "good.xml", withSchema + ">text</a>");
+  testsupport::WriteWholeFile(folder_ / "sub" / "deeper" / "bad.XML", withSchema + "><b/></a>");
+  testsupport::WriteWholeFile(folder_ / "sub" / "notes.txt", "<a>");
+  LQuorriReportsParentWnd* reports = frame_->Reports();
+  reports->ClearAllReports();
+  ClickRow("a.json");
+  EXPECT_FALSE(app_->Commands().QueryState(kCmdFindInvalidXML).Enabled) << "a file, no folder";
+  ClickRow("sub");
+  ASSERT_TRUE(app_->Commands().QueryState(kCmdFindInvalidXML).Enabled);
+
+  // The dialog with the stored choices; "Find" by a click.
+  std::string caption;
+  std::string extensions;
+  bool reportsShown = false;
+  Dialogs().conversionDriver = [&](wxDialog& shown) {
+    auto* dialog = dynamic_cast<LFindInvalidDlg*>(&shown);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return false;
+    caption = dialog->GetTitle().utf8_string();
+    extensions = dialog->ExtensionsBox()->GetValue().utf8_string();
+    reportsShown = dialog->FillReportsBox()->IsShown();
+    EXPECT_TRUE(dialog->SubfoldersBox()->GetValue());
+    SaveWindowPicture(dialog, "find-invalid-dialog");
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(dialog->FindButton()->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    Pump(3);
+    mouse.MouseClick();
+    PumpUntil([&] { return !dialog->IsShown(); }, 5);
+    return dialog->GetReturnCode() == wxID_OK;
+  };
+  std::string title;
+  std::vector<std::shared_ptr<const LValidateResults>> listed;
+  DialogWatcher watcher([&](QuorriMirrowaxReportDlg& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    listed = dialog.Results();
+    SaveWindowPicture(&dialog, "find-invalid-report");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdFindInvalidXML));
+  Dialogs().conversionDriver = nullptr;
+  EXPECT_EQ(caption, "Find invalid XML");
+  EXPECT_EQ(extensions, "xml");
+  EXPECT_TRUE(reportsShown);
+  ASSERT_TRUE(watcher.seen);
+  EXPECT_EQ(title, "Find invalid XML");
+  // Only the file that is not valid, found in the subfolder whatever its
+  // extension's case; the text file is not an XML file here.
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->path, Utf8ToUtf16((folder_ / "sub" / "deeper" / "bad.XML").string()));
+  EXPECT_EQ(reports->Reports().size(), 1u);
+
+  // Well-formed mode over other extensions that no file has: told so.
+  Dialogs().questions.clear();
+  Dialogs().conversionDriver = [&](wxDialog& shown) {
+    auto* dialog = dynamic_cast<LFindInvalidDlg*>(&shown);
+    if (!dialog) return false;
+    caption = dialog->GetTitle().utf8_string();
+    dialog->ExtensionsBox()->ChangeValue("xsd, xhtml");
+    return true;
+  };
+  ClickRow("sub");
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdCheckFolderWellFormed));
+  Dialogs().conversionDriver = nullptr;
+  EXPECT_EQ(caption, "Checking for XML well-formed");
+  ASSERT_EQ(Dialogs().questions.size(), 1u);
+  EXPECT_EQ(Dialogs().questions[0], u"No files found for well-formed check.");
+  EXPECT_EQ(app_->Options().FindInvalidExtensions, u"xsd, xhtml");
+  app_->Options().FindInvalidExtensions = u"xml";
 }
 
 TEST_F(ExplorerWindow, DeleteMovesTheFileToTheTrash) {

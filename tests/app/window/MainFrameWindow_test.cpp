@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/aui/aui.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -283,13 +284,91 @@ TEST(MainFrameWindow, TheLayoutSurvivesARestart) {
   explorer = frame->PaneGroup(kPaneTesting);
   EXPECT_EQ(explorer->GetPage(explorer->GetSelection()), frame->FindPane(kPaneTesting));
   EXPECT_EQ(frame->DockManager().GetPane(explorer).caption, "Testing");
-  EXPECT_FALSE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
+  // A closed group is shown again at the next start: no layout hides a pane for good.
+  EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
   EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneResults)).IsShown());
 
   // Back to the first-start layout for the tests that follow.
   frame->ShowPane(kPaneXPathEvaluator);
   frame->ShowPane(kPaneFileExplorer);
   EXPECT_TRUE(frame->DockManager().GetPane(frame->PaneGroup(kPaneXPathEvaluator)).IsShown());
+}
+
+// The check mark of a pane's entry in View > Toolbars once the menus asked
+// for their states, as they do when they open.
+bool PaneEntryChecked(CMainFrame& frame, int paneId) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(&frame);
+  return bar->IsChecked(ToToolkitId(paneId));
+}
+
+// Clicks the close button at the right end of a docked group's caption.
+void ClickCloseButton(CMainFrame& frame, wxAuiNotebook& group) {
+  wxAuiDockArt* art = frame.DockManager().GetArtProvider();
+  const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+  const int button = art->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+  const wxRect r = group.GetScreenRect();
+  frame.Raise();
+  Pump();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(wxPoint(r.GetRight() - 3 - button / 2, r.GetTop() - caption / 2));
+  Pump(3);
+  mouse.MouseClick();
+  Pump(5);
+}
+
+TEST(MainFrameWindow, EveryPaneGroupClosedByItsButtonComesBackFromTheViewMenu) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (const LPaneSpec& pane : PaneTable()) {
+    ASSERT_NE(bar->FindItem(ToToolkitId(pane.id)), nullptr) << pane.id;
+    EXPECT_EQ(bar->GetLabel(ToToolkitId(pane.id)), Wx(pane.caption));
+    EXPECT_TRUE(PaneEntryChecked(*frame, pane.id)) << pane.id;
+  }
+  for (const auto& group : FirstStartDockGroups()) {
+    SCOPED_TRACE(group.name);
+    wxAuiNotebook* notebook = frame->PaneGroup(group.pages.front());
+    ClickCloseButton(*frame, *notebook);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsPaneShown(group.pages.front()); }, 5));
+    for (int page : group.pages) EXPECT_FALSE(PaneEntryChecked(*frame, page)) << page;
+  }
+  frame->Refresh();
+  frame->Update();
+  Pump(10);
+  windowtest::SaveScreenshot("every-pane-closed");
+
+  // Each entry brings its pane back, in front in its group; a second choice closes it.
+  for (const auto& group : FirstStartDockGroups()) {
+    SCOPED_TRACE(group.name);
+    const int pane = group.pages.back();
+    wxCommandEvent choose(wxEVT_MENU, ToToolkitId(pane));
+    choose.SetEventObject(frame);
+    frame->ProcessWindowEvent(choose);
+    Pump();
+    ASSERT_TRUE(frame->IsPaneShown(pane));
+    EXPECT_TRUE(PaneEntryChecked(*frame, pane));
+    wxAuiNotebook* notebook = frame->PaneGroup(pane);
+    EXPECT_EQ(notebook->GetPage(notebook->GetSelection()), frame->FindPane(pane));
+  }
+  windowtest::SaveScreenshot("every-pane-back");
+
+  // Closed again, then a restart: the saved layout shows every group.
+  for (const auto& group : FirstStartDockGroups())
+    ClickCloseButton(*frame, *frame->PaneGroup(group.pages.front()));
+  frame->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
+  ASSERT_TRUE(app.OpenMainFrame());
+  Pump();
+  frame = app.MainFrame();
+  for (const auto& group : FirstStartDockGroups())
+    EXPECT_TRUE(frame->IsPaneShown(group.pages.front())) << group.name;
+  // Back to the first-start pages for the tests that follow.
+  for (const auto& group : FirstStartDockGroups()) {
+    wxAuiNotebook* notebook = frame->PaneGroup(group.activePage);
+    notebook->SetSelection(notebook->GetPageIndex(frame->FindPane(group.activePage)));
+  }
+  Pump();
 }
 
 // Runs the program as a second start with the arguments; its exit code, or

@@ -31,11 +31,15 @@
 #include "commands/CommandIds.h"
 #include "dialogs/controls/WxText.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
+#include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "grid/engine/GridColors.h"
 #include "grid/window/LGridView.h"
+#include "grid/window/LQuorriGridView.h"
 #include "platform/CertificateStore.h"
 #include "platform/UserRegistry.h"
 #include "tests/dsig/TestPKI.h"
@@ -379,6 +383,52 @@ TEST_F(OptionsWindow, CancelTakesBackAFontSizeAndGridColoursPickedOnTheEditorPag
   EXPECT_EQ(app_->EditorFont().Size, fontBefore.Size);
   EXPECT_EQ(app_->EditorFont().Name, fontBefore.Name);
   EXPECT_EQ(GridColors().object, objectBefore);
+}
+
+TEST_F(OptionsWindow, AFontSizeConfirmedWithOkReachesDocumentsAndViewsOpenedLater) {
+  const LFontSetting fontBefore = app_->EditorFont();
+  const int typedSize = fontBefore.Size == 24 ? 25 : 24;
+  Dialogs().optionsDriver = [&](LQuorriAppSettings& sheet) {
+    ClickPage(sheet, LQuorriAppSettings::kEditorPage);
+    auto* page = dynamic_cast<LQuorriAppSettingsFonts*>(sheet.PageById(3));
+    EXPECT_NE(page, nullptr);
+    if (!page) return false;
+    wxSpinCtrl* size = page->SizeControl();
+    Click(size, wxPoint(10, size->GetSize().y / 2));
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text(std::to_string(typedSize).c_str());
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return app_->EditorFont().Size == typedSize; }, 5));
+    Click(sheet.FindWindow(wxID_OK));
+    return sheet.GetReturnCode() == wxID_OK;
+  };
+  RunCommand(kCmdOptions);
+  ASSERT_EQ(app_->EditorFont().Size, typedSize);
+
+  testsupport::TempFolder folder("options-font");
+  testsupport::WriteWholeFile(folder.path() / "later.json", "{\"a\": [1, 2]}\n");
+  LQuorriDocument* document = app_->OpenDocument(
+      Utf8ToUtf16((folder.path() / "later.json").string()), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  Pump();
+  auto& text = *static_cast<LQuorriTextView&>(document->TextView()).Control();
+  EXPECT_EQ(text.StyleGetSize(wxSTC_STYLE_DEFAULT), typedSize);
+  // The grid shown later measures its rows by the same font.
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdGridView));
+  Pump();
+  LGridView* grid = dynamic_cast<LQuorriGridView&>(document->View(kViewGrid)).Grid();
+  ASSERT_NE(grid, nullptr);
+  wxBitmap probe(1, 1);
+  wxMemoryDC dc(probe);
+  dc.SetFont(wxFont(
+      wxFontInfo(typedSize).FaceName(wxString::FromUTF8(Utf16ToUtf8(app_->EditorFont().Name)))));
+  EXPECT_GE(grid->RowHeight(), dc.GetCharHeight());
+  windowtest::SaveScreenshot("grid-after-font-change");
+  app_->CloseDocument(document, true);
+
+  app_->EditorFont() = fontBefore;
+  app_->EditorWindow()->SetEditorFont(fontBefore);
 }
 
 TEST_F(OptionsWindow, TheSchematronPageEnablesItsControlsByItsSwitchesAndStoresItsValues) {

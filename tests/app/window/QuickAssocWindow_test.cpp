@@ -17,6 +17,7 @@
 #include "AppWindowTests.h"
 #include "app/AppValidationServices.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/controls/CReportCtrl.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
@@ -26,6 +27,7 @@
 #include "frame/PaneLayout.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 #include "frame/panes/LQuorriResultsPane.h"
+#include "frame/panes/LReportCtrlValidatorWnd.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -149,6 +151,9 @@ TEST_F(QuickAssocWindow, ChoosingAPoolLocksTheRootSchemaAndRemovingItFreesIt) {
   Pump();
   wxUIActionSimulator keys;
   keys.Text("list.schema.json");
+  Pump(10);
+  EXPECT_TRUE(document->Associations().jsonSchemaPath.empty()) << "taken when committed";
+  keys.Char(WXK_RETURN);
   Pump(10);
   EXPECT_EQ(Utf16ToUtf8(document->Associations().jsonSchemaPath), "list.schema.json");
   EXPECT_EQ(document->schemaSource.kind, kSchemaSourcePath);
@@ -311,6 +316,79 @@ TEST_F(QuickAssocWindow, AnEditedPoolSchemaReachesThePoolsDocuments) {
   // The pool's document resolved its schema again and holds the new tree.
   ASSERT_EQ(data->schemaSource.kind, kSchemaSourcePool);
   EXPECT_EQ(data->schemaSource.pool.entries.front().schemaRoot, pool.entries.front().schemaRoot);
+}
+
+TEST_F(QuickAssocWindow, ATypedPathIsTakenOnEnterOnLeavingTheFieldAndByAButton) {
+  LQuorriDocument* document = Open("data.json", "{\"id\": \"one\"}\n");
+  ASSERT_NE(document, nullptr);
+  LCountingEvents counting(*app_);
+  pane_->SetEvents(&counting);
+  wxTextCtrl* field = pane_->RootSchemaEdit();
+  wxUIActionSimulator keys;
+  // Types into the field, over what it holds when `replace`.
+  const auto type = [&](const char* text, bool replace) {
+    frame_->Raise();
+    field->SetFocus();
+    Pump();
+    if (replace)
+      field->SelectAll();
+    else
+      field->SetInsertionPointEnd();
+    keys.Text(text);
+    Pump(10);
+  };
+  LReportCtrlValidatorWnd& results = frame_->ResultsPane()->ValidatorWnd();
+  CReportCtrl& grid = *results.GetResultsReportCtrl();
+  const auto listed = [&](const std::u16string& part) {
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+      if (LValidateResultRef finding = results.FindingOfRow(grid.GetItemOfRow(row));
+          finding && finding->description.find(part) != std::u16string::npos)
+        return true;
+    return false;
+  };
+  const auto errors = [&] {
+    int count = 0;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+      count += grid.GetItemText(grid.GetItemOfRow(row), 1) == u"Error";
+    return count;
+  };
+
+  // Typing alone changes nothing; Enter takes the whole path once.
+  type("order.schema.js", false);
+  EXPECT_EQ(counting.count, 0);
+  keys.Text("on");
+  keys.Char(WXK_RETURN);
+  Pump(10);
+  EXPECT_EQ(counting.count, 1);
+  EXPECT_EQ(Utf16ToUtf8(document->Associations().jsonSchemaPath), "order.schema.json");
+  keys.Char(WXK_RETURN);  // nothing new to take
+  Pump(5);
+  EXPECT_EQ(counting.count, 1);
+  // No unfinished path was ever loaded, so none is reported as unloadable;
+  // F11 then checks against the schema that was typed.
+  Pump(20);
+  EXPECT_FALSE(listed(u"could not be loaded"));
+  keys.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return errors() == 1; }, 20));
+  EXPECT_FALSE(listed(u"could not be loaded"));
+
+  // The focus leaving the field takes what it holds.
+  type("list.schema.json", true);
+  EXPECT_EQ(counting.count, 1);
+  frame_->Raise();
+  static_cast<LQuorriTextView&>(document->TextView()).Control()->SetFocus();
+  Pump(10);
+  EXPECT_EQ(counting.count, 2);
+  EXPECT_EQ(Utf16ToUtf8(document->Associations().jsonSchemaPath), "list.schema.json");
+
+  // A button works on the typed path: "Open" opens it, now the document's.
+  type("order.schema.json", true);
+  Click(pane_->CommandButton(kCmdOpenRootSchema));
+  EXPECT_EQ(counting.count, 3);
+  EXPECT_EQ(Utf16ToUtf8(document->Associations().jsonSchemaPath), "order.schema.json");
+  LQuorriDocument* schema = app_->EditorWindow()->GetActiveDocument();
+  ASSERT_NE(schema, nullptr);
+  EXPECT_EQ(schema->Path(), Utf8ToUtf16(PathOf("order.schema.json")));
 }
 
 }  // namespace

@@ -284,8 +284,14 @@ TEST_F(EditorWindow, TabGroupsSplitMoveAndUnsplit) {
 
   editor_->ActivateDocument(documents[1], true);
   EXPECT_FALSE(editor_->RightGroup()->IsShown());
-  app_->ExecuteCommand(kCmdMoveToRightPane);  // not split: nothing moves
+  // Not split: the move splits the editor first; moving back keeps the split.
+  app_->ExecuteCommand(kCmdMoveToRightPane);
+  EXPECT_TRUE(editor_->IsSplit());
+  EXPECT_TRUE(editor_->IsDocumentInRightPane(documents[1]));
+  app_->ExecuteCommand(kCmdMoveToLeftPane);
   EXPECT_TRUE(editor_->IsDocumentInLeftPane(documents[1]));
+  app_->ExecuteCommand(kCmdSplitEditor);
+  ASSERT_FALSE(editor_->IsSplit());
 
   app_->ExecuteCommand(kCmdSplitEditor);
   Pump();
