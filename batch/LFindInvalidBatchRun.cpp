@@ -32,7 +32,10 @@ bool LFindInvalidBatchRun::OnFile(const std::u16string& path) {
     checked = validator.CheckWellFormed(request);
   else
     checked = validator.Validate(request);
-  if (checked && (wellFormedMode || (checked->done && !checked->valid))) {
+  // A file that could not be validated (no schema, a schema that does not
+  // load) is kept with the reason, as an invalid one is: it must never count
+  // as valid.
+  if (checked && (wellFormedMode || !checked->valid)) {
     checked->time = static_cast<std::int64_t>(std::time(nullptr));
     results.push_back(std::move(checked));
   }

@@ -2,7 +2,7 @@
 // LFindInvalidBatchRun: checks every file of a folder walk that has one of
 // its extensions, for validity or, in well-formed mode, for well-formedness,
 // and keeps the results worth showing: every result in well-formed mode,
-// otherwise those of files that were checked and found invalid.
+// otherwise those of files found invalid or that could not be validated.
 
 #include <cstdint>
 #include <memory>

@@ -330,10 +330,14 @@ TEST(FindInvalidBatchRun, KeepsWhatIsWorthShowing) {
     std::vector<std::string> kept;
     for (const auto& results : run.results) kept.push_back(fs::path(Utf16ToUtf8(results->path)).filename());
     std::sort(kept.begin(), kept.end());
-    // Validation without a schema is not done, so it keeps nothing; the
-    // well-formed check keeps every result.
-    EXPECT_EQ(kept, wellFormed ? (std::vector<std::string>{"bad.xml", "good.xml"})
-                               : std::vector<std::string>{});
+    // The well-formed check keeps every result; validation without a schema
+    // is not done, and a file it could not check is kept with the reason.
+    EXPECT_EQ(kept, (std::vector<std::string>{"bad.xml", "good.xml"}));
+    if (!wellFormed)
+      for (const auto& results : run.results) {
+        EXPECT_FALSE(results->valid);
+        EXPECT_GT(results->GetCount(), 0u) << "why the file was not checked";
+      }
   }
 }
 

@@ -389,6 +389,8 @@ TEST_F(ExplorerWindow, FindInvalidXMLChecksTheSelectedFolderAndFillsTheReports) 
   testsupport::WriteWholeFile(folder_ / "sub" / "good.xml", withSchema + ">text</a>");
   testsupport::WriteWholeFile(folder_ / "sub" / "deeper" / "bad.XML", withSchema + "><b/></a>");
   testsupport::WriteWholeFile(folder_ / "sub" / "notes.txt", "<a>");
+  // Broken and without a schema: not validated, so never counted as valid.
+  testsupport::WriteWholeFile(folder_ / "sub" / "loose.xml", "<a><b></a>");
   LQuorriReportsParentWnd* reports = frame_->Reports();
   reports->ClearAllReports();
   ClickRow("a.json");
@@ -409,12 +411,21 @@ TEST_F(ExplorerWindow, FindInvalidXMLChecksTheSelectedFolderAndFillsTheReports) 
     reportsShown = dialog->FillReportsBox()->IsShown();
     EXPECT_TRUE(dialog->SubfoldersBox()->GetValue());
     SaveWindowPicture(dialog, "find-invalid-dialog");
+    // Shown without its own modal loop here: the button's click is the answer.
+    bool clicked = false;
+    const auto seen = [&clicked](wxCommandEvent& event) {
+      clicked = true;
+      event.Skip();
+    };
+    dialog->Bind(wxEVT_BUTTON, seen, wxID_OK);
     wxUIActionSimulator mouse;
     mouse.MouseMove(dialog->FindButton()->GetScreenRect().GetPosition() + wxPoint(8, 8));
     Pump(3);
     mouse.MouseClick();
-    PumpUntil([&] { return !dialog->IsShown(); }, 5);
-    return dialog->GetReturnCode() == wxID_OK;
+    PumpUntil([&] { return clicked && !dialog->IsShown(); }, 5);
+    Pump(3);
+    dialog->Unbind(wxEVT_BUTTON, seen, wxID_OK);
+    return clicked;
   };
   std::string title;
   std::vector<std::shared_ptr<const LValidateResults>> listed;
@@ -424,18 +435,25 @@ TEST_F(ExplorerWindow, FindInvalidXMLChecksTheSelectedFolderAndFillsTheReports) 
     SaveWindowPicture(&dialog, "find-invalid-report");
     dialog.EndModal(wxID_CANCEL);
   });
-  ASSERT_TRUE(app_->ExecuteCommand(kCmdFindInvalidXML));
+  // Run from the event loop, as a menu choice is.
+  app_->CallAfter([this] { app_->ExecuteCommand(kCmdFindInvalidXML); });
+  ASSERT_TRUE(PumpUntil([&] { return watcher.seen && reports->Reports().size() == 2; }, 20));
   Dialogs().conversionDriver = nullptr;
   EXPECT_EQ(caption, "Find invalid XML");
   EXPECT_EQ(extensions, "xml");
   EXPECT_TRUE(reportsShown);
   ASSERT_TRUE(watcher.seen);
   EXPECT_EQ(title, "Find invalid XML");
-  // Only the file that is not valid, found in the subfolder whatever its
-  // extension's case; the text file is not an XML file here.
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0]->path, Utf8ToUtf16((folder_ / "sub" / "deeper" / "bad.XML").string()));
-  EXPECT_EQ(reports->Reports().size(), 1u);
+  // The file that is not valid, found in the subfolder whatever its
+  // extension's case, and the one that could not be validated; the text
+  // file is not an XML file here.
+  std::vector<std::u16string> paths;
+  for (const auto& results : listed) paths.push_back(results->path);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::u16string>{
+                       Utf8ToUtf16((folder_ / "sub" / "deeper" / "bad.XML").string()),
+                       Utf8ToUtf16((folder_ / "sub" / "loose.xml").string())}));
+  EXPECT_EQ(reports->Reports().size(), 2u);
 
   // Well-formed mode over other extensions that no file has: told so.
   Dialogs().questions.clear();
