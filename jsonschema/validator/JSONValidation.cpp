@@ -324,6 +324,22 @@ void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaR
 
 namespace {
 
+// Adds the schema's own faults: those the setup lends, else found now.
+void AddSchemaFindings(const LJSONValidationSetup& setup, LValidateResults& results,
+                       bool& hasError) {
+  if (setup.ownFindings) {
+    AddResultList(*setup.ownFindings, results, hasError);
+    return;
+  }
+  LJSONSchemaSubSchemaResultList found;
+  CheckSchemaKeywordValues(setup.schema.get(), found);
+  AddResultList(found, results, hasError);
+}
+
+}  // namespace
+
+namespace {
+
 // The tree sink, noting a raw control character inside a string: the tree
 // takes it, the syntax check reports it.
 class LTreeSinkNotingControls final : public LJSON_ANTLR_InterfaceImpl {
@@ -414,13 +430,7 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
   const bool wellFormed = syntaxClean && parsedWellFormed;
 
   bool hasError = false;
-  if (setup.ownFindings) {
-    AddResultList(*setup.ownFindings, *results, hasError);
-  } else {
-    LJSONSchemaSubSchemaResultList schemaFindings;
-    CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
-    AddResultList(schemaFindings, *results, hasError);
-  }
+  AddSchemaFindings(setup, *results, hasError);
 
   PrepareValidator(validator, setup);
   std::unique_ptr<LStreamFindingsConverter> converter;
@@ -466,8 +476,6 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
   std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
   if (!setup.schema) return results;
   bool hasError = false;
-  LJSONSchemaSubSchemaResultList schemaFindings;
-  CheckSchemaKeywordValues(setup.schema.get(), schemaFindings);
 
   PrepareValidator(validator, setup);
   std::unique_ptr<LStreamFindingsConverter> converter;
@@ -483,7 +491,7 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONStream(LJSONSchemaValidatorDr
         u"A JSON parsing error occurred during validation. Please check for well-formed errors.";
     results->AddFinding(std::move(error));
   }
-  AddResultList(schemaFindings, *results, hasError);
+  AddSchemaFindings(setup, *results, hasError);
   bool extraError = false;
   if (converter) {
     hasError = hasError || converter->hasError;
