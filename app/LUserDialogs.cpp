@@ -191,11 +191,11 @@ bool LUserDialogs::RunCertificateSelection(LCertificateSelectDlg& dialog) {
   return dialog.ShowModal() == wxID_OK;
 }
 
-void LUserDialogs::ShowResultsReport(
-    std::vector<std::shared_ptr<const LValidateResults>> results, const std::u16string& title,
-    LQuorriMirrowaxReportDlgInterface* host) {
-  QuorriMirrowaxReportDlg dialog(std::move(results),
-                                 wxTheApp ? wxTheApp->GetTopWindow() : nullptr, title, host);
+void LUserDialogs::ShowResultsReport(std::vector<std::shared_ptr<const LValidateResults>> results,
+                                     const std::u16string& title,
+                                     LQuorriMirrowaxReportDlgInterface* host) {
+  QuorriMirrowaxReportDlg dialog(std::move(results), wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                                 title, host);
   dialog.ShowModal();
 }
 

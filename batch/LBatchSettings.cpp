@@ -1,9 +1,8 @@
 #include "batch/LBatchSettings.h"
 
+#include <array>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-
-#include <array>
 
 #include "batch/BatchUnitKinds.h"
 #include "batch/LTaskFactory.h"
@@ -25,8 +24,8 @@ namespace {
 // at the bound.
 std::int32_t LeadingNumber(std::u16string_view text) {
   std::size_t at = 0;
-  while (at < text.size() && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' ||
-                              text[at] == u'\r'))
+  while (at < text.size() &&
+         (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
     ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) negative = text[at++] == u'-';
@@ -158,11 +157,10 @@ bool LBatchSettings::LoadFromFile(std::u16string_view path, std::u16string* reas
   const std::u16string shown(path);
   // A document the parser gave up on is only the part before its error.
   if (!ParseXMLFileSafely(parser, path) || parser.getErrorCount() != 0)
-    return fail(shown + u": " +
-                (errors.text.empty() ? std::u16string(u"The file could not be parsed.")
-                                     : errors.text));
-  if (!ReadXML(parser.getDocument()))
-    return fail(shown + u": It holds no batch_units element.");
+    return fail(
+        shown + u": " +
+        (errors.text.empty() ? std::u16string(u"The file could not be parsed.") : errors.text));
+  if (!ReadXML(parser.getDocument())) return fail(shown + u": It holds no batch_units element.");
   return true;
 }
 
@@ -195,7 +193,8 @@ DOMDocument* LBatchSettings::BuildDocument() const {
   }};
   for (const auto& [name, flag] : flags) SetBoolAttribute(options, name, flag);
   options->setAttribute(u"timeout", FormatText(u"%d", timeout_).c_str());
-  if (errorLimit_ >= 0) options->setAttribute(u"error_limit", FormatText(u"%d", errorLimit_).c_str());
+  if (errorLimit_ >= 0)
+    options->setAttribute(u"error_limit", FormatText(u"%d", errorLimit_).c_str());
   batchUnits->appendChild(options);
 
   for (const auto& unit : units_) {

@@ -61,9 +61,10 @@ std::u16string ProtectedOutputReason(const std::u16string& output,
     return FormatText(u"Unable to write the responses to %s: it is the batch log file.", output);
   if (const LBatchUnit* unit = FindUnitReadingFile(settings, output)) {
     const LBatchFolderSettings* folder = unit->GetFolderSettings();
-    return FormatText(u"Unable to write the responses to %s: it is an input file of the batch "
-                      u"at %s.",
-                      output, folder ? folder->path : std::u16string());
+    return FormatText(
+        u"Unable to write the responses to %s: it is an input file of the batch "
+        u"at %s.",
+        output, folder ? folder->path : std::u16string());
   }
   return {};
 }

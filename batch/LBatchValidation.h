@@ -34,13 +34,13 @@ public:
 
   LTaskEngine* GetTaskEngine() const { return taskEngine_; }
 
-  std::u16string xsvFolder;        // the XSV validator's program folder
-  std::u16string workingFolder;    // the XSV validator's log folder
-  std::u16string settingsFolder;   // kept for the caller; the run does not read it
+  std::u16string xsvFolder;       // the XSV validator's program folder
+  std::u16string workingFolder;   // the XSV validator's log folder
+  std::u16string settingsFolder;  // kept for the caller; the run does not read it
   // The settings file the run was read from (empty when none): no unit
   // writes into it.
   std::u16string settingsPath;
-  std::u16string message;          // why the last run returned false
+  std::u16string message;  // why the last run returned false
   // The running program's document loader (lent, may be null): test-suite
   // units read from a settings file carry none and use this one.
   LDocumentLoader* documentLoader = nullptr;

@@ -250,9 +250,10 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
     return kExitBatchLogNotWritten;
   }
   if (const LBatchUnit* unit = FindUnitReadingFile(settings, logPath)) {
-    PrintErr(FormatText(u"Error: Unable to write log file to %s: it is an input file of the "
-                        u"batch unit \"%s\".\n",
-                        logPath, GetBatchUnitTitle(unit)));
+    PrintErr(
+        FormatText(u"Error: Unable to write log file to %s: it is an input file of the "
+                   u"batch unit \"%s\".\n",
+                   logPath, GetBatchUnitTitle(unit)));
     return kExitBatchLogNotWritten;
   }
   // The run writes the growing log too: into the same file.

@@ -23,7 +23,7 @@ enum LLogTestStatus : std::uint32_t {
 };
 
 struct LLogFinding {
-  std::u16string message;  // plain text
+  std::u16string message;   // plain text
   std::u16string kindWord;  // "warning", "error", "message" or "info"
   std::u16string location;  // where in the document; may be empty
   std::u16string schemaPointer;

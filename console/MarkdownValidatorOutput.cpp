@@ -55,10 +55,14 @@ std::u16string CodeSpan(std::u16string_view text) {
 
 const char16_t* StatusWord(LLogTestStatus status) {
   switch (status) {
-    case kLogTestWarning: return u"Warning";
-    case kLogTestFailed: return u"Failed";
-    case kLogTestError: return u"Error";
-    case kLogTestPassed: break;
+    case kLogTestWarning:
+      return u"Warning";
+    case kLogTestFailed:
+      return u"Failed";
+    case kLogTestError:
+      return u"Error";
+    case kLogTestPassed:
+      break;
   }
   return u"Passed";
 }
@@ -67,7 +71,8 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
   out += u"### " + OneLine(testCase.name) + u"\n\n";
   out += u"- Status: " + std::u16string(StatusWord(testCase.status)) + u"\n";
   // The content of a top-level item starts after "- ", of a nested one after "  - ".
-  if (!testCase.artifact.empty()) out += u"- Artifact: " + ListItemText(testCase.artifact, 2) + u"\n";
+  if (!testCase.artifact.empty())
+    out += u"- Artifact: " + ListItemText(testCase.artifact, 2) + u"\n";
   if (!testCase.schema.empty()) out += u"- Schema: " + ListItemText(testCase.schema, 2) + u"\n";
   if (!testCase.summary.empty()) out += u"- Summary: " + ListItemText(testCase.summary, 2) + u"\n";
   if (!testCase.findings.empty()) {
@@ -111,10 +116,18 @@ std::u16string EscapeMarkdownText(std::u16string_view text) {
         out += u'\n';
         if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         break;
-      case u'|': out += u"\\|"; break;
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      default: out += c; break;
+      case u'|':
+        out += u"\\|";
+        break;
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -126,8 +139,9 @@ std::u16string BuildMarkdownDocument(const LLogReport& report) {
   out += FormatText(u"- Tests: %d\n- Failures: %d\n- Errors: %d\n- Warnings: %d\n\n",
                     report.GetTestCount(), report.GetFailureCount(), report.GetErrorCount(),
                     report.GetWarningCount());
-  out += u"## Suites\n\n| Suite | Tests | Failures | Errors | Warnings |\n"
-         u"| --- | ---: | ---: | ---: | ---: |\n";
+  out +=
+      u"## Suites\n\n| Suite | Tests | Failures | Errors | Warnings |\n"
+      u"| --- | ---: | ---: | ---: | ---: |\n";
   for (const LLogSuite& suite : report.suites) {
     out += FormatText(u"| %s | %d | %d | %d | %d |\n", OneLine(suite.name), suite.GetTestCount(),
                       suite.GetFailureCount(), suite.GetErrorCount(), suite.GetWarningCount());

@@ -52,10 +52,9 @@ void PlaceFindings(std::u16string_view text, LValidateResults& results) {
   if (!document) return;
   for (const std::unique_ptr<LValidateResult>& finding : results.findings) {
     if (!finding || finding->line != 0) continue;
-    const LJSONNode* node =
-        NodeAtSchemaPointer(document.get(), finding->jsonpointerInstance.empty()
-                                                ? finding->jsonpointerSchema
-                                                : finding->jsonpointerInstance);
+    const LJSONNode* node = NodeAtSchemaPointer(document.get(), finding->jsonpointerInstance.empty()
+                                                                    ? finding->jsonpointerSchema
+                                                                    : finding->jsonpointerInstance);
     if (!node) continue;
     finding->line = node->textLine;
     finding->column = node->textColumn;

@@ -141,11 +141,13 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
     return kExitSignatureArguments;
   }
   if (!options.reportPath.empty() && argc - options.firstInput > 1) {
-    PrintErr(u"-expert can only be used with a single input file. Use -expert-folder for "
-             u"multiple files.");
+    PrintErr(
+        u"-expert can only be used with a single input file. Use -expert-folder for "
+        u"multiple files.");
     return kExitSignatureArguments;
   }
-  if (!options.reportFolder.empty() && !options.formatGiven) options.format = kDiagnosticsReportHTML;
+  if (!options.reportFolder.empty() && !options.formatGiven)
+    options.format = kDiagnosticsReportHTML;
 
   const LCertificatesCollection certificates = LoadCertificateList();
   const std::vector<std::u16string> inputs(argv + options.firstInput, argv + argc);
@@ -180,8 +182,8 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
     std::u16string error;
     // A report over a document of the run would destroy what it reports on.
     if (const std::u16string* input = FindSameFile(reportPath, inputs)) {
-      PrintErr(u"Unable to write expert diagnostics report: " + reportPath +
-               u" is the document " + *input + u" of this run.");
+      PrintErr(u"Unable to write expert diagnostics report: " + reportPath + u" is the document " +
+               *input + u" of this run.");
       result = kExitSignatureReportNotWritten;
     } else if (WriteDSIGDiagnosticsReport(&results, reportPath, options.format, error)) {
       PrintOut(u"Expert diagnostics report written to: " + reportPath);

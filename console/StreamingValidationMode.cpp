@@ -129,9 +129,9 @@ int RunStreamingValidation(int argc, const char16_t* const* argv) {
   // number costs no memory.
   LConsoleLogFindingSpill spill(outputPath);
   std::unique_ptr<LJSONValidatorResults> validated =
-      misread ? nullptr
-              : ValidateJSONStream(validator, Utf8ToUtf16(instance.PinnedPath()), true, setup,
-                                   &spill);
+      misread
+          ? nullptr
+          : ValidateJSONStream(validator, Utf8ToUtf16(instance.PinnedPath()), true, setup, &spill);
   const std::time_t end = std::time(nullptr);
 
   // The log starts with the duration, then the findings of the run.
