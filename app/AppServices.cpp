@@ -17,8 +17,7 @@ std::vector<int> SelectedFileRows(LReportCtrlValidatorWnd& window) {
   std::vector<int> rows;
   CReportCtrl* files = window.GetFilesReportCtrl();
   if (files == nullptr) return rows;
-  for (int item = files->GetFirstSelectedItem(); item >= 0;
-       item = files->GetNextSelectedItem(item))
+  for (int item = files->GetFirstSelectedItem(); item >= 0; item = files->GetNextSelectedItem(item))
     rows.push_back(item);
   return rows;
 }

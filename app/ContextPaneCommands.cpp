@@ -51,9 +51,7 @@ public:
     frame->SetStatusText16(std::u16string(text), 0);
     frame->GetStatusBar()->Update();
   }
-  bool IsJSONPointerShownInStatusLine() const override {
-    return app_.IsJSONPointerInStatusLine();
-  }
+  bool IsJSONPointerShownInStatusLine() const override { return app_.IsJSONPointerInStatusLine(); }
   void OpenSchemaDefinition(std::u16string_view schemaPath, std::u16string_view schemaPointer,
                             LQuorriDocument& from) override {
     app_.OpenSchemaDefinition(schemaPath, schemaPointer, &from);
@@ -128,8 +126,7 @@ void QuorriAppApp::UpdateElementsPane() {
 }
 
 void QuorriAppApp::OpenSchemaDefinition(std::u16string_view schemaPath,
-                                        std::u16string_view schemaPointer,
-                                        LQuorriDocument* from) {
+                                        std::u16string_view schemaPointer, LQuorriDocument* from) {
   LQuorriEditorParentWnd* editor = EditorWindow();
   if (editor == nullptr) return;
   LQuorriDocument* target = nullptr;
@@ -161,8 +158,7 @@ void QuorriAppApp::LoadRDFClassCatalog() {
   int code = 0;
   TextEncoding encoding{};
   bool mark = false, bigEndian = false;
-  if (!LoadTextFile(path, text, error, code, 0, encoding, mark, bigEndian,
-                    kClassCatalogLimitBytes))
+  if (!LoadTextFile(path, text, error, code, 0, encoding, mark, bigEndian, kClassCatalogLimitBytes))
     return;
   if (!rdfClasses_) rdfClasses_ = std::make_unique<LRDFClassCatalog>();
   jsonLDClasses_ = rdfClasses_->AddFromJSONText(text.c_str());

@@ -28,7 +28,8 @@ bool IsExplorerOnlyCommand(int id);
 // The state of a shared command while the explorer has the focus; nothing
 // for a command the rule does not decide. `pointerSwitch`: the switch of
 // "Display JSON pointer in status line".
-std::optional<LCommandState> ExplorerCommandState(int id, const LExplorerSelectionSummary& selection,
+std::optional<LCommandState> ExplorerCommandState(int id,
+                                                  const LExplorerSelectionSummary& selection,
                                                   bool pointerSwitch);
 // The state in the Reports window: every shared command but the always
 // enabled ones is disabled.

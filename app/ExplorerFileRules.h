@@ -13,6 +13,7 @@ std::u16string ExplorerCopyTarget(const std::u16string& path,
                                   const std::function<bool(const std::u16string&)>& exists);
 
 // Path, type, size, modification time and permissions of the record's entry.
-std::u16string ExplorerPropertiesText(const WSFileRecord& record, const std::u16string& permissions);
+std::u16string ExplorerPropertiesText(const WSFileRecord& record,
+                                      const std::u16string& permissions);
 // The permissions of a file as "rwxr-x---"; empty when they cannot be read.
 std::u16string PermissionsText(const std::u16string& path);

@@ -18,8 +18,8 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
-#include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/UIRoutines.h"
+#include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "platform/ChildProcess.h"
 #include "platform/UserRegistry.h"
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-std::vector<LToolMenuEntry> EntriesOf(const CToolsCollection& tools, bool CTool::*shown,
-                                      int first, int last) {
+std::vector<LToolMenuEntry> EntriesOf(const CToolsCollection& tools, bool CTool::*shown, int first,
+                                      int last) {
   std::vector<LToolMenuEntry> entries;
   for (const CTool& tool : tools) {
     if (!(tool.*shown)) continue;

@@ -53,8 +53,8 @@ private:
 // whole selection when its arguments hold "$(AllSelectedPaths)", else one run
 // per selected path in selection order. Each selected path, whatever it
 // holds, stays one argument. Nothing without a selection or a command.
-std::vector<std::vector<std::u16string>> ToolProgramRuns(const CTool& tool,
-                                                         const std::vector<std::u16string>& selection);
+std::vector<std::vector<std::u16string>> ToolProgramRuns(
+    const CTool& tool, const std::vector<std::u16string>& selection);
 
 // One transformation of a stylesheet tool: the input and output of one
 // selected path (an empty output lets the task derive one).

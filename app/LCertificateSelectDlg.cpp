@@ -59,8 +59,10 @@ LCertificateSelectDlg::LCertificateSelectDlg(wxWindow* parent,
   if (personal != wxNOT_FOUND) stores_->SetSelection(personal);
   certificate_.IDLen = 0;
   ok_->Enable(false);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ListSelectedStore(); }, kSelectId);
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { ChooseRow(event.GetIndex()); });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ListSelectedStore(); }, kSelectId);
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED,
+              [this](wxListEvent& event) { ChooseRow(event.GetIndex()); });
   list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) {
     ChooseRow(event.GetIndex());
     if (ok_->IsEnabled()) EndModal(wxID_OK);

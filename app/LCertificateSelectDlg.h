@@ -20,7 +20,11 @@ class wxStaticText;
 class LCertificateSelectDlg : public wxDialog {
 public:
   enum : int {
-    kStoreId = 1010, kSelectId = 1001, kIssuerId = 1002, kSubjectId = 1004, kCaptionId = 1003,
+    kStoreId = 1010,
+    kSelectId = 1001,
+    kIssuerId = 1002,
+    kSubjectId = 1004,
+    kCaptionId = 1003,
     kListId = 1005,
   };
 

@@ -6,12 +6,12 @@
 
 #include <wx/utils.h>
 
-#include "app/LAppDocumentHost.h"
 #include "app/AppValidationServices.h"
+#include "app/LAppDocumentHost.h"
 #include "app/NewDocuments.h"
+#include "app/QuorriAppApp.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/SchemaFileLists.h"
-#include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -123,10 +123,11 @@ void QuorriAppApp::AddNewDocumentCommands() {
         const std::u16string schemaPath = schema->Path();
         LQuorriDocument* sample = GenerateSampleDocument(*schema);
         if (sample == nullptr) {
-          documentHost_->Ask(u"Unable to generate JSON data from the active document.\n\n"
-                             u"Please make sure you are using a JSON schema with no parsing "
-                             u"errors.",
-                             LQuestion::Ok, LMessageIcon::Error);
+          documentHost_->Ask(
+              u"Unable to generate JSON data from the active document.\n\n"
+              u"Please make sure you are using a JSON schema with no parsing "
+              u"errors.",
+              LQuestion::Ok, LMessageIcon::Error);
           return;
         }
         LDocumentAssociations associations = sample->Associations();
@@ -160,8 +161,8 @@ void QuorriAppApp::AddNewDocumentCommands() {
       [this] {
         LQuorriDocument* document = ActiveEditorDocument();
         if (document == nullptr) return;
-        if (document->Format() == kFormatJSON &&
-            document->schemaSource.kind == kSchemaSourceTree && document->schemaSource.schemaRoot) {
+        if (document->Format() == kFormatJSON && document->schemaSource.kind == kSchemaSourceTree &&
+            document->schemaSource.schemaRoot) {
           // The source shares the tree; the copy keeps it alive while it is written.
           const std::shared_ptr<LJSONSchemaNode> root = document->schemaSource.schemaRoot;
           OpenGeneratedSchemaDocument(*root);

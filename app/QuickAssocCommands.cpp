@@ -8,9 +8,9 @@
 
 #include <iterator>
 
+#include "app/AppSchemaTesting.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
-#include "app/AppSchemaTesting.h"
 #include "app/QuorriAppApp.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
@@ -166,18 +166,17 @@ void QuorriAppApp::AddQuickAssocCommands() {
     };
   };
   commands_.Add(
-      kCmdSelectStylesheet, [this] { ChooseQuickAssocPath(true); },
-      paneRule(kCmdSelectStylesheet));
-  commands_.Add(kCmdSelectJSONSchema, [this] { OnSelectJSONSchema(); },
-                paneRule(kCmdSelectJSONSchema));
+      kCmdSelectStylesheet, [this] { ChooseQuickAssocPath(true); }, paneRule(kCmdSelectStylesheet));
+  commands_.Add(
+      kCmdSelectJSONSchema, [this] { OnSelectJSONSchema(); }, paneRule(kCmdSelectJSONSchema));
   commands_.Add(
       kCmdToggleDocumentIsJSONSchema,
       [this] {
         if (LQuorriQuickAssocPane* pane = QuickAssocPane()) pane->ToggleDocumentIsJSONSchema();
       },
       paneRule(kCmdToggleDocumentIsJSONSchema));
-  commands_.Add(kCmdOpenRootSchema, [this] { OpenRootSchemaOfPane(); },
-                paneRule(kCmdOpenRootSchema));
+  commands_.Add(
+      kCmdOpenRootSchema, [this] { OpenRootSchemaOfPane(); }, paneRule(kCmdOpenRootSchema));
   commands_.Add(
       kCmdOpenStylesheet,
       [this] {

@@ -10,12 +10,12 @@
 
 #include "app/AppSchemaDebugger.h"
 #include "app/AppSchemaTesting.h"
-#include "app/SchemaLibraryDialog.h"
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/ConvertCommands.h"
 #include "app/FolderUpdate.h"
 #include "app/LAppDocumentHost.h"
+#include "app/SchemaLibraryDialog.h"
 #include "app/ToolPaneEvents.h"
 #include "app/WindowLayoutReset.h"
 #include "commands/FrameCommands.h"

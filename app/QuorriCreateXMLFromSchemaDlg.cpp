@@ -23,10 +23,9 @@ constexpr char16_t kNoNamespaceSet[] = u"no namespace set";
 
 }  // namespace
 
-QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(wxWindow* parent, LXMLCatalog* catalog,
-                                                           LDocumentLoader* loader,
-                                                           LUserDialogs& dialogs,
-                                                           const std::vector<std::u16string>& recent)
+QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(
+    wxWindow* parent, LXMLCatalog* catalog, LDocumentLoader* loader, LUserDialogs& dialogs,
+    const std::vector<std::u16string>& recent)
     : wxDialog(parent, wxID_ANY, "Create XML from Schema", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       dialogs_(dialogs),
@@ -57,8 +56,8 @@ QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(wxWindow* parent, LXM
   namespaceBox_ = new wxChoice(this, kNamespaceId);
   top->Add(namespaceBox_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   label("Root element:");
-  rootBox_ = new wxChoice(this, kRootElementId, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                          wxCB_SORT);
+  rootBox_ =
+      new wxChoice(this, kRootElementId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
   top->Add(rootBox_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxStdDialogButtonSizer;
   createButton_ = new wxButton(this, wxID_OK, "Create XML");
@@ -69,7 +68,8 @@ QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(wxWindow* parent, LXM
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
 
-  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); }, kPathEditId);
+  Bind(
+      wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); }, kPathEditId);
   pathEdit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
     LoadSchema(FromWx(pathEdit_->GetValue()));
     event.Skip();
@@ -78,8 +78,7 @@ QuorriCreateXMLFromSchemaDlg::QuorriCreateXMLFromSchemaDlg(wxWindow* parent, LXM
   Bind(wxEVT_BUTTON, &QuorriCreateXMLFromSchemaDlg::OnRemove, this, kRemoveId);
   Bind(wxEVT_BUTTON, &QuorriCreateXMLFromSchemaDlg::OnCreate, this, wxID_OK);
   Bind(wxEVT_LISTBOX, &QuorriCreateXMLFromSchemaDlg::OnListSelected, this, kRecentListId);
-  Bind(wxEVT_LISTBOX_DCLICK, &QuorriCreateXMLFromSchemaDlg::OnListDoubleClick, this,
-       kRecentListId);
+  Bind(wxEVT_LISTBOX_DCLICK, &QuorriCreateXMLFromSchemaDlg::OnListDoubleClick, this, kRecentListId);
   Bind(wxEVT_CHOICE, &QuorriCreateXMLFromSchemaDlg::OnNamespaceChosen, this, kNamespaceId);
 
   FillList();

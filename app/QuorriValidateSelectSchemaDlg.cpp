@@ -14,8 +14,8 @@
 
 QuorriValidateSelectSchemaDlg::QuorriValidateSelectSchemaDlg(
     wxWindow* parent, LUserDialogs& dialogs, const std::vector<std::u16string>& recent)
-    : wxDialog(parent, wxID_ANY, "Validate against W3C (XSD) or RelaxNG schema",
-               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, "Validate against W3C (XSD) or RelaxNG schema", wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       dialogs_(dialogs),
       recent_(recent) {
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -40,7 +40,8 @@ QuorriValidateSelectSchemaDlg::QuorriValidateSelectSchemaDlg(
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
 
-  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); }, kPathEditId);
+  Bind(
+      wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); }, kPathEditId);
   Bind(wxEVT_BUTTON, &QuorriValidateSelectSchemaDlg::OnBrowse, this, kBrowseId);
   Bind(wxEVT_BUTTON, &QuorriValidateSelectSchemaDlg::OnRemove, this, kRemoveId);
   Bind(wxEVT_BUTTON, &QuorriValidateSelectSchemaDlg::OnValidate, this, wxID_OK);

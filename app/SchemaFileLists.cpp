@@ -1,10 +1,9 @@
 #include "app/SchemaFileLists.h"
 
+#include <algorithm>
 #include <xercesc/framework/psvi/XSElementDeclaration.hpp>
 #include <xercesc/framework/psvi/XSNamedMap.hpp>
 #include <xercesc/util/XMLString.hpp>
-
-#include <algorithm>
 
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -89,9 +88,9 @@ std::u16string FileURLOfPath(std::u16string_view path) {
   std::u16string url = u"file://";
   for (unsigned char byte : Utf16ToUtf8(Slashed(path))) {
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || std::string_view("/-._~:@!$&'()*+,;=").find(
-                                                           static_cast<char>(byte)) !=
-                                                           std::string_view::npos;
+                       (byte >= '0' && byte <= '9') ||
+                       std::string_view("/-._~:@!$&'()*+,;=").find(static_cast<char>(byte)) !=
+                           std::string_view::npos;
     if (plain) {
       url += static_cast<char16_t>(byte);
     } else {

@@ -18,8 +18,7 @@ void AddPathToHistory(std::u16string_view path, std::vector<std::u16string>& lis
 std::vector<std::u16string> SchemaNamespaces(xercesc::XSModel* model);
 // The names of the global, not abstract element declarations of `ns` (empty:
 // of every namespace), sorted and without repeats.
-std::vector<std::u16string> SchemaRootElements(xercesc::XSModel* model,
-                                               std::u16string_view ns);
+std::vector<std::u16string> SchemaRootElements(xercesc::XSModel* model, std::u16string_view ns);
 
 // "file://" and the absolute path, with characters that a URL cannot carry
 // (blanks, '%', '#', '?', non-ASCII) percent-encoded as UTF-8; a URL stays

@@ -13,8 +13,8 @@
 #include "app/QuorriAppApp.h"
 #include "dialogs/controls/WxText.h"
 #include "editor/document/LQuorriDocument.h"
-#include "frame/CMainFrame.h"
 #include "foundation/PathUtils.h"
+#include "frame/CMainFrame.h"
 
 std::vector<std::size_t> FilterSchemaLibrary(const LJSONSchemaCatalogEntries& entries,
                                              std::u16string_view search) {

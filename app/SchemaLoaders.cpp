@@ -77,9 +77,11 @@ void QuorriAppApp::StartSchemaCatalogDownload() {
   if (address.empty()) return;
   LJSONSchemaCatalog* catalog = &validation_->SchemaCatalog();
   // The catalog publishes whole lists, so readers never see one half filled.
-  catalogJob_.Start([catalog, address](const std::atomic<bool>& cancel) {
-    DownloadSchemaCatalog(*catalog, address, &cancel);
-  }, kSchemaLoaderStackBytes);
+  catalogJob_.Start(
+      [catalog, address](const std::atomic<bool>& cancel) {
+        DownloadSchemaCatalog(*catalog, address, &cancel);
+      },
+      kSchemaLoaderStackBytes);
 }
 
 void QuorriAppApp::StopSchemaLoaders() {
@@ -95,7 +97,8 @@ void QuorriAppApp::ReloadCustomFormats() {
   LQuorriEditorParentWnd* editor = EditorWindow();
   if (editor == nullptr) return;
   for (const auto& document : editor->Documents())
-    if (document->Format() == kFormatJSON) document->StartBackgroundJSONValidation(kValidateQuietly, kGenerateFixes);
+    if (document->Format() == kFormatJSON)
+      document->StartBackgroundJSONValidation(kValidateQuietly, kGenerateFixes);
 }
 
 void QuorriAppApp::AddSchemaLoaderCommands() {

@@ -40,9 +40,9 @@ void QuorriAppApp::StartJavaAndXSLEngine() {
       engineCreationLog_ += u"User set path to Java runtime: " + options_.JavaRuntimePath + u"\n";
     bool loadedFromUserPath = false;
     bool versionCheckFailed = false;
-    javaRuntimeAvailable_ = LJavaVM::ResolveAndLoadRuntime(
-        userPathSet ? options_.JavaRuntimePath.c_str() : nullptr, loadedFromUserPath,
-        versionCheckFailed, engineCreationLog_);
+    javaRuntimeAvailable_ =
+        LJavaVM::ResolveAndLoadRuntime(userPathSet ? options_.JavaRuntimePath.c_str() : nullptr,
+                                       loadedFromUserPath, versionCheckFailed, engineCreationLog_);
     // A user path that did not load gives way to the runtime that did.
     if (javaRuntimeAvailable_ && userPathSet && !loadedFromUserPath)
       options_.JavaRuntimePath.clear();

@@ -111,13 +111,17 @@ DOMElement* LJSON2XMLBatchUnit::WriteXML(DOMDocument* document) const {
 
 // The units are the only owners of their tasks and never replace them, so the
 // task is always of the unit's kind.
-LDSIGSignBatchUnit::LDSIGSignBatchUnit() { task = std::make_unique<LDSIGSignTask>(); }
+LDSIGSignBatchUnit::LDSIGSignBatchUnit() {
+  task = std::make_unique<LDSIGSignTask>();
+}
 
 LDSIGSignTask* LDSIGSignBatchUnit::GetSignTask() const {
   return static_cast<LDSIGSignTask*>(task.get());
 }
 
-LDSIGVerifyBatchUnit::LDSIGVerifyBatchUnit() { task = std::make_unique<LDSIGVerifyTask>(); }
+LDSIGVerifyBatchUnit::LDSIGVerifyBatchUnit() {
+  task = std::make_unique<LDSIGVerifyTask>();
+}
 
 LDSIGVerifyTask* LDSIGVerifyBatchUnit::GetVerifyTask() const {
   return static_cast<LDSIGVerifyTask*>(task.get());

@@ -54,9 +54,7 @@ protected:
 // "xml2json": every XML file into a JSON file.
 class LXML2JSONBatchUnit : public LBatchOutputUnit {
 public:
-  std::uint32_t GetKindMask() const override {
-    return kBatchUnitKindAny | kBatchUnitKindXMLToJSON;
-  }
+  std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindXMLToJSON; }
   // Also the conversion settings of its `parameters` child, which are never written.
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
@@ -67,9 +65,7 @@ public:
 // "json2xml": every JSON file into an XML file.
 class LJSON2XMLBatchUnit : public LBatchOutputUnit {
 public:
-  std::uint32_t GetKindMask() const override {
-    return kBatchUnitKindAny | kBatchUnitKindJSONToXML;
-  }
+  std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindJSONToXML; }
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 };
@@ -150,8 +146,8 @@ class LJSONSchemaTestingBatchUnit : public LBatchUnit {
 public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindSchemaTesting; }
 
-  LDocumentLoader* documentLoader = nullptr;  // lent, handed to every task
-  LJSONSchemaSource schemaSource;             // a schema file, or a pool
+  LDocumentLoader* documentLoader = nullptr;    // lent, handed to every task
+  LJSONSchemaSource schemaSource;               // a schema file, or a pool
   std::shared_ptr<LJSONSchemaNode> rootSchema;  // the collection's schema; null until set
   LJSONSchemaReferenceSets rootSchemaSets;      // its identifiers and anchors
   const LJSONNode* referenceResults = nullptr;  // lent; the reference run's results, or null

@@ -70,10 +70,10 @@ public:
 
   const LValidateResults& GetResults() const { return *results_; }
 
-  LDocumentLoader* documentLoader = nullptr;     // lent
-  std::shared_ptr<LJSONSchemaNode> rootSchema;   // document root of the schema tree
-  LJSONSchemaReferenceSets rootSchemaSets;       // its identifiers and anchors
-  LJSONSchemaPool schemaPool;                    // a copy; empty when no pool is used
+  LDocumentLoader* documentLoader = nullptr;    // lent
+  std::shared_ptr<LJSONSchemaNode> rootSchema;  // document root of the schema tree
+  LJSONSchemaReferenceSets rootSchemaSets;      // its identifiers and anchors
+  LJSONSchemaPool schemaPool;                   // a copy; empty when no pool is used
   std::u16string instancePath;
   bool coverage = false;
   // Coverage test only: the instance path normalized and lower-cased, and

@@ -85,8 +85,12 @@ bool MemberText(const LJSONNode* object, std::u16string_view name, std::u16strin
   return true;
 }
 
-bool IsArray(const LJSONNode* node) { return node && node->kind == kJSONNodeKindArray; }
-bool IsObject(const LJSONNode* node) { return node && node->kind == kJSONNodeKindObject; }
+bool IsArray(const LJSONNode* node) {
+  return node && node->kind == kJSONNodeKindArray;
+}
+bool IsObject(const LJSONNode* node) {
+  return node && node->kind == kJSONNodeKindObject;
+}
 
 // The paths of data-instance-path: '/' separators, blanks and trailing
 // separators dropped, letter case kept (files on this system are told apart
@@ -175,9 +179,9 @@ void ParseTestCollectionOptions(const std::u16string& text, LQuorriSchemaTesting
 namespace {
 
 // The comparison of a file with the reference test it was matched to.
-std::int32_t CompareWithMatchedTest(const LJSONNode* matched, const std::u16string& md5,
-                                    bool valid, const LJSONNode* results,
-                                    std::u16string& md5Word, std::u16string& validityWord) {
+std::int32_t CompareWithMatchedTest(const LJSONNode* matched, const std::u16string& md5, bool valid,
+                                    const LJSONNode* results, std::u16string& md5Word,
+                                    std::u16string& validityWord) {
   std::u16string text;
   if (MemberText(matched, u"data-md5-hash", text))
     md5Word = text == md5 ? u"equal" : u"different";
@@ -268,8 +272,8 @@ LRunComparisonCounters CompareFindingSets(const std::vector<LRunFindingRecord>& 
     std::map<std::u16string, std::u16string> map;
     for (const LRunFindingRecord& row : rows) {
       std::u16string key = row.subject_id + u"\n" + row.rule_id + u"\n" + row.location;
-      std::u16string full = key + u"\n" + row.severity + u"\n" + row.message_key + u"\n" +
-                            Decimal(row.state);
+      std::u16string full =
+          key + u"\n" + row.severity + u"\n" + row.message_key + u"\n" + Decimal(row.state);
       map[std::move(key)] = std::move(full);
     }
     return map;
@@ -310,7 +314,7 @@ bool LSchemaTestingOutput::BeginCollection(const LQuorriSchemaTestingEntry& coll
   AddString(collection_, u"schema-pool-id", collection.schemaPoolId);
   AddString(collection_, u"schema-pool-name",
             unit && unit->schemaSource.kind == kSchemaSourcePool ? unit->schemaSource.pool.title
-                                                                  : std::u16string());
+                                                                 : std::u16string());
   AddString(collection_, u"include-pattern", collection.includePattern);
   AddBoolean(collection_, u"include-pattern-regex", collection.includePatternIsRegex);
   tests_ = AddMember(collection_, u"tests", CreateJSONNode(kJSONNodeKindArray));
@@ -330,8 +334,10 @@ bool LSchemaTestingOutput::OutputResults(const LValidateResults& results) {
   AddString(test.get(), u"data-instance-path", path);
   std::u16string md5;
   const bool hashed = ComputeFileMD5(results.path, md5);
-  if (hashed) AddString(test.get(), u"data-md5-hash", md5);
-  else md5.clear();
+  if (hashed)
+    AddString(test.get(), u"data-md5-hash", md5);
+  else
+    md5.clear();
   AddBoolean(test.get(), u"valid", results.valid);
   LJSONNode* findings = nullptr;
   if (std::unique_ptr<LJSONNode> form =
@@ -341,15 +347,14 @@ bool LSchemaTestingOutput::OutputResults(const LValidateResults& results) {
       findings = Adopt(test.get(), std::unique_ptr<LJSONNode>(list));
     }
   }
-  const auto* testingUnit =
-      unit_ && unit_->GetKindMask() == kBatchUnitKindSchemaTesting
-          ? static_cast<const LJSONSchemaTestingBatchUnit*>(unit_)
-          : nullptr;
+  const auto* testingUnit = unit_ && unit_->GetKindMask() == kBatchUnitKindSchemaTesting
+                                ? static_cast<const LJSONSchemaTestingBatchUnit*>(unit_)
+                                : nullptr;
   if (testingUnit && testingUnit->referenceResults) {
     LJSONNode* comparison =
         AddMember(test.get(), u"reference-comparison", CreateJSONNode(kJSONNodeKindObject));
-    LJSONNode* referenceTests = FindJSONNodeByPointer(
-        const_cast<LJSONNode*>(testingUnit->referenceResults), u"#/0/tests");
+    LJSONNode* referenceTests =
+        FindJSONNodeByPointer(const_cast<LJSONNode*>(testingUnit->referenceResults), u"#/0/tests");
     if (IsArray(referenceTests)) {
       // The same answer as CompareWithReferenceTest's search (the first
       // unmatched test of the path, in array order) from an index made once,
@@ -371,10 +376,9 @@ bool LSchemaTestingOutput::OutputResults(const LValidateResults& results) {
         found->second.pop_front();
       }
       std::u16string md5Word, validityWord;
-      const std::int32_t state =
-          matched ? CompareWithMatchedTest(matched, md5, results.valid, findings, md5Word,
-                                           validityWord)
-                  : kTestFailed;
+      const std::int32_t state = matched ? CompareWithMatchedTest(matched, md5, results.valid,
+                                                                  findings, md5Word, validityWord)
+                                         : kTestFailed;
       if (passedState_ == kTestPassed && state == kTestFailed) passedState_ = kTestFailed;
       AddBoolean(comparison, u"passed", state == kTestPassed);
       AddString(comparison, u"md5-hash-check", md5Word);
@@ -388,10 +392,9 @@ bool LSchemaTestingOutput::OutputResults(const LValidateResults& results) {
 }
 
 void LSchemaTestingOutput::FinishReferenceComparison() {
-  const auto* testingUnit =
-      unit_ && unit_->GetKindMask() == kBatchUnitKindSchemaTesting
-          ? static_cast<const LJSONSchemaTestingBatchUnit*>(unit_)
-          : nullptr;
+  const auto* testingUnit = unit_ && unit_->GetKindMask() == kBatchUnitKindSchemaTesting
+                                ? static_cast<const LJSONSchemaTestingBatchUnit*>(unit_)
+                                : nullptr;
   if (!collection_ || !testingUnit || !testingUnit->referenceResults) return;
   LJSONNode* referenceTests =
       FindJSONNodeByPointer(const_cast<LJSONNode*>(testingUnit->referenceResults), u"#/0/tests");
@@ -400,8 +403,8 @@ void LSchemaTestingOutput::FinishReferenceComparison() {
   for (const LJSONNode* test : referenceTests->children) {
     if (!IsObject(test) || test->FindChildByName(u"ref-taken")) continue;
     if (!missing)
-      missing = AddMember(collection_, u"missing-reference-tests",
-                          CreateJSONNode(kJSONNodeKindArray));
+      missing =
+          AddMember(collection_, u"missing-reference-tests", CreateJSONNode(kJSONNodeKindArray));
     AddString(missing, u"", StringMember(test, u"data-instance-path"));
     if (passedState_ == kTestPassed) passedState_ = kTestFailed;
   }
@@ -608,8 +611,7 @@ bool LJSONSchemaTestingEnvironment::RunSchemaTestCollection(
   std::int64_t runId = -1;
   if (!database->InsertTestRun(static_cast<std::int32_t>(collection->id), false, stored, runId))
     return Fail(error, database->ErrorText());
-  const std::u16string resultsPath =
-      Join(Join(collectionFolder, Decimal(runId)), kResultsFileName);
+  const std::u16string resultsPath = Join(Join(collectionFolder, Decimal(runId)), kResultsFileName);
   std::u16string writeError;
   if (WriteTextFileWithEncoding(text, nullptr, kEncodingUtf8, false, resultsPath, writeError, true,
                                 false)) {

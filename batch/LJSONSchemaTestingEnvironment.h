@@ -155,9 +155,9 @@ public:
   // made: no loader, no schema, a test folder that cannot be walked, an
   // include expression that does not compile, no database, the run row not
   // inserted.
-  bool RunSchemaTestCollection(const LQuorriSchemaTestingEntry* collection,
-                               LDocumentLoader* loader, const LJSONSchemaPoolsContainer* pools,
-                               LQuorriDB* database, std::int32_t& passed, bool coverage,
+  bool RunSchemaTestCollection(const LQuorriSchemaTestingEntry* collection, LDocumentLoader* loader,
+                               const LJSONSchemaPoolsContainer* pools, LQuorriDB* database,
+                               std::int32_t& passed, bool coverage,
                                LJSONSchemaTestingEnvironmentCallbacks* callbacks,
                                std::u16string* error = nullptr);
   // Rebuilds the run's items from the "tests" array of its results document.

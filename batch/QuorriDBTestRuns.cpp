@@ -82,8 +82,7 @@ bool LQuorriDB::DeleteTestCollection(std::int64_t collectionId) {
   LQuorriDBTransaction transaction(*this);
   if (!transaction.IsActive()) return false;
   {
-    SQLiteStatement runs(db_, u"DELETE FROM json_schema_test_run WHERE id_collection = ?1",
-                         error_);
+    SQLiteStatement runs(db_, u"DELETE FROM json_schema_test_run WHERE id_collection = ?1", error_);
     runs.Bind(1, collectionId);
     if (!runs.Execute()) return false;
   }

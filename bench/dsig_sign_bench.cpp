@@ -7,12 +7,12 @@
 //   dsig_sign_bench signall PEM FOLDER OUTDIR   every .xml of FOLDER signed into OUTDIR
 //   dsig_sign_bench verify PEM FILE             FILE verified with the certificate of PEM
 //   dsig_sign_bench verifyall PEM FOLDER        every .xml of FOLDER verified
+#include <openssl/pem.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <openssl/pem.h>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xsec/utils/XSECPlatformUtils.hpp>
 
@@ -46,7 +46,8 @@ bool Small(const std::string& folder, int count) {
   for (int i = 0; i < count; ++i) {
     std::ofstream out(folder + "/doc" + std::to_string(i) + ".xml", std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<invoice number=\"" << i
-        << "\"><line qty=\"2\">Widget</line><line qty=\"1\">Gadget</line><total>42.00</total></invoice>\n";
+        << "\"><line qty=\"2\">Widget</line><line "
+           "qty=\"1\">Gadget</line><total>42.00</total></invoice>\n";
     if (!out) return false;
   }
   return true;
@@ -57,14 +58,16 @@ bool Template(const std::string& in, const std::string& outPath) {
   std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   const std::size_t end = text.rfind("</");
   if (end == std::string::npos) return false;
-  text.insert(end,
-              "<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:SignedInfo>"
-              "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments\"/>"
-              "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
-              "<ds:Reference URI=\"\"><ds:Transforms><ds:Transform "
-              "Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></ds:Transforms>"
-              "<ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><ds:DigestValue/>"
-              "</ds:Reference></ds:SignedInfo><ds:SignatureValue/></ds:Signature>");
+  text.insert(
+      end,
+      "<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:SignedInfo>"
+      "<ds:CanonicalizationMethod "
+      "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments\"/>"
+      "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
+      "<ds:Reference URI=\"\"><ds:Transforms><ds:Transform "
+      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></ds:Transforms>"
+      "<ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><ds:DigestValue/>"
+      "</ds:Reference></ds:SignedInfo><ds:SignatureValue/></ds:Signature>");
   std::ofstream out(outPath, std::ios::binary);
   out << text;
   return static_cast<bool>(out);
@@ -78,7 +81,8 @@ platform::X509Pointer ReadCertificate(const std::string& pem) {
   return certificate;
 }
 
-bool Sign(const platform::CertificateContext& certificate, const std::string& in, const std::string& out) {
+bool Sign(const platform::CertificateContext& certificate, const std::string& in,
+          const std::string& out) {
   LDSIGSignTask task;
   task.certificate = &certificate;
   task.inputPath = Utf8ToUtf16(in);
@@ -124,7 +128,8 @@ int main(int argc, char** argv) {
       int count = 0;
       for (const auto& entry : std::filesystem::directory_iterator(argv[3])) {
         if (entry.path().extension() != ".xml") continue;
-        if (!Sign(certificate, entry.path().string(), (std::filesystem::path(argv[4]) / entry.path().filename()).string())) {
+        if (!Sign(certificate, entry.path().string(),
+                  (std::filesystem::path(argv[4]) / entry.path().filename()).string())) {
           status = 1;
         }
         ++count;

@@ -147,8 +147,8 @@ int Suite(const std::string& folder) {
     mismatches += static_cast<std::size_t>(task.GetResults().GetErrorCount());
   }
   const double seconds = Seconds(start);
-  std::printf("suite: %zu files, %zu cases in %.2f s, %.0f cases/s, %zu mismatches\n", files,
-              cases, seconds, cases / seconds, mismatches);
+  std::printf("suite: %zu files, %zu cases in %.2f s, %.0f cases/s, %zu mismatches\n", files, cases,
+              seconds, cases / seconds, mismatches);
   std::printf("peak RSS %.0f MB\n", PeakRssKilobytes() / 1024.0);
   return 0;
 }

@@ -64,9 +64,8 @@ int Run(const std::string& mode, const char* inPath, const char* outPath) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(inPath, std::ios::binary | std::ios::ate);
     const double megabytes = static_cast<double>(in.tellg()) / 1e6;
-    std::printf("%s: %.1f MB in %.2f s = %.1f MB/s, %s, peak RSS %ld MB\n", mode.c_str(),
-                megabytes, seconds, megabytes / seconds, ok ? "ok" : "FAILED",
-                PeakRssKilobytes() / 1024);
+    std::printf("%s: %.1f MB in %.2f s = %.1f MB/s, %s, peak RSS %ld MB\n", mode.c_str(), megabytes,
+                seconds, megabytes / seconds, ok ? "ok" : "FAILED", PeakRssKilobytes() / 1024);
     status = ok ? 0 : 1;
   }
   xercesc::XMLPlatformUtils::Terminate();

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 

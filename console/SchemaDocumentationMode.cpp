@@ -51,9 +51,9 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix
 bool IsSchemaDocument(const LJSONNodeDoc* document, bool wellFormed) {
   if (!document || !wellFormed || document->GetChildCount() != 1) return false;
   LJSONNode* top = document->GetChild(0);
-  return top && (top->GetKind() == kJSONNodeKindObject ||
-                 (top->GetKind() == kJSONNodeKindValue &&
-                  top->GetValueSubtype() == kJSONValueBoolean));
+  return top &&
+         (top->GetKind() == kJSONNodeKindObject ||
+          (top->GetKind() == kJSONNodeKindValue && top->GetValueSubtype() == kJSONValueBoolean));
 }
 
 // True when the tree holds more than kMaxDocumentedSchemaNodes nodes.
@@ -172,7 +172,8 @@ int RunSchemaDocumentation(int argc, const char16_t* const* argv) {
   bool notLittleEndian = false;
   if (!LoadTextFile(inputPath, text, error, resultCode, kTextKindHintNoDeclaration, encoding,
                     hadMark, notLittleEndian, kInputLimitBytes)) {
-    PrintErr(u"Unable to load JSON Schema input: " + inputPath + (error.empty() ? u"" : u". " + error));
+    PrintErr(u"Unable to load JSON Schema input: " + inputPath +
+             (error.empty() ? u"" : u". " + error));
     return kExitInput;
   }
 

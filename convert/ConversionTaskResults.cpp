@@ -29,8 +29,7 @@ bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath
                     LValidateResults& results) {
   // The folders a converted file is written into are made on demand; a
   // folder that cannot be made shows in the writer's finding.
-  const std::filesystem::path folder =
-      std::filesystem::path(Utf16ToUtf8(outputPath)).parent_path();
+  const std::filesystem::path folder = std::filesystem::path(Utf16ToUtf8(outputPath)).parent_path();
   if (!folder.empty()) {
     const std::u16string folderText = Utf8ToUtf16(folder.string());
     if (!PathExists(folderText)) CreateFolderPath(folderText);
@@ -38,8 +37,8 @@ bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath
   return writer.Open(outputPath, results);
 }
 
-bool WriteTaskTarget(LMemChunkBuffer& buffer, std::u16string_view outputPath,
-                     TextEncoding encoding, bool byteOrderMark, LValidateResults& results) {
+bool WriteTaskTarget(LMemChunkBuffer& buffer, std::u16string_view outputPath, TextEncoding encoding,
+                     bool byteOrderMark, LValidateResults& results) {
   LConvertedFileWriter writer(encoding, byteOrderMark);
   if (!OpenTaskTarget(writer, outputPath, results)) return false;
   return writer.Commit(buffer, results);

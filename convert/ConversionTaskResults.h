@@ -50,5 +50,5 @@ bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath
 // Writes all of `buffer` (emptied once the target is open) as the new content of `outputPath` in
 // `encoding`, with a byte-order mark when asked for. False with an error
 // finding, the target left as it was, when anything failed.
-bool WriteTaskTarget(LMemChunkBuffer& buffer, std::u16string_view outputPath,
-                     TextEncoding encoding, bool byteOrderMark, LValidateResults& results);
+bool WriteTaskTarget(LMemChunkBuffer& buffer, std::u16string_view outputPath, TextEncoding encoding,
+                     bool byteOrderMark, LValidateResults& results);

@@ -60,8 +60,8 @@ bool ConvertJSONFileToCSVFile(std::u16string_view inputPath, const LJSON2CSVSett
   if (!probe.Open(Utf16ToUtf8(inputPath))) {
     auto finding = std::make_unique<LValidateResult>();
     finding->kind = kValidateResultError;
-    finding->description = FormatText(
-        u"Unable to open %s", EscapeHTMLText(Utf8ToUtf16(probe.ErrorText())).c_str());
+    finding->description =
+        FormatText(u"Unable to open %s", EscapeHTMLText(Utf8ToUtf16(probe.ErrorText())).c_str());
     results.AddFinding(std::move(finding));
     return false;
   }

@@ -60,8 +60,7 @@ bool LXML2JSONConvertTask::Run() {
 
   LMemChunkBuffer output;
   std::unique_ptr<LXercesValidateResults> parseResults;
-  if (!ConvertXMLToJSON(transformed.get(), inputPath, output, parseResults, settings,
-                        callbacks)) {
+  if (!ConvertXMLToJSON(transformed.get(), inputPath, output, parseResults, settings, callbacks)) {
     AddTaskResult(results, kTaskError, u"Parser error on converting XML to JSON.");
     // Where and why: the parser's findings follow.
     for (std::uint32_t i = 0; parseResults && i < parseResults->GetCount(); ++i) {
@@ -95,9 +94,9 @@ bool LXML2JSONConvertTask::Run() {
       stringFailed = true;
     }
   }
-  const bool written = haveString ? WriteStringTarget(json, outputPath, results)
-                                  : WriteTaskTarget(output, outputPath, kEncodingUtf8, false,
-                                                    results);
+  const bool written = haveString
+                           ? WriteStringTarget(json, outputPath, results)
+                           : WriteTaskTarget(output, outputPath, kEncodingUtf8, false, results);
   if (written) AddTaskResult(results, kTaskMessage, u"Target path: " + EscapeHTMLText(outputPath));
   if (stringFailed) {
     AddTaskResult(results, kTaskError, u"Error on generating JSON string for well-formed check.");

@@ -21,7 +21,9 @@ constexpr std::size_t kFlushChildCount = 5000;
 // Names made once and kept; a document's vocabulary is mostly smaller.
 constexpr std::size_t kKnownNames = 64;
 
-std::u16string Text(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string Text(const XMLCh* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
 
 std::u16string_view Trim(std::u16string_view text) {
   std::size_t begin = 0, end = text.size();
@@ -110,7 +112,7 @@ std::u16string LXML2JSON_SAXDocumentHandler::AttributeName(const XMLCh* localnam
 }
 
 const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* localname,
-                                                              const XMLCh* qname, bool attribute) {
+                                                               const XMLCh* qname, bool attribute) {
   const std::u16string_view local = localname ? localname : u"";
   const std::u16string_view qualified = qname ? qname : u"";
   const auto matches = [&](const KnownName& known) {
@@ -137,8 +139,7 @@ const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* loca
 }
 
 void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const localname,
-                                                const XMLCh* const qname,
-                                                const Attributes& attrs) {
+                                                const XMLCh* const qname, const Attributes& attrs) {
   FlushPendingText();
   ++depth_;
   auto node = std::make_unique<LXML2JSONNode>();

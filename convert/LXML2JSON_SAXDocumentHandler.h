@@ -50,13 +50,13 @@ struct LXML2JSONNode {
   bool IsValue() const { return kind != kMember; }
 
   std::int32_t kind = 5;
-  std::u16string name;       // JSON-escaped member name; empty for values
-  bool runMember = false;    // written without its name, inside its run's array
-  bool startsRun = true;     // the name differs from the preceding listed sibling's
-  bool complex = false;      // has attributes or child elements
-  bool hasValue = false;     // has a text or attribute value child
-  std::u16string value;      // of a value node: its JSON text (a string without quotes)
-  LMemChunkBuffer ownText;   // of a member: its JSON text
+  std::u16string name;      // JSON-escaped member name; empty for values
+  bool runMember = false;   // written without its name, inside its run's array
+  bool startsRun = true;    // the name differs from the preceding listed sibling's
+  bool complex = false;     // has attributes or child elements
+  bool hasValue = false;    // has a text or attribute value child
+  std::u16string value;     // of a value node: its JSON text (a string without quotes)
+  LMemChunkBuffer ownText;  // of a member: its JSON text
   LMemChunkBuffer childrenText;
   std::uint64_t writtenLength = 0;  // 0: the head of a complex node is not written yet
   bool written = false;             // the text went to the parent's children text
@@ -65,9 +65,9 @@ struct LXML2JSONNode {
   // `releasedChildren` keeps the count of those no longer in the list.
   std::vector<std::unique_ptr<LXML2JSONNode>> children;
   std::size_t releasedChildren = 0;
-  LXML2JSONNode* runHead = nullptr;                 // on a run member after the first
-  std::unique_ptr<LXML2JSONNode> openMember;        // on a run head: the member being parsed
-  std::uint32_t memberCount = 0;                    // on a run head: members after it
+  LXML2JSONNode* runHead = nullptr;           // on a run member after the first
+  std::unique_ptr<LXML2JSONNode> openMember;  // on a run head: the member being parsed
+  std::uint32_t memberCount = 0;              // on a run head: members after it
   // Of a complex member's own text: the bytes of its head, and the line
   // breaks that open runs among its children, which a rewrite as a run member
   // leaves out (offset, length).

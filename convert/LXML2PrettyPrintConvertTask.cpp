@@ -8,7 +8,9 @@
 LXML2PrettyPrintConvertTaskCallbacks::LXML2PrettyPrintConvertTaskCallbacks(
     std::u16string targetPath, LConvertedFileWriter& writer, LValidateResults& results,
     std::uint64_t pieceBytes)
-    : targetPath(std::move(targetPath)), writer_(writer), results_(results),
+    : targetPath(std::move(targetPath)),
+      writer_(writer),
+      results_(results),
       pieceBytes_(pieceBytes) {}
 
 void LXML2PrettyPrintConvertTaskCallbacks::OnElementEnd(

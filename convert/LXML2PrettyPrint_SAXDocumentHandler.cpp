@@ -22,9 +22,13 @@ constexpr std::size_t kFreeWorkerStackBytes = 32000;
 
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::u16string Text(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string Text(const XMLCh* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 using NodeList = std::vector<std::unique_ptr<LXML2PrettyPrintNode>>;
 
@@ -41,7 +45,9 @@ std::u16string BufferText(const LMemChunkBuffer& buffer) {
 
 }  // namespace
 
-LXML2PrettyPrintNode::LXML2PrettyPrintNode() { ownText.SetChunkSize(kNodeChunkBytes); }
+LXML2PrettyPrintNode::LXML2PrettyPrintNode() {
+  ownText.SetChunkSize(kNodeChunkBytes);
+}
 
 void LXML2PrettyPrintNode::DeleteChildren() {
   if (children.size() < kChildrenFreedOnWorker) {
@@ -283,8 +289,7 @@ void LXML2PrettyPrint_SAXDocumentHandler::WriteNode(LXML2PrettyPrintNode& node,
   const std::uint64_t before = node.ownText.GetTotalSize();
   if (node.kind == LXML2PrettyPrintNode::kElement) {
     const bool hasBody = node.hasElements || node.hasContent;
-    const bool isShort =
-        !node.hasElements && content.GetTotalSize() + before < kShortContentBytes;
+    const bool isShort = !node.hasElements && content.GetTotalSize() + before < kShortContentBytes;
     std::u16string head;
     if (!node.startWritten) {
       head = Indent(level) + u"<" + node.name + attributes;

@@ -46,8 +46,8 @@ void AddError(LXercesValidateResults& results, std::u16string_view text) {
 // Runs the parse and judges it. The library's out-of-memory exception is
 // passed on; every other exception makes the result false, with a finding
 // unless the error handler has reported it already.
-bool RunParse(SAX2XMLReaderImpl& reader, const LStringInputSource* source,
-              std::u16string_view path, LXercesValidateResults& results) {
+bool RunParse(SAX2XMLReaderImpl& reader, const LStringInputSource* source, std::u16string_view path,
+              LXercesValidateResults& results) {
   const std::u16string name(path);
   results.path = name;
   results.wellFormedMode = true;
@@ -120,8 +120,8 @@ bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path
   std::unique_ptr<LXML2JSON_SAXDocumentHandler> handler;
   try {
     reader = std::make_unique<LSAXParser>();
-    handler = std::make_unique<LXML2JSON_SAXDocumentHandler>(output, settings, reader.get(),
-                                                             callbacks);
+    handler =
+        std::make_unique<LXML2JSON_SAXDocumentHandler>(output, settings, reader.get(), callbacks);
     reader->setContentHandler(handler.get());
     reader->setDTDHandler(handler.get());
     SetReadOnlyFeatures(*reader);
@@ -158,8 +158,8 @@ bool PrettyPrintXMLWithSAX(const LStringInputSource* source, std::u16string_view
     reader = std::make_unique<LSAXParser>();
     // References reach the printer as written: the scanner expands none.
     ReplaceSAX2ReaderScanner(*reader);
-    handler = std::make_unique<LXML2PrettyPrint_SAXDocumentHandler>(output, settings,
-                                                                    reader.get(), callbacks);
+    handler = std::make_unique<LXML2PrettyPrint_SAXDocumentHandler>(output, settings, reader.get(),
+                                                                    callbacks);
     forwarder = std::make_unique<LXML2PrettyPrintAdvDocHandler>(handler.get());
     reader->installAdvDocHandler(forwarder.get());
     reader->setContentHandler(handler.get());

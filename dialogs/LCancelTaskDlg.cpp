@@ -17,7 +17,8 @@ LCancelTaskDlg::LCancelTaskDlg(wxWindow* parent)
   top->Add(cancel_, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
   // The work goes on until it reads the flag; the dialog stays until its user hides it.
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { cancelled_ = true; }, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { cancelled_ = true; }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     cancelled_ = true;
     if (event.CanVeto()) event.Veto();

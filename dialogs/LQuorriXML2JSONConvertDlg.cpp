@@ -20,12 +20,12 @@ LQuorriXML2JSONConvertDlg::LQuorriXML2JSONConvertDlg(wxWindow* parent, LFileChoo
     return box;
   };
 
-  transformFirst_ = check(kTransformFirstId, "Transform XML before the conversion with:",
-                          settings_.TransformFirst);
+  transformFirst_ = check(kTransformFirstId,
+                          "Transform XML before the conversion with:", settings_.TransformFirst);
   top->Add(transformFirst_, 0, wxLEFT | wxRIGHT | wxTOP, 10);
   auto* stylesheetRow = new wxBoxSizer(wxHORIZONTAL);
-  stylesheetRow->Add(new wxStaticText(this, wxID_ANY, "XSL:"), 0,
-                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  stylesheetRow->Add(new wxStaticText(this, wxID_ANY, "XSL:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                     6);
   stylesheetPath_ = new wxTextCtrl(this, kStylesheetPathId, ToWx(settings_.StylesheetPath),
                                    wxDefaultPosition, wxSize(320, -1));
   stylesheetRow->Add(stylesheetPath_, 1, wxALIGN_CENTER_VERTICAL);
@@ -53,8 +53,8 @@ LQuorriXML2JSONConvertDlg::LQuorriXML2JSONConvertDlg(wxWindow* parent, LFileChoo
   attributeRow->Add(attributePrefix_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   top->Add(attributeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
-  allStrings_ = check(kAllStringsId, "Convert all values to JSON string type",
-                      settings_.ForceStringType);
+  allStrings_ =
+      check(kAllStringsId, "Convert all values to JSON string type", settings_.ForceStringType);
   attributeStrings_ = check(kAttributeStringsId, "Convert attribute values to JSON string type",
                             settings_.ForceAttributesStringType);
   preserveWhitespace_ =
@@ -73,7 +73,8 @@ LQuorriXML2JSONConvertDlg::LQuorriXML2JSONConvertDlg(wxWindow* parent, LFileChoo
   SetSizerAndFit(top);
 
   for (int id : {kKeepPrefixId, kAddAttributePrefixId, kTransformFirstId})
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControlStates(); }, id);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControlStates(); }, id);
   Bind(wxEVT_BUTTON, &LQuorriXML2JSONConvertDlg::OnBrowse, this, kBrowseStylesheetId);
   Bind(wxEVT_BUTTON, &LQuorriXML2JSONConvertDlg::OnConvert, this, wxID_OK);
   UpdateControlStates();
@@ -88,9 +89,9 @@ void LQuorriXML2JSONConvertDlg::UpdateControlStates() {
 
 void LQuorriXML2JSONConvertDlg::OnBrowse(wxCommandEvent& /*event*/) {
   std::u16string path;
-  if (!files_.AskOpenPath(path, u"Select stylesheet",
-                          {{u"XSL files (*.xsl, *.xslt)", u"*.xsl;*.xslt"},
-                           {u"All files (*.*)", u"*.*"}}))
+  if (!files_.AskOpenPath(
+          path, u"Select stylesheet",
+          {{u"XSL files (*.xsl, *.xslt)", u"*.xsl;*.xslt"}, {u"All files (*.*)", u"*.*"}}))
     return;
   stylesheetPath_->ChangeValue(ToWx(path));
 }

@@ -32,16 +32,18 @@ LSampleFilesDlg::LSampleFilesDlg(wxWindow* parent, const LSampleFilesChoice& val
     top->Add(description, 0, wxLEFT, 34);
     return box;
   };
-  libraryPool_ = sample(kLibraryPoolId, "Library example file using a JSON Schema pool (draft 2020-12)",
-                        kLibraryPoolTextId,
-                        "Besides validation using a JSON schema pool, this sample also shows how "
-                        "to preview and transform JSON data to HTML.",
-                        values.libraryPool);
-  invalidSchema_ = sample(kInvalidSchemaId, "Unique JSON Schema analyzer: A JSON Schema with errors",
-                          kInvalidSchemaTextId,
-                          "A JSON schema with some errors to show the unique built-in JSON schema "
-                          "analyzer and validation in text view.",
-                          values.invalidSchema);
+  libraryPool_ =
+      sample(kLibraryPoolId, "Library example file using a JSON Schema pool (draft 2020-12)",
+             kLibraryPoolTextId,
+             "Besides validation using a JSON schema pool, this sample also shows how "
+             "to preview and transform JSON data to HTML.",
+             values.libraryPool);
+  invalidSchema_ =
+      sample(kInvalidSchemaId, "Unique JSON Schema analyzer: A JSON Schema with errors",
+             kInvalidSchemaTextId,
+             "A JSON schema with some errors to show the unique built-in JSON schema "
+             "analyzer and validation in text view.",
+             values.invalidSchema);
   draft7Schema_ = sample(kDraft7SchemaId, "JSON Schema documentation and schema view (draft 7)",
                          kDraft7SchemaTextId,
                          "JSON schema for draft 7 viewed in JSON Schema view. The view is "

@@ -25,8 +25,8 @@ QuorriTransformOutputDlg::QuorriTransformOutputDlg(wxWindow* parent, LFileChoose
   };
   stylesheetPath_ =
       pathRow("Path to XSL stylesheet:", kStylesheetPathId, kBrowseStylesheetId, stylesheetPath);
-  resultPath_ = pathRow("Path of transformation result:", kResultPathId, kBrowseResultId,
-                        resultPath);
+  resultPath_ =
+      pathRow("Path of transformation result:", kResultPathId, kBrowseResultId, resultPath);
   auto* buttons = new wxStdDialogButtonSizer;
   auto* ok = new wxButton(this, wxID_OK, "OK");
   ok->SetDefault();
@@ -50,9 +50,9 @@ std::u16string QuorriTransformOutputDlg::ResultPath() const {
 
 void QuorriTransformOutputDlg::OnBrowseStylesheet(wxCommandEvent& /*event*/) {
   std::u16string path;
-  if (!files_.AskOpenPath(path, u"Select stylesheet",
-                          {{u"Stylesheet files (*.xsl; *.xslt)", u"*.xsl;*.xslt"},
-                           {u"All files (*.*)", u"*.*"}}))
+  if (!files_.AskOpenPath(
+          path, u"Select stylesheet",
+          {{u"Stylesheet files (*.xsl; *.xslt)", u"*.xsl;*.xslt"}, {u"All files (*.*)", u"*.*"}}))
     return;
   stylesheetPath_->ChangeValue(ToWx(path));
 }

@@ -20,9 +20,8 @@ std::vector<unsigned char> DecodeBase64(std::string_view text) {
   std::vector<unsigned char> out(text.size() + 4);
   const auto room = static_cast<unsigned int>(out.size());
   decoder.decodeInit();
-  unsigned int written =
-      decoder.decode(reinterpret_cast<const unsigned char*>(text.data()),
-                     static_cast<unsigned int>(text.size()), out.data(), room);
+  unsigned int written = decoder.decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<unsigned int>(text.size()), out.data(), room);
   written += decoder.decodeFinish(out.data() + written, room - written);
   out.resize(written);
   return out;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
@@ -17,7 +16,9 @@ namespace {
 constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
 constexpr std::u16string_view kXMLNamespace = u"http://www.w3.org/XML/1998/namespace";
 
-std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 // Code point order of UTF-16 texts: surrogates sort above U+E000..U+FFFF.
 int CompareCodePoints(std::u16string_view a, std::u16string_view b) {
@@ -59,22 +60,34 @@ private:
   using Escape = const char* (*)(char16_t);
   static const char* TextEscape(char16_t c) {
     switch (c) {
-      case u'&': return "&amp;";
-      case u'<': return "&lt;";
-      case u'>': return "&gt;";
-      case u'\r': return "&#xD;";
-      default: return nullptr;
+      case u'&':
+        return "&amp;";
+      case u'<':
+        return "&lt;";
+      case u'>':
+        return "&gt;";
+      case u'\r':
+        return "&#xD;";
+      default:
+        return nullptr;
     }
   }
   static const char* AttributeEscape(char16_t c) {
     switch (c) {
-      case u'&': return "&amp;";
-      case u'<': return "&lt;";
-      case u'"': return "&quot;";
-      case u'\t': return "&#x9;";
-      case u'\n': return "&#xA;";
-      case u'\r': return "&#xD;";
-      default: return nullptr;
+      case u'&':
+        return "&amp;";
+      case u'<':
+        return "&lt;";
+      case u'"':
+        return "&quot;";
+      case u'\t':
+        return "&#x9;";
+      case u'\n':
+        return "&#xA;";
+      case u'\r':
+        return "&#xD;";
+      default:
+        return nullptr;
     }
   }
 
@@ -92,8 +105,10 @@ private:
       } else if (c < 0x800) {
         buffer_.push_back(static_cast<char>(0xC0 | (c >> 6)));
         buffer_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        const char32_t point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 &&
+                 text[i + 1] <= 0xDFFF) {
+        const char32_t point =
+            0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
         ++i;
         buffer_.push_back(static_cast<char>(0xF0 | (point >> 18)));
         buffer_.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
@@ -152,7 +167,8 @@ public:
   Canonicalizer(const DOMNode* excluded, const LCanonicalOptions& options, LOctetSink& sink)
       : excluded_(excluded), options_(options), out_(sink) {
     for (const std::u16string& prefix : options.inclusivePrefixes) {
-      inclusive_.push_back(prefix == u"#default" ? std::u16string_view() : std::u16string_view(prefix));
+      inclusive_.push_back(prefix == u"#default" ? std::u16string_view()
+                                                 : std::u16string_view(prefix));
     }
   }
 
@@ -163,7 +179,8 @@ public:
       if (type == DOMNode::ELEMENT_NODE) {
         root = child;
         Subtree(static_cast<const DOMElement*>(child));
-      } else if (type == DOMNode::PROCESSING_INSTRUCTION_NODE || (type == DOMNode::COMMENT_NODE && options_.comments)) {
+      } else if (type == DOMNode::PROCESSING_INSTRUCTION_NODE ||
+                 (type == DOMNode::COMMENT_NODE && options_.comments)) {
         if (root) out_.Ascii("\n");
         Leaf(child);
         if (!root) out_.Ascii("\n");
@@ -233,8 +250,8 @@ private:
   // The bindings in scope above the apex; nothing of them is rendered yet.
   void BeginApex(const DOMElement* apex) {
     std::vector<const DOMNode*> ancestors;
-    for (const DOMNode* up = apex->getParentNode(); up && up->getNodeType() == DOMNode::ELEMENT_NODE;
-         up = up->getParentNode()) {
+    for (const DOMNode* up = apex->getParentNode();
+         up && up->getNodeType() == DOMNode::ELEMENT_NODE; up = up->getParentNode()) {
       ancestors.push_back(up);
     }
     inheritedXMLAttributes_.clear();
@@ -246,8 +263,9 @@ private:
           inScope_.Push({DeclaredPrefix(attribute), Text(attribute->getNodeValue())});
         } else if (Text(attribute->getNamespaceURI()) == kXMLNamespace) {
           // Nearest ancestor wins: a later one replaces an earlier one.
-          auto same = std::find_if(inheritedXMLAttributes_.begin(), inheritedXMLAttributes_.end(),
-                                   [&](const DOMNode* kept) { return LocalNameOf(kept) == LocalNameOf(attribute); });
+          auto same = std::find_if(
+              inheritedXMLAttributes_.begin(), inheritedXMLAttributes_.end(),
+              [&](const DOMNode* kept) { return LocalNameOf(kept) == LocalNameOf(attribute); });
           if (same != inheritedXMLAttributes_.end()) {
             *same = attribute;
           } else {
@@ -259,8 +277,8 @@ private:
   }
 
   void Render(std::vector<Binding>& rendered, std::u16string_view prefix, std::u16string_view uri) {
-    if (std::find_if(rendered.begin(), rendered.end(), [&](const Binding& b) { return b.first == prefix; }) !=
-        rendered.end())
+    if (std::find_if(rendered.begin(), rendered.end(),
+                     [&](const Binding& b) { return b.first == prefix; }) != rendered.end())
       return;
     const std::optional<std::u16string_view> before = rendered_.Find(prefix);
     if (prefix.empty() && uri.empty()) {
@@ -313,14 +331,18 @@ private:
         Render(rendered, prefix, inScope_.Find(prefix).value_or(std::u16string_view()));
       }
       for (std::u16string_view prefix : inclusive_) {
-        if (const std::optional<std::u16string_view> uri = inScope_.Find(prefix)) Render(rendered, prefix, *uri);
+        if (const std::optional<std::u16string_view> uri = inScope_.Find(prefix))
+          Render(rendered, prefix, *uri);
       }
     }
-    std::sort(rendered.begin(), rendered.end(),
-              [](const Binding& a, const Binding& b) { return CompareCodePoints(a.first, b.first) < 0; });
+    std::sort(rendered.begin(), rendered.end(), [](const Binding& a, const Binding& b) {
+      return CompareCodePoints(a.first, b.first) < 0;
+    });
     std::sort(attributes_.begin(), attributes_.end(), [](const DOMNode* a, const DOMNode* b) {
-      const int byNamespace = CompareCodePoints(Text(a->getNamespaceURI()), Text(b->getNamespaceURI()));
-      return byNamespace != 0 ? byNamespace < 0 : CompareCodePoints(LocalNameOf(a), LocalNameOf(b)) < 0;
+      const int byNamespace =
+          CompareCodePoints(Text(a->getNamespaceURI()), Text(b->getNamespaceURI()));
+      return byNamespace != 0 ? byNamespace < 0
+                              : CompareCodePoints(LocalNameOf(a), LocalNameOf(b)) < 0;
     });
 
     out_.Ascii("<");
@@ -376,8 +398,8 @@ private:
 
 }  // namespace
 
-void CanonicalizeSubtree(const DOMNode* apex, const DOMNode* excluded, const LCanonicalOptions& options,
-                         LOctetSink& sink) {
+void CanonicalizeSubtree(const DOMNode* apex, const DOMNode* excluded,
+                         const LCanonicalOptions& options, LOctetSink& sink) {
   if (!apex) return;
   Canonicalizer canonicalizer(excluded, options, sink);
   if (apex->getNodeType() == DOMNode::DOCUMENT_NODE) {

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 

@@ -1,15 +1,15 @@
 #include "dsig/CertificateChain.h"
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509_vfy.h>
 
 namespace {
 
@@ -63,7 +63,8 @@ std::shared_ptr<const std::vector<platform::X509Pointer>> BundleCertificates() {
   const auto modified = std::filesystem::last_write_time(path, ec);
   const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
   std::lock_guard<std::mutex> lock(cache.mutex);
-  if (cache.certificates && cache.path == path && cache.modified == modified && cache.size == size) {
+  if (cache.certificates && cache.path == path && cache.modified == modified &&
+      cache.size == size) {
     return cache.certificates;
   }
   auto certificates = std::make_shared<std::vector<platform::X509Pointer>>();
@@ -166,7 +167,8 @@ LCertificateChain BuildCertificateChain(const X509* certificate,
   }
   // A missing bundle only means that nothing is trusted.
   const auto bundle = BundleCertificates();
-  for (const platform::X509Pointer& anchor : *bundle) X509_STORE_add_cert(store.get(), anchor.get());
+  for (const platform::X509Pointer& anchor : *bundle)
+    X509_STORE_add_cert(store.get(), anchor.get());
   for (const X509* anchor : trusted) {
     if (anchor) X509_STORE_add_cert(store.get(), const_cast<X509*>(anchor));
   }
@@ -174,7 +176,8 @@ LCertificateChain BuildCertificateChain(const X509* certificate,
   for (const X509* helper : untrusted) {
     if (helper) sk_X509_push(helpers.get(), const_cast<X509*>(helper));
   }
-  if (X509_STORE_CTX_init(context.get(), store.get(), const_cast<X509*>(certificate), helpers.get()) != 1) {
+  if (X509_STORE_CTX_init(context.get(), store.get(), const_cast<X509*>(certificate),
+                          helpers.get()) != 1) {
     std::array<char, 256> text{};
     ERR_error_string_n(ERR_get_error(), text.data(), text.size());
     ERR_clear_error();
@@ -203,7 +206,8 @@ LCertificateChain BuildCertificateChain(const X509* certificate,
     for (int i = 0; i < sk_X509_num(built); ++i) {
       LCertificateChainElement element;
       element.certificate = Copy(sk_X509_value(built, i));
-      if (static_cast<std::size_t>(i) < errors.byDepth.size()) element.status = errors.byDepth[static_cast<std::size_t>(i)];
+      if (static_cast<std::size_t>(i) < errors.byDepth.size())
+        element.status = errors.byDepth[static_cast<std::size_t>(i)];
       chain.elements.push_back(std::move(element));
     }
   }
@@ -213,7 +217,8 @@ LCertificateChain BuildCertificateChain(const X509* certificate,
     chain.status |= errors.byDepth[depth];
     if (depth >= chain.elements.size()) chain.elements.back().status |= errors.byDepth[depth];
   }
-  if (errors.firstError != X509_V_OK) chain.firstError = X509_verify_cert_error_string(errors.firstError);
+  if (errors.firstError != X509_V_OK)
+    chain.firstError = X509_verify_cert_error_string(errors.firstError);
   return chain;
 }
 
@@ -224,10 +229,12 @@ std::vector<platform::X509Pointer> StoreFolderCertificates(const std::string& ce
   const fs::path folder = fs::path(certificateFile).parent_path();
   if (folder.empty()) return certificates;
   std::vector<fs::path> files;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
     std::string extension = it->path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if ((extension == ".pem" || extension == ".crt" || extension == ".cer") && it->is_regular_file(ec)) {
+    if ((extension == ".pem" || extension == ".crt" || extension == ".cer") &&
+        it->is_regular_file(ec)) {
       files.push_back(it->path());
     }
   }

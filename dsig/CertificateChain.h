@@ -4,11 +4,11 @@
 // OpenSSL's verification errors are mapped onto the chain status bits that
 // the diagnostics name (the bits of a Windows certificate chain).
 
+#include <openssl/x509.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <openssl/x509.h>
 
 #include "platform/CertificateStore.h"
 

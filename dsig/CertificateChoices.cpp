@@ -50,8 +50,7 @@ LCertificateChoice CertificateChoiceOf(const X509* certificate) {
   choice.subject = SimpleDisplayName(X509_get_subject_name(certificate));
   choice.issuer = SimpleDisplayName(X509_get_issuer_name(certificate));
   int aliasLength = 0;
-  if (const unsigned char* alias =
-          X509_alias_get0(const_cast<X509*>(certificate), &aliasLength);
+  if (const unsigned char* alias = X509_alias_get0(const_cast<X509*>(certificate), &aliasLength);
       alias && aliasLength > 0)
     choice.friendlyName = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(alias),
                                                        static_cast<std::size_t>(aliasLength)));

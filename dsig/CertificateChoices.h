@@ -3,12 +3,12 @@
 // the certificates of one store with their names and expiry, and the details
 // of a configured entry of the certificate list.
 
+#include <openssl/x509.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <openssl/x509.h>
 
 #include "dsig/LCertificateID.h"
 

@@ -1,13 +1,13 @@
 #include "dsig/CertificateDiagnostics.h"
 
-#include <array>
-#include <ctime>
-#include <memory>
-
 #include <openssl/asn1.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/x509v3.h>
+
+#include <array>
+#include <ctime>
+#include <memory>
 
 #include "dsig/CertificateChain.h"
 #include "dsig/DiagnosticFindings.h"
@@ -17,7 +17,9 @@
 
 namespace {
 
-X509* Mutable(const X509* certificate) { return const_cast<X509*>(certificate); }
+X509* Mutable(const X509* certificate) {
+  return const_cast<X509*>(certificate);
+}
 
 std::u16string EntryText(const X509_NAME* name, int nid) {
   const int index = X509_NAME_get_index_by_NID(name, nid, -1);
@@ -29,7 +31,8 @@ std::u16string EntryText(const X509_NAME* name, int nid) {
     ERR_clear_error();
     return {};
   }
-  std::u16string text = Utf8ToUtf16(std::string_view(reinterpret_cast<char*>(utf8), static_cast<std::size_t>(length)));
+  std::u16string text = Utf8ToUtf16(
+      std::string_view(reinterpret_cast<char*>(utf8), static_cast<std::size_t>(length)));
   OPENSSL_free(utf8);
   return text;
 }
@@ -81,7 +84,8 @@ std::u16string ObjectIdentifierText(const ASN1_OBJECT* object) {
   std::array<char, 128> buffer{};
   const int length = OBJ_obj2txt(buffer.data(), static_cast<int>(buffer.size()), object, 1);
   if (length <= 0) return {};
-  return Utf8ToUtf16(std::string_view(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(length), buffer.size() - 1)));
+  return Utf8ToUtf16(std::string_view(
+      buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(length), buffer.size() - 1)));
 }
 
 std::u16string ChainFinding(const X509* certificate, const std::vector<const X509*>& untrusted,
@@ -89,7 +93,8 @@ std::u16string ChainFinding(const X509* certificate, const std::vector<const X50
   const LCertificateChain chain = BuildCertificateChain(certificate, untrusted);
   if (!chain.built) {
     kind = kValidateResultWarning;
-    return u"Certificate chain: unable to build certificate chain.\n" + EscapeHTMLText(Utf8ToUtf16(chain.buildError));
+    return u"Certificate chain: unable to build certificate chain.\n" +
+           EscapeHTMLText(Utf8ToUtf16(chain.buildError));
   }
   std::u16string text = u"Certificate chain: 1 simple chain(s).";
   if (chain.status == 0) {
@@ -98,8 +103,9 @@ std::u16string ChainFinding(const X509* certificate, const std::vector<const X50
     const std::u16string status = ChainStatusText(chain.status);
     if (!status.empty()) text += u"\nChain status: " + status;
   }
-  text += chain.firstError.empty() ? u"\nBase policy: valid."
-                                   : u"\nBase policy: " + EscapeHTMLText(Utf8ToUtf16(chain.firstError));
+  text += chain.firstError.empty()
+              ? u"\nBase policy: valid."
+              : u"\nBase policy: " + EscapeHTMLText(Utf8ToUtf16(chain.firstError));
   text += FormatText(u"\nChain elements: %d.", chain.elements.size());
   int number = 0;
   for (const LCertificateChainElement& element : chain.elements) {
@@ -118,9 +124,11 @@ std::u16string ChainFinding(const X509* certificate, const std::vector<const X50
 
 std::u16string CertificateDisplayName(const X509* certificate, bool issuer) {
   if (!certificate) return {};
-  const X509_NAME* name = issuer ? X509_get_issuer_name(certificate) : X509_get_subject_name(certificate);
+  const X509_NAME* name =
+      issuer ? X509_get_issuer_name(certificate) : X509_get_subject_name(certificate);
   if (!name) return {};
-  for (int nid : {NID_commonName, NID_organizationName, NID_organizationalUnitName, NID_pkcs9_emailAddress}) {
+  for (int nid :
+       {NID_commonName, NID_organizationName, NID_organizationalUnitName, NID_pkcs9_emailAddress}) {
     std::u16string text = EntryText(name, nid);
     if (!text.empty()) return text;
   }
@@ -131,7 +139,8 @@ std::u16string CertificateValidityText(const X509* certificate) {
   if (!certificate) return {};
   std::tm from{};
   std::tm to{};
-  if (!TimeParts(X509_get0_notBefore(certificate), from) || !TimeParts(X509_get0_notAfter(certificate), to)) {
+  if (!TimeParts(X509_get0_notBefore(certificate), from) ||
+      !TimeParts(X509_get0_notAfter(certificate), to)) {
     ERR_clear_error();
     return {};
   }
@@ -156,13 +165,14 @@ std::u16string CertificateThumbprintText(const X509* certificate) {
 }
 
 bool KeyUsageAllowsSigning(const X509* certificate) {
-  return !HasKeyUsage(certificate) ||
-         (X509_get_key_usage(Mutable(certificate)) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
+  return !HasKeyUsage(certificate) || (X509_get_key_usage(Mutable(certificate)) &
+                                       (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
 }
 
 std::u16string KeyUsageText(const X509* certificate) {
   if (!certificate) return {};
-  if (!HasKeyUsage(certificate)) return u"Certificate key usage: no Key Usage extension is present.";
+  if (!HasKeyUsage(certificate))
+    return u"Certificate key usage: no Key Usage extension is present.";
   const std::uint32_t usage = X509_get_key_usage(Mutable(certificate)) & 0xFF;
   std::u16string text = u"Certificate key usage:";
   bool any = false;
@@ -182,14 +192,16 @@ std::u16string EnhancedKeyUsageText(const X509* certificate) {
     return u"Certificate enhanced key usage: no EKU extension is present.";
   }
   std::unique_ptr<EXTENDED_KEY_USAGE, decltype(&EXTENDED_KEY_USAGE_free)> usages(
-      static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(certificate, NID_ext_key_usage, nullptr, nullptr)),
+      static_cast<EXTENDED_KEY_USAGE*>(
+          X509_get_ext_d2i(certificate, NID_ext_key_usage, nullptr, nullptr)),
       EXTENDED_KEY_USAGE_free);
   if (!usages) {
     ERR_clear_error();
     return u"Certificate enhanced key usage: unable to read EKU extension.";
   }
   const int count = sk_ASN1_OBJECT_num(usages.get());
-  if (count <= 0) return u"Certificate enhanced key usage: EKU extension is present but contains no usages.";
+  if (count <= 0)
+    return u"Certificate enhanced key usage: EKU extension is present but contains no usages.";
   std::u16string text = FormatText(u"Certificate enhanced key usage: %d item(s).", count);
   for (int i = 0; i < count; ++i) {
     const ASN1_OBJECT* usage = sk_ASN1_OBJECT_value(usages.get(), i);
@@ -237,7 +249,8 @@ void AppendCertificateDiagnostics(const X509* certificate,
                                   LValidateResults* results, std::u16string_view xpath,
                                   std::u16string_view title, std::u16string_view privateKeyText) {
   if (!certificate) return;
-  std::u16string header = (title.empty() ? std::u16string(u"Certificate") : std::u16string(title)) + u" diagnostics.";
+  std::u16string header =
+      (title.empty() ? std::u16string(u"Certificate") : std::u16string(title)) + u" diagnostics.";
   const std::u16string subject = CertificateDisplayName(certificate, false);
   const std::u16string issuer = CertificateDisplayName(certificate, true);
   const std::u16string validity = CertificateValidityText(certificate);

@@ -3,12 +3,12 @@
 // validity, thumbprint, key usages, the private key and the chain to a
 // trusted root.
 
+#include <openssl/x509.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <openssl/x509.h>
 
 #include "foundation/LValidateResults.h"
 #include "platform/CertificateStore.h"
@@ -41,4 +41,5 @@ std::u16string ChainStatusText(std::uint32_t bits);
 void AppendCertificateDiagnostics(const X509* certificate,
                                   const std::vector<const X509*>& untrusted,
                                   LValidateResults* results, std::u16string_view xpath,
-                                  std::u16string_view title, std::u16string_view privateKeyText = {});
+                                  std::u16string_view title,
+                                  std::u16string_view privateKeyText = {});

@@ -1,10 +1,10 @@
 #include "dsig/CertificateNames.h"
 
-#include <memory>
-
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/err.h>
+
+#include <memory>
 
 #include "foundation/StringConvert.h"
 
@@ -33,7 +33,7 @@ std::u16string CertificateSerialNumberText(const X509* certificate) {
       BN_bin2bn(ASN1_STRING_get0_data(serial), ASN1_STRING_length(serial), nullptr), BN_free);
   if (!number) return {};
   std::unique_ptr<char, void (*)(char*)> text(BN_bn2dec(number.get()),
-                                             [](char* p) { OPENSSL_free(p); });
+                                              [](char* p) { OPENSSL_free(p); });
   if (!text) return {};
   return Utf8ToUtf16(text.get());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Texts of a certificate's names and serial number as signatures carry them.
 
-#include <string>
-
 #include <openssl/x509.h>
+
+#include <string>
 
 // The distinguished name as RFC 4514 text ("CN=Signer,O=Example,C=DE"): the
 // most specific part first, special characters escaped with '\', characters

@@ -1,13 +1,13 @@
 #include "dsig/CryptoProviders.h"
 
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/provider.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <openssl/evp.h>
-#include <openssl/objects.h>
-#include <openssl/provider.h>
 
 #include "foundation/TextFormat.h"
 
@@ -90,9 +90,9 @@ void ListCryptoProviders(std::u16string& output, std::u16string& errorText) {
   EVP_MD_do_all_provided(nullptr, AddDigest, &algorithms);
   EVP_SIGNATURE_do_all_provided(nullptr, AddSignature, &algorithms);
   for (const Algorithm& algorithm : algorithms) {
-    output += FormatText(u"    %8.8xh    %-4d    %s       %s\n", static_cast<unsigned>(algorithm.id),
-                         algorithm.bits, algorithm.signature ? u"Signature" : u"Hash     ",
-                         algorithm.name);
+    output += FormatText(u"    %8.8xh    %-4d    %s       %s\n",
+                         static_cast<unsigned>(algorithm.id), algorithm.bits,
+                         algorithm.signature ? u"Signature" : u"Hash     ", algorithm.name);
   }
   if (algorithms.empty()) errorText += u"Error reading algorithm!";
 }

@@ -29,4 +29,6 @@ void InsertVerificationOutcome(LValidateResults* results, bool valid, std::u16st
   if (!valid) results->IncrementErrorCount();
 }
 
-std::u16string LibraryStringText(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string LibraryStringText(const XMLCh* text) {
+  return text ? std::u16string(text) : std::u16string();
+}

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-
 #include <xercesc/util/XercesDefs.hpp>
 
 #include "foundation/LValidateResults.h"

@@ -41,7 +41,9 @@ std::u16string Json(std::u16string_view text) {
   return escaped;
 }
 
-std::u16string_view Flag(bool value) { return value ? u"true" : u"false"; }
+std::u16string_view Flag(bool value) {
+  return value ? u"true" : u"false";
+}
 
 std::u16string TimeText(const LValidateResults& results) {
   std::u16string text;
@@ -52,12 +54,15 @@ void FormatJSON(const LValidateResults& results, std::u16string& out) {
   const Summary summary = Count(results);
   out += u"{\r\n  \"type\": \"xml-digital-signature-diagnostics\",\r\n";
   out += u"  \"path\": \"" + Json(results.path) + u"\",\r\n";
-  out += FormatText(u"  \"done\": %s,\r\n  \"valid\": %s,\r\n", Flag(results.done), Flag(results.valid));
+  out += FormatText(u"  \"done\": %s,\r\n  \"valid\": %s,\r\n", Flag(results.done),
+                    Flag(results.valid));
   out += u"  \"time\": \"" + Json(TimeText(results)) + u"\",\r\n";
   out += u"  \"general\": \"" + Json(results.general) + u"\",\r\n";
-  out += FormatText(u"  \"summary\": {\r\n    \"total\": %d,\r\n    \"messages\": %d,\r\n    \"warnings\": %d,\r\n"
-                    u"    \"errors\": %d\r\n  },\r\n",
-                    summary.total, summary.messages, summary.warnings, summary.errors);
+  out += FormatText(
+      u"  \"summary\": {\r\n    \"total\": %d,\r\n    \"messages\": %d,\r\n    \"warnings\": "
+      u"%d,\r\n"
+      u"    \"errors\": %d\r\n  },\r\n",
+      summary.total, summary.messages, summary.warnings, summary.errors);
   out += u"  \"results\": [\r\n";
   const std::size_t count = results.findings.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -66,7 +71,8 @@ void FormatJSON(const LValidateResults& results, std::u16string& out) {
     out += FormatText(u"    {\r\n      \"index\": %u,\r\n      \"severity\": \"%s\",\r\n", i + 1,
                       DSIGSeverityName(finding->kind));
     out += u"      \"xpath\": \"" + Json(finding->xpath) + u"\",\r\n";
-    out += FormatText(u"      \"line\": %u,\r\n      \"column\": %u,\r\n", finding->line, finding->column);
+    out += FormatText(u"      \"line\": %u,\r\n      \"column\": %u,\r\n", finding->line,
+                      finding->column);
     out += u"      \"message\": \"" + Json(finding->description) + u"\"\r\n    }";
     if (i + 1 < count) out += u",";
     out += u"\r\n";
@@ -80,46 +86,57 @@ void FormatXML(const LValidateResults& results, std::u16string& out) {
   out += u"<xml-signature-diagnostics path=\"" + EscapeHTMLText(results.path) + u"\"";
   out += FormatText(u" done=\"%s\" valid=\"%s\"", Flag(results.done), Flag(results.valid));
   out += u" time=\"" + EscapeHTMLText(TimeText(results)) + u"\">\r\n";
-  if (!results.general.empty()) out += u"  <general>" + EscapeHTMLText(results.general) + u"</general>\r\n";
-  out += FormatText(u"  <summary total=\"%d\" messages=\"%d\" warnings=\"%d\" errors=\"%d\" />\r\n", summary.total,
-                    summary.messages, summary.warnings, summary.errors);
+  if (!results.general.empty())
+    out += u"  <general>" + EscapeHTMLText(results.general) + u"</general>\r\n";
+  out += FormatText(u"  <summary total=\"%d\" messages=\"%d\" warnings=\"%d\" errors=\"%d\" />\r\n",
+                    summary.total, summary.messages, summary.warnings, summary.errors);
   out += u"  <results>\r\n";
   for (std::size_t i = 0; i < results.findings.size(); ++i) {
     const LValidateResult* finding = results.findings[i].get();
     if (!finding) continue;
-    out += FormatText(u"    <result index=\"%u\" severity=\"%s\" line=\"%u\" column=\"%u\">\r\n", i + 1,
-                      DSIGSeverityName(finding->kind), finding->line, finding->column);
-    if (!finding->xpath.empty()) out += u"      <xpath>" + EscapeHTMLText(finding->xpath) + u"</xpath>\r\n";
-    out += u"      <message>" + EscapeHTMLText(finding->description) + u"</message>\r\n    </result>\r\n";
+    out += FormatText(u"    <result index=\"%u\" severity=\"%s\" line=\"%u\" column=\"%u\">\r\n",
+                      i + 1, DSIGSeverityName(finding->kind), finding->line, finding->column);
+    if (!finding->xpath.empty())
+      out += u"      <xpath>" + EscapeHTMLText(finding->xpath) + u"</xpath>\r\n";
+    out += u"      <message>" + EscapeHTMLText(finding->description) +
+           u"</message>\r\n    </result>\r\n";
   }
   out += u"  </results>\r\n</xml-signature-diagnostics>\r\n";
 }
 
 void FormatHTML(const LValidateResults& results, std::u16string& out) {
   const Summary summary = Count(results);
-  out += u"<!doctype html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n"
-         u"<title>XML Digital Signature Expert Diagnostics</title>\r\n";
-  out += u"<style>body{font-family:Segoe UI,Arial,sans-serif;margin:24px;color:#1f2933}"
-         u"h1{font-size:22px;margin:0 0 16px}.meta{margin:0 0 18px;color:#52606d}"
-         u".summary{display:flex;gap:12px;margin:16px 0 24px}.summary div{border:1px solid #d9e2ec;padding:10px 14px}"
-         u"table{border-collapse:collapse;width:100%}"
-         u"th,td{border:1px solid #d9e2ec;padding:8px;vertical-align:top;text-align:left}"
-         u"th{background:#f0f4f8}.error{color:#b42318}.warning{color:#b54708}.message{color:#166534}"
-         u"pre{white-space:pre-wrap;margin:0;font-family:Consolas,monospace}</style>\r\n</head>\r\n<body>\r\n";
+  out +=
+      u"<!doctype html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n"
+      u"<title>XML Digital Signature Expert Diagnostics</title>\r\n";
+  out +=
+      u"<style>body{font-family:Segoe UI,Arial,sans-serif;margin:24px;color:#1f2933}"
+      u"h1{font-size:22px;margin:0 0 16px}.meta{margin:0 0 18px;color:#52606d}"
+      u".summary{display:flex;gap:12px;margin:16px 0 24px}.summary div{border:1px solid "
+      u"#d9e2ec;padding:10px 14px}"
+      u"table{border-collapse:collapse;width:100%}"
+      u"th,td{border:1px solid #d9e2ec;padding:8px;vertical-align:top;text-align:left}"
+      u"th{background:#f0f4f8}.error{color:#b42318}.warning{color:#b54708}.message{color:#166534}"
+      u"pre{white-space:pre-wrap;margin:0;font-family:Consolas,monospace}</style>\r\n</"
+      u"head>\r\n<body>\r\n";
   out += u"<h1>XML Digital Signature Expert Diagnostics</h1>\r\n";
   // A file without any signature is done false and valid true: it is not valid.
   const bool valid = results.done && results.valid;
-  out += u"<p class=\"meta\"><strong>File:</strong> " + EscapeHTMLText(results.path) + u"<br /><strong>Status:</strong> " +
-         EscapeHTMLText(valid ? u"Valid" : u"Not valid") + u"<br /><strong>Created:</strong> " +
-         EscapeHTMLText(TimeText(results)) + u"</p>\r\n";
+  out += u"<p class=\"meta\"><strong>File:</strong> " + EscapeHTMLText(results.path) +
+         u"<br /><strong>Status:</strong> " + EscapeHTMLText(valid ? u"Valid" : u"Not valid") +
+         u"<br /><strong>Created:</strong> " + EscapeHTMLText(TimeText(results)) + u"</p>\r\n";
   if (!results.general.empty()) {
     out += u"<p><strong>General result:</strong> " + EscapeHTMLText(results.general) + u"</p>\r\n";
   }
-  out += FormatText(u"<div class=\"summary\"><div><strong>%d</strong><br />Total</div><div><strong>%d</strong><br />"
-                    u"Messages</div><div><strong>%d</strong><br />Warnings</div><div><strong>%d</strong><br />"
-                    u"Errors</div></div>\r\n",
-                    summary.total, summary.messages, summary.warnings, summary.errors);
-  out += u"<table><thead><tr><th>#</th><th>Severity</th><th>Location</th><th>Details</th></tr></thead><tbody>\r\n";
+  out += FormatText(
+      u"<div class=\"summary\"><div><strong>%d</strong><br "
+      u"/>Total</div><div><strong>%d</strong><br />"
+      u"Messages</div><div><strong>%d</strong><br />Warnings</div><div><strong>%d</strong><br />"
+      u"Errors</div></div>\r\n",
+      summary.total, summary.messages, summary.warnings, summary.errors);
+  out +=
+      u"<table><thead><tr><th>#</th><th>Severity</th><th>Location</th><th>Details</th></tr></"
+      u"thead><tbody>\r\n";
   for (std::size_t i = 0; i < results.findings.size(); ++i) {
     const LValidateResult* finding = results.findings[i].get();
     if (!finding) continue;
@@ -128,8 +145,9 @@ void FormatHTML(const LValidateResults& results, std::u16string& out) {
       location = FormatText(u"Line %u, column %u", finding->line, finding->column);
     }
     const std::u16string severity = EscapeHTMLText(DSIGSeverityName(finding->kind));
-    out += FormatText(u"<tr><td>%u</td><td class=\"%s\">%s</td><td>%s</td><td><pre>%s</pre></td></tr>\r\n", i + 1,
-                      severity, severity, EscapeHTMLText(location), EscapeHTMLText(finding->description));
+    out += FormatText(
+        u"<tr><td>%u</td><td class=\"%s\">%s</td><td>%s</td><td><pre>%s</pre></td></tr>\r\n", i + 1,
+        severity, severity, EscapeHTMLText(location), EscapeHTMLText(finding->description));
   }
   out += u"</tbody></table>\r\n</body>\r\n</html>\r\n";
 }
@@ -138,21 +156,33 @@ void FormatHTML(const LValidateResults& results, std::u16string& out) {
 
 std::u16string_view DSIGSeverityName(std::int32_t kind) {
   switch (kind) {
-    case kValidateResultUndefined: return u"undefined";
-    case kValidateResultWarning: return u"warning";
-    case kValidateResultError: return u"error";
-    case kValidateResultMessage: return u"message";
-    default: return u"info";
+    case kValidateResultUndefined:
+      return u"undefined";
+    case kValidateResultWarning:
+      return u"warning";
+    case kValidateResultError:
+      return u"error";
+    case kValidateResultMessage:
+      return u"message";
+    default:
+      return u"info";
   }
 }
 
 bool FormatDSIGDiagnosticsReport(const LValidateResults& results, int format, std::u16string& out) {
   out.clear();
   switch (format) {
-    case kDiagnosticsReportJSON: FormatJSON(results, out); return true;
-    case kDiagnosticsReportXML: FormatXML(results, out); return true;
-    case kDiagnosticsReportHTML: FormatHTML(results, out); return true;
-    default: return false;
+    case kDiagnosticsReportJSON:
+      FormatJSON(results, out);
+      return true;
+    case kDiagnosticsReportXML:
+      FormatXML(results, out);
+      return true;
+    case kDiagnosticsReportHTML:
+      FormatHTML(results, out);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -172,8 +202,8 @@ bool DiagnosticsReportFormatFromPath(std::u16string_view path, int& format) {
   return true;
 }
 
-bool WriteDSIGDiagnosticsReport(const LValidateResults* results, std::u16string_view outputPath, int format,
-                                std::u16string& errorText) {
+bool WriteDSIGDiagnosticsReport(const LValidateResults* results, std::u16string_view outputPath,
+                                int format, std::u16string& errorText) {
   errorText.clear();
   if (outputPath.empty()) {
     errorText = u"No output path was specified for the expert diagnostics report.";

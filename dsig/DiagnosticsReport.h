@@ -26,5 +26,5 @@ bool DiagnosticsReportFormatFromPath(std::u16string_view path, int& format);
 
 // Writes the report to `outputPath` (missing folders created, an existing
 // file replaced whole); false with the reason in `errorText`.
-bool WriteDSIGDiagnosticsReport(const LValidateResults* results, std::u16string_view outputPath, int format,
-                                std::u16string& errorText);
+bool WriteDSIGDiagnosticsReport(const LValidateResults* results, std::u16string_view outputPath,
+                                int format, std::u16string& errorText);

@@ -34,7 +34,8 @@ std::u16string Base64OfNumber(const BIGNUM* number) {
 }
 
 std::u16string Base64OfLittleEndian(const std::vector<unsigned char>& bytes) {
-  if (bytes.empty()) throw XSECCryptoException(XSECCryptoException::GeneralError, "missing key value");
+  if (bytes.empty())
+    throw XSECCryptoException(XSECCryptoException::GeneralError, "missing key value");
   return Utf8ToUtf16(EncodeBase64BigNumber(bytes));
 }
 

@@ -2,9 +2,9 @@
 // The KeyInfo of a signature: the key name, the certificate's X509Data and
 // the public key's KeyValue.
 
-#include <string_view>
-
 #include <openssl/x509.h>
+
+#include <string_view>
 #include <xsec/dsig/DSIGSignature.hpp>
 #include <xsec/enc/XSECCryptoKey.hpp>
 

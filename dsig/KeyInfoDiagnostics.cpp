@@ -6,6 +6,7 @@
 
 #include <openssl/err.h>
 #include <openssl/x509.h>
+
 #include <xsec/dsig/DSIGKeyInfoList.hpp>
 #include <xsec/dsig/DSIGKeyInfoX509.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyDSA.hpp>
@@ -52,7 +53,8 @@ std::vector<platform::X509Pointer> KeyInfoCertificates(const DSIGSignature* sign
     const auto* x509 = static_cast<const DSIGKeyInfoX509*>(item);
     for (int c = 0; c < x509->getCertificateListSize(); ++c) {
       bool decodable = false;
-      if (platform::X509Pointer certificate = DecodeCertificate(x509->getCertificateItem(c), decodable)) {
+      if (platform::X509Pointer certificate =
+              DecodeCertificate(x509->getCertificateItem(c), decodable)) {
         certificates.push_back(std::move(certificate));
       }
     }
@@ -60,13 +62,14 @@ std::vector<platform::X509Pointer> KeyInfoCertificates(const DSIGSignature* sign
   return certificates;
 }
 
-bool AppendKeyInfoDiagnostics(DSIGSignature* signature, LValidateResults* results, std::u16string_view xpath,
-                              platform::X509Pointer& signer) {
+bool AppendKeyInfoDiagnostics(DSIGSignature* signature, LValidateResults* results,
+                              std::u16string_view xpath, platform::X509Pointer& signer) {
   if (!signature) return false;
   const DSIGKeyInfoList* list = signature->getKeyInfoList();
   const std::size_t size = list ? list->getSize() : 0;
   AppendDiagnosticFinding(results, kValidateResultMessage,
-                          FormatText(u"KeyInfo diagnostics: found %d KeyInfo item(s).", size), xpath);
+                          FormatText(u"KeyInfo diagnostics: found %d KeyInfo item(s).", size),
+                          xpath);
   // Every embedded certificate helps to find the issuers of the others.
   const std::vector<platform::X509Pointer> embedded = KeyInfoCertificates(signature);
   std::vector<const X509*> helpers;
@@ -76,35 +79,42 @@ bool AppendKeyInfoDiagnostics(DSIGSignature* signature, LValidateResults* result
     const DSIGKeyInfo* item = list->item(i);
     if (!item) continue;
     if (item->getKeyInfoType() == DSIGKeyInfo::KEYINFO_VALUE_RSA) {
-      AppendDiagnosticFinding(results, kValidateResultMessage, u"KeyInfo diagnostics: RSA KeyValue is present.", xpath);
+      AppendDiagnosticFinding(results, kValidateResultMessage,
+                              u"KeyInfo diagnostics: RSA KeyValue is present.", xpath);
       continue;
     }
     if (item->getKeyInfoType() != DSIGKeyInfo::KEYINFO_X509) continue;
     const auto* x509 = static_cast<const DSIGKeyInfoX509*>(item);
-    AppendDiagnosticFinding(results, kValidateResultMessage,
-                            FormatText(u"KeyInfo diagnostics: X509Data contains %d certificate item(s).",
-                                       x509->getCertificateListSize()),
-                            xpath);
+    AppendDiagnosticFinding(
+        results, kValidateResultMessage,
+        FormatText(u"KeyInfo diagnostics: X509Data contains %d certificate item(s).",
+                   x509->getCertificateListSize()),
+        xpath);
     for (int c = 0; c < x509->getCertificateListSize(); ++c) {
       const XMLCh* text = x509->getCertificateItem(c);
       if (!text || !*text) continue;
       bool decodable = false;
       platform::X509Pointer certificate = DecodeCertificate(text, decodable);
       if (!decodable) {
-        AppendDiagnosticFinding(results, kValidateResultWarning, u"Unable to decode X509Certificate from KeyInfo.", xpath);
+        AppendDiagnosticFinding(results, kValidateResultWarning,
+                                u"Unable to decode X509Certificate from KeyInfo.", xpath);
         continue;
       }
       if (!certificate) {
-        AppendDiagnosticFinding(results, kValidateResultWarning,
-                                u"Unable to create certificate context from KeyInfo X509Certificate.", xpath);
+        AppendDiagnosticFinding(
+            results, kValidateResultWarning,
+            u"Unable to create certificate context from KeyInfo X509Certificate.", xpath);
         continue;
       }
-      AppendCertificateDiagnostics(certificate.get(), helpers, results, xpath, u"Embedded KeyInfo X509Certificate");
+      AppendCertificateDiagnostics(certificate.get(), helpers, results, xpath,
+                                   u"Embedded KeyInfo X509Certificate");
       std::u16string error;
-      std::unique_ptr<XSECCryptoKey> key = CreatePublicXSecCryptoKeyFromCertificate(certificate.get(), error);
+      std::unique_ptr<XSECCryptoKey> key =
+          CreatePublicXSecCryptoKeyFromCertificate(certificate.get(), error);
       if (!key) continue;
-      AppendDiagnosticFinding(results, kValidateResultMessage,
-                              u"Key resolution: using public key from embedded KeyInfo X509Certificate.", xpath);
+      AppendDiagnosticFinding(
+          results, kValidateResultMessage,
+          u"Key resolution: using public key from embedded KeyInfo X509Certificate.", xpath);
       signature->setSigningKey(key.release());
       signer = std::move(certificate);
       return true;
@@ -117,11 +127,14 @@ platform::EVPKeyPointer PublicKeyOf(const XSECCryptoKey* key) {
   platform::EVPKeyPointer result(EVP_PKEY_new());
   if (!key || !result) return nullptr;
   bool set = false;
-  if (const auto* rsa = dynamic_cast<const OpenSSLCryptoKeyRSA*>(key); rsa && rsa->getOpenSSLRSA()) {
+  if (const auto* rsa = dynamic_cast<const OpenSSLCryptoKeyRSA*>(key);
+      rsa && rsa->getOpenSSLRSA()) {
     set = EVP_PKEY_set1_RSA(result.get(), const_cast<RSA*>(rsa->getOpenSSLRSA())) == 1;
-  } else if (const auto* dsa = dynamic_cast<const OpenSSLCryptoKeyDSA*>(key); dsa && dsa->getOpenSSLDSA()) {
+  } else if (const auto* dsa = dynamic_cast<const OpenSSLCryptoKeyDSA*>(key);
+             dsa && dsa->getOpenSSLDSA()) {
     set = EVP_PKEY_set1_DSA(result.get(), const_cast<DSA*>(dsa->getOpenSSLDSA())) == 1;
-  } else if (const auto* ec = dynamic_cast<const OpenSSLCryptoKeyEC*>(key); ec && ec->getOpenSSLEC()) {
+  } else if (const auto* ec = dynamic_cast<const OpenSSLCryptoKeyEC*>(key);
+             ec && ec->getOpenSSLEC()) {
     set = EVP_PKEY_set1_EC_KEY(result.get(), const_cast<EC_KEY*>(ec->getOpenSSLEC())) == 1;
   }
   ERR_clear_error();

@@ -2,11 +2,11 @@
 // The KeyInfo of a loaded signature: what it holds, the verification key it
 // gives, and the signer that key stands for.
 
+#include <openssl/evp.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <openssl/evp.h>
 #include <xsec/dsig/DSIGSignature.hpp>
 #include <xsec/enc/XSECCryptoKey.hpp>
 
@@ -20,8 +20,8 @@ std::vector<platform::X509Pointer> KeyInfoCertificates(const DSIGSignature* sign
 // Describes the KeyInfo (findings with `xpath`) and gives the signature the
 // public key of the first embedded certificate that has one; that
 // certificate goes to `signer`. False when no key was set.
-bool AppendKeyInfoDiagnostics(DSIGSignature* signature, LValidateResults* results, std::u16string_view xpath,
-                              platform::X509Pointer& signer);
+bool AppendKeyInfoDiagnostics(DSIGSignature* signature, LValidateResults* results,
+                              std::u16string_view xpath, platform::X509Pointer& signer);
 
 // The OpenSSL key inside one of the library's public key objects (RSA, DSA,
 // EC); null for others.

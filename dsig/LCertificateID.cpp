@@ -55,14 +55,16 @@ void LCertificateID::WriteToRegistry(const RegistryKey& key) const {
   key.SetString(u"Path", Path);
   const std::uint32_t length = std::min(IDLen, kMaxCertificateKeyIdentifier);
   key.SetDWord(u"IDLen", length);
-  if (length != 0) key.SetBinary(u"ID", std::vector<unsigned char>(ID.begin(), ID.begin() + length));
+  if (length != 0)
+    key.SetBinary(u"ID", std::vector<unsigned char>(ID.begin(), ID.begin() + length));
   WriteRegistryBool(key, u"ShowOnToolbar", ShowOnToolbar);
 }
 
 void LCertificatesCollection::Load(const RegistryKey& certificatesKey) {
   clear();
   for (int index = 0;; ++index) {
-    std::unique_ptr<RegistryKey> sub = certificatesKey.OpenSubKey(CertificateRegistryKeyName(index));
+    std::unique_ptr<RegistryKey> sub =
+        certificatesKey.OpenSubKey(CertificateRegistryKeyName(index));
     if (!sub) break;
     emplace_back().ReadFromRegistry(*sub);
   }

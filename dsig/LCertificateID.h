@@ -16,7 +16,8 @@
 #include "platform/UserRegistry.h"
 
 // The key under the current user that holds the list.
-inline constexpr std::u16string_view kCertificatesRegistryKey = u"Software\\brindlewick\\Certificates";
+inline constexpr std::u16string_view kCertificatesRegistryKey =
+    u"Software\\brindlewick\\Certificates";
 
 // The longest key identifier an entry keeps.
 inline constexpr std::uint32_t kMaxCertificateKeyIdentifier = 256;

@@ -1,7 +1,6 @@
 #include "dsig/LDSIGSignTask.h"
 
 #include <cstdlib>
-
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include "dsig/SignatureKeys.h"
@@ -27,7 +26,8 @@ void ReadText(const DOMElement* element, const XMLCh* name, std::u16string& fiel
 
 // The first of `choices` that `value` names without regard to case, else
 // the empty text.
-std::u16string OneOf(std::u16string_view value, std::initializer_list<std::u16string_view> choices) {
+std::u16string OneOf(std::u16string_view value,
+                     std::initializer_list<std::u16string_view> choices) {
   for (std::u16string_view choice : choices) {
     if (EqualsNoCase(value, choice)) return std::u16string(choice);
   }
@@ -56,27 +56,31 @@ bool LDSIGSignTask::Load(const DOMElement* element) {
   if (!parameters) return true;
 
   if (HasAttribute(parameters, u"canonicalization")) {
-    canonicalizationMethod = OneOf(Attribute(parameters, u"canonicalization"),
-                                   {kURIC14N, kURIC14NWithComments, kURIExcC14N, kURIExcC14NWithComments});
+    canonicalizationMethod =
+        OneOf(Attribute(parameters, u"canonicalization"),
+              {kURIC14N, kURIC14NWithComments, kURIExcC14N, kURIExcC14NWithComments});
   }
   if (HasAttribute(parameters, u"digest")) {
     int hash = kHashUnknown;
-    signatureMethod = SignatureMethodFromCertificate(std::u16string_view(Attribute(parameters, u"digest")), hash);
+    signatureMethod =
+        SignatureMethodFromCertificate(std::u16string_view(Attribute(parameters, u"digest")), hash);
   }
   if (HasAttribute(parameters, u"hash")) {
     digestMethod = OneOf(Attribute(parameters, u"hash"),
                          {kURIDigestSHA1, kURIDigestSHA256, kURIDigestSHA384, kURIDigestSHA512});
   }
   signIdReferences = EqualsNoCase(Attribute(parameters, u"sign"), u"ids");
-  signatureType = EqualsNoCase(Attribute(parameters, u"signature_type"), u"enveloping") ? kSignatureEnveloping
-                                                                                       : kSignatureEnveloped;
+  signatureType = EqualsNoCase(Attribute(parameters, u"signature_type"), u"enveloping")
+                      ? kSignatureEnveloping
+                      : kSignatureEnveloped;
   ReadText(parameters, u"certificate_name", certificateName);
   if (HasAttribute(parameters, u"password")) {
     password = Attribute(parameters, u"password");
     passwordSourceFile = password.empty() ? std::u16string() : DocumentFile(parameters);
   }
   // A variable named by password_env replaces the attribute.
-  if (HasAttribute(parameters, u"password_env") && !Attribute(parameters, u"password_env").empty()) {
+  if (HasAttribute(parameters, u"password_env") &&
+      !Attribute(parameters, u"password_env").empty()) {
     passwordVariable = Attribute(parameters, u"password_env");
     const char* value = std::getenv(Utf16ToUtf8(passwordVariable).c_str());
     password = value ? Utf8ToUtf16(value) : std::u16string();
@@ -163,7 +167,8 @@ bool IsObjectIdFormat(std::u16string_view format) {
     }
     if (i >= format.size()) return false;
     const char16_t conversion = format[i];
-    if (conversion != u'd' && conversion != u'u' && conversion != u'x' && conversion != u'X') return false;
+    if (conversion != u'd' && conversion != u'u' && conversion != u'x' && conversion != u'X')
+      return false;
     ++conversions;
   }
   return conversions <= 1;

@@ -20,7 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
@@ -129,7 +128,8 @@ private:
 
 // Reads the `transformation` elements of the first `transformations`
 // descendant of `element` into `transforms`; false for no element.
-bool LoadSignatureTransforms(const xercesc::DOMElement* element, LDSIGSignTransformList& transforms);
+bool LoadSignatureTransforms(const xercesc::DOMElement* element,
+                             LDSIGSignTransformList& transforms);
 
 // The path a signed copy of `inputPath` gets: `postfix` before the last "."
 // of the file name, else at the end.

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -55,11 +54,16 @@ struct SignatureRelease {
 // unknown hashes, which keep the task's.
 std::u16string_view DigestOfHash(int hashCode) {
   switch (hashCode) {
-    case kHashSHA1: return kURIDigestSHA1;
-    case kHashSHA256: return kURIDigestSHA256;
-    case kHashSHA384: return kURIDigestSHA384;
-    case kHashSHA512: return kURIDigestSHA512;
-    default: return {};
+    case kHashSHA1:
+      return kURIDigestSHA1;
+    case kHashSHA256:
+      return kURIDigestSHA256;
+    case kHashSHA384:
+      return kURIDigestSHA384;
+    case kHashSHA512:
+      return kURIDigestSHA512;
+    default:
+      return {};
   }
 }
 
@@ -95,7 +99,9 @@ class ReplacementFileTarget : public XMLFormatTarget {
 public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit ReplacementFileTarget(platform::ReplacementFile& file) : file_(file) { block_.reserve(kBlockSize); }
+  explicit ReplacementFileTarget(platform::ReplacementFile& file) : file_(file) {
+    block_.reserve(kBlockSize);
+  }
   void writeChars(const XMLByte* const bytes, const XMLSize_t count, XMLFormatter* const) override {
     if (failed_) return;
     block_.append(reinterpret_cast<const char*>(bytes), count);
@@ -122,14 +128,16 @@ private:
 std::vector<std::u16string> LDSIGSignTask::PasswordWarnings() const {
   std::vector<std::u16string> warnings;
   if (!password.empty() && !passwordSourceFile.empty() && IsReadableByOthers(passwordSourceFile)) {
-    warnings.push_back(FormatText(u"Password warning: the batch file %s holds the signing password and other "
-                                  u"users can read it. Make it readable by its owner only, or name an environment "
-                                  u"variable with password_env instead.",
-                                  passwordSourceFile));
+    warnings.push_back(
+        FormatText(u"Password warning: the batch file %s holds the signing password and other "
+                   u"users can read it. Make it readable by its owner only, or name an environment "
+                   u"variable with password_env instead.",
+                   passwordSourceFile));
   }
   if (!passwordVariable.empty() && password.empty()) {
-    warnings.push_back(
-        FormatText(u"Password warning: the environment variable %s named by password_env is not set.", passwordVariable));
+    warnings.push_back(FormatText(
+        u"Password warning: the environment variable %s named by password_env is not set.",
+        passwordVariable));
   }
   return warnings;
 }
@@ -164,16 +172,19 @@ bool LDSIGSignTask::Run() {
     // 2. to 5. The document.
     add(kValidateResultMessage,
         FormatText(u"Signing diagnostics: starting XML Digital Signature creation for %s.",
-                   inputPath.empty() ? std::u16string(u"the active document") : EscapeHTMLText(inputPath)));
-    for (const std::u16string& warning : passwordWarnings) add(kValidateResultWarning, EscapeHTMLText(warning));
+                   inputPath.empty() ? std::u16string(u"the active document")
+                                     : EscapeHTMLText(inputPath)));
+    for (const std::u16string& warning : passwordWarnings)
+      add(kValidateResultWarning, EscapeHTMLText(warning));
     DOMDocument* document = inputDocument;
     if (!document) {
       parsed = ParseXMLFileToDOM(inputPath, message);
       document = parsed.get();
     }
     if (!document) {
-      add(kValidateResultError, u"Input document: unable to load XML document for signing." +
-                                    (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+      add(kValidateResultError,
+          u"Input document: unable to load XML document for signing." +
+              (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
       return false;
     }
     DOMElement* root = document->getDocumentElement();
@@ -181,7 +192,8 @@ bool LDSIGSignTask::Run() {
       add(kValidateResultError, u"Input document: no document element is available for signing.");
       return false;
     }
-    add(kValidateResultMessage, FormatText(u"Input document: root element '%s'.", EscapeHTMLText(DOMNodeName(root))),
+    add(kValidateResultMessage,
+        FormatText(u"Input document: root element '%s'.", EscapeHTMLText(DOMNodeName(root))),
         ElementLocationPath(root));
 
     // 7. The signature.
@@ -196,11 +208,12 @@ bool LDSIGSignTask::Run() {
                                           : !password.empty() ? u"password/HMAC"
                                                               : u"not configured";
     add(kValidateResultMessage,
-        FormatText(u"Signature plan.\nSignature type: %s\nReference scope: %s\nCanonicalization: %s\n"
-                   u"Namespace prefix: %s\nKey source: %s",
-                   enveloping ? u"enveloping" : u"enveloped",
-                   signIdReferences ? u"selected ID references" : u"whole document",
-                   EscapeHTMLText(canonicalizationMethod), EscapeHTMLText(namespacePrefix), keySource));
+        FormatText(
+            u"Signature plan.\nSignature type: %s\nReference scope: %s\nCanonicalization: %s\n"
+            u"Namespace prefix: %s\nKey source: %s",
+            enveloping ? u"enveloping" : u"enveloped",
+            signIdReferences ? u"selected ID references" : u"whole document",
+            EscapeHTMLText(canonicalizationMethod), EscapeHTMLText(namespacePrefix), keySource));
 
     // 9. Method and the blank Signature element.
     std::u16string method;
@@ -208,28 +221,34 @@ bool LDSIGSignTask::Run() {
     DOMElement* signatureElement = nullptr;
     if (certificate) {
       method = SigningMethodForCertificate(certificate->Certificate(), hashCode);
-      signatureElement = CreateBlankSignature(signature.get(), document, canonicalizationMethod.c_str(), method.c_str());
+      signatureElement = CreateBlankSignature(signature.get(), document,
+                                              canonicalizationMethod.c_str(), method.c_str());
     } else if (!password.empty()) {
       method = signatureMethod;
-      signatureElement = CreateBlankSignature(signature.get(), document, canonicalizationMethod.c_str(), method.c_str());
+      signatureElement = CreateBlankSignature(signature.get(), document,
+                                              canonicalizationMethod.c_str(), method.c_str());
     } else {
       hashCode = kHashSHA256;
     }
     const bool hasKeySource = certificate || !password.empty();
     if (hasKeySource && !signatureElement) {
-      add(kValidateResultError, u"Signature creation failed.\nThe signature library made no Signature element.");
+      add(kValidateResultError,
+          u"Signature creation failed.\nThe signature library made no Signature element.");
       return false;
     }
-    if (const std::u16string_view digest = DigestOfHash(hashCode); !digest.empty()) digestMethod = digest;
-    add(kValidateResultMessage, FormatText(u"Signature algorithms.\nSignature method: %s\nReference digest method: %s",
-                                           EscapeHTMLText(method), EscapeHTMLText(digestMethod)));
+    if (const std::u16string_view digest = DigestOfHash(hashCode); !digest.empty())
+      digestMethod = digest;
+    add(kValidateResultMessage,
+        FormatText(u"Signature algorithms.\nSignature method: %s\nReference digest method: %s",
+                   EscapeHTMLText(method), EscapeHTMLText(digestMethod)));
 
     // 11. The key source.
     if (certificate) {
       std::vector<platform::X509Pointer> folder = StoreFolderCertificates(certificate->FilePath());
       std::vector<const X509*> helpers;
       for (const platform::X509Pointer& helper : folder) helpers.push_back(helper.get());
-      AppendCertificateDiagnostics(certificate->Certificate(), helpers, results, u"", u"Signing certificate",
+      AppendCertificateDiagnostics(certificate->Certificate(), helpers, results, u"",
+                                   u"Signing certificate",
                                    PrivateKeyAvailabilityText(*certificate, password));
     } else if (!password.empty()) {
       add(kValidateResultMessage, u"Signing key: using supplied password as HMAC key.");
@@ -243,21 +262,27 @@ bool LDSIGSignTask::Run() {
       if (!createAtId.empty()) {
         target = FindElementsById(createAtId, document);
         if (!target) {
-          add(kValidateResultWarning, FormatText(u"Signature placement warning: requested create_at ID '%s' was not found.",
-                                                 EscapeHTMLText(createAtId)));
+          add(kValidateResultWarning,
+              FormatText(u"Signature placement warning: requested create_at ID '%s' was not found.",
+                         EscapeHTMLText(createAtId)));
           add(kValidateResultError,
-              u"Signature placement failed: no target node was available for inserting the Signature element.");
+              u"Signature placement failed: no target node was available for inserting the "
+              u"Signature element.");
           return false;
         }
       }
       const std::u16string targetPath = ElementLocationPath(target);
       add(kValidateResultMessage,
-          u"Signature placement: Signature element will be inserted at " + EscapeHTMLText(targetPath), targetPath);
+          u"Signature placement: Signature element will be inserted at " +
+              EscapeHTMLText(targetPath),
+          targetPath);
 
       if (!signIdReferences && !enveloping) {
-        DSIGReference* reference = signature->createReference(u"#xpointer(/)", digestMethod.c_str());
-        add(kValidateResultMessage, u"Reference plan: signing the whole document using URI #xpointer(/).\n" +
-                                        DescribeConfiguredTransforms(transforms));
+        DSIGReference* reference =
+            signature->createReference(u"#xpointer(/)", digestMethod.c_str());
+        add(kValidateResultMessage,
+            u"Reference plan: signing the whole document using URI #xpointer(/).\n" +
+                DescribeConfiguredTransforms(transforms));
         target->appendChild(signatureElement);
         reference->appendEnvelopedSignatureTransform();
         AppendSignatureTransforms(reference, transforms);
@@ -275,10 +300,12 @@ bool LDSIGSignTask::Run() {
           return false;
         }
         const std::u16string id = ObjectId(idFormat);
-        DSIGReference* reference = signature->createReference((u"#" + id).c_str(), digestMethod.c_str());
-        add(kValidateResultMessage, FormatText(u"Reference plan: creating enveloping object reference #%s.",
-                                               EscapeHTMLText(id)) +
-                                        u"\n" + DescribeConfiguredTransforms(transforms));
+        DSIGReference* reference =
+            signature->createReference((u"#" + id).c_str(), digestMethod.c_str());
+        add(kValidateResultMessage,
+            FormatText(u"Reference plan: creating enveloping object reference #%s.",
+                       EscapeHTMLText(id)) +
+                u"\n" + DescribeConfiguredTransforms(transforms));
         AppendSignatureTransforms(reference, transforms);
         signature->setIdByAttributeName(false);
         DSIGObject* object = signature->appendObject();
@@ -296,23 +323,25 @@ bool LDSIGSignTask::Run() {
         for (const LDSIGSignReference& record : references) {
           ++number;
           if (record.referenceId.empty()) {
-            add(kValidateResultWarning, FormatText(u"Reference %d warning: skipped empty reference ID.", number));
+            add(kValidateResultWarning,
+                FormatText(u"Reference %d warning: skipped empty reference ID.", number));
             continue;
           }
           const std::u16string uri = u"#" + record.referenceId;
           DSIGReference* reference = signature->createReference(uri.c_str(), digestMethod.c_str());
           ++created;
-          add(kValidateResultMessage, FormatText(u"Reference %d plan: signing local ID '%s'.", number,
-                                                 EscapeHTMLText(record.referenceId)) +
-                                          u"\n" + AppendReferenceTargetDiagnostics(document, uri) + u"\n" +
-                                          DescribeConfiguredTransforms(record.transforms));
+          add(kValidateResultMessage, FormatText(u"Reference %d plan: signing local ID '%s'.",
+                                                 number, EscapeHTMLText(record.referenceId)) +
+                                          u"\n" + AppendReferenceTargetDiagnostics(document, uri) +
+                                          u"\n" + DescribeConfiguredTransforms(record.transforms));
           if (!enveloping) reference->appendEnvelopedSignatureTransform();
           AppendSignatureTransforms(reference, record.transforms);
         }
         // A Signature without a Reference signs nothing.
         if (created == 0) {
           add(kValidateResultError,
-              u"Reference plan failed: no reference ID was given, so the signature would sign nothing.");
+              u"Reference plan failed: no reference ID was given, so the signature would sign "
+              u"nothing.");
           return false;
         }
         if (!enveloping) {
@@ -327,10 +356,12 @@ bool LDSIGSignTask::Run() {
     std::unique_ptr<XSECCryptoKey> key;
     if (certificate) {
       trace += u"Signature method set to: " + method + u"\n";
-      add(kValidateResultMessage, u"Certificate provider: OpenSSL (private key read from the certificate's file).");
+      add(kValidateResultMessage,
+          u"Certificate provider: OpenSSL (private key read from the certificate's file).");
       key = AcquireCertificatePrivateKey(*certificate, password, method, message, trace);
     } else if (!password.empty()) {
-      key = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, signatureMethod, message);
+      key = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password,
+                                      signatureMethod, message);
     }
     if (!key) {
       trace += u"(1) Unable to get key\n";
@@ -356,20 +387,25 @@ bool LDSIGSignTask::Run() {
           std::unique_ptr<XSECCryptoKey> publicKey =
               CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), message);
           if (publicKey) {
-            AppendKeyInfoFromKey(publicKey.get(), certificate->Certificate(), signature.get(), addX509Data,
-                                 addKeyName, keyName);
-            add(kValidateResultMessage, u"KeyInfo output: public key information was added from the signing certificate.");
+            AppendKeyInfoFromKey(publicKey.get(), certificate->Certificate(), signature.get(),
+                                 addX509Data, addKeyName, keyName);
+            add(kValidateResultMessage,
+                u"KeyInfo output: public key information was added from the signing certificate.");
           } else {
             trace += u"(2) Unable to get key.\n";
-            add(kValidateResultWarning, u"KeyInfo warning: unable to get public key from certificate for the KeyInfo element.");
+            add(kValidateResultWarning,
+                u"KeyInfo warning: unable to get public key from certificate for the KeyInfo "
+                u"element.");
             if (interactive && callbacks) {
-              callbacks->ShowError(u"Unable to get public key from certificate for KeyInfo element." +
-                                   (message.empty() ? std::u16string() : u"\n" + message));
+              callbacks->ShowError(
+                  u"Unable to get public key from certificate for KeyInfo element." +
+                  (message.empty() ? std::u16string() : u"\n" + message));
             }
           }
         } else {
           AppendKeyInfoFromKey(nullptr, nullptr, signature.get(), addX509Data, addKeyName, keyName);
-          add(kValidateResultMessage, u"KeyInfo output: added configured key information without a certificate.");
+          add(kValidateResultMessage,
+              u"KeyInfo output: added configured key information without a certificate.");
         }
       } else {
         add(kValidateResultMessage, u"KeyInfo output: disabled.");
@@ -378,7 +414,8 @@ bool LDSIGSignTask::Run() {
       documentSigned = true;
       add(kValidateResultMessage, u"Signature creation: signing operation completed.");
     } catch (const XSECCryptoException& error) {
-      cryptoError = Utf8ToUtf16(error.getMsg() ? error.getMsg() : "").substr(0, kCryptoMessageLimit);
+      cryptoError =
+          Utf8ToUtf16(error.getMsg() ? error.getMsg() : "").substr(0, kCryptoMessageLimit);
     } catch (const XSECException& error) {
       message = LibraryStringText(error.getMsg());
     }
@@ -388,7 +425,8 @@ bool LDSIGSignTask::Run() {
     }
     if (!documentSigned) {
       add(kValidateResultError,
-          u"Signature creation failed." + (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+          u"Signature creation failed." +
+              (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
       return false;
     }
 
@@ -402,14 +440,16 @@ bool LDSIGSignTask::Run() {
           std::u16string chosen;
           if (!callbacks->ChooseOutputPath(outputPath, chosen)) {
             cancelled = true;
-            add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+            add(kValidateResultWarning,
+                u"Output file: signing was cancelled before writing the signed XML.");
             return false;
           }
           outputPath = chosen;
         } else if (outputNaming == kOutputNamingDerive && asks && FileExists(outputPath) &&
                    !callbacks->ConfirmOverwrite(outputPath)) {
           cancelled = true;
-          add(kValidateResultWarning, u"Output file: signing was cancelled before writing the signed XML.");
+          add(kValidateResultWarning,
+              u"Output file: signing was cancelled before writing the signed XML.");
           return false;
         }
       }
@@ -425,7 +465,8 @@ bool LDSIGSignTask::Run() {
     auto writeFailed = [&](std::string reason) {
       file.Discard();
       message = FormatText(u"Unable to write the signed XML to the output %s.", outputPath);
-      add(kValidateResultError, EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
+      add(kValidateResultError,
+          EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
       return false;
     };
     if (!outputTarget && !file.Open(Utf16ToUtf8(outputPath))) return writeFailed(file.ErrorText());
@@ -439,10 +480,11 @@ bool LDSIGSignTask::Run() {
     if (serializer.canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false)) {
       serializer.setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
     }
-    if (serializer.canSetParameter(XMLUni::fgDOMEntities, true)) serializer.setParameter(XMLUni::fgDOMEntities, true);
+    if (serializer.canSetParameter(XMLUni::fgDOMEntities, true))
+      serializer.setParameter(XMLUni::fgDOMEntities, true);
     serializer.setNewLine(u"\n");
-    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
-                                                                [](DOMLSOutput* o) { o->release(); });
+    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
+        implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
     output->setEncoding(document->getXmlEncoding());
     output->setByteStream(outputTarget ? outputTarget : &fileTarget);
     const bool serialized = serializer.write(document, output.get());
@@ -454,24 +496,29 @@ bool LDSIGSignTask::Run() {
     }
     add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
     if (outputTarget) {
-      add(kValidateResultMessage, u"Output target: signed XML was written to the provided in-memory target.");
+      add(kValidateResultMessage,
+          u"Output target: signed XML was written to the provided in-memory target.");
       return true;
     }
     if (!file.Commit()) return writeFailed(file.ErrorText());
-    add(kValidateResultMessage, FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(outputPath)));
+    add(kValidateResultMessage,
+        FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(outputPath)));
     return true;
   };
 
   try {
     success = run();
   } catch (const XSECException& error) {
-    message = u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMsg());
+    message =
+        u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMsg());
     add(kValidateResultError, EscapeHTMLText(message));
   } catch (const XSECCryptoException& error) {
-    message = u"An error occured during a signature load\nMessage: " + Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
+    message = u"An error occured during a signature load\nMessage: " +
+              Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
     add(kValidateResultError, EscapeHTMLText(message));
   } catch (const DOMException& error) {
-    message = u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMessage());
+    message = u"An error occured during a signature load\nMessage: " +
+              LibraryStringText(error.getMessage());
     add(kValidateResultError, EscapeHTMLText(message));
   }
   signature.reset();
@@ -490,11 +537,13 @@ bool LDSIGSignTask::Run() {
       text += u"\nSigned XML was written to the document output target.";
     }
     add(kValidateResultMessage, text);
-    for (const std::u16string& warning : passwordWarnings) add(kValidateResultWarning, EscapeHTMLText(warning));
+    for (const std::u16string& warning : passwordWarnings)
+      add(kValidateResultWarning, EscapeHTMLText(warning));
   } else {
     results_.done = false;
     results_.valid = false;
-    results_.general = cancelled ? u"XML Digital Signature signing was cancelled." : u"XML Digital Signature signing failed.";
+    results_.general = cancelled ? u"XML Digital Signature signing was cancelled."
+                                 : u"XML Digital Signature signing failed.";
   }
   SetMessage(message + u"\n\n" + trace);
   return success;

@@ -18,12 +18,15 @@ inline constexpr std::u16string_view kURIExcC14NWithComments =
 inline constexpr std::u16string_view kURIC14N11 = u"http://www.w3.org/2006/12/xml-c14n11";
 inline constexpr std::u16string_view kURIC14N11WithComments =
     u"http://www.w3.org/2006/12/xml-c14n11#WithComments";
-inline constexpr std::u16string_view kURIBase64Transform = u"http://www.w3.org/2000/09/xmldsig#base64";
-inline constexpr std::u16string_view kURIXPathTransform = u"http://www.w3.org/TR/1999/REC-xpath-19991116";
+inline constexpr std::u16string_view kURIBase64Transform =
+    u"http://www.w3.org/2000/09/xmldsig#base64";
+inline constexpr std::u16string_view kURIXPathTransform =
+    u"http://www.w3.org/TR/1999/REC-xpath-19991116";
 // Digests (XML Signature, XML Encryption, RFC 6931) and the default HMAC method.
 inline constexpr std::u16string_view kURIDigestSHA1 = u"http://www.w3.org/2000/09/xmldsig#sha1";
 inline constexpr std::u16string_view kURIDigestSHA256 = u"http://www.w3.org/2001/04/xmlenc#sha256";
-inline constexpr std::u16string_view kURIDigestSHA384 = u"http://www.w3.org/2001/04/xmldsig-more#sha384";
+inline constexpr std::u16string_view kURIDigestSHA384 =
+    u"http://www.w3.org/2001/04/xmldsig-more#sha384";
 inline constexpr std::u16string_view kURIDigestSHA512 = u"http://www.w3.org/2001/04/xmlenc#sha512";
 inline constexpr std::u16string_view kURIHMACSHA1 = u"http://www.w3.org/2000/09/xmldsig#hmac-sha1";
 inline constexpr std::u16string_view kXMLNamespace = u"http://www.w3.org/XML/1998/namespace";

@@ -1,16 +1,16 @@
 #include "dsig/LDSIGVerifyTask.h"
 
+#include <openssl/err.h>
+
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <openssl/err.h>
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/dom/DOMAttr.hpp>
-#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xsec/dsig/DSIGKeyInfoList.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
 #include <xsec/dsig/DSIGReferenceList.hpp>
@@ -43,7 +43,9 @@ constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/
 constexpr std::u16string_view kSignature11Namespace = u"http://www.w3.org/2009/xmldsig11#";
 constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
 
-std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -78,13 +80,15 @@ struct SignatureRelease {
 
 // Signature elements of either signature namespace, in document order, and
 // the number of namespace declarations of those namespaces.
-void DiscoverSignatures(const DOMDocument* document, std::vector<DOMElement*>& signatures, int& declarations) {
+void DiscoverSignatures(const DOMDocument* document, std::vector<DOMElement*>& signatures,
+                        int& declarations) {
   DOMNode* node = document->getDocumentElement();
   while (node) {
     if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
       auto* element = static_cast<DOMElement*>(node);
       const std::u16string_view ns = Text(element->getNamespaceURI());
-      if ((ns == kSignatureNamespace || ns == kSignature11Namespace) && Text(element->getLocalName()) == u"Signature") {
+      if ((ns == kSignatureNamespace || ns == kSignature11Namespace) &&
+          Text(element->getLocalName()) == u"Signature") {
         signatures.push_back(element);
       }
       const DOMNamedNodeMap* attributes = element->getAttributes();
@@ -92,7 +96,8 @@ void DiscoverSignatures(const DOMDocument* document, std::vector<DOMElement*>& s
         const DOMNode* attribute = attributes->item(i);
         if (Text(attribute->getNamespaceURI()) != kXMLNSNamespace) continue;
         const std::u16string_view value = Text(attribute->getNodeValue());
-        if (StartsWith(value, kSignatureNamespace) || StartsWith(value, kSignature11Namespace)) ++declarations;
+        if (StartsWith(value, kSignatureNamespace) || StartsWith(value, kSignature11Namespace))
+          ++declarations;
       }
     }
     if (DOMNode* child = node->getFirstChild()) {
@@ -117,7 +122,8 @@ bool CarriesId(const DOMElement* element, std::u16string_view id) {
     if (Text(attribute->getValue()) != id) continue;
     if (attribute->isId()) return true;
     const std::u16string_view ns = Text(attribute->getNamespaceURI());
-    const std::u16string_view name = Text(attribute->getLocalName() ? attribute->getLocalName() : attribute->getName());
+    const std::u16string_view name =
+        Text(attribute->getLocalName() ? attribute->getLocalName() : attribute->getName());
     if (ns.empty() && (name == u"ID" || name == u"Id" || name == u"id")) return true;
     if (ns == kXMLNamespace && name == u"id") return true;
   }
@@ -126,8 +132,8 @@ bool CarriesId(const DOMElement* element, std::u16string_view id) {
 
 // How many elements carry each of `ids` (by an ID, Id, id or xml:id
 // attribute, or one the document type declares as an ID), in one walk.
-std::unordered_map<std::u16string, int> CountIdCarriers(const DOMDocument* document,
-                                                        const std::unordered_set<std::u16string>& ids) {
+std::unordered_map<std::u16string, int> CountIdCarriers(
+    const DOMDocument* document, const std::unordered_set<std::u16string>& ids) {
   std::unordered_map<std::u16string, int> counts;
   if (ids.empty()) return counts;
   DOMNode* node = document->getDocumentElement();
@@ -139,7 +145,9 @@ std::unordered_map<std::u16string, int> CountIdCarriers(const DOMDocument* docum
       for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
         const std::u16string_view value = Text(attributes->item(i)->getNodeValue());
         auto wanted = ids.find(std::u16string(value));
-        if (wanted == ids.end() || std::find(counted.begin(), counted.end(), value) != counted.end()) continue;
+        if (wanted == ids.end() ||
+            std::find(counted.begin(), counted.end(), value) != counted.end())
+          continue;
         if (!CarriesId(element, value)) continue;
         ++counts[*wanted];
         counted.push_back(value);
@@ -159,7 +167,8 @@ std::unordered_map<std::u16string, int> CountIdCarriers(const DOMDocument* docum
 // their digests: none at all, or one that names an id several elements carry
 // (a reader of the other element would take unsigned data for signed). The
 // texts are those of findings, their values escaped.
-std::vector<std::u16string> ReferenceRefusals(const DSIGSignature& signature, const DOMDocument* document) {
+std::vector<std::u16string> ReferenceRefusals(const DSIGSignature& signature,
+                                              const DOMDocument* document) {
   std::vector<std::u16string> refusals;
   const DSIGReferenceList* references = signature.getReferenceList();
   if (!references || references->getSize() == 0) {
@@ -169,18 +178,21 @@ std::vector<std::u16string> ReferenceRefusals(const DSIGSignature& signature, co
   std::unordered_set<std::u16string> ids;
   for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
     const DSIGReference* reference = references->item(i);
-    const std::u16string id = reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
+    const std::u16string id =
+        reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
     if (!id.empty()) ids.insert(id);
   }
   const std::unordered_map<std::u16string, int> counts = CountIdCarriers(document, ids);
   for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
     const DSIGReference* reference = references->item(i);
-    const std::u16string id = reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
+    const std::u16string id =
+        reference ? ReferenceIdFromURI(Text(reference->getURI())) : std::u16string();
     auto count = counts.find(id);
     if (id.empty() || count == counts.end() || count->second < 2) continue;
-    refusals.push_back(FormatText(u"Reference %d names the ID '%s', which %d elements carry: which one is "
-                                  u"signed is ambiguous, so this reference is not valid.",
-                                  static_cast<int>(i) + 1, EscapeHTMLText(id), count->second));
+    refusals.push_back(
+        FormatText(u"Reference %d names the ID '%s', which %d elements carry: which one is "
+                   u"signed is ambiguous, so this reference is not valid.",
+                   static_cast<int>(i) + 1, EscapeHTMLText(id), count->second));
   }
   return refusals;
 }
@@ -200,7 +212,8 @@ bool EqualsListed(const X509* certificate, const std::vector<platform::X509Point
 // The signer of a key that came from the document, and whether it is trusted.
 struct Signer {
   Signer() = default;
-  Signer(std::u16string signerName, bool isTrusted) : name(std::move(signerName)), trusted(isTrusted) {}
+  Signer(std::u16string signerName, bool isTrusted)
+      : name(std::move(signerName)), trusted(isTrusted) {}
   std::u16string name;
   bool trusted = false;
   std::u16string refusal;  // why a signer is not trusted, when not for want of a chain
@@ -210,8 +223,9 @@ Signer JudgeCertificate(const X509* certificate, const std::vector<platform::X50
                         const std::vector<platform::X509Pointer>& listed) {
   Signer signer{SubjectOf(certificate), false};
   if (!KeyUsageAllowsSigning(certificate)) {
-    signer.refusal = u"The Key Usage of the certificate allows neither digitalSignature nor "
-                     u"nonRepudiation/contentCommitment: its key must not sign.";
+    signer.refusal =
+        u"The Key Usage of the certificate allows neither digitalSignature nor "
+        u"nonRepudiation/contentCommitment: its key must not sign.";
     return signer;
   }
   if (EqualsListed(certificate, listed)) {
@@ -240,7 +254,9 @@ Signer JudgeKeyValue(const XSECCryptoKey* key, const std::vector<platform::X509P
   return signer;
 }
 
-std::u16string SignerLine(const std::u16string& name) { return u"\nSigner: " + EscapeHTMLText(name); }
+std::u16string SignerLine(const std::u16string& name) {
+  return u"\nSigner: " + EscapeHTMLText(name);
+}
 
 // The library refuses to check an HMAC value truncated below 80 bits (the
 // shortest length XML Signature allows); the refusal is an exception.
@@ -249,7 +265,9 @@ constexpr unsigned long kShortestHMACOutputLength = 80;
 const DOMElement* ChildElementNamed(const DOMElement* parent, std::u16string_view localName) {
   for (const DOMElement* child = parent ? parent->getFirstElementChild() : nullptr; child;
        child = child->getNextElementSibling()) {
-    if (Text(child->getNamespaceURI()) == kSignatureNamespace && Text(child->getLocalName()) == localName) return child;
+    if (Text(child->getNamespaceURI()) == kSignatureNamespace &&
+        Text(child->getLocalName()) == localName)
+      return child;
   }
   return nullptr;
 }
@@ -257,13 +275,13 @@ const DOMElement* ChildElementNamed(const DOMElement* parent, std::u16string_vie
 // Whether the SignatureMethod of `signature` truncates its HMAC value below
 // the shortest safe length.
 bool HasUnsafeHMACOutputLength(const DOMElement* signature) {
-  const DOMElement* length =
-      ChildElementNamed(ChildElementNamed(ChildElementNamed(signature, u"SignedInfo"), u"SignatureMethod"),
-                        u"HMACOutputLength");
+  const DOMElement* length = ChildElementNamed(
+      ChildElementNamed(ChildElementNamed(signature, u"SignedInfo"), u"SignatureMethod"),
+      u"HMACOutputLength");
   if (!length) return false;
   std::u16string_view digits = Text(length->getTextContent());
-  while (!digits.empty() && (digits.front() == u' ' || digits.front() == u'\t' || digits.front() == u'\n' ||
-                             digits.front() == u'\r'))
+  while (!digits.empty() && (digits.front() == u' ' || digits.front() == u'\t' ||
+                             digits.front() == u'\n' || digits.front() == u'\r'))
     digits.remove_prefix(1);
   unsigned long bits = 0;
   for (char16_t c : digits) {
@@ -283,7 +301,8 @@ LDSIGVerifyTask::~LDSIGVerifyTask() = default;
 bool LDSIGVerifyTask::Load(const DOMElement* element) {
   const DOMElement* parameters = element ? FindDescendantElement(element, u"parameters") : nullptr;
   if (!parameters) return true;
-  if (parameters->getAttributeNode(u"certificate_name")) certificateName = GetAttributeText(parameters, u"certificate_name");
+  if (parameters->getAttributeNode(u"certificate_name"))
+    certificateName = GetAttributeText(parameters, u"certificate_name");
   if (parameters->getAttributeNode(u"signature_diagnostics")) {
     const std::u16string level = GetAttributeText(parameters, u"signature_diagnostics");
     diagnosticsLevel = EqualsNoCase(level, u"normal")    ? kDiagnosticsNormal
@@ -297,10 +316,12 @@ void LDSIGVerifyTask::Save(DOMDocument* document, DOMElement* element) const {
   if (!document || !element) return;
   element->setAttribute(u"type", u"dsigverify");
   DOMElement* parameters = document->createElement(u"parameters");
-  if (!certificateName.empty()) parameters->setAttribute(u"certificate_name", certificateName.c_str());
-  parameters->setAttribute(u"signature_diagnostics", diagnosticsLevel == kDiagnosticsNormal    ? u"normal"
-                                                     : diagnosticsLevel == kDiagnosticsVerbose ? u"verbose"
-                                                                                               : u"failure");
+  if (!certificateName.empty())
+    parameters->setAttribute(u"certificate_name", certificateName.c_str());
+  parameters->setAttribute(u"signature_diagnostics",
+                           diagnosticsLevel == kDiagnosticsNormal    ? u"normal"
+                           : diagnosticsLevel == kDiagnosticsVerbose ? u"verbose"
+                                                                     : u"failure");
   element->appendChild(parameters);
 }
 
@@ -319,7 +340,8 @@ bool LDSIGVerifyTask::Run() {
   std::unique_ptr<LDSIGVerifyResults> collector;
   if (diagnosticsLevel != kDiagnosticsNormal) collector = std::make_unique<LDSIGVerifyResults>();
   LDSIGVerifyResults discarded;
-  LValidateResults* gather = collector ? static_cast<LValidateResults*>(collector.get()) : &discarded;
+  LValidateResults* gather =
+      collector ? static_cast<LValidateResults*>(collector.get()) : &discarded;
   auto publish = [&]() {
     if (collector) results_.AppendFrom(*collector);
   };
@@ -351,34 +373,40 @@ bool LDSIGVerifyTask::Run() {
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
     return false;
   }
-  AppendDiagnosticFinding(gather, kValidateResultMessage,
-                          FormatText(u"Signature discovery: found %d XML Digital Signature namespace location(s).",
-                                     declarations),
-                          u"");
+  AppendDiagnosticFinding(
+      gather, kValidateResultMessage,
+      FormatText(u"Signature discovery: found %d XML Digital Signature namespace location(s).",
+                 declarations),
+      u"");
 
   // 6. Key material, once for the run.
   std::unique_ptr<XSECCryptoKey> selectedKey;
   std::unique_ptr<XSECCryptoKey> hmacKey;
   std::u16string keyError;
   if (certificate) {
-    AppendCertificateDiagnostics(certificate->Certificate(), {}, gather, u"", u"Selected certificate");
+    AppendCertificateDiagnostics(certificate->Certificate(), {}, gather, u"",
+                                 u"Selected certificate");
     selectedKey = CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), keyError);
   } else if (!password.empty()) {
-    AppendDiagnosticFinding(gather, kValidateResultMessage, u"Key resolution: using the supplied password as HMAC key.", u"");
-    hmacKey = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, u"", keyError);
-  } else {
     AppendDiagnosticFinding(gather, kValidateResultMessage,
-                            u"Key resolution: no certificate or password was supplied. The verifier will try to "
-                            u"use KeyInfo from each signature.",
-                            u"");
+                            u"Key resolution: using the supplied password as HMAC key.", u"");
+    hmacKey =
+        CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, u"", keyError);
+  } else {
+    AppendDiagnosticFinding(
+        gather, kValidateResultMessage,
+        u"Key resolution: no certificate or password was supplied. The verifier will try to "
+        u"use KeyInfo from each signature.",
+        u"");
   }
   if ((certificate && !selectedKey) || (!certificate && !password.empty() && !hmacKey)) {
     SetMessage(keyError);
     publish();
-    AppendDiagnosticFinding(&results_, kValidateResultError,
-                            u"Unable to initialize signature verification key material." +
-                                (keyError.empty() ? std::u16string() : u"\n" + EscapeHTMLText(keyError)),
-                            u"");
+    AppendDiagnosticFinding(
+        &results_, kValidateResultError,
+        u"Unable to initialize signature verification key material." +
+            (keyError.empty() ? std::u16string() : u"\n" + EscapeHTMLText(keyError)),
+        u"");
     results_.valid = false;
     return false;
   }
@@ -387,14 +415,16 @@ bool LDSIGVerifyTask::Run() {
   bool anyVerified = false;
   std::size_t referencesSeen = 0;
   const std::size_t signatureCount = signatures.size();
-  if (signatures.size() > kSignaturesPerDocumentLimit) signatures.resize(kSignaturesPerDocumentLimit);
+  if (signatures.size() > kSignaturesPerDocumentLimit)
+    signatures.resize(kSignaturesPerDocumentLimit);
   for (DOMElement* element : signatures) {
     const std::u16string xpath = ElementLocationPath(element);
     AppendDiagnosticFinding(gather, kValidateResultMessage, u"Signature element found.", xpath);
 
     auto refused = std::make_shared<std::vector<std::u16string>>();
     LSameDocumentURIResolver resolver(refused);
-    std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
+    std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr,
+                                                               SignatureRelease{&provider});
     bool completed = false;
     bool valid = false;
     bool digestsMatched = false;
@@ -420,9 +450,10 @@ bool LDSIGVerifyTask::Run() {
       referencesSeen += references ? references->getSize() : 0;
       const bool overBound = referencesSeen > kReferencesPerDocumentLimit;
       if (overBound) {
-        refusals.push_back(FormatText(u"The signatures of the document hold more than %d References together; "
-                                      u"the References of this signature were not checked.",
-                                      static_cast<int>(kReferencesPerDocumentLimit)));
+        refusals.push_back(
+            FormatText(u"The signatures of the document hold more than %d References together; "
+                       u"the References of this signature were not checked.",
+                       static_cast<int>(kReferencesPerDocumentLimit)));
       } else {
         refusals = ReferenceRefusals(*signature, document);
       }
@@ -433,36 +464,39 @@ bool LDSIGVerifyTask::Run() {
       LDSIGVerifyResults thrown;
       bool digestRaised = false;
       if (!overBound) {
-        digestsMatched =
-            AppendReferenceDiagnostics(signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised,
-                                       element);
+        digestsMatched = AppendReferenceDiagnostics(
+            signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised, element);
       }
       for (const std::u16string& uri : *refused) {
-        const std::u16string refusal = FormatText(u"Reference URI '%s' was not followed: only same-document "
-                                                  u"references are verified, so this reference is not valid.",
-                                                  EscapeHTMLText(uri));
+        const std::u16string refusal = FormatText(
+            u"Reference URI '%s' was not followed: only same-document "
+            u"references are verified, so this reference is not valid.",
+            EscapeHTMLText(uri));
         AppendDiagnosticFinding(gather, kValidateResultWarning, refusal, xpath);
         refusals.push_back(refusal);
       }
 
       if (certificate) {
         AppendDiagnosticFinding(gather, kValidateResultMessage,
-                                u"Key resolution: using public key from the selected certificate.", xpath);
+                                u"Key resolution: using public key from the selected certificate.",
+                                xpath);
         signature->setSigningKey(selectedKey->clone());
         signer = {SubjectOf(certificate->Certificate()) + u" (the selected certificate)", true};
       } else if (hmacKey) {
-        AppendDiagnosticFinding(gather, kValidateResultMessage, u"Key resolution: using HMAC key for this signature.",
-                                xpath);
+        AppendDiagnosticFinding(gather, kValidateResultMessage,
+                                u"Key resolution: using HMAC key for this signature.", xpath);
         signature->setSigningKey(hmacKey->clone());
         signer = {u"the holder of the supplied password (HMAC)", true};
       } else {
         keyFromDocument = true;
         platform::X509Pointer embedded;
         if (AppendKeyInfoDiagnostics(signature.get(), gather, xpath, embedded)) {
-          signer = JudgeCertificate(embedded.get(), KeyInfoCertificates(signature.get()), listedCertificates);
+          signer = JudgeCertificate(embedded.get(), KeyInfoCertificates(signature.get()),
+                                    listedCertificates);
         } else {
-          AppendDiagnosticFinding(gather, kValidateResultMessage,
-                                  u"Key resolution: using default KeyInfo resolver for this signature.", xpath);
+          AppendDiagnosticFinding(
+              gather, kValidateResultMessage,
+              u"Key resolution: using default KeyInfo resolver for this signature.", xpath);
           XSECKeyInfoResolverDefault resolverDefault;
           XSECCryptoKey* key = resolverDefault.resolveKey(signature->getKeyInfoList());
           if (key) {
@@ -519,10 +553,12 @@ bool LDSIGVerifyTask::Run() {
       results_.done = true;
     }
     ERR_clear_error();
-    const std::u16string libraryErrors = signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
+    const std::u16string libraryErrors =
+        signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
     const std::u16string errorText =
-        exceptionText.empty() ? libraryErrors
-                              : exceptionText + (libraryErrors.empty() ? u"" : u" " + libraryErrors);
+        exceptionText.empty()
+            ? libraryErrors
+            : exceptionText + (libraryErrors.empty() ? u"" : u" " + libraryErrors);
 
     if (!completed) {
       SetMessage(u"Unable to start verification of signature:\n" + errorText);
@@ -530,19 +566,22 @@ bool LDSIGVerifyTask::Run() {
       AppendDiagnosticFinding(&results_, kValidateResultError, EscapeHTMLText(GetMessage()), xpath);
       results_.valid = false;
     } else if (valid && keyFromDocument && !signer.trusted) {
-      std::u16string message = u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name;
+      std::u16string message =
+          u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name;
       if (!signer.refusal.empty()) message += u"\n" + signer.refusal;
       SetMessage(message);
       publish();
-      InsertVerificationOutcome(&results_, false,
-                                u"The signature value is correct, but the signer is not trusted." +
-                                    SignerLine(signer.name) +
-                                    (signer.refusal.empty() ? u"" : u"\n" + EscapeHTMLText(signer.refusal)),
-                                xpath);
+      InsertVerificationOutcome(
+          &results_, false,
+          u"The signature value is correct, but the signer is not trusted." +
+              SignerLine(signer.name) +
+              (signer.refusal.empty() ? u"" : u"\n" + EscapeHTMLText(signer.refusal)),
+          xpath);
       results_.valid = false;
     } else if (valid) {
       if (diagnosticsLevel == kDiagnosticsVerbose) publish();
-      InsertVerificationOutcome(&results_, true, u"The signature is valid." + SignerLine(signer.name), xpath);
+      InsertVerificationOutcome(&results_, true,
+                                u"The signature is valid." + SignerLine(signer.name), xpath);
     } else {
       std::u16string message = u"The signature is not valid.";
       if (refusals.empty() && digestsMatched && !errorText.empty()) message += u"\n" + errorText;
@@ -556,16 +595,19 @@ bool LDSIGVerifyTask::Run() {
   }
 
   if (signatureCount > kSignaturesPerDocumentLimit) {
-    SetMessage(FormatText(u"The document holds %d Signature elements; only the first %d were verified, so the "
-                          u"document is not taken as valid.",
-                          static_cast<int>(signatureCount), static_cast<int>(kSignaturesPerDocumentLimit)));
+    SetMessage(FormatText(
+        u"The document holds %d Signature elements; only the first %d were verified, so the "
+        u"document is not taken as valid.",
+        static_cast<int>(signatureCount), static_cast<int>(kSignaturesPerDocumentLimit)));
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
     results_.valid = false;
   }
 
   if (signatures.empty()) {
-    SetMessage(u"File declares an XML Digital Signature namespace, but no Signature element was found at the "
-               u"detected namespace locations.");
+    SetMessage(
+        u"File declares an XML Digital Signature namespace, but no Signature element was found at "
+        u"the "
+        u"detected namespace locations.");
     publish();
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
     results_.valid = false;

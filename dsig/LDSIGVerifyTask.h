@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <vector>
-
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMTreeWalker.hpp>
 #include <xsec/dsig/DSIGReferenceList.hpp>
@@ -21,7 +20,9 @@ using namespace xercesc;
 
 namespace {
 
-std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 // The element of a transform, which the library keeps to itself: a pointer to
 // the protected member, formed in a class derived from the transform base,
@@ -36,7 +37,8 @@ struct TransformNode : DSIGTransform {
 std::u16string_view TransformName(const DSIGTransform* transform) {
   const DOMNode* node = TransformNode::Of(transform);
   if (!node || node->getNodeType() != DOMNode::ELEMENT_NODE) return u"Unknown transform";
-  const std::u16string_view algorithm = Text(static_cast<const DOMElement*>(node)->getAttribute(u"Algorithm"));
+  const std::u16string_view algorithm =
+      Text(static_cast<const DOMElement*>(node)->getAttribute(u"Algorithm"));
   struct Row {
     std::u16string_view uri;
     std::u16string_view name;
@@ -62,15 +64,24 @@ std::u16string_view TransformName(const DSIGTransform* transform) {
 
 std::u16string_view ConfiguredTransformName(int kind) {
   switch (kind) {
-    case kTransformC14N: return u"Canonical XML without comments";
-    case kTransformC14NWithComments: return u"Canonical XML with comments";
-    case kTransformExcC14N: return u"Exclusive Canonical XML without comments";
-    case kTransformExcC14NWithComments: return u"Exclusive Canonical XML with comments";
-    case kTransformC14N11: return u"Canonical XML 1.1 without comments";
-    case kTransformC14N11WithComments: return u"Canonical XML 1.1 with comments";
-    case kTransformBase64: return u"Base64";
-    case kTransformXPath: return u"XPath";
-    default: return u"Unknown transform";
+    case kTransformC14N:
+      return u"Canonical XML without comments";
+    case kTransformC14NWithComments:
+      return u"Canonical XML with comments";
+    case kTransformExcC14N:
+      return u"Exclusive Canonical XML without comments";
+    case kTransformExcC14NWithComments:
+      return u"Exclusive Canonical XML with comments";
+    case kTransformC14N11:
+      return u"Canonical XML 1.1 without comments";
+    case kTransformC14N11WithComments:
+      return u"Canonical XML 1.1 with comments";
+    case kTransformBase64:
+      return u"Base64";
+    case kTransformXPath:
+      return u"XPath";
+    default:
+      return u"Unknown transform";
   }
 }
 
@@ -91,14 +102,17 @@ std::u16string UriAndTarget(std::u16string_view uri, std::u16string_view target)
   return text;
 }
 
-std::u16string ExceptionMessage(const XSECException& error) { return LibraryStringText(error.getMsg()); }
+std::u16string ExceptionMessage(const XSECException& error) {
+  return LibraryStringText(error.getMsg());
+}
 std::u16string ExceptionMessage(const XSECCryptoException& error) {
   return error.getMsg() ? FormatText(u"%s", error.getMsg()) : std::u16string();
 }
 
 // The digest check of one Reference: computed here when this system reads
 // the Reference itself, else by the library.
-bool CheckDigest(const DSIGReference& reference, const DOMElement* element, const DOMElement* signatureElement) {
+bool CheckDigest(const DSIGReference& reference, const DOMElement* element,
+                 const DOMElement* signatureElement) {
   LDirectReference plan;
   if (element && PlanDirectReference(element, signatureElement, plan)) {
     const std::vector<unsigned char> computed = DigestDirectReference(plan);
@@ -106,8 +120,10 @@ bool CheckDigest(const DSIGReference& reference, const DOMElement* element, cons
       // Room for more than any digest, so that a longer value cannot match
       // by its first bytes.
       std::vector<XMLByte> stored(1024);
-      const unsigned int size = reference.readHash(stored.data(), static_cast<unsigned int>(stored.size()));
-      return size == computed.size() && std::equal(computed.begin(), computed.end(), stored.begin());
+      const unsigned int size =
+          reference.readHash(stored.data(), static_cast<unsigned int>(stored.size()));
+      return size == computed.size() &&
+             std::equal(computed.begin(), computed.end(), stored.begin());
     }
   }
   return reference.checkHash();
@@ -131,7 +147,8 @@ std::u16string ElementLocationPath(const DOMNode* element) {
     int position = 1;
     for (const DOMNode* sibling = node->getPreviousSibling(); sibling;
          sibling = sibling->getPreviousSibling()) {
-      if (sibling->getNodeType() == DOMNode::ELEMENT_NODE && DOMNodeName(sibling) == name) ++position;
+      if (sibling->getNodeType() == DOMNode::ELEMENT_NODE && DOMNodeName(sibling) == name)
+        ++position;
     }
     path.insert(0, FormatText(u"/%s[%d]", name, position));
   }
@@ -144,7 +161,8 @@ DOMElement* FindElementByIdAttributes(const DOMDocument* document, std::u16strin
   // the next sibling of the nearest ancestor that has one.
   DOMNode* node = document->getDocumentElement();
   while (node) {
-    if (node->getNodeType() == DOMNode::ELEMENT_NODE && HasIdValue(static_cast<DOMElement*>(node), id)) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
+        HasIdValue(static_cast<DOMElement*>(node), id)) {
       return static_cast<DOMElement*>(node);
     }
     if (DOMNode* child = node->getFirstChild()) {
@@ -173,7 +191,8 @@ std::u16string ReferenceIdFromURI(std::u16string_view uri) {
   return std::u16string(fragment.substr(open + 1, close - open - 1));
 }
 
-std::u16string AppendReferenceTargetDiagnostics(const DOMDocument* document, std::u16string_view uri) {
+std::u16string AppendReferenceTargetDiagnostics(const DOMDocument* document,
+                                                std::u16string_view uri) {
   if (uri.empty()) return u"Target: whole current document (empty URI).";
   if (EqualsNoCase(uri, u"#xpointer(/)")) return u"Target: whole current document (#xpointer(/)).";
   if (uri[0] != u'#') return u"Target: external or detached reference.";
@@ -202,7 +221,8 @@ std::u16string AppendTransformDiagnostics(const DSIGReference* reference) {
   std::u16string text = FormatText(u"Transforms: %d item(s).", transforms->getSize());
   for (DSIGTransformList::size_type i = 0; i < transforms->getSize(); ++i) {
     const DSIGTransform* transform = transforms->item(i);
-    text += FormatText(u"\n  %d. %s", i + 1, transform ? TransformName(transform) : u"Unknown transform");
+    text += FormatText(u"\n  %d. %s", i + 1,
+                       transform ? TransformName(transform) : u"Unknown transform");
   }
   return text;
 }
@@ -224,15 +244,15 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
   if (!signature) return true;
   const DSIGReferenceList* references = signature->getReferenceList();
   if (!references) {
-    AppendDiagnosticFinding(results, kValidateResultWarning,
-                            u"Reference diagnostics: no Reference list is available after loading SignedInfo.",
-                            xpath);
+    AppendDiagnosticFinding(
+        results, kValidateResultWarning,
+        u"Reference diagnostics: no Reference list is available after loading SignedInfo.", xpath);
     return true;
   }
-  AppendDiagnosticFinding(results, kValidateResultMessage,
-                          FormatText(u"Reference diagnostics: found %d Reference element(s).",
-                                     references->getSize()),
-                          xpath);
+  AppendDiagnosticFinding(
+      results, kValidateResultMessage,
+      FormatText(u"Reference diagnostics: found %d Reference element(s).", references->getSize()),
+      xpath);
   bool allMatched = true;
   const std::vector<const DOMElement*> elements =
       signatureElement ? SignedInfoReferences(signatureElement) : std::vector<const DOMElement*>();
@@ -254,12 +274,13 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
 
     std::u16string failure;
     try {
-      const bool matched = CheckDigest(*reference, i < elements.size() ? elements[i] : nullptr, signatureElement);
-      AppendDiagnosticFinding(results, matched ? kValidateResultMessage : kValidateResultWarning,
-                              FormatText(u"Reference %d digest %s.", number,
-                                         matched ? u"is valid" : u"is not valid") +
-                                  UriAndTarget(uri, target),
-                              xpath);
+      const bool matched =
+          CheckDigest(*reference, i < elements.size() ? elements[i] : nullptr, signatureElement);
+      AppendDiagnosticFinding(
+          results, matched ? kValidateResultMessage : kValidateResultWarning,
+          FormatText(u"Reference %d digest %s.", number, matched ? u"is valid" : u"is not valid") +
+              UriAndTarget(uri, target),
+          xpath);
       if (!matched) allMatched = false;
       continue;
     } catch (const XSECException& error) {
@@ -268,14 +289,16 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
       const std::u16string message = ExceptionMessage(error);
       if (!message.empty()) failure += u"\n" + EscapeHTMLText(message);
     } catch (const XSECCryptoException& error) {
-      failure = FormatText(u"Reference %d digest check failed because of a cryptographic error.", number) +
+      failure = FormatText(u"Reference %d digest check failed because of a cryptographic error.",
+                           number) +
                 UriAndTarget(uri, target);
       const std::u16string message = ExceptionMessage(error);
       if (!message.empty()) failure += u"\n" + EscapeHTMLText(message);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
-      failure = FormatText(u"Reference %d digest check failed because of an unexpected exception.", number) +
+      failure = FormatText(u"Reference %d digest check failed because of an unexpected exception.",
+                           number) +
                 UriAndTarget(uri, target);
     }
     AppendDiagnosticFinding(results, kValidateResultWarning, failure, xpath);

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -49,6 +48,7 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 // is nothing to check). `raised`, when given, tells whether a digest check
 // ended in an exception. With the signature's element, the digests of the
 // References this system reads itself are computed without the library.
-bool AppendReferenceDiagnostics(const DSIGSignature* signature, const xercesc::DOMDocument* document,
-                                LValidateResults* results, std::u16string_view xpath, bool* raised = nullptr,
+bool AppendReferenceDiagnostics(const DSIGSignature* signature,
+                                const xercesc::DOMDocument* document, LValidateResults* results,
+                                std::u16string_view xpath, bool* raised = nullptr,
                                 const xercesc::DOMElement* signatureElement = nullptr);

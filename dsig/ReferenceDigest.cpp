@@ -1,9 +1,9 @@
 #include "dsig/ReferenceDigest.h"
 
+#include <openssl/evp.h>
+
 #include <memory>
 #include <string_view>
-
-#include <openssl/evp.h>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
@@ -14,11 +14,14 @@ namespace {
 constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
 constexpr std::u16string_view kExclusiveNamespace = u"http://www.w3.org/2001/10/xml-exc-c14n#";
 
-std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 const DOMElement* NextSignatureElement(const DOMElement* element, std::u16string_view localName) {
   for (; element; element = element->getNextElementSibling()) {
-    if (Text(element->getNamespaceURI()) == kSignatureNamespace && Text(element->getLocalName()) == localName)
+    if (Text(element->getNamespaceURI()) == kSignatureNamespace &&
+        Text(element->getLocalName()) == localName)
       return element;
   }
   return nullptr;
@@ -56,14 +59,17 @@ bool CarriesIdAttribute(const DOMElement* element, std::u16string_view id) {
 // The prefixes of an InclusiveNamespaces PrefixList, separated by white space.
 std::vector<std::u16string> PrefixList(const DOMElement* transform) {
   std::vector<std::u16string> prefixes;
-  for (const DOMElement* child = transform->getFirstElementChild(); child; child = child->getNextElementSibling()) {
-    if (Text(child->getNamespaceURI()) != kExclusiveNamespace || Text(child->getLocalName()) != u"InclusiveNamespaces")
+  for (const DOMElement* child = transform->getFirstElementChild(); child;
+       child = child->getNextElementSibling()) {
+    if (Text(child->getNamespaceURI()) != kExclusiveNamespace ||
+        Text(child->getLocalName()) != u"InclusiveNamespaces")
       continue;
     const std::u16string_view list = Text(child->getAttribute(u"PrefixList"));
     std::size_t at = 0;
     while (at < list.size()) {
       const std::size_t end = list.find_first_of(u" \t\r\n", at);
-      const std::u16string_view word = list.substr(at, end == std::u16string_view::npos ? end : end - at);
+      const std::u16string_view word =
+          list.substr(at, end == std::u16string_view::npos ? end : end - at);
       if (!word.empty()) prefixes.emplace_back(word);
       if (end == std::u16string_view::npos) break;
       at = end + 1;
@@ -101,7 +107,8 @@ const DOMElement* FindOnlyElementWithId(const DOMDocument* document, std::u16str
   const DOMElement* found = nullptr;
   const DOMNode* node = document->getDocumentElement();
   while (node) {
-    if (node->getNodeType() == DOMNode::ELEMENT_NODE && CarriesIdAttribute(static_cast<const DOMElement*>(node), id)) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
+        CarriesIdAttribute(static_cast<const DOMElement*>(node), id)) {
       if (found) return nullptr;
       found = static_cast<const DOMElement*>(node);
     }
@@ -115,7 +122,8 @@ const DOMElement* FindOnlyElementWithId(const DOMDocument* document, std::u16str
   return found;
 }
 
-bool PlanDirectReference(const DOMElement* reference, const DOMElement* signature, LDirectReference& plan) {
+bool PlanDirectReference(const DOMElement* reference, const DOMElement* signature,
+                         LDirectReference& plan) {
   if (!reference || !signature) return false;
   const DOMAttr* uriAttribute = reference->getAttributeNodeNS(nullptr, u"URI");
   if (!uriAttribute) return false;
@@ -138,7 +146,8 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
 
   const DOMElement* transforms = FirstSignatureChild(reference, u"Transforms");
   const DOMElement* transform = FirstSignatureChild(transforms, u"Transform");
-  if (transform && Text(transform->getAttribute(u"Algorithm")) == u"http://www.w3.org/2000/09/xmldsig#enveloped-signature") {
+  if (transform && Text(transform->getAttribute(u"Algorithm")) ==
+                       u"http://www.w3.org/2000/09/xmldsig#enveloped-signature") {
     // The library renders the namespaces of an element's node set after
     // this transform in its own way: only the whole document is read here.
     if (plan.apex != document) return false;
@@ -159,8 +168,9 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
     if (NextSignatureElement(transform->getNextElementSibling(), u"Transform")) return false;
   }
 
-  const DOMElement* method = transforms ? NextSignatureElement(transforms->getNextElementSibling(), u"DigestMethod")
-                                        : FirstSignatureChild(reference, u"DigestMethod");
+  const DOMElement* method =
+      transforms ? NextSignatureElement(transforms->getNextElementSibling(), u"DigestMethod")
+                 : FirstSignatureChild(reference, u"DigestMethod");
   if (!method) return false;
   const std::u16string_view digest = Text(method->getAttribute(u"Algorithm"));
   plan.digest.clear();
@@ -172,7 +182,8 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
 
 std::vector<unsigned char> DigestDirectReference(const LDirectReference& plan) {
   const EVP_MD* md = EVP_get_digestbyname(plan.digest.c_str());
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  &EVP_MD_CTX_free);
   if (!md || !context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) return {};
   DigestSink sink(context.get());
   CanonicalizeSubtree(plan.apex, plan.excluded, plan.options, sink);

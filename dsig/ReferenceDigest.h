@@ -10,7 +10,6 @@
 
 #include <string>
 #include <vector>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -37,4 +36,5 @@ std::vector<const xercesc::DOMElement*> SignedInfoReferences(const xercesc::DOME
 
 // The one element that carries `id` in an ID, Id or id attribute or in one
 // the document type declares as an ID; null for none or several.
-const xercesc::DOMElement* FindOnlyElementWithId(const xercesc::DOMDocument* document, std::u16string_view id);
+const xercesc::DOMElement* FindOnlyElementWithId(const xercesc::DOMDocument* document,
+                                                 std::u16string_view id);

@@ -1,10 +1,10 @@
 #include "dsig/SignatureKeys.h"
 
-#include <array>
-#include <utility>
-
 #include <openssl/err.h>
 #include <openssl/objects.h>
+
+#include <array>
+#include <utility>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyDSA.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyEC.hpp>
@@ -23,7 +23,9 @@ namespace {
 constexpr TextEncoding kPasswordEncoding = kEncodingWindows1250 + 2;  // Windows-1252
 constexpr std::size_t kMaxPasswordBytes = 127;
 
-std::u16string_view Uri(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Uri(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 bool IsOneOf(std::u16string_view method, std::initializer_list<const XMLCh*> uris) {
   for (const XMLCh* uri : uris) {
@@ -52,7 +54,9 @@ std::u16string CryptoErrorText(const XSECCryptoException& error, std::u16string_
   return Utf8ToUtf16(error.getMsg() ? error.getMsg() : "") + u":\n" + detail;
 }
 
-bool KeyIs(EVP_PKEY* key, const char* kind) { return key && EVP_PKEY_is_a(key, kind) == 1; }
+bool KeyIs(EVP_PKEY* key, const char* kind) {
+  return key && EVP_PKEY_is_a(key, kind) == 1;
+}
 
 }  // namespace
 
@@ -107,7 +111,9 @@ std::string CertificateSignatureAlgorithm(const X509* certificate) {
 std::u16string SigningMethodForCertificate(const X509* certificate, int& hashCode) {
   if (!certificate) return {};
   int hash = kHashUnknown;
-  if (SignatureMethodFromCertificate(std::string_view(CertificateSignatureAlgorithm(certificate)), hash).empty()) {
+  if (SignatureMethodFromCertificate(std::string_view(CertificateSignatureAlgorithm(certificate)),
+                                     hash)
+          .empty()) {
     return {};
   }
   hashCode = hash;
@@ -116,40 +122,62 @@ std::u16string SigningMethodForCertificate(const X509* certificate, int& hashCod
   const XMLCh* method = nullptr;
   if (KeyIs(key, "RSA")) {
     switch (hash) {
-      case kHashMD5: method = DSIGConstants::s_unicodeStrURIRSA_MD5; break;
-      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIRSA_SHA1; break;
-      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIRSA_SHA256; break;
-      case kHashSHA384: method = DSIGConstants::s_unicodeStrURIRSA_SHA384; break;
-      case kHashSHA512: method = DSIGConstants::s_unicodeStrURIRSA_SHA512; break;
+      case kHashMD5:
+        method = DSIGConstants::s_unicodeStrURIRSA_MD5;
+        break;
+      case kHashSHA1:
+        method = DSIGConstants::s_unicodeStrURIRSA_SHA1;
+        break;
+      case kHashSHA256:
+        method = DSIGConstants::s_unicodeStrURIRSA_SHA256;
+        break;
+      case kHashSHA384:
+        method = DSIGConstants::s_unicodeStrURIRSA_SHA384;
+        break;
+      case kHashSHA512:
+        method = DSIGConstants::s_unicodeStrURIRSA_SHA512;
+        break;
     }
   } else if (KeyIs(key, "EC")) {
     switch (hash) {
-      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIECDSA_SHA1; break;
-      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIECDSA_SHA256; break;
-      case kHashSHA384: method = DSIGConstants::s_unicodeStrURIECDSA_SHA384; break;
-      case kHashSHA512: method = DSIGConstants::s_unicodeStrURIECDSA_SHA512; break;
+      case kHashSHA1:
+        method = DSIGConstants::s_unicodeStrURIECDSA_SHA1;
+        break;
+      case kHashSHA256:
+        method = DSIGConstants::s_unicodeStrURIECDSA_SHA256;
+        break;
+      case kHashSHA384:
+        method = DSIGConstants::s_unicodeStrURIECDSA_SHA384;
+        break;
+      case kHashSHA512:
+        method = DSIGConstants::s_unicodeStrURIECDSA_SHA512;
+        break;
     }
   } else if (KeyIs(key, "DSA")) {
     switch (hash) {
-      case kHashSHA1: method = DSIGConstants::s_unicodeStrURIDSA_SHA1; break;
-      case kHashSHA256: method = DSIGConstants::s_unicodeStrURIDSA_SHA256; break;
+      case kHashSHA1:
+        method = DSIGConstants::s_unicodeStrURIDSA_SHA1;
+        break;
+      case kHashSHA256:
+        method = DSIGConstants::s_unicodeStrURIDSA_SHA256;
+        break;
     }
   }
   return std::u16string(Uri(method));
 }
 
 bool IsRSASignatureMethod(std::u16string_view method) {
-  return IsOneOf(method, {DSIGConstants::s_unicodeStrURIRSA_MD5, DSIGConstants::s_unicodeStrURIRSA_SHA1,
-                          DSIGConstants::s_unicodeStrURIRSA_SHA256,
-                          DSIGConstants::s_unicodeStrURIRSA_SHA384,
-                          DSIGConstants::s_unicodeStrURIRSA_SHA512});
+  return IsOneOf(
+      method, {DSIGConstants::s_unicodeStrURIRSA_MD5, DSIGConstants::s_unicodeStrURIRSA_SHA1,
+               DSIGConstants::s_unicodeStrURIRSA_SHA256, DSIGConstants::s_unicodeStrURIRSA_SHA384,
+               DSIGConstants::s_unicodeStrURIRSA_SHA512});
 }
 
 bool IsECDSASignatureMethod(std::u16string_view method) {
-  return IsOneOf(method, {DSIGConstants::s_unicodeStrURIECDSA_SHA1,
-                          DSIGConstants::s_unicodeStrURIECDSA_SHA256,
-                          DSIGConstants::s_unicodeStrURIECDSA_SHA384,
-                          DSIGConstants::s_unicodeStrURIECDSA_SHA512});
+  return IsOneOf(
+      method,
+      {DSIGConstants::s_unicodeStrURIECDSA_SHA1, DSIGConstants::s_unicodeStrURIECDSA_SHA256,
+       DSIGConstants::s_unicodeStrURIECDSA_SHA384, DSIGConstants::s_unicodeStrURIECDSA_SHA512});
 }
 
 bool IsDSASignatureMethod(std::u16string_view method) {
@@ -159,11 +187,10 @@ bool IsDSASignatureMethod(std::u16string_view method) {
 }
 
 bool IsHMACSignatureMethod(std::u16string_view method) {
-  return IsOneOf(method, {DSIGConstants::s_unicodeStrURIHMAC_SHA1,
-                          DSIGConstants::s_unicodeStrURIHMAC_SHA224,
-                          DSIGConstants::s_unicodeStrURIHMAC_SHA256,
-                          DSIGConstants::s_unicodeStrURIHMAC_SHA384,
-                          DSIGConstants::s_unicodeStrURIHMAC_SHA512});
+  return IsOneOf(
+      method, {DSIGConstants::s_unicodeStrURIHMAC_SHA1, DSIGConstants::s_unicodeStrURIHMAC_SHA224,
+               DSIGConstants::s_unicodeStrURIHMAC_SHA256, DSIGConstants::s_unicodeStrURIHMAC_SHA384,
+               DSIGConstants::s_unicodeStrURIHMAC_SHA512});
 }
 
 xercesc::DOMElement* CreateBlankSignature(DSIGSignature* signature, xercesc::DOMDocument* document,
@@ -204,9 +231,9 @@ std::unique_ptr<XSECCryptoKey> CreateXSecCryptoKeyFromSignMethod(std::u16string_
       return std::make_unique<OpenSSLCryptoKeyDSA>(key);
     }
   } catch (const XSECCryptoException& error) {
-    errorText = CryptoErrorText(
-        error, key ? u"The certificate's key is not a key of the signature method."
-                   : u"There is no key.");
+    errorText =
+        CryptoErrorText(error, key ? u"The certificate's key is not a key of the signature method."
+                                   : u"There is no key.");
     return nullptr;
   }
   if (IsHMACSignatureMethod(method)) {
@@ -227,27 +254,28 @@ std::unique_ptr<XSECCryptoKeyHMAC> CreateHMACKeyFromPassword(const XSECCryptoPro
   // A character the code page lacks would become '?', and every password
   // differing only in such characters the same key.
   if (!lossless) {
-    errorText = u"The password holds characters that Windows-1252 cannot represent; use only "
-                u"characters of Windows-1252.";
+    errorText =
+        u"The password holds characters that Windows-1252 cannot represent; use only "
+        u"characters of Windows-1252.";
     return nullptr;
   }
   if (bytes.empty() || bytes.size() > kMaxPasswordBytes) {
     errorText = u"The password must be 1 to 127 characters long.";
     return nullptr;
   }
-  if (!method.empty() &&
-      !IsOneOf(method, {DSIGConstants::s_unicodeStrURIHMAC_SHA1,
-                        DSIGConstants::s_unicodeStrURIHMAC_SHA256,
-                        DSIGConstants::s_unicodeStrURIHMAC_SHA384,
-                        DSIGConstants::s_unicodeStrURIHMAC_SHA512})) {
-    errorText = FormatText(u"The signature method %s is not an HMAC method a password can key.",
-                           method);
+  if (!method.empty() && !IsOneOf(method, {DSIGConstants::s_unicodeStrURIHMAC_SHA1,
+                                           DSIGConstants::s_unicodeStrURIHMAC_SHA256,
+                                           DSIGConstants::s_unicodeStrURIHMAC_SHA384,
+                                           DSIGConstants::s_unicodeStrURIHMAC_SHA512})) {
+    errorText =
+        FormatText(u"The signature method %s is not an HMAC method a password can key.", method);
     return nullptr;
   }
   try {
     std::unique_ptr<XSECCryptoKeyHMAC> key(provider.keyHMAC());
     if (!key) return nullptr;
-    key->setKey(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()));
+    key->setKey(reinterpret_cast<unsigned char*>(bytes.data()),
+                static_cast<unsigned int>(bytes.size()));
     return key;
   } catch (const XSECCryptoException& error) {
     errorText = CryptoErrorText(error, u"The crypto provider made no HMAC key.");
@@ -268,7 +296,8 @@ std::unique_ptr<XSECCryptoKey> AcquireCertificatePrivateKey(
     if (result) return result;
     reason = Utf16ToUtf8(errorText);
   }
-  errorText = FormatText(u"Unable to acquire private key from certificate.\n%s", Utf8ToUtf16(reason));
+  errorText =
+      FormatText(u"Unable to acquire private key from certificate.\n%s", Utf8ToUtf16(reason));
   return nullptr;
 }
 

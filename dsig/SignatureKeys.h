@@ -4,12 +4,12 @@
 // password (HMAC); and the signature method that a certificate's own
 // signature algorithm stands for.
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xsec/dsig/DSIGSignature.hpp>

@@ -1,7 +1,6 @@
 #include "dsig/SignaturePlacement.h"
 
 #include <string>
-
 #include <xercesc/dom/DOMAttr.hpp>
 
 #include "foundation/StringConvert.h"
@@ -13,7 +12,8 @@ namespace {
 bool HasId(const DOMElement* element, std::u16string_view value) {
   for (const XMLCh* name : {u"id", u"Id"}) {
     const DOMAttr* attribute = element->getAttributeNodeNS(nullptr, name);
-    if (attribute && attribute->getValue() && std::u16string_view(attribute->getValue()) == value) return true;
+    if (attribute && attribute->getValue() && std::u16string_view(attribute->getValue()) == value)
+      return true;
   }
   const DOMAttr* xmlId = element->getAttributeNodeNS(kXMLNamespace.data(), u"id");
   return xmlId && xmlId->getValue() && std::u16string_view(xmlId->getValue()) == value;
@@ -26,7 +26,8 @@ DOMElement* FindElementsById(std::u16string_view value, const DOMDocument* docum
   DOMElement* found = nullptr;
   DOMNode* node = document->getDocumentElement();
   while (node) {
-    if (node->getNodeType() == DOMNode::ELEMENT_NODE && HasId(static_cast<DOMElement*>(node), value)) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
+        HasId(static_cast<DOMElement*>(node), value)) {
       if (found) return nullptr;
       found = static_cast<DOMElement*>(node);
     }

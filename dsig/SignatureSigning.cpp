@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMText.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
@@ -29,12 +28,16 @@ namespace {
 
 constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
 
-std::u16string_view Text(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view Text(const XMLCh* text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 DOMElement* SignatureChild(const DOMElement* parent, std::u16string_view localName) {
   for (DOMElement* child = parent ? parent->getFirstElementChild() : nullptr; child;
        child = child->getNextElementSibling()) {
-    if (Text(child->getNamespaceURI()) == kSignatureNamespace && Text(child->getLocalName()) == localName) return child;
+    if (Text(child->getNamespaceURI()) == kSignatureNamespace &&
+        Text(child->getLocalName()) == localName)
+      return child;
   }
   return nullptr;
 }
@@ -56,17 +59,20 @@ void SetTextValue(DOMElement* element, const std::u16string& value) {
 void WriteDigestValue(const DOMElement* reference, const std::vector<unsigned char>& digest) {
   DOMElement* holder = SignatureChild(reference, u"DigestValue");
   if (!holder) {
-    throw XSECException(XSECException::ExpectedDSIGChildNotFound, "Expected <DigestValue> within <Reference>");
+    throw XSECException(XSECException::ExpectedDSIGChildNotFound,
+                        "Expected <DigestValue> within <Reference>");
   }
   std::unique_ptr<XSECCryptoBase64> base64(XSECPlatformUtils::g_cryptoProvider->base64());
   if (!base64) {
-    throw XSECException(XSECException::CryptoProviderError, "Error requesting Base64 object from Crypto Provider");
+    throw XSECException(XSECException::CryptoProviderError,
+                        "Error requesting Base64 object from Crypto Provider");
   }
   std::vector<unsigned char> encoded(digest.size() * 2 + 8);
   base64->encodeInit();
-  unsigned int size = base64->encode(digest.data(), static_cast<unsigned int>(digest.size()), encoded.data(),
-                                     static_cast<unsigned int>(encoded.size()));
-  size += base64->encodeFinish(encoded.data() + size, static_cast<unsigned int>(encoded.size()) - size);
+  unsigned int size = base64->encode(digest.data(), static_cast<unsigned int>(digest.size()),
+                                     encoded.data(), static_cast<unsigned int>(encoded.size()));
+  size +=
+      base64->encodeFinish(encoded.data() + size, static_cast<unsigned int>(encoded.size()) - size);
   if (size > 0 && encoded[size - 1] == '\n') --size;
   SetTextValue(holder, std::u16string(encoded.begin(), encoded.begin() + size));
 }
@@ -80,11 +86,13 @@ struct CanonicalizationRow {
 
 // The SignatureValue over SignedInfo canonicalised by its
 // CanonicalizationMethod, by the algorithm handler of the SignatureMethod.
-void SignSignedInfo(DSIGSignature& signature, const DOMElement* signatureElement, const XSECCryptoKey& key) {
+void SignSignedInfo(DSIGSignature& signature, const DOMElement* signatureElement,
+                    const XSECCryptoKey& key) {
   DOMElement* signedInfo = SignatureChild(signatureElement, u"SignedInfo");
   DOMElement* value = SignatureChild(signatureElement, u"SignatureValue");
   if (!signedInfo || !value) {
-    throw XSECException(XSECException::ExpectedDSIGChildNotFound, "Expected <SignedInfo> and <SignatureValue>");
+    throw XSECException(XSECException::ExpectedDSIGChildNotFound,
+                        "Expected <SignedInfo> and <SignatureValue>");
   }
   const CanonicalizationRow rows[] = {
       {DSIGConstants::s_unicodeStrURIC14N_NOC, false, false, false},
@@ -98,7 +106,8 @@ void SignSignedInfo(DSIGSignature& signature, const DOMElement* signatureElement
   for (const CanonicalizationRow& row : rows) {
     if (Text(row.uri) == Text(signature.getCanonicalizationMethod())) method = &row;
   }
-  if (!method) throw XSECException(XSECException::SigVfyError, "Unknown CanonicalizationMethod of SignedInfo");
+  if (!method)
+    throw XSECException(XSECException::SigVfyError, "Unknown CanonicalizationMethod of SignedInfo");
 
   DOMDocument* document = signatureElement->getOwnerDocument();
   auto* source = new TXFMDocObject(document);
@@ -117,10 +126,12 @@ void SignSignedInfo(DSIGSignature& signature, const DOMElement* signatureElement
 
   const XSECAlgorithmHandler* handler =
       XSECPlatformUtils::g_algorithmMapper->mapURIToHandler(signature.getAlgorithmURI());
-  if (!handler) throw XSECException(XSECException::SigVfyError, "Unknown SignatureMethod of SignedInfo");
+  if (!handler)
+    throw XSECException(XSECException::SigVfyError, "Unknown SignatureMethod of SignedInfo");
   safeBuffer signatureValue;
   if (!handler->signToSafeBuffer(&chain, signature.getAlgorithmURI(), &key, 0, signatureValue)) {
-    throw XSECException(XSECException::SigVfyError, "The signature algorithm gave no signature value");
+    throw XSECException(XSECException::SigVfyError,
+                        "The signature algorithm gave no signature value");
   }
   SetTextValue(value, std::u16string(Text(signatureValue.sbStrToXMLCh())));
 }
@@ -130,17 +141,21 @@ void SignSignedInfo(DSIGSignature& signature, const DOMElement* signatureElement
 bool NeedsLibrarySigning(DSIGSignature& signature, const DOMElement* signatureElement,
                          const std::vector<const DOMElement*>& elements) {
   const DSIGReferenceList* references = signature.getReferenceList();
-  if (!references || references->getSize() != elements.size() || signature.getInterlockingReferences()) return true;
+  if (!references || references->getSize() != elements.size() ||
+      signature.getInterlockingReferences())
+    return true;
   for (DSIGReferenceList::size_type i = 0; i < references->getSize(); ++i) {
     if (!references->item(i) || references->item(i)->isManifest()) return true;
   }
-  const DOMElement* method = SignatureChild(SignatureChild(signatureElement, u"SignedInfo"), u"SignatureMethod");
+  const DOMElement* method =
+      SignatureChild(SignatureChild(signatureElement, u"SignedInfo"), u"SignatureMethod");
   return !method || SignatureChild(method, u"HMACOutputLength");
 }
 
 }  // namespace
 
-void SignSignature(DSIGSignature& signature, DOMElement* signatureElement, const XSECCryptoKey& key) {
+void SignSignature(DSIGSignature& signature, DOMElement* signatureElement,
+                   const XSECCryptoKey& key) {
   const std::vector<const DOMElement*> elements = SignedInfoReferences(signatureElement);
   if (NeedsLibrarySigning(signature, signatureElement, elements)) {
     signature.sign();
@@ -154,7 +169,8 @@ void SignSignature(DSIGSignature& signature, DOMElement* signatureElement, const
     std::vector<unsigned char> digest;
     // Only the whole document: an id is found by this system and by the
     // library each its own way.
-    if (PlanDirectReference(elements[i], signatureElement, plan) && plan.apex == signatureElement->getOwnerDocument()) {
+    if (PlanDirectReference(elements[i], signatureElement, plan) &&
+        plan.apex == signatureElement->getOwnerDocument()) {
       digest = DigestDirectReference(plan);
     }
     if (digest.empty()) {

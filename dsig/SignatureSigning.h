@@ -12,4 +12,5 @@
 // `signatureElement` and whose signing key is `key`: the DigestValue of each
 // Reference in order, then the SignatureValue. Throws the library's
 // exceptions as sign() does.
-void SignSignature(DSIGSignature& signature, xercesc::DOMElement* signatureElement, const XSECCryptoKey& key);
+void SignSignature(DSIGSignature& signature, xercesc::DOMElement* signatureElement,
+                   const XSECCryptoKey& key);

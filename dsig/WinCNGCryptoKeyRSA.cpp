@@ -1,10 +1,10 @@
 #include "dsig/WinCNGCryptoKeyRSA.h"
 
-#include <algorithm>
-
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/rsa.h>
+
+#include <algorithm>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/enc/XSECCryptoException.hpp>
 
@@ -21,9 +21,8 @@ struct BignumDeleter {
 };
 using BignumPointer = std::unique_ptr<BIGNUM, BignumDeleter>;
 
-[[noreturn]] void Raise(const char* text,
-                        XSECCryptoException::XSECCryptoExceptionType type =
-                            XSECCryptoException::RSAError) {
+[[noreturn]] void Raise(const char* text, XSECCryptoException::XSECCryptoExceptionType type =
+                                              XSECCryptoException::RSAError) {
   ERR_clear_error();
   throw XSECCryptoException(type, text);
 }
@@ -31,14 +30,20 @@ using BignumPointer = std::unique_ptr<BIGNUM, BignumDeleter>;
 // The digests the key signs with: SHA-1, MD5 and SHA-2 256, 384 and 512.
 const EVP_MD* DigestOfHashMethod(XSECCryptoHash::HashType type) {
   switch (type) {
-    case XSECCryptoHash::HASH_SHA1: return EVP_sha1();
-    case XSECCryptoHash::HASH_MD5: return EVP_md5();
-    case XSECCryptoHash::HASH_SHA256: return EVP_sha256();
-    case XSECCryptoHash::HASH_SHA384: return EVP_sha384();
-    case XSECCryptoHash::HASH_SHA512: return EVP_sha512();
+    case XSECCryptoHash::HASH_SHA1:
+      return EVP_sha1();
+    case XSECCryptoHash::HASH_MD5:
+      return EVP_md5();
+    case XSECCryptoHash::HASH_SHA256:
+      return EVP_sha256();
+    case XSECCryptoHash::HASH_SHA384:
+      return EVP_sha384();
+    case XSECCryptoHash::HASH_SHA512:
+      return EVP_sha512();
     default:
-      Raise("WinCAPI:RSA Unsupported hash algorithm for RSA sign - only MD5, SHA-1 or SHA-2 (256, "
-            "384, 512) supported");
+      Raise(
+          "WinCAPI:RSA Unsupported hash algorithm for RSA sign - only MD5, SHA-1 or SHA-2 (256, "
+          "384, 512) supported");
   }
 }
 
@@ -50,7 +55,8 @@ std::shared_ptr<EVP_PKEY> Shared(platform::EVPKeyPointer key) {
 PKeyContextPointer PKCS1Context(EVP_PKEY* key, const EVP_MD* digest, bool signing) {
   PKeyContextPointer context(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
   if (!context) return nullptr;
-  const int started = signing ? EVP_PKEY_sign_init(context.get()) : EVP_PKEY_verify_init(context.get());
+  const int started =
+      signing ? EVP_PKEY_sign_init(context.get()) : EVP_PKEY_verify_init(context.get());
   if (started != 1 || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 ||
       EVP_PKEY_CTX_set_signature_md(context.get(), digest) != 1) {
     return nullptr;
@@ -118,8 +124,8 @@ bool WinCNGCryptoKeyRSA::verifySHA1PKCS1Base64Signature(const unsigned char* has
                                                         XSECCryptoHash::HashType type) const {
   if (!publicKey_) Raise("WinCAPI:RSA - Attempt to validate signature with empty key");
   const EVP_MD* digest = DigestOfHashMethod(type);
-  const std::vector<unsigned char> signature =
-      DecodeBase64(std::string_view(base64Signature ? base64Signature : "", base64Signature ? sigLen : 0));
+  const std::vector<unsigned char> signature = DecodeBase64(
+      std::string_view(base64Signature ? base64Signature : "", base64Signature ? sigLen : 0));
   // A signature of another length than the modulus cannot match.
   if (signature.size() != static_cast<std::size_t>(EVP_PKEY_get_size(publicKey_.get()))) {
     return false;
@@ -145,7 +151,8 @@ unsigned int WinCNGCryptoKeyRSA::signSHA1PKCS1Base64Signature(unsigned char* has
   const EVP_MD* digest = DigestOfHashMethod(type);
   PKeyContextPointer context = PKCS1Context(privateKey_.get(), digest, true);
   std::size_t size = 0;
-  if (!context || EVP_PKEY_sign(context.get(), nullptr, &size, hashBuf, hashLen) != 1 || size == 0) {
+  if (!context || EVP_PKEY_sign(context.get(), nullptr, &size, hashBuf, hashLen) != 1 ||
+      size == 0) {
     ERR_clear_error();
     return 0;
   }
@@ -163,18 +170,16 @@ unsigned int WinCNGCryptoKeyRSA::signSHA1PKCS1Base64Signature(unsigned char* has
   return static_cast<unsigned int>(text.size());
 }
 
-unsigned int WinCNGCryptoKeyRSA::privateDecrypt(const unsigned char*, unsigned char*,
-                                                unsigned int, unsigned int, PaddingType,
-                                                const XMLCh*, const XMLCh*, unsigned char*,
-                                                unsigned int) const {
+unsigned int WinCNGCryptoKeyRSA::privateDecrypt(const unsigned char*, unsigned char*, unsigned int,
+                                                unsigned int, PaddingType, const XMLCh*,
+                                                const XMLCh*, unsigned char*, unsigned int) const {
   if (!publicKey_) Raise("WinCAPI:RSA - Attempt to decrypt data with empty key");
   Raise("WinCAPI:RSA - This key does not decrypt", XSECCryptoException::UnsupportedError);
 }
 
 unsigned int WinCNGCryptoKeyRSA::publicEncrypt(const unsigned char*, unsigned char*, unsigned int,
                                                unsigned int, PaddingType, const XMLCh*,
-                                               const XMLCh*, unsigned char*,
-                                               unsigned int) const {
+                                               const XMLCh*, unsigned char*, unsigned int) const {
   if (!publicKey_) Raise("WinCAPI:RSA - Attempt to encrypt data with empty key");
   Raise("WinCAPI:RSA - This key does not encrypt", XSECCryptoException::UnsupportedError);
 }
@@ -189,7 +194,8 @@ void WinCNGCryptoKeyRSA::loadPublicExponentBase64BigNums(const char* b64, unsign
 
 void WinCNGCryptoKeyRSA::ExportPublicKey() {
   if (!publicKey_ || keySpecification_ == 0) return;
-  std::vector<unsigned char> modulus = LittleEndianParameter(publicKey_.get(), OSSL_PKEY_PARAM_RSA_N);
+  std::vector<unsigned char> modulus =
+      LittleEndianParameter(publicKey_.get(), OSSL_PKEY_PARAM_RSA_N);
   std::vector<unsigned char> exponent =
       LittleEndianParameter(publicKey_.get(), OSSL_PKEY_PARAM_RSA_E);
   modulus_ = std::move(modulus);

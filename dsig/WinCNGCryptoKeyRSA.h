@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <vector>
-
 #include <xsec/enc/XSECCryptoKeyRSA.hpp>
 
 #include "platform/CertificateStore.h"
@@ -45,13 +44,13 @@ public:
                                             unsigned int base64SignatureBufLen,
                                             XSECCryptoHash::HashType type) const override;
   unsigned int privateDecrypt(const unsigned char* inBuf, unsigned char* plainBuf,
-                              unsigned int inLength, unsigned int maxOutLength,
-                              PaddingType padding, const XMLCh* hashURI, const XMLCh* mgfURI,
-                              unsigned char* params, unsigned int paramsLen) const override;
+                              unsigned int inLength, unsigned int maxOutLength, PaddingType padding,
+                              const XMLCh* hashURI, const XMLCh* mgfURI, unsigned char* params,
+                              unsigned int paramsLen) const override;
   unsigned int publicEncrypt(const unsigned char* inBuf, unsigned char* cipherBuf,
-                             unsigned int inLength, unsigned int maxOutLength,
-                             PaddingType padding, const XMLCh* hashURI, const XMLCh* mgfURI,
-                             unsigned char* params, unsigned int paramsLen) const override;
+                             unsigned int inLength, unsigned int maxOutLength, PaddingType padding,
+                             const XMLCh* hashURI, const XMLCh* mgfURI, unsigned char* params,
+                             unsigned int paramsLen) const override;
   unsigned int getLength() const override { return 0; }
   void loadPublicModulusBase64BigNums(const char* b64, unsigned int len) override;
   void loadPublicExponentBase64BigNums(const char* b64, unsigned int len) override;

@@ -71,11 +71,11 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
       continue;
     }
     if (!fs::is_regular_file(status)) {
-      skip(fs::is_fifo(status)              ? u"it is a FIFO, not a regular file."
-           : fs::is_socket(status)          ? u"it is a socket, not a regular file."
-           : fs::is_character_file(status)  ? u"it is a character device, not a regular file."
-           : fs::is_block_file(status)      ? u"it is a block device, not a regular file."
-                                            : u"it is not a regular file.");
+      skip(fs::is_fifo(status)             ? u"it is a FIFO, not a regular file."
+           : fs::is_socket(status)         ? u"it is a socket, not a regular file."
+           : fs::is_character_file(status) ? u"it is a character device, not a regular file."
+           : fs::is_block_file(status)     ? u"it is a block device, not a regular file."
+                                           : u"it is not a regular file.");
       continue;
     }
     if (!utf8Name) {

@@ -37,7 +37,8 @@ public:
 
   // The base keeps nothing and answers true; validators that need the
   // catalog or the loader keep them in the two fields.
-  virtual bool Initialize(LXMLCatalog* /*catalog*/, LDocumentLoader* /*loader*/, bool /*grammarCaching*/) {
+  virtual bool Initialize(LXMLCatalog* /*catalog*/, LDocumentLoader* /*loader*/,
+                          bool /*grammarCaching*/) {
     return true;
   }
   virtual void EnableGrammarCaching() {}

@@ -61,8 +61,8 @@ std::size_t CharacterReferenceLength(std::u16string_view text, std::size_t start
   static constexpr struct {
     std::u16string_view name;
     char32_t c;
-  } kNamed[] = {{u"quot", u'"'}, {u"amp", u'&'},  {u"apos", u'\''},
-                {u"lt", u'<'},   {u"gt", u'>'},   {u"nbsp", 0xA0}};
+  } kNamed[] = {{u"quot", u'"'}, {u"amp", u'&'}, {u"apos", u'\''},
+                {u"lt", u'<'},   {u"gt", u'>'},  {u"nbsp", 0xA0}};
   for (const auto& entry : kNamed) {
     if (entry.name == name) {
       c = entry.c;

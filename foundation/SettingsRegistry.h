@@ -52,5 +52,4 @@ class LAppOptions;
 // (LAppOptions::UseSchemasFolder). False only when the write failed, with the
 // reason in `message` when given.
 bool StartSettingsStore(LAppOptions& options, std::u16string_view programFolder,
-                        std::u16string_view schemasFolder = {},
-                        std::u16string* message = nullptr);
+                        std::u16string_view schemasFolder = {}, std::u16string* message = nullptr);

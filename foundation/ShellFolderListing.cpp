@@ -42,7 +42,8 @@ bool ReadFolder(const fs::path& folder, bool includeHidden, std::vector<LFoundEn
     const fs::file_status status = entry.status(statusError);
     if (statusError) {
       // A dangling link: listed as what it is, a link.
-      found.data.attributes = FileAttributesFromStatus(found.path, entry.symlink_status(statusError));
+      found.data.attributes =
+          FileAttributesFromStatus(found.path, entry.symlink_status(statusError));
     } else {
       found.data.attributes = FileAttributesFromStatus(found.path, status);
       if (fs::is_regular_file(status)) {

@@ -8,9 +8,12 @@
 
 std::int64_t FormatArg::AsSigned() const {
   switch (kind_) {
-    case Kind::Signed: return i_;
-    case Kind::Unsigned: return static_cast<std::int64_t>(u_);
-    case Kind::Double: return std::isfinite(d_) ? static_cast<std::int64_t>(d_) : 0;
+    case Kind::Signed:
+      return i_;
+    case Kind::Unsigned:
+      return static_cast<std::int64_t>(u_);
+    case Kind::Double:
+      return std::isfinite(d_) ? static_cast<std::int64_t>(d_) : 0;
     default: {
       std::int64_t v = 0;
       TextToInt64(AsText(), v);
@@ -25,9 +28,12 @@ std::uint64_t FormatArg::AsUnsigned() const {
 
 double FormatArg::AsDouble() const {
   switch (kind_) {
-    case Kind::Signed: return static_cast<double>(i_);
-    case Kind::Unsigned: return static_cast<double>(u_);
-    case Kind::Double: return d_;
+    case Kind::Signed:
+      return static_cast<double>(i_);
+    case Kind::Unsigned:
+      return static_cast<double>(u_);
+    case Kind::Double:
+      return d_;
     default: {
       double v = 0;
       TextToDouble(AsText(), v);
@@ -38,11 +44,16 @@ double FormatArg::AsDouble() const {
 
 std::u16string FormatArg::AsText() const {
   switch (kind_) {
-    case Kind::Signed: return IntToText(i_);
-    case Kind::Unsigned: return UIntToText(u_);
-    case Kind::Double: return DoubleToText(d_);
-    case Kind::Text: return std::u16string(text_);
-    case Kind::Utf8Text: return Utf8ToUtf16(utf8_);
+    case Kind::Signed:
+      return IntToText(i_);
+    case Kind::Unsigned:
+      return UIntToText(u_);
+    case Kind::Double:
+      return DoubleToText(d_);
+    case Kind::Text:
+      return std::u16string(text_);
+    case Kind::Utf8Text:
+      return Utf8ToUtf16(utf8_);
   }
   return {};
 }
@@ -55,7 +66,9 @@ struct Spec {
   int precision = -1;
 };
 
-void AppendAscii(std::u16string& out, std::string_view s) { out.append(s.begin(), s.end()); }
+void AppendAscii(std::u16string& out, std::string_view s) {
+  out.append(s.begin(), s.end());
+}
 
 // Pads `body` (which starts with `prefixLen` characters of sign or radix
 // prefix) to the spec's width.
@@ -99,12 +112,17 @@ void FormatInteger(std::u16string& out, const Spec& spec, char conv, const Forma
       number.insert(0, spec.precision - number.size(), '0');
   }
   std::string prefix;
-  if (negative) prefix = "-";
-  else if (spec.plus && base == 10 && (conv == 'd' || conv == 'i')) prefix = "+";
-  else if (spec.space && base == 10 && (conv == 'd' || conv == 'i')) prefix = " ";
+  if (negative)
+    prefix = "-";
+  else if (spec.plus && base == 10 && (conv == 'd' || conv == 'i'))
+    prefix = "+";
+  else if (spec.space && base == 10 && (conv == 'd' || conv == 'i'))
+    prefix = " ";
   if (spec.alt && magnitude != 0) {
-    if (base == 16) prefix += conv == 'X' ? "0X" : "0x";
-    else if (base == 8 && number.front() != '0') prefix += "0";
+    if (base == 16)
+      prefix += conv == 'X' ? "0X" : "0x";
+    else if (base == 8 && number.front() != '0')
+      prefix += "0";
   }
   std::u16string body;
   AppendAscii(body, prefix);
@@ -167,12 +185,18 @@ std::u16string FormatTextArgs(std::u16string_view format, std::initializer_list<
     Spec spec;
     for (; i < n; ++i) {
       const char16_t f = format[i];
-      if (f == u'-') spec.left = true;
-      else if (f == u'+') spec.plus = true;
-      else if (f == u' ') spec.space = true;
-      else if (f == u'#') spec.alt = true;
-      else if (f == u'0') spec.zero = true;
-      else break;
+      if (f == u'-')
+        spec.left = true;
+      else if (f == u'+')
+        spec.plus = true;
+      else if (f == u' ')
+        spec.space = true;
+      else if (f == u'#')
+        spec.alt = true;
+      else if (f == u'0')
+        spec.zero = true;
+      else
+        break;
     }
     if (i < n && format[i] == u'*') {
       const FormatArg* a = take();
@@ -198,8 +222,7 @@ std::u16string FormatTextArgs(std::u16string_view format, std::initializer_list<
     // Length modifiers carry no meaning here: every integer argument is 64 bits.
     while (i < n) {
       const char16_t m = format[i];
-      if (m == u'h' || m == u'l' || m == u'L' || m == u'z' || m == u'j' || m == u't' ||
-          m == u'q') {
+      if (m == u'h' || m == u'l' || m == u'L' || m == u'z' || m == u'j' || m == u't' || m == u'q') {
         ++i;
       } else if (m == u'I' && i + 2 < n &&
                  ((format[i + 1] == u'6' && format[i + 2] == u'4') ||
@@ -215,10 +238,20 @@ std::u16string FormatTextArgs(std::u16string_view format, std::initializer_list<
     }
     const char16_t conv = format[i++];
     switch (conv) {
-      case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
+      case u'd':
+      case u'i':
+      case u'u':
+      case u'x':
+      case u'X':
+      case u'o':
         if (const FormatArg* a = take()) FormatInteger(out, spec, static_cast<char>(conv), *a);
         break;
-      case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
+      case u'f':
+      case u'F':
+      case u'e':
+      case u'E':
+      case u'g':
+      case u'G':
         if (const FormatArg* a = take()) FormatFloat(out, spec, static_cast<char>(conv), *a);
         break;
       case u'c':
@@ -228,7 +261,8 @@ std::u16string FormatTextArgs(std::u16string_view format, std::initializer_list<
           AppendPadded(out, spec, ch, 0, false);
         }
         break;
-      case u's': case u'S':
+      case u's':
+      case u'S':
         if (const FormatArg* a = take()) {
           std::u16string text = a->AsText();
           if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
@@ -294,9 +328,13 @@ bool ParseWhole(std::u16string_view text, T& value) {
 
 }  // namespace
 
-bool TextToInt64(std::u16string_view text, std::int64_t& value) { return ParseWhole(text, value); }
+bool TextToInt64(std::u16string_view text, std::int64_t& value) {
+  return ParseWhole(text, value);
+}
 bool TextToUInt64(std::u16string_view text, std::uint64_t& value) {
   if (!text.empty() && text.front() == u'-') return false;
   return ParseWhole(text, value);
 }
-bool TextToDouble(std::u16string_view text, double& value) { return ParseWhole(text, value); }
+bool TextToDouble(std::u16string_view text, double& value) {
+  return ParseWhole(text, value);
+}

@@ -24,7 +24,8 @@ QuorriMirrowaxReportDlg::QuorriMirrowaxReportDlg(
     const std::u16string& title, LQuorriMirrowaxReportDlgInterface* host)
     : wxDialog(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      openWithAssociatedProgram([](const std::u16string& path) { OpenWithAssociatedProgram(path); }),
+      openWithAssociatedProgram(
+          [](const std::u16string& path) { OpenWithAssociatedProgram(path); }),
       host_(host) {
   for (std::shared_ptr<const LValidateResults>& set : results) {
     if (!set) continue;
@@ -51,8 +52,10 @@ QuorriMirrowaxReportDlg::QuorriMirrowaxReportDlg(
   SetSize(FromDIP(wxSize(660, 500)));
   SetMinSize(FromDIP(wxSize(220, 160)));
   SetEscapeId(wxID_CANCEL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyReports(); }, kCopyId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenFiles(); }, kOpenId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { CopyReports(); }, kCopyId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OpenFiles(); }, kOpenId);
   Initialise();
 }
 
@@ -126,7 +129,9 @@ void QuorriMirrowaxReportDlg::OpenFiles() {
   }
   std::vector<const LValidateResults*> selected;
   window_->GetSelectedResults(selected);
-  if (selected.empty() && window_->GetCurrentResults()) selected.push_back(window_->GetCurrentResults());
+  if (selected.empty() && window_->GetCurrentResults())
+    selected.push_back(window_->GetCurrentResults());
   for (const LValidateResults* set : selected)
-    if (set && !set->path.empty() && openWithAssociatedProgram) openWithAssociatedProgram(set->path);
+    if (set && !set->path.empty() && openWithAssociatedProgram)
+      openWithAssociatedProgram(set->path);
 }

@@ -180,8 +180,7 @@ LJSONNodeValue* LJSONNodeBlocks::MakeValue(std::u16string_view text) {
   if (!room) throw std::bad_alloc();
   auto* node = new (room) LJSONNodeValue;
   node->MarkInBlock();
-  auto* units =
-      reinterpret_cast<char16_t*>(static_cast<char*>(room) + kNodeBytes) + kCountUnits;
+  auto* units = reinterpret_cast<char16_t*>(static_cast<char*>(room) + kNodeBytes) + kCountUnits;
   std::copy(text.begin(), text.end(), units);
   units[text.size()] = 0;
   node->valueText.SetBlockText(units, text.size());

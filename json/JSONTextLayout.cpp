@@ -7,8 +7,8 @@ bool IsBlank(char16_t c) {
 }
 
 bool EndsToken(char16_t c) {
-  return IsBlank(c) || c == u',' || c == u':' || c == u'}' || c == u']' || c == u'{' ||
-         c == u'[' || c == u'"';
+  return IsBlank(c) || c == u',' || c == u':' || c == u'}' || c == u']' || c == u'{' || c == u'[' ||
+         c == u'"';
 }
 
 }  // namespace

@@ -315,9 +315,9 @@ void WriteJSONKeepingLayout(Item top, const LJSONTextLayout& layout, std::u16str
       out += u'"';
       if (data) out += data->GetName();
       out += u'"';
-      out += childSpan ? layout.Between(childSpan->colon, childSpan->valueStart, u':', 1,
-                                        layout.Colon())
-                       : layout.Colon();
+      out += childSpan
+                 ? layout.Between(childSpan->colon, childSpan->valueStart, u':', 1, layout.Colon())
+                 : layout.Colon();
     }
     // `frame` may move when the stack grows.
     enter(child, depth);

@@ -1,5 +1,11 @@
 #include "platform/CertificateStore.h"
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/sha.h>
+#include <openssl/x509v3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,13 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/sha.h>
-#include <openssl/x509v3.h>
 
 #include "platform/UserFolders.h"
 
@@ -67,8 +66,7 @@ bool FolderNameToUtf16(const std::filesystem::path& folder, std::u16string& name
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
            return lower(x) == lower(y);
          });
@@ -137,7 +135,9 @@ BIOPointer MemoryBIO(const std::string& bytes) {
   return BIOPointer(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-bool IsPEM(const std::string& bytes) { return bytes.find("-----BEGIN ") != std::string::npos; }
+bool IsPEM(const std::string& bytes) {
+  return bytes.find("-----BEGIN ") != std::string::npos;
+}
 
 // The password callback of OpenSSL's PEM readers: hands over the password
 // given, or refuses (0) when none was given, so a protected key never prompts.
@@ -164,7 +164,8 @@ std::vector<EVPKeyPointer> ReadPEMPrivateKeys(const std::string& bytes, std::str
     long length = 0;
     if (PEM_read_bio(bio.get(), &name, &header, &data, &length) != 1) break;
     const std::string blockName = name ? name : "";
-    if (blockName.size() >= 11 && blockName.compare(blockName.size() - 11, 11, "PRIVATE KEY") == 0) {
+    if (blockName.size() >= 11 &&
+        blockName.compare(blockName.size() - 11, 11, "PRIVATE KEY") == 0) {
       // The block alone, written back as PEM, for OpenSSL's key reader.
       BIOPointer block(BIO_new(BIO_s_mem()));
       if (block && PEM_write_bio(block.get(), name, header, data, length) > 0) {
@@ -229,7 +230,8 @@ bool ParsePKCS12(PKCS12* p12, const std::string& password, PKCS12Content& conten
   }
   content.key.reset(key);
   content.certificate.reset(certificate);
-  for (int i = 0; i < sk_X509_num(others); ++i) content.others.emplace_back(sk_X509_value(others, i));
+  for (int i = 0; i < sk_X509_num(others); ++i)
+    content.others.emplace_back(sk_X509_value(others, i));
   sk_X509_free(others);
   return true;
 }
@@ -337,7 +339,8 @@ std::unique_ptr<CertificateStore> CertificateStore::OpenSystemStore(
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
       if (BelongsOnlyTo(file, owner)) store->ReadFile(file);
@@ -355,7 +358,8 @@ void CertificateStore::ReadFolder(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path().string());
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) ReadFile(file);
 }
@@ -398,7 +402,8 @@ void CertificateStore::ReadFile(const std::string& path) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     X509Pointer certificate(d2i_X509(nullptr, &data, static_cast<long>(bytes.size())));
     if (certificate) {
-      certificates_.push_back(std::make_unique<CertificateContext>(std::move(certificate), path, false));
+      certificates_.push_back(
+          std::make_unique<CertificateContext>(std::move(certificate), path, false));
     }
     ERR_clear_error();
     return;

@@ -22,14 +22,14 @@
 // A certificate's key identifier is its SubjectKeyIdentifier extension, else
 // the SHA-1 digest of its subject public key bits.
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 namespace platform {
 

@@ -289,8 +289,8 @@ HttpResponse SendHttp(std::string_view urlText, std::string_view verbText,
     CURL* c = easy.get();
     curl_easy_reset(c);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    Receiver rx{c, &response.headers, &response.body, &options.bodySink, limit,
-                options.keepErrorBody};
+    Receiver rx{c,     &response.headers,    &response.body, &options.bodySink,
+                limit, options.keepErrorBody};
     response.headers.clear();
     response.body.clear();
 

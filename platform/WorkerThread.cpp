@@ -51,7 +51,9 @@ bool WorkerThread::StartDetached(std::function<void()> body, std::size_t stackBy
   return CreateThread(&thread, std::move(body), stackBytes, true);
 }
 
-WorkerThread::~WorkerThread() { Join(); }
+WorkerThread::~WorkerThread() {
+  Join();
+}
 
 void WorkerThread::Join() {
   if (impl_ && impl_->joinable) {

@@ -1,11 +1,10 @@
 #include "batch/tasks/LCallWebServiceTask.h"
 
-#include <xercesc/dom/DOMNodeList.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <xercesc/dom/DOMNodeList.hpp>
 
 #include "foundation/DocumentText.h"
 #include "foundation/PathUtils.h"
@@ -96,9 +95,10 @@ bool LCallWebServiceTask::Run() {
     bool hasCredentials = false;
     if (platform::InspectUrl(address, scheme, hasCredentials) && hasCredentials &&
         scheme != "https") {
-      fail(FormatText(u"Not requested: %s names a user name or password, which are sent only "
-                      u"over https.",
-                      shown));
+      fail(
+          FormatText(u"Not requested: %s names a user name or password, which are sent only "
+                     u"over https.",
+                     shown));
       continue;
     }
 

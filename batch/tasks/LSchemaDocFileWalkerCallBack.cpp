@@ -21,6 +21,6 @@ bool LSchemaDocFileWalkerCallBack::OnFile(const std::u16string& path) {
   std::u16string extension;
   const std::u16string base = SplitFileExtension(name, extension);
   task_->outputPath = targetFolder_.empty() ? folder + base + u".html"
-                                           : AppendPathComponent(targetFolder_, base + u".html");
+                                            : AppendPathComponent(targetFolder_, base + u".html");
   return task_->Run();
 }

@@ -7,7 +7,9 @@
 namespace {
 
 // Xerces wants terminated names; attribute names are short.
-std::u16string Terminated(std::u16string_view text) { return std::u16string(text); }
+std::u16string Terminated(std::u16string_view text) {
+  return std::u16string(text);
+}
 
 }  // namespace
 

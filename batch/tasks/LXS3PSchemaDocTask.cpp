@@ -35,8 +35,8 @@ bool LXS3PSchemaDocTask::Run() {
     return false;
   }
   LXSLMessageList messages;
-  if (xslEngine->TransformFileToFile(stylesheetPath.c_str(), schemaPath.c_str(),
-                                     outputPath.c_str(), messages))
+  if (xslEngine->TransformFileToFile(stylesheetPath.c_str(), schemaPath.c_str(), outputPath.c_str(),
+                                     messages))
     return true;
   TakeXSLErrorMessage(*this, messages);
   return false;

@@ -29,8 +29,8 @@ public:
 
   void SetXSLEngine(LXSLEngine* engine) override { xslEngine = engine; }
 
-  std::u16string stylesheetPath;  // set by the caller
-  std::u16string schemaPath;      // "schema"
-  std::u16string outputPath;      // "output"
+  std::u16string stylesheetPath;    // set by the caller
+  std::u16string schemaPath;        // "schema"
+  std::u16string outputPath;        // "output"
   LXSLEngine* xslEngine = nullptr;  // lent
 };

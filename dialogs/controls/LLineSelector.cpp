@@ -127,15 +127,15 @@ void LLineSelector::OnPaint(wxPaintEvent&) {
         dc.DrawRectangle(row);
       }
       dc.SetTextForeground(selected ? *wxWHITE : text);
-      dc.DrawLabel(ToWx(FormatThousands(i)), row.Deflate(2, 0), wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+      dc.DrawLabel(ToWx(FormatThousands(i)), row.Deflate(2, 0),
+                   wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
       if (top > client.GetHeight()) break;
     }
   } else if (showSegmentInfo_) {
     EnsureFont(kDefaultRowHeight);
     dc.SetFont(font_);
     dc.SetTextForeground(text);
-    const wxString segment =
-        ToWx(FormatText(u"Segment:\n%ld/%ld", currentSegment_, segmentCount_));
+    const wxString segment = ToWx(FormatText(u"Segment:\n%ld/%ld", currentSegment_, segmentCount_));
     const wxString start = ToWx(FormatText(u"Segment start:\n%ld", segmentStart_));
     wxCoord w = 0, h = 0;
     dc.GetMultiLineTextExtent(segment, &w, &h);
@@ -147,8 +147,7 @@ void LLineSelector::OnPaint(wxPaintEvent&) {
 void LLineSelector::OnKeyDown(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if ((key >= '0' && key <= '9') || (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)) {
-    const char digit =
-        static_cast<char>(key >= WXK_NUMPAD0 ? '0' + (key - WXK_NUMPAD0) : key);
+    const char digit = static_cast<char>(key >= WXK_NUMPAD0 ? '0' + (key - WXK_NUMPAD0) : key);
     model_.OnDigit(digit, NowMs());
     digitTimer_.StartOnce(static_cast<int>(LLineSelectorModel::kDigitPauseMs) + 10);
     return;

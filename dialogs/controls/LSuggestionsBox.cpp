@@ -121,7 +121,8 @@ void LSuggestionsBox::OnPaint(wxPaintEvent&) {
       const size_t length = list_->FilterText().size();
       const std::u16string before = all.substr(0, static_cast<size_t>(at));
       const std::u16string matched = all.substr(static_cast<size_t>(at), length);
-      const std::u16string rest = all.substr(std::min(all.size(), static_cast<size_t>(at) + length));
+      const std::u16string rest =
+          all.substr(std::min(all.size(), static_cast<size_t>(at) + length));
       dc.SetFont(normal_);
       // A long text shows its matching part: what comes before it is left out.
       if (dc.GetTextExtent(Wx(all)).GetWidth() < row.width - margin_) {

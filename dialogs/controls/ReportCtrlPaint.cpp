@@ -209,8 +209,7 @@ void CReportCtrl::DrawHeaderItemContent(wxDC& dc, const LReportRect& rect, int c
   }
 }
 
-void CReportCtrl::DrawHeaderItemFrame(wxDC& dc, const LReportRect& rect, int column,
-                                      bool pressed) {
+void CReportCtrl::DrawHeaderItemFrame(wxDC& dc, const LReportRect& rect, int column, bool pressed) {
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(headerFace_));
   dc.DrawRectangle(ToRect(rect));

@@ -2,10 +2,10 @@
 // so that no locale takes part.
 #pragma once
 
+#include <wx/string.h>
+
 #include <string>
 #include <string_view>
-
-#include <wx/string.h>
 
 #include "foundation/StringConvert.h"
 

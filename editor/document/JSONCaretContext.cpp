@@ -78,8 +78,8 @@ void ScanJSONAncestors(const LStyledTextReader& text, LJSONCaretContext& context
   while (p >= 0) {
     const char ch = text.CharAt(p);
     const int style = text.StyleAt(p);
-    if (!context.insideName && !context.comma && context.entries.empty() &&
-        context.depth == 0 && context.nameBuffer.empty() && ch == ',') {
+    if (!context.insideName && !context.comma && context.entries.empty() && context.depth == 0 &&
+        context.nameBuffer.empty() && ch == ',') {
       if (style != kJSONScanStyleString) context.comma = true;
     } else if (IsJSONKeyStyle(style) && context.depth <= context.minimumDepth &&
                context.nameBuffer.empty()) {
@@ -142,7 +142,6 @@ bool BuildCaretScanProgressText(std::uint64_t startTick, std::uint64_t now,
       (1.0 - static_cast<double>(std::max(scanPosition, 0)) / static_cast<double>(position)) *
       100.0;
   if (percent >= 50.0 && elapsed <= kProgressAlwaysAfterMs) return false;
-  text = FormatText(u"Updating parent path %d%% ...",
-                    static_cast<long long>(std::floor(percent)));
+  text = FormatText(u"Updating parent path %d%% ...", static_cast<long long>(std::floor(percent)));
   return true;
 }

@@ -36,9 +36,9 @@ inline constexpr int kCaretScanUnbounded = 0;
 // innermost container, -2 the next...), `tagName` the member name (bytes of
 // the text, last first; empty for arrays), `lexerStyle` the name's style.
 struct LJSONCaretContext {
-  std::int32_t position = -1;    // the position described; -1 none
-  std::int32_t scanPosition = 0;  // the next position the scan reads
-  bool insideName = false;        // the position lay inside a member name
+  std::int32_t position = -1;             // the position described; -1 none
+  std::int32_t scanPosition = 0;          // the next position the scan reads
+  bool insideName = false;                // the position lay inside a member name
   std::vector<std::uint32_t> nameBuffer;  // the name being collected, last byte first
   std::uint64_t nameStyle = 0;
   std::uint64_t contentVersion = 0;
@@ -52,7 +52,7 @@ struct LJSONCaretContext {
   bool comma = false;  // a comma at the position's own level came before any name
   std::vector<LCaretPathEntry> entries;
   std::vector<LCaretPathEntry> secondEntries;  // not filled for JSON
-  std::u16string schemaPath;  // source path of the document's schema document tree
+  std::u16string schemaPath;                   // source path of the document's schema document tree
   LSchemaDefinitionLookupResult schemaLookup;
 
   // Back to the start of a scan for `position`.

@@ -142,7 +142,7 @@ LJSONCompletionDecision DecideJSONCompletion(const LStyledTextReader& text, int 
   }
   if (ch != 0 && ch != '"') typed.push_back(static_cast<char>(ch));
   typed.erase(0, typed.find_first_not_of('"') == std::string::npos ? typed.size()
-                                                                    : typed.find_first_not_of('"'));
+                                                                   : typed.find_first_not_of('"'));
   decision.prefix = typed;
   decision.lengthEntered = static_cast<int>(typed.size());
   return decision;

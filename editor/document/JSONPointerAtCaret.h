@@ -10,9 +10,9 @@
 #include "editor/document/StyledTextReader.h"
 
 // `text` is the whole text the reader shows; `mode` a path style of
-// json/JSONParseLevel.h (kJSONPathStylePointer, kJSONPathStyleDotted). False with `message` when the
-// caret has no position or the finder cannot place it (a syntax error
-// first, or no value there).
+// json/JSONParseLevel.h (kJSONPathStylePointer, kJSONPathStyleDotted). False with `message` when
+// the caret has no position or the finder cannot place it (a syntax error first, or no value
+// there).
 bool FindJSONPointerAtCaret(const LStyledTextReader& reader, std::u16string_view text,
                             std::int64_t caret, std::uint8_t mode, std::u16string& pointer,
                             std::u16string& message);

@@ -5,8 +5,7 @@
 std::u16string BuildReferenceHoverText(const std::vector<LDocumentSchemaAnalysisFinding>& findings,
                                        std::int64_t position) {
   for (const LDocumentSchemaAnalysisFinding& finding : findings) {
-    if (finding.firstMarked < 1 || position < finding.firstMarked ||
-        position > finding.lastMarked)
+    if (finding.firstMarked < 1 || position < finding.firstMarked || position > finding.lastMarked)
       continue;
     if (finding.targetPointer.empty() && finding.targetSchemaPath.empty())
       return u"Unable to resolve target location of reference.";

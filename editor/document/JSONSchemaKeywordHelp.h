@@ -1,7 +1,7 @@
 #pragma once
 // The help text of the JSON Schema keyword at a caret or mouse position: the
-// keyword's definition for the document's draft, in our own words. The Schema Info pane shows it for the caret of a JSON Schema
-// document, the hover call tip for the mouse pointer.
+// keyword's definition for the document's draft, in our own words. The Schema Info pane shows it
+// for the caret of a JSON Schema document, the hover call tip for the mouse pointer.
 
 #include <cstdint>
 #include <string>

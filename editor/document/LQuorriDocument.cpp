@@ -5,8 +5,8 @@
 #include <atomic>
 #include <ctime>
 
-#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/LEditingComponent.h"
+#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/document/LQuorriViewFactory.h"
 #include "editor/document/TextReplacement.h"
 #include "foundation/LFileExtensionTable.h"
@@ -204,8 +204,8 @@ void LQuorriDocument::ReplaceTextAsOneStep(std::u16string_view text) {
   if (change.IsEmpty()) return;
   // A small change is made in place; a large one (a reformatted document)
   // replaces the text at once, still as one undo step.
-  if (component && change.oldEnd - change.start + change.newEnd - change.start <=
-                       kInPlaceReplacementBytes)
+  if (component &&
+      change.oldEnd - change.start + change.newEnd - change.start <= kInPlaceReplacementBytes)
     ReplaceChangedText(*component, utf8);
   else
     textView_->SetText(text, kKeepUndo, kNoSavePoint, kKeepAssociation);

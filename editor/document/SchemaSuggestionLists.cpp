@@ -14,10 +14,9 @@ char16_t FoldCase(char16_t c) {
 }  // namespace
 
 bool LCaseInsensitiveLess::operator()(const std::u16string& a, const std::u16string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char16_t x, char16_t y) {
-                                        return FoldCase(x) < FoldCase(y);
-                                      });
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](char16_t x, char16_t y) { return FoldCase(x) < FoldCase(y); });
 }
 
 LSchemaEvaluationEntry MakeSchemaEvaluationEntry(const LJSONSchemaHistoryRecord& record) {
@@ -68,19 +67,72 @@ void CollectSchemaPropertyNames(const std::vector<LSchemaEvaluationEntry>& entri
 }
 
 const std::vector<std::u16string_view>& JSONSchemaKeywordNames() {
-  static const std::vector<std::u16string_view> names = {
-      u"type", u"properties", u"patternProperties", u"additionalProperties", u"items",
-      u"required", u"dependencies", u"minimum", u"maximum", u"exclusiveMinimum",
-      u"exclusiveMaximum", u"minItems", u"maxItems", u"uniqueItems", u"pattern", u"minLength",
-      u"maxLength", u"enum", u"default", u"title", u"description", u"format", u"divisibleBy",
-      u"disallow", u"extends", u"id", u"$ref", u"$schema", u"definitions", u"allOf", u"oneOf",
-      u"anyOf", u"not", u"maxProperties", u"minProperties", u"multipleOf", u"$id", u"examples",
-      u"propertyNames", u"contains", u"const", u"if", u"then", u"else", u"$comment",
-      u"readOnly", u"writeOnly", u"contentEncoding", u"contentMediaType", u"additionalItems",
-      u"$recursiveRef", u"$recursiveAnchor", u"$vocabulary", u"dependentSchemas",
-      u"dependentRequired", u"unevaluatedItems", u"unevaluatedProperties", u"contentSchema",
-      u"$defs", u"$anchor", u"maxContains", u"minContains", u"deprecated", u"$dynamicAnchor",
-      u"$dynamicRef", u"prefixItems"};
+  static const std::vector<std::u16string_view> names = {u"type",
+                                                         u"properties",
+                                                         u"patternProperties",
+                                                         u"additionalProperties",
+                                                         u"items",
+                                                         u"required",
+                                                         u"dependencies",
+                                                         u"minimum",
+                                                         u"maximum",
+                                                         u"exclusiveMinimum",
+                                                         u"exclusiveMaximum",
+                                                         u"minItems",
+                                                         u"maxItems",
+                                                         u"uniqueItems",
+                                                         u"pattern",
+                                                         u"minLength",
+                                                         u"maxLength",
+                                                         u"enum",
+                                                         u"default",
+                                                         u"title",
+                                                         u"description",
+                                                         u"format",
+                                                         u"divisibleBy",
+                                                         u"disallow",
+                                                         u"extends",
+                                                         u"id",
+                                                         u"$ref",
+                                                         u"$schema",
+                                                         u"definitions",
+                                                         u"allOf",
+                                                         u"oneOf",
+                                                         u"anyOf",
+                                                         u"not",
+                                                         u"maxProperties",
+                                                         u"minProperties",
+                                                         u"multipleOf",
+                                                         u"$id",
+                                                         u"examples",
+                                                         u"propertyNames",
+                                                         u"contains",
+                                                         u"const",
+                                                         u"if",
+                                                         u"then",
+                                                         u"else",
+                                                         u"$comment",
+                                                         u"readOnly",
+                                                         u"writeOnly",
+                                                         u"contentEncoding",
+                                                         u"contentMediaType",
+                                                         u"additionalItems",
+                                                         u"$recursiveRef",
+                                                         u"$recursiveAnchor",
+                                                         u"$vocabulary",
+                                                         u"dependentSchemas",
+                                                         u"dependentRequired",
+                                                         u"unevaluatedItems",
+                                                         u"unevaluatedProperties",
+                                                         u"contentSchema",
+                                                         u"$defs",
+                                                         u"$anchor",
+                                                         u"maxContains",
+                                                         u"minContains",
+                                                         u"deprecated",
+                                                         u"$dynamicAnchor",
+                                                         u"$dynamicRef",
+                                                         u"prefixItems"};
   return names;
 }
 
@@ -101,11 +153,11 @@ void CollectSchemaValueList(int kind, LCaseInsensitiveTextSet& values,
       values.emplace(name);
     for (const std::u16string& name : customFormatNames) values.insert(name);
   } else if (kind == kValueListMetaSchemas) {
-    for (std::u16string_view id : {u"http://json-schema.org/draft-04/schema#",
-                                   u"http://json-schema.org/draft-06/schema#",
-                                   u"http://json-schema.org/draft-07/schema#",
-                                   u"https://json-schema.org/draft/2019-09/schema",
-                                   u"https://json-schema.org/draft/2020-12/schema"})
+    for (std::u16string_view id :
+         {u"http://json-schema.org/draft-04/schema#", u"http://json-schema.org/draft-06/schema#",
+          u"http://json-schema.org/draft-07/schema#",
+          u"https://json-schema.org/draft/2019-09/schema",
+          u"https://json-schema.org/draft/2020-12/schema"})
       values.emplace(id);
   }
 }

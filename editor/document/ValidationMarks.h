@@ -43,7 +43,7 @@ bool FindingByteRange(const LEditingComponent& component, std::uint32_t line, st
 // are placed by their instance pointer in that text. Sets `cursor` to
 // kFindingsMarked when the set is done (the set itself, which may be shared,
 // stays as it is). `milliseconds` is a steady clock.
-void MarkValidationFindings(const LValidateResults& results, std::uint32_t& cursor, std::u16string& text,
-                            bool isJSON, const LEditingComponent& component,
+void MarkValidationFindings(const LValidateResults& results, std::uint32_t& cursor,
+                            std::u16string& text, bool isJSON, const LEditingComponent& component,
                             LValidationMarkSink& sink,
                             const std::function<std::uint32_t()>& milliseconds);

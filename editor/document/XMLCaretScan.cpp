@@ -155,8 +155,7 @@ bool PopMatchedXMLTags(std::vector<LCaretPathEntry>& openElements,
 
 std::u16string BuildXMLParentPathText(const LXMLCaretContext& context) {
   std::u16string text;
-  for (auto entry = context.openElements.rbegin(); entry != context.openElements.rend();
-       ++entry) {
+  for (auto entry = context.openElements.rbegin(); entry != context.openElements.rend(); ++entry) {
     std::u16string tag = entry->tagName.ToText();
     if (tag.empty() || tag.back() != u'>') tag += u'>';
     text += tag;
@@ -188,8 +187,7 @@ bool GetXMLTagAtPosition(const LStyledTextReader& text, std::int64_t start, LXML
       continue;
     }
     std::int64_t open = p;
-    while (open > lineStart && text.CharAt(open) != '<' &&
-           text.StyleAt(open - 1) == kXMLStyleTag)
+    while (open > lineStart && text.CharAt(open) != '<' && text.StyleAt(open - 1) == kXMLStyleTag)
       --open;
     if (text.CharAt(open) != '<') return false;
     tag.nameOffset = p == start || p == start - 1 ? static_cast<int>(p - open - 1) : -1;

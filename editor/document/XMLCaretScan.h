@@ -48,8 +48,7 @@ struct LXMLTagAtCaret {
   int attributeOffset = 0;  // attribute characters before the position
   bool endTag = false;
 };
-bool GetXMLTagAtPosition(const LStyledTextReader& text, std::int64_t position,
-                         LXMLTagAtCaret& tag);
+bool GetXMLTagAtPosition(const LStyledTextReader& text, std::int64_t position, LXMLTagAtCaret& tag);
 
 // The information text of the element of a context whose element
 // information is valid: namespace and name, type, documentation, the

@@ -2,7 +2,8 @@
 
 #include "editor/largefile/LQuorriLargeFileView.h"
 
-std::unique_ptr<LQuorriView> LLargeFileViewFactory::CreateLargeFileView(
-    LQuorriDocument& document, const LColorScheme& colors, LAppOptions& /*settings*/) {
+std::unique_ptr<LQuorriView> LLargeFileViewFactory::CreateLargeFileView(LQuorriDocument& document,
+                                                                        const LColorScheme& colors,
+                                                                        LAppOptions& /*settings*/) {
   return std::make_unique<LQuorriLargeFileView>(document, colors);
 }

@@ -35,8 +35,8 @@ LQuorriLargeFileView::~LQuorriLargeFileView() {
 
 bool LQuorriLargeFileView::Create(LQuorriEditorParentWnd* editorWindow, wxWindow* parent,
                                   const wxRect& rectangle, LAppOptions& settings) {
-  auto* window = new LQuorriLineBasedParentWnd(parent, &Document(), editorWindow, settings,
-                                               Colors(), true);
+  auto* window =
+      new LQuorriLineBasedParentWnd(parent, &Document(), editorWindow, settings, Colors(), true);
   window->SetSize(rectangle);
   window->Hide();
   window_ = window;
@@ -142,8 +142,8 @@ void LQuorriLargeFileView::GoToDocumentStart() {
 int LQuorriLargeFileView::GoToMatchingBrace() {
   const std::intptr_t p = Call(sci::kBraceMatch, static_cast<std::uintptr_t>(GetSelectionEnd()));
   if (p >= 0) {
-    Call(sci::kEnsureVisible, static_cast<std::uintptr_t>(Call(sci::kLineFromPosition,
-                                                               static_cast<std::uintptr_t>(p))));
+    Call(sci::kEnsureVisible,
+         static_cast<std::uintptr_t>(Call(sci::kLineFromPosition, static_cast<std::uintptr_t>(p))));
     Call(sci::kSetSel, static_cast<std::uintptr_t>(p), p);
   }
   return static_cast<int>(p);
@@ -325,7 +325,8 @@ bool LQuorriLargeFileView::GetJSONPointerAtCaret(std::u16string& pointer,
     const LLineBlockList& blocks = buffer.File().GetBlockList();
     std::int64_t offset = 0;
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
-      if (blocks[i].firstLine <= buffer.FirstLine()) offset = static_cast<std::int64_t>(blocks[i].offset);
+      if (blocks[i].firstLine <= buffer.FirstLine())
+        offset = static_cast<std::int64_t>(blocks[i].offset);
     const std::uint32_t codePage = buffer.CodePage();
     const std::int64_t divisor = codePage == 1200 || codePage == 950 ? 2 : 1;
     column = p + offset / divisor + 1;

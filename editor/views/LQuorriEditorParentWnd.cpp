@@ -134,8 +134,8 @@ int LQuorriEditorParentWnd::DefaultViewKind(const LQuorriDocument& document) con
 }
 
 LQuorriDocument* LQuorriEditorParentWnd::LoadDocument(
-    std::u16string_view path, std::u16string_view title, const std::u16string* text,
-    int formatHint, std::shared_ptr<const LValidateResults> initialResults, int viewKind) {
+    std::u16string_view path, std::u16string_view title, const std::u16string* text, int formatHint,
+    std::shared_ptr<const LValidateResults> initialResults, int viewKind) {
   if (host_ == nullptr) return nullptr;
   const bool defaultView = viewKind == kViewNone;
   if (defaultView) viewKind = kViewText;

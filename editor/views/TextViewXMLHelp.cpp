@@ -5,9 +5,9 @@
 // selection of an element's fold block, and XPath to and from the caret.
 
 #include <wx/utils.h>
-#include <xercesc/dom/DOMAttr.hpp>
 
 #include <algorithm>
+#include <xercesc/dom/DOMAttr.hpp>
 
 #include "editor/document/DocumentContextPanes.h"
 #include "editor/document/LQuorriDocument.h"
@@ -54,7 +54,7 @@ void LQuorriTextView::ComputeXMLCaretContext(LXMLCaretContext& context, std::int
   if (!component_.IsAttached()) return;
   // The schema information is looked up once per context.
   bool unused = false;
-  bool& tried = &context == &xmlCaret_ ? xmlCaretInfoTried_
+  bool& tried = &context == &xmlCaret_   ? xmlCaretInfoTried_
                 : &context == &xmlHover_ ? xmlHoverInfoTried_
                                          : unused;
   if (context.caretPosition != position || context.contentVersion != Document().ContentVersion())
@@ -148,8 +148,7 @@ void LQuorriTextView::OnXMLCharAdded(int ch, std::int64_t position) {
     }
   }
   const int style = componentText_.StyleAt(position - 1);
-  if (!tag.endTag &&
-      (style == kXMLStyleAttribute || (style == kXMLStyleOther && ch == ' '))) {
+  if (!tag.endTag && (style == kXMLStyleAttribute || (style == kXMLStyleOther && ch == ' '))) {
     ShowXMLAttributeCompletion(tag.attributeOffset);
   } else if (ch == '<' || ch == '/') {
     if (tag.name.empty()) ShowXMLElementCompletion(0);
@@ -233,9 +232,8 @@ bool LQuorriTextView::SelectByXPath(bool relativeToCaret, std::u16string_view xp
   xercesc::DOMNode* context = dom.get();
   const std::int64_t caret = component_.SelectionEnd();
   if (relativeToCaret && caret >= 0)
-    if (xercesc::DOMNode* atCaret =
-            FindDOMNodeAtPosition(dom.get(), text, CharacterOffset(component_.Text(), caret), 0,
-                                  0, &positions))
+    if (xercesc::DOMNode* atCaret = FindDOMNodeAtPosition(
+            dom.get(), text, CharacterOffset(component_.Text(), caret), 0, 0, &positions))
       context = atCaret;
   std::u16string path(xpath);
   xercesc::DOMNode* node = FindDOMNodeByXPath(context, path.c_str());

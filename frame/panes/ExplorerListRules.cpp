@@ -30,7 +30,7 @@ int ExplorerValidityImage(const LValidateResults* results) {
     return results->wellFormed ? kExplorerImageWellFormed : kExplorerImageNotWellFormed;
   if (!results->done)
     return results->GetCount() > 0 || !results->general.empty() ? kExplorerImageNotWellFormed
-                                                                 : kExplorerImageNone;
+                                                                : kExplorerImageNone;
   if (results->ruleBased) {
     if (results->GetCount() == 0) return kExplorerImageValid;
     return results->GetErrorCount() != 0 ? kExplorerImageInvalid : kExplorerImageWarnings;
@@ -42,7 +42,8 @@ std::u16string ExplorerItemDisplayName(const WSFileRecord& record, std::u16strin
                                        bool flat) {
   const std::u16string& path = record.GetPath();
   if (flat) {
-    if (!folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+    if (!folder.empty() && path.size() > folder.size() &&
+        path.compare(0, folder.size(), folder) == 0) {
       std::size_t start = folder.size();
       if (folder.back() != u'/' && (path[start] == u'/' || path[start] == u'\\')) ++start;
       return path.substr(start);
@@ -78,16 +79,21 @@ std::optional<LExplorerSortState::LSort> LExplorerSortState::SortByColumn(int co
     state_ = keys_[column];
   }
   switch (keys_[column]) {
-    case 2: sort.compareMode = sort.descending ? kSortFilesFirst : kSortFoldersFirst; break;
+    case 2:
+      sort.compareMode = sort.descending ? kSortFilesFirst : kSortFoldersFirst;
+      break;
     case 4:
       sort.compareMode = sort.descending ? kSortValidationDescending : kSortValidationAscending;
       break;
-    case 6: sort.compareMode = sort.descending ? kSortSizeDescending : kSortSizeAscending; break;
-    case 8:
-      sort.compareMode =
-          sort.descending ? kSortModificationDescending : kSortModificationAscending;
+    case 6:
+      sort.compareMode = sort.descending ? kSortSizeDescending : kSortSizeAscending;
       break;
-    default: sort.compareMode = -1; break;  // the texts of the column
+    case 8:
+      sort.compareMode = sort.descending ? kSortModificationDescending : kSortModificationAscending;
+      break;
+    default:
+      sort.compareMode = -1;
+      break;  // the texts of the column
   }
   return sort;
 }
@@ -202,18 +208,16 @@ LRenameCheck ExplorerRenameTarget(std::u16string_view path, std::u16string_view 
       newName.find_first_of(std::u16string_view(u"/\0", 2)) != std::u16string_view::npos)
     return LRenameCheck::Refused;
   const std::size_t slash = path.find_last_of(u'/');
-  if (slash == std::u16string_view::npos || path.size() == 1)
-    return LRenameCheck::Refused;
+  if (slash == std::u16string_view::npos || path.size() == 1) return LRenameCheck::Refused;
   target = std::u16string(path.substr(0, slash + 1)) + std::u16string(newName);
   return target == path ? LRenameCheck::SameName : LRenameCheck::Rename;
 }
 
 LExplorerFocusStop ExplorerTabTarget(LExplorerFocusStop from, bool backwards) {
   using Stop = LExplorerFocusStop;
-  static constexpr Stop kCycle[] = {Stop::Back,     Stop::Forward,        Stop::Address,
-                                    Stop::Browse,   Stop::FolderUp,       Stop::DocumentFolder,
-                                    Stop::FlatList, Stop::Search,         Stop::Reset,
-                                    Stop::List};
+  static constexpr Stop kCycle[] = {
+      Stop::Back,           Stop::Forward,  Stop::Address, Stop::Browse, Stop::FolderUp,
+      Stop::DocumentFolder, Stop::FlatList, Stop::Search,  Stop::Reset,  Stop::List};
   if (from == Stop::None) return Stop::None;
   // The history buttons are only reached backwards from the address box.
   if (!backwards && from == Stop::List) return Stop::Address;

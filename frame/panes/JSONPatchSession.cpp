@@ -4,9 +4,9 @@
 
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
+#include "json/JSONNodeLayout.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
-#include "json/JSONNodeLayout.h"
 
 namespace {
 

@@ -180,8 +180,8 @@ void LElementsInfoGrid::OnLeftUp(wxMouseEvent& event) {
 
 void LElementsInfoGrid::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  dc.SetBackground(wxBrush(window_.IsOk() ? window_
-                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+  dc.SetBackground(
+      wxBrush(window_.IsOk() ? window_ : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
   dc.Clear();
   if (GetRoot() == nullptr) return;
   int width = 0, height = 0;
@@ -196,8 +196,8 @@ void LElementsInfoGrid::OnPaint(wxPaintEvent&) {
     if (top + rowHeight > 0) {
       const LElementsInfoData& row = *static_cast<LElementsInfoGridBox*>(box)->Row();
       dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.SetBrush(wxBrush(
-          FromColorRef(ElementsRowBackground(index, colors.valueLight, colors.valueDark))));
+      dc.SetBrush(
+          wxBrush(FromColorRef(ElementsRowBackground(index, colors.valueLight, colors.valueDark))));
       dc.DrawRectangle(0, top, width, rowHeight);
       dc.SetTextForeground(FromColorRef(colors.nameText));
       const int inset = row.required ? 1 : 2;
@@ -211,15 +211,14 @@ void LElementsInfoGrid::OnPaint(wxPaintEvent&) {
         const int linkWidth = dc.GetTextExtent(ToWx(row.ownerName)).GetWidth();
         const int linkLeft = std::max(width / 2 + 1, width - 2 - linkWidth);
         dc.SetTextForeground(wxColour(0, 0, 250));
-        DrawCutText(dc, row.ownerName, wxRect(linkLeft, top + 2, width - 2 - linkLeft,
-                                              rowHeight - 4), true);
+        DrawCutText(dc, row.ownerName,
+                    wxRect(linkLeft, top + 2, width - 2 - linkLeft, rowHeight - 4), true);
         typesRight = linkLeft - 2;
         dc.SetFont(font_);
         dc.SetTextForeground(FromColorRef(colors.nameText));
       }
       DrawCutText(dc, ElementsRowTypeText(row),
-                  wxRect(width / 2 + 1, top + 1, typesRight - width / 2 - 1, rowHeight - 2),
-                  false);
+                  wxRect(width / 2 + 1, top + 1, typesRight - width / 2 - 1, rowHeight - 2), false);
     }
     top += rowHeight;
     ++index;

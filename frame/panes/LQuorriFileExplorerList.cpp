@@ -399,10 +399,9 @@ void LQuorriFileExplorerList::OnActivated(wxListEvent&) {
 
 bool LQuorriFileExplorerList::IsLabelEditAllowed(long row) const {
   const WSFileRecord* record = RecordOfRow(row);
-  return !record || record->isDrive || (record->isFolder && !record->IsNormalEntry() &&
-                                        record->GetPath().size() >= 2 &&
-                                        record->GetPath().substr(record->GetPath().size() - 2) ==
-                                            u"..");
+  return !record || record->isDrive ||
+         (record->isFolder && !record->IsNormalEntry() && record->GetPath().size() >= 2 &&
+          record->GetPath().substr(record->GetPath().size() - 2) == u"..");
 }
 
 void LQuorriFileExplorerList::OnBeginLabelEdit(wxListEvent& event) {
@@ -425,18 +424,19 @@ void LQuorriFileExplorerList::OnEndLabelEdit(const std::u16string& newName) {
   std::u16string target;
   const LRenameCheck check = ExplorerRenameTarget(path, newName, target);
   if (check == LRenameCheck::Refused) {
-    host_.ShowFileError(FormatText(u"The name \"%s\" cannot be used for a file or folder.", newName));
+    host_.ShowFileError(
+        FormatText(u"The name \"%s\" cannot be used for a file or folder.", newName));
     return;
   }
   if (check == LRenameCheck::SameName) return;
   std::error_code error;
   const std::filesystem::path to(Utf16ToUtf8(target));
   if (std::filesystem::exists(std::filesystem::symlink_status(to, error)) &&
-      !host_.ConfirmReplace(FormatText(u"\"%s\" exists already.\nDo you want to replace it?",
-                                       target)))
+      !host_.ConfirmReplace(
+          FormatText(u"\"%s\" exists already.\nDo you want to replace it?", target)))
     return;
   std::filesystem::rename(Utf16ToUtf8(path), to, error);
   if (error)
-    host_.ShowFileError(FormatText(u"Unable to rename \"%s\":\n%s", path,
-                                   Utf8ToUtf16(error.message())));
+    host_.ShowFileError(
+        FormatText(u"Unable to rename \"%s\":\n%s", path, Utf8ToUtf16(error.message())));
 }

@@ -44,7 +44,9 @@ LQuorriFileExplorerParentWnd::LQuorriFileExplorerParentWnd(wxWindow* parent, int
                                                            LFileExplorerHost& host)
     : wxPanel(parent, id), host_(host) {
   const wxSize button = FromDIP(wxSize(24, 24));
-  auto art = [&](const wxArtID& name) { return wxArtProvider::GetBitmapBundle(name, wxART_BUTTON); };
+  auto art = [&](const wxArtID& name) {
+    return wxArtProvider::GetBitmapBundle(name, wxART_BUTTON);
+  };
   back_ = new wxBitmapButton(this, kBackId, art(wxART_GO_BACK), wxDefaultPosition, button);
   back_->SetToolTip("Go back folder history");
   forward_ = new wxBitmapButton(this, kForwardId, art(wxART_GO_FORWARD), wxDefaultPosition, button);
@@ -102,13 +104,20 @@ LQuorriFileExplorerParentWnd::LQuorriFileExplorerParentWnd(wxWindow* parent, int
       event.Skip();
   });
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kBackId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Forward(); }, kForwardId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FolderUp(); }, kFolderUpId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FolderOfActiveDocument(); }, kDocumentFolderId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnResetSearch(); }, kResetSearchId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseFolder(); }, kBrowseId);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ToggleFlatList(); }, kFlatListId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Back(); }, kBackId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Forward(); }, kForwardId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { FolderUp(); }, kFolderUpId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { FolderOfActiveDocument(); }, kDocumentFolderId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnResetSearch(); }, kResetSearchId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseFolder(); }, kBrowseId);
+  Bind(
+      wxEVT_CHECKBOX, [this](wxCommandEvent&) { ToggleFlatList(); }, kFlatListId);
   search_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { RunSearch(); });
   search_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { RunSearch(); });
   address_->Bind(wxEVT_KEY_DOWN, &LQuorriFileExplorerParentWnd::OnAddressKey, this);
@@ -186,17 +195,28 @@ LExplorerFocusStop LQuorriFileExplorerParentWnd::FocusStopOf(const wxWindow* win
 
 wxWindow* LQuorriFileExplorerParentWnd::WindowOf(LExplorerFocusStop stop) const {
   switch (stop) {
-    case LExplorerFocusStop::Back: return back_;
-    case LExplorerFocusStop::Forward: return forward_;
-    case LExplorerFocusStop::Address: return address_;
-    case LExplorerFocusStop::Browse: return browse_;
-    case LExplorerFocusStop::FolderUp: return up_;
-    case LExplorerFocusStop::DocumentFolder: return documentFolder_;
-    case LExplorerFocusStop::FlatList: return flat_;
-    case LExplorerFocusStop::Search: return search_;
-    case LExplorerFocusStop::Reset: return reset_;
-    case LExplorerFocusStop::List: return list_;
-    case LExplorerFocusStop::None: break;
+    case LExplorerFocusStop::Back:
+      return back_;
+    case LExplorerFocusStop::Forward:
+      return forward_;
+    case LExplorerFocusStop::Address:
+      return address_;
+    case LExplorerFocusStop::Browse:
+      return browse_;
+    case LExplorerFocusStop::FolderUp:
+      return up_;
+    case LExplorerFocusStop::DocumentFolder:
+      return documentFolder_;
+    case LExplorerFocusStop::FlatList:
+      return flat_;
+    case LExplorerFocusStop::Search:
+      return search_;
+    case LExplorerFocusStop::Reset:
+      return reset_;
+    case LExplorerFocusStop::List:
+      return list_;
+    case LExplorerFocusStop::None:
+      break;
   }
   return nullptr;
 }
@@ -458,8 +478,7 @@ void LQuorriFileExplorerParentWnd::OnContextMenu(const wxPoint& point) {
       menu.Append(ToToolkitId(item.id), ToWx(item.text));
     }
   }
-  list_->PopupMenu(&menu, list_->RowsWindow()->ClientToScreen(point) -
-                              list_->GetScreenPosition());
+  list_->PopupMenu(&menu, list_->RowsWindow()->ClientToScreen(point) - list_->GetScreenPosition());
 }
 
 void LQuorriFileExplorerParentWnd::DeleteToolButtons() {

@@ -27,8 +27,9 @@ constexpr int kDotsWidth = 18;
 constexpr int kImageButtonWidth = 22;
 constexpr int kRemovePoolWidth = 20;
 
-constexpr int kCommandIds[] = {kCmdSelectStylesheet, kCmdOpenStylesheet,   kCmdSelectJSONSchema,
-                               kCmdOpenRootSchema,   kCmdRemoveSchemaPool, kCmdOpenSchemaPoolsConfig,
+constexpr int kCommandIds[] = {kCmdSelectStylesheet,  kCmdOpenStylesheet,
+                               kCmdSelectJSONSchema,  kCmdOpenRootSchema,
+                               kCmdRemoveSchemaPool,  kCmdOpenSchemaPoolsConfig,
                                kCmdReloadSchemaPools, kCmdToggleDocumentIsJSONSchema};
 
 // Lets changes through without telling the events while it lives.
@@ -95,9 +96,8 @@ void LQuorriQuickAssocPane::CreateControls(const LSharedFonts& fonts, bool darkL
   }
   const int labelHeight = std::max(18, textHeight + 2);
   auto label = [&](const char* text, int y, int height) {
-    auto* control =
-        new wxStaticText(content_, wxID_ANY, text, wxPoint(2, y), wxSize(198, height),
-                         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    auto* control = new wxStaticText(content_, wxID_ANY, text, wxPoint(2, y), wxSize(198, height),
+                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     if (fonts.BoldUI.IsOk()) control->SetFont(fonts.BoldUI);
     // A larger font than the rows were made for keeps its whole line.
     if (control->GetBestSize().y > height) control->SetSize(wxSize(198, control->GetBestSize().y));
@@ -132,8 +132,9 @@ void LQuorriQuickAssocPane::CreateControls(const LSharedFonts& fonts, bool darkL
   const wxRect stylesheetRow = stylesheetEdit_->GetRect();
   selectStylesheet_ = button(kCmdSelectStylesheet, "...",
                              wxRect(204, stylesheetRow.y, kDotsWidth, stylesheetRow.height));
-  openStylesheet_ = imageButton(kCmdOpenStylesheet, "open-associated", "Open Stylesheet",
-                                wxRect(226, stylesheetRow.y, kImageButtonWidth, stylesheetRow.height));
+  openStylesheet_ =
+      imageButton(kCmdOpenStylesheet, "open-associated", "Open Stylesheet",
+                  wxRect(226, stylesheetRow.y, kImageButtonWidth, stylesheetRow.height));
 
   const int schemaLabelY = stylesheetRow.GetBottom() + 1 + 4;
   const wxStaticText* schemaLabel = label("Assign JSON root schema:", schemaLabelY, textHeight + 4);
@@ -148,8 +149,8 @@ void LQuorriQuickAssocPane::CreateControls(const LSharedFonts& fonts, bool darkL
   const int poolLabelY = schemaRow.GetBottom() + 1 + 6;
   const wxStaticText* poolLabel = label("Selected schema pool:", poolLabelY, textHeight + 2);
   poolCombo_ = new wxComboBox(content_, kPoolComboId, "",
-                              wxPoint(2, poolLabel->GetRect().GetBottom() + 1 + 1),
-                              wxDefaultSize, 0, nullptr, wxCB_DROPDOWN | wxCB_READONLY);
+                              wxPoint(2, poolLabel->GetRect().GetBottom() + 1 + 1), wxDefaultSize,
+                              0, nullptr, wxCB_DROPDOWN | wxCB_READONLY);
   if (fonts.MediumDialog.IsOk()) poolCombo_->SetFont(fonts.MediumDialog);
   poolCombo_->SetSize(wxSize(198, std::max(textHeight + 4, poolCombo_->GetBestSize().y)));
   // The toolkit shows no hint in a list-only box; the call does what it can.

@@ -25,8 +25,10 @@ LQuorriReportsParentWnd::LQuorriReportsParentWnd(wxWindow* parent, int id,
                         FromDIP(wxSize(120, 26)));
   open_->Disable();
   clear_->Disable();
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenReport(); }, kOpenReportId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearAllReports(); }, kClearReportsId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OpenReport(); }, kOpenReportId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ClearAllReports(); }, kClearReportsId);
   Bind(wxEVT_SIZE, &LQuorriReportsParentWnd::OnSize, this);
 }
 

@@ -31,10 +31,10 @@ LQuorriSchemaInfoPane::LQuorriSchemaInfoPane(wxWindow* parent, int windowId,
 }
 
 void LQuorriSchemaInfoPane::ApplyLook(bool dark) {
-  const wxColour back = dark ? ToColour(LDarkLook::Face)
-                             : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-  const wxColour fore = dark ? ToColour(LDarkLook::Text)
-                             : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+  const wxColour back =
+      dark ? ToColour(LDarkLook::Face) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour fore =
+      dark ? ToColour(LDarkLook::Text) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
   SetBackgroundColour(back);
   for (int style = 0; style <= wxSTC_STYLE_DEFAULT; ++style) {
     text_->StyleSetBackground(style, back);

@@ -1,14 +1,13 @@
 #include "grid/docview/GridBuilders.h"
 
+#include <utility>
+#include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/dom/DOMNotation.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
-
-#include <utility>
-#include <vector>
 
 #include "foundation/LStringInputSource.h"
 #include "grid/docview/LGridBoxXMLDataAccessor.h"
@@ -43,7 +42,8 @@ int BoxKindOfJSONNode(int nodeKind) {
 
 int BoxKindOfXMLNode(int type) {
   if (type == DOMNode::ELEMENT_NODE) return kGridBoxObject;
-  if (type == DOMNode::DOCUMENT_NODE || type == DOMNode::DOCUMENT_FRAGMENT_NODE) return kGridBoxRoot;
+  if (type == DOMNode::DOCUMENT_NODE || type == DOMNode::DOCUMENT_FRAGMENT_NODE)
+    return kGridBoxRoot;
   if ((type >= 2 && type <= 8) || type == 10 || type == 12) return kGridBoxValue;
   return kGridBoxUnset;
 }
@@ -163,7 +163,8 @@ void AddXMLAttributeBox(LGridViewBase& grid, LGridBox* box, std::u16string_view 
 }
 
 LGridBox* CreateXMLDeclarationBox(LGridViewBase& grid) {
-  LGridBox* box = AddXMLAccessorBox(grid, nullptr, kGridBoxObject, kXMLTypeDeclaration, u"xml", u"");
+  LGridBox* box =
+      AddXMLAccessorBox(grid, nullptr, kGridBoxObject, kXMLTypeDeclaration, u"xml", u"");
   AddXMLAttributeBox(grid, box, u"version", u"1.0");
   AddXMLAttributeBox(grid, box, u"encoding", u"UTF-8");
   return box;
@@ -219,7 +220,8 @@ void BuildGridBoxesFromXML(const DOMNode* top, LGridBox*& slot, LGridViewBase& g
         accessor->SetName(Text(doctype->getName()).c_str());
         // The external id and the internal subset both stay; the subset in
         // its brackets, as it is written back.
-        std::u16string text = ExternalId(Text(doctype->getPublicId()), Text(doctype->getSystemId()));
+        std::u16string text =
+            ExternalId(Text(doctype->getPublicId()), Text(doctype->getSystemId()));
         const std::u16string subset = Text(doctype->getInternalSubset());
         if (!subset.empty()) text += (text.empty() ? u"[" : u" [") + subset + u"]";
         accessor->SetValueText(text.c_str());
@@ -252,7 +254,8 @@ void BuildGridBoxesFromXML(const DOMNode* top, LGridBox*& slot, LGridViewBase& g
           next.push_back(child);
       }
     }
-    for (auto child = next.rbegin(); child != next.rend(); ++child) pending.emplace_back(*child, box);
+    for (auto child = next.rbegin(); child != next.rend(); ++child)
+      pending.emplace_back(*child, box);
   }
 }
 
@@ -269,7 +272,8 @@ LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid,
   if (info.hasXMLDeclaration) {
     LGridBox* declaration =
         AddXMLAccessorBox(grid, root, kGridBoxObject, kXMLTypeDeclaration, u"xml", u"");
-    if (!info.xmlVersion.empty()) AddXMLAttributeBox(grid, declaration, u"version", info.xmlVersion);
+    if (!info.xmlVersion.empty())
+      AddXMLAttributeBox(grid, declaration, u"version", info.xmlVersion);
     if (!info.xmlEncoding.empty())
       AddXMLAttributeBox(grid, declaration, u"encoding", info.xmlEncoding);
     if (!info.xmlStandalone.empty())
@@ -281,8 +285,8 @@ LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid,
   return root;
 }
 
-LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid,
-                                std::uint64_t& count, const LGridNameSink* names) {
+LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid, std::uint64_t& count,
+                                const LGridNameSink* names) {
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, false, wellFormed);
   if (!tree || !wellFormed) return nullptr;

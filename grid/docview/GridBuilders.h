@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <xercesc/dom/DOMNode.hpp>
 
 class LGridBox;
@@ -49,9 +48,8 @@ LGridBox* CreateXMLDeclarationBox(LGridViewBase& grid);
 // The whole tree of an XML text: a root box with the declaration box (when the
 // text has a declaration) and the document's children. Null when the text is
 // not well-formed XML; external entities and DTDs are never read.
-LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid,
-                               std::uint64_t& count);
+LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid, std::uint64_t& count);
 // The tree of a JSON text (a root box of the document node); null when the
 // text is not well-formed JSON.
-LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid,
-                                std::uint64_t& count, const LGridNameSink* names = nullptr);
+LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid, std::uint64_t& count,
+                                const LGridNameSink* names = nullptr);

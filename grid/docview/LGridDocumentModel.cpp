@@ -653,8 +653,7 @@ bool LGridDocumentModel::PrepareEditedText(LGridBox* box, int part, std::u16stri
   return true;
 }
 
-bool LGridDocumentModel::AcceptXMLName(LGridBox* box, const std::u16string& text,
-                                       bool attribute) {
+bool LGridDocumentModel::AcceptXMLName(LGridBox* box, const std::u16string& text, bool attribute) {
   // The name is written as its XML name characters (OnEditEnded); what is
   // left must name something, and an attribute once per element.
   const std::u16string cleaned = WriteIdentifierChars(text);

@@ -78,8 +78,8 @@ int LGridViewBase::PaintTree(LGridCanvas& canvas, bool layoutOnly) {
     box->buttonSize = rowHeight_ - 9;
     if (box->buttonSize % 2 == 0) box->buttonSize += 1;
 
-    const bool draw = canDraw && top < clientHeight && top + box->totalHeight > 0 &&
-                      box->kind != kGridBoxRoot;
+    const bool draw =
+        canDraw && top < clientHeight && top + box->totalHeight > 0 && box->kind != kGridBoxRoot;
     std::uint32_t background = canvas.WindowColor();
     if (box->kind == kGridBoxObject) background = colors.object;
     if (box->kind == kGridBoxArray) background = colors.array;
@@ -225,7 +225,8 @@ void LGridViewBase::PaintSelection(LGridCanvas& canvas) {
       canvas.FillRect(right - 2, y - 3, 2, 4, color);
     }
   };
-  if (dragArmed_ && dropTarget_) frame(dropTarget_, dropTarget_, GridRGB(255, 128, 0), dropMode_, true);
+  if (dragArmed_ && dropTarget_)
+    frame(dropTarget_, dropTarget_, GridRGB(255, 128, 0), dropMode_, true);
   TrimSelectionToRun();
   std::vector<LGridBox*> run;
   LGridBox* first = nullptr;

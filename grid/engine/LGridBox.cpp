@@ -163,8 +163,8 @@ int LGridBox::IndexInParent() const {
   return at == parent->children.end() ? -1 : static_cast<int>(at - parent->children.begin());
 }
 
-int LGridBox::MeasureHeight(int width, int rowHeight, LGridBox* editBox,
-                            LGridViewManager* manager, LGridCanvas& canvas) {
+int LGridBox::MeasureHeight(int width, int rowHeight, LGridBox* editBox, LGridViewManager* manager,
+                            LGridCanvas& canvas) {
   LJSON_XMLGridBoxDataAccessorInterface* data = Data();
   if (!data) return rowHeight;
   std::u16string text;
@@ -187,8 +187,8 @@ LGridBox* LGridBox::HitTest(int px, int py, int rowHeight, int nameColumnWidth, 
   LGridBox* box = this;
   while (box) {
     const bool inRow = py >= box->y && px >= box->x && py < box->y + box->ownHeight;
-    const bool inBand = px >= box->x && py >= box->y && px < box->x + indent &&
-                        py < box->y + box->totalHeight;
+    const bool inBand =
+        px >= box->x && py >= box->y && px < box->x + indent && py < box->y + box->totalHeight;
     if (box->kind != kGridBoxRoot && (inRow || inBand)) {
       if (box->kind == kGridBoxValue) {
         dragArea = kGridDragValue;

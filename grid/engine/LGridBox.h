@@ -78,8 +78,7 @@ public:
   // Searches the name (part 0 or 1) and then the value (part 0 or 3) from
   // `position`; a hit sets position and part. Without `matchCase` the texts
   // are lower-cased (the search text is expected in lower case).
-  bool FindText(std::u16string_view text, bool matchCase, bool wholeWord, int& position,
-                int& part);
+  bool FindText(std::u16string_view text, bool matchCase, bool wholeWord, int& position, int& part);
 
   int classTag = 0;
   int kind = kGridBoxUnset;

@@ -36,9 +36,8 @@ public:
                          std::uint32_t /*color*/, int /*penWidth*/) {}
   // Text in the rectangle, transparent; `wrap` breaks lines at words, else
   // one line; `alignRight` ends the text at the rectangle's right edge.
-  virtual void DrawText(std::u16string_view /*text*/, const LGridRect& /*rect*/,
-                        LGridFont /*font*/, std::uint32_t /*color*/, bool /*wrap*/,
-                        bool /*alignRight*/) {}
+  virtual void DrawText(std::u16string_view /*text*/, const LGridRect& /*rect*/, LGridFont /*font*/,
+                        std::uint32_t /*color*/, bool /*wrap*/, bool /*alignRight*/) {}
   // The window colour of the current look.
   virtual std::uint32_t WindowColor() const { return 0xFFFFFF; }
   // The mouse in the grid's client coordinates, when it is over the grid.

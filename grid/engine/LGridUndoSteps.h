@@ -92,7 +92,9 @@ public:
 class LGridViewUndoStepMove : public LGridViewUndoStep {
 public:
   explicit LGridViewUndoStepMove(LGridViewBase* grid)
-      : LGridViewUndoStep(grid), sourceRemoval(grid, false), targetInsertion(grid, true),
+      : LGridViewUndoStep(grid),
+        sourceRemoval(grid, false),
+        targetInsertion(grid, true),
         replacedTarget(grid, false) {}
   // A replaced target out of the tree is freed with the step.
   void Discard(bool fromUndoList) override;

@@ -294,10 +294,9 @@ bool LGridViewBase::SelectPreviousBox(LGridBox* box) {
   if (!box || !box->parent) return false;
   LGridBox* previous = nullptr;
   const int index = box->IndexInParent();
-  const bool found = index > 0
-                         ? FindPreviousVisibleBox(box->parent->children[index - 1], previous,
-                                                  true, false)
-                         : FindPreviousVisibleBox(box->parent, previous, false, true);
+  const bool found =
+      index > 0 ? FindPreviousVisibleBox(box->parent->children[index - 1], previous, true, false)
+                : FindPreviousVisibleBox(box->parent, previous, false, true);
   if (!found) return false;
   SelectBox(previous);
   ScrollToBox(previous, false, true);

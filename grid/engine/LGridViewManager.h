@@ -30,8 +30,7 @@ inline constexpr int kGridPartType = 4;
 class LGridViewManager {
 public:
   // Right-button menu at a point of the screen over `box` (may be null).
-  virtual void ShowContextMenu(int /*screenX*/, int /*screenY*/, LGridBox* /*box*/,
-                               int /*part*/) {}
+  virtual void ShowContextMenu(int /*screenX*/, int /*screenY*/, LGridBox* /*box*/, int /*part*/) {}
   virtual void OnModifiedChanged(bool backToClean, bool modified) = 0;
   virtual void OnGridMouseMove(bool /*leftDown*/, int /*x*/, int /*y*/) {}
   // A drag-move is about to put boxes into `newParent`; undo steps the host

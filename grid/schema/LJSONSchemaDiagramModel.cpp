@@ -54,8 +54,7 @@ bool LJSONSchemaDiagramModel::SetText(std::u16string_view text) {
   return true;
 }
 
-void LJSONSchemaDiagramModel::BuildSchemaBoxes(LJSONSchemaNode* node, LGridBox* parent,
-                                               int depth) {
+void LJSONSchemaDiagramModel::BuildSchemaBoxes(LJSONSchemaNode* node, LGridBox* parent, int depth) {
   if (!node) return;
   LGridBox* box = grid_->CreateBox(true);
   if (!box) {
@@ -84,8 +83,7 @@ void LJSONSchemaDiagramModel::GetText(std::u16string& text) const {
   if (HasDiagram()) text = keptText_;
 }
 
-LGridBox* LJSONSchemaDiagramModel::FindBoxByPath(std::u16string_view pointer,
-                                                 LGridBox* box) const {
+LGridBox* LJSONSchemaDiagramModel::FindBoxByPath(std::u16string_view pointer, LGridBox* box) const {
   if (pointer.empty() || !box) return nullptr;
   // "/" is what the root box's own pointer reads.
   if (pointer == u"/") return box;

@@ -97,7 +97,8 @@ void LJSONSchemaGridBase::ScrollToBox(LGridBox* box, bool toBottom, bool relayou
   int newX = sx;
   int newY = sy;
   if (y < sy || y + H > sy + height) newY = y > H ? y - H : 0;
-  if (box->x < sx || box->x + columnUnit_ > sx + width) newX = std::max(0, box->x - columnUnit_ / 2);
+  if (box->x < sx || box->x + columnUnit_ > sx + width)
+    newX = std::max(0, box->x - columnUnit_ / 2);
   scroll_.SetScrollPosition(newX, newY);
 }
 
@@ -115,9 +116,8 @@ bool LJSONSchemaGridBase::OnDiagramClick(int clientX, int clientY, bool shift, b
   if (!root) return false;
   int part = 0;
   int row = -1;
-  LJSONSchemaGridBox* box = root->HitTestSchema(clientX + scroll_.PositionX(),
-                                                clientY + scroll_.PositionY(), RowHeight(), part,
-                                                row);
+  LJSONSchemaGridBox* box = root->HitTestSchema(
+      clientX + scroll_.PositionX(), clientY + scroll_.PositionY(), RowHeight(), part, row);
   if (box) {
     if (part == kSchemaPartArrow)
       box->collapsed = !box->collapsed;

@@ -62,15 +62,35 @@ std::uint32_t SchemaGroupHeaderColor(int group, int jsonKind) {
 }
 
 std::u16string_view SchemaGroupLabel(int group) {
-  static constexpr std::u16string_view kLabels[] = {
-      u"",           u"enum",          u"properties",       u"items",
-      u"required",   u"additionalProperties", u"patternProperties", u"oneOf",
-      u"anyOf",      u"allOf",         u"Definitions",      u"Default",
-      u"Dependencies", u"not",         u"additionalItems",  u"examples",
-      u"propertyNames", u"contains",   u"const",            u"if",
-      u"then",       u"else",          u"Vocabulary",       u"dependentSchemas",
-      u"dependentRequired", u"unevaluatedItems", u"unevaluatedProperties", u"contentSchema",
-      u"prefixItems"};
+  static constexpr std::u16string_view kLabels[] = {u"",
+                                                    u"enum",
+                                                    u"properties",
+                                                    u"items",
+                                                    u"required",
+                                                    u"additionalProperties",
+                                                    u"patternProperties",
+                                                    u"oneOf",
+                                                    u"anyOf",
+                                                    u"allOf",
+                                                    u"Definitions",
+                                                    u"Default",
+                                                    u"Dependencies",
+                                                    u"not",
+                                                    u"additionalItems",
+                                                    u"examples",
+                                                    u"propertyNames",
+                                                    u"contains",
+                                                    u"const",
+                                                    u"if",
+                                                    u"then",
+                                                    u"else",
+                                                    u"Vocabulary",
+                                                    u"dependentSchemas",
+                                                    u"dependentRequired",
+                                                    u"unevaluatedItems",
+                                                    u"unevaluatedProperties",
+                                                    u"contentSchema",
+                                                    u"prefixItems"};
   if (group < 0 || group > kSchemaGroupLast) return u"";
   return kLabels[group];
 }
@@ -143,8 +163,7 @@ void LJSONSchemaGridBox::ComputeRects(int X, int Y, int U, int m, int v, int u, 
   const int kind = schemaNode ? schemaNode->GetJSONKind() : 0;
   const int T = std::max(u, H);
   headerOffset = open ? m : 0;
-  if (IsSchemaContainerGroup(group) ||
-      (group != kSchemaGroupNone && kind == kJSONNodeKindArray)) {
+  if (IsSchemaContainerGroup(group) || (group != kSchemaGroupNone && kind == kJSONNodeKindArray)) {
     const bool container = IsSchemaContainerGroup(group);
     const int p = open ? (container ? 2 * m : m) : 0;
     const int V = std::max(v, U);
@@ -216,11 +235,10 @@ int LJSONSchemaGridBox::Paint(const LSchemaPaintPass& pass, int x, int y, int& r
     const bool outside = (X > pass.rightEdge || boxRect.right <= 0) &&
                          (Y > pass.clientHeight || boxRect.bottom <= 0);
     if (!outside) DrawBackground(pass);
-    const bool headerSeen = (X >= 0 && X <= pass.rightEdge) ||
-                            (X + pass.visibilityWidth > 0 &&
-                             X + pass.visibilityWidth <= pass.rightEdge) ||
-                            (Y >= 0 && Y <= pass.clientHeight) ||
-                            (Y + H > 0 && Y + H <= pass.clientHeight);
+    const bool headerSeen =
+        (X >= 0 && X <= pass.rightEdge) ||
+        (X + pass.visibilityWidth > 0 && X + pass.visibilityWidth <= pass.rightEdge) ||
+        (Y >= 0 && Y <= pass.clientHeight) || (Y + H > 0 && Y + H <= pass.clientHeight);
     if (headerSeen) {
       DrawHeader(pass);
       LGridViewManager* manager = GridManager();
@@ -321,8 +339,8 @@ void LJSONSchemaGridBox::DrawHeader(const LSchemaPaintPass& pass) {
     if (text.empty()) text = array ? u"[ ]" : u"{ }";
     LGridRect strip = array ? LGridRect{left, top, right, top + H}
                             : LGridRect{left + valueInset, top, right - valueInset, top + R};
-    canvas.FillRect(strip, MapDiagramColor(array ? DiagramRGB(240, 170, 250)
-                                                 : DiagramRGB(210, 225, 255)));
+    canvas.FillRect(strip,
+                    MapDiagramColor(array ? DiagramRGB(240, 170, 250) : DiagramRGB(210, 225, 255)));
     int textRight = strip.right - 6;
     if (IsRequiredProperty(&n)) {
       const int b = std::max(3 * R, 52);
@@ -372,8 +390,8 @@ void LJSONSchemaGridBox::DrawHeader(const LSchemaPaintPass& pass) {
       canvas.DrawLine(left + nw + 1, y, left + nw + 1, y + rows, DiagramRGB(184, 200, 218), 1);
       LDiagramTextFlags flags;
       flags.endEllipsis = true;
-      canvas.DrawText(n.GetName(), {left + 2, y + 1, left + nw - 2, y + rows},
-                      LDiagramFont::Normal, kTextColor, flags);
+      canvas.DrawText(n.GetName(), {left + 2, y + 1, left + nw - 2, y + rows}, LDiagramFont::Normal,
+                      kTextColor, flags);
       vx = left + nw + 2;
     }
     if (!n.GetValueText().empty()) {
@@ -398,8 +416,8 @@ void LJSONSchemaGridBox::DrawValueArea(LSchemaDiagramCanvas& canvas, int x, int 
                                        int bottom, int R, std::uint32_t color, bool withArrow,
                                        bool upToTop) {
   canvas.FillRect({x, y, x + w, bottom}, MapDiagramColor(color));
-  if (withArrow && HasChildren()) DrawExpandArrow(&canvas, x + w - cellHeight / 2, y + 1,
-                                                  cellHeight / 2, bottom);
+  if (withArrow && HasChildren())
+    DrawExpandArrow(&canvas, x + w - cellHeight / 2, y + 1, cellHeight / 2, bottom);
   canvas.DrawLine(x + 3, bottom + 1, x + w + 1, bottom + 1, kLineColor, 1);
   canvas.DrawLine(x + w + 1, bottom + 1, x + w + 1, upToTop ? y : y - R, kLineColor, 1);
 }
@@ -484,10 +502,10 @@ void LJSONSchemaGridBox::DrawProfileFigure(const LSchemaPaintPass& pass, LGridRe
   pass.canvas->FillRect(rect, color);
   LDiagramTextFlags flags;
   flags.endEllipsis = true;
-  pass.canvas->DrawText(text,
-                        {rect.left + 2, rect.bottom - th, std::max(rect.left + 2 + tw, rect.right),
-                         rect.bottom + 2},
-                        LDiagramFont::Small, DiagramRGB(20, 20, 20), flags);
+  pass.canvas->DrawText(
+      text,
+      {rect.left + 2, rect.bottom - th, std::max(rect.left + 2 + tw, rect.right), rect.bottom + 2},
+      LDiagramFont::Small, DiagramRGB(20, 20, 20), flags);
 }
 
 LJSONSchemaGridBox* LJSONSchemaGridBox::HitTestSchema(int x, int y, int R, int& part, int& row) {
@@ -525,7 +543,7 @@ LJSONSchemaGridBox* LJSONSchemaGridBox::HitTestSchema(int x, int y, int R, int& 
   if (schemaNode && schemaNode->GetKeywordGroup() == kSchemaGroupNone &&
       schemaNode->GetJSONKind() == kJSONNodeKindValue) {
     part = x < headerRect.left + (headerRect.right - headerRect.left) / 2 ? kSchemaPartName
-                                                                         : kSchemaPartValue;
+                                                                          : kSchemaPartValue;
     return this;
   }
   part = y < headerRect.top + R ? kSchemaPartName : kSchemaPartValue;
@@ -536,7 +554,8 @@ LJSONSchemaGridBox* LJSONSchemaGridBox::FindFirstBoxInView(int x, int y) {
   if (headerRect.left > x && headerRect.top > y) return this;
   for (LGridBox* child : children) {
     if (child->classTag != kSchemaBoxClass) continue;
-    if (LJSONSchemaGridBox* found = static_cast<LJSONSchemaGridBox*>(child)->FindFirstBoxInView(x, y))
+    if (LJSONSchemaGridBox* found =
+            static_cast<LJSONSchemaGridBox*>(child)->FindFirstBoxInView(x, y))
       return found;
   }
   return nullptr;

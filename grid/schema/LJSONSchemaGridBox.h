@@ -32,8 +32,8 @@ inline constexpr int kSchemaPartKeywordValue = 7;
 struct LSchemaPaintPass {
   LSchemaDiagramCanvas* canvas = nullptr;  // null or a measuring canvas: no drawing
   int visibilityWidth = 0;
-  int rightEdge = 0;  // client width, for culling
-  int rowHeight = 20;  // R
+  int rightEdge = 0;     // client width, for culling
+  int rowHeight = 20;    // R
   int columnUnit = 320;  // U
   bool layoutOnly = true;
   int scrollX = 0;

@@ -108,7 +108,8 @@ void LGridDCCanvas::DrawFrame(int x, int y, int width, int height, std::uint32_t
 void LGridDCCanvas::DrawText(std::u16string_view text, const LGridRect& rect, LGridFont font,
                              std::uint32_t color, bool wrap, bool alignRight) {
   if (!draw_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  wxDCClipper clip(dc_, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+  wxDCClipper clip(dc_,
+                   wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
   dc_.SetFont(fonts_.Of(font));
   dc_.SetTextForeground(GridColour(color));
   dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

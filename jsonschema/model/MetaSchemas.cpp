@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextFile.h"
-#include "foundation/DocumentLoader.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ bool HoldsMetaSchemas(const std::u16string& folder) {
 
 bool UseInstalledSchemasFolder(std::u16string_view programFolder) {
   const std::u16string program(programFolder);
-  for (const char16_t* relative : {u"Schemas", u"../Schemas", u"../share/quorrimark/Schemas",
-                                   u"../share/tesloom/Schemas"}) {
+  for (const char16_t* relative :
+       {u"Schemas", u"../Schemas", u"../share/quorrimark/Schemas", u"../share/tesloom/Schemas"}) {
     const std::u16string candidate = AppendPathComponent(program, relative);
     if (HoldsMetaSchemas(candidate)) {
       SetSchemasFolder(candidate);

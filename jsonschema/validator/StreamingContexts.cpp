@@ -655,9 +655,9 @@ void LJSONSchemaStreamingValidation::Impl::EnterValue(Stream& stream, LJSONSchem
   // kept and the tree walk judges the schema on it when it ends. Meanwhile
   // the schema is streamed as well, beside the copy, so that its other
   // keywords are judged even when the value outgrows the room for copies.
-  if (draft >= kSchemaDraft2019 && (value.kind == kJSONValueObject
-                                        ? x.keywords->hasUnevaluatedProperties
-                                        : x.keywords->hasUnevaluatedItems)) {
+  if (draft >= kSchemaDraft2019 &&
+      (value.kind == kJSONValueObject ? x.keywords->hasUnevaluatedProperties
+                                      : x.keywords->hasUnevaluatedItems)) {
     x.referenceOnly = true;
     x.buffer = std::make_unique<LJSONStreamSubtreeBuffer>();
     if (!x.buffer->Start(value, bufferedBytes, bufferBound)) x.buffer->Drop(bufferedBytes);
@@ -765,8 +765,8 @@ void LJSONSchemaStreamingValidation::Impl::EnterKeywords(Stream& stream, Context
     if (dependencies && dependencies->GetJSONKind() == kJSONNodeKindObject)
       for (LJSONSchemaNode* entry : dependencies->GetChildren())
         if (entry->GetJSONKind() == kJSONNodeKindObject ||
-            (IsBooleanSchema(entry) && (draft == kSchemaDraft06 || draft == kSchemaDraft07 ||
-                                        draft >= kSchemaDraft2019)))
+            (IsBooleanSchema(entry) &&
+             (draft == kSchemaDraft06 || draft == kSchemaDraft07 || draft >= kSchemaDraft2019)))
           StartSubStream(x, entry, kSchemaGroupDependencies, value, entry->GetName());
   } else {
     x.checksUnique = x.keywords->uniqueItemsSet && x.keywords->uniqueItems;

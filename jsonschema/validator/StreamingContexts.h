@@ -64,8 +64,7 @@ struct LJSONSchemaStreamMemberPlan {
 // bytes: a copy that would pass it is dropped.
 struct LJSONStreamSubtreeBuffer {
   // The copy's root from the value; false when the budget has no room.
-  bool Start(const LJSONSchemaStreamingValidation::Value& value, size_t& budgetUsed,
-             size_t budget);
+  bool Start(const LJSONSchemaStreamingValidation::Value& value, size_t& budgetUsed, size_t budget);
   // Adds a value below the root, which the parse reports in document order;
   // false when the budget has no room for it.
   bool Add(const LJSONSchemaStreamingValidation::Value& value, size_t& budgetUsed, size_t budget);
@@ -107,8 +106,8 @@ public:
   bool hidden = false;  // its stream hides its findings
   // Its schema is the target of a reference entered for the value.
   bool byReference = false;
-  LJSONStreamPath path;                              // of the value
-  int32_t kind = kJSONValueNotSet;                   // kJSONValueObject or kJSONValueArray
+  LJSONStreamPath path;             // of the value
+  int32_t kind = kJSONValueNotSet;  // kJSONValueObject or kJSONValueArray
   // Only the sub-streams speak: a reference before 2019-09, or a type
   // mismatch (which hides every later keyword).
   bool referenceOnly = false;

@@ -32,9 +32,10 @@ bool IsLowSurrogate(char16_t c) {
 bool SchemaReadsStringTexts(const LJSONSchemaNode* node) {
   while (node && node->GetParent()) node = node->GetParent();
   static const char16_t* const kTextKeywords[] = {
-      u"pattern",          u"format",        u"uniqueItems",   u"contentEncoding",
-      u"contentMediaType", u"contentSchema", u"$recursiveRef", u"$dynamicRef",
-      u"unevaluatedProperties", u"unevaluatedItems"};
+      u"pattern",         u"format",           u"uniqueItems",
+      u"contentEncoding", u"contentMediaType", u"contentSchema",
+      u"$recursiveRef",   u"$dynamicRef",      u"unevaluatedProperties",
+      u"unevaluatedItems"};
   std::vector<const LJSONSchemaNode*> pending;
   if (node) pending.push_back(node);
   while (!pending.empty()) {
@@ -243,7 +244,7 @@ private:
   LJSONStreamPlace namePlace_;  // of the last member name
   bool endsInHighSurrogate_ = false;
   LJSONSchemaStreamingValidation& run_;
-  std::vector<OpenContainer> open_;                             // outermost first
+  std::vector<OpenContainer> open_;     // outermost first
   std::vector<LJSONStreamPath> spare_;  // by depth
   std::u16string valueText_;
 };

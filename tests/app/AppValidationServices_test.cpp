@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/SchemaFileLists.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LFileExtensionTable.h"
-#include "app/SchemaFileLists.h"
 #include "foundation/StringConvert.h"
-#include "xml/validators/LXercesValidator.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPaths.h"
+#include "xml/validators/LXercesValidator.h"
 
 namespace {
 

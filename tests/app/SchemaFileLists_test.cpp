@@ -4,9 +4,9 @@
 #include "app/SchemaFileLists.h"
 
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "app/SchemaTestCollections.h"
 #include "batch/LQuorriDB.h"
@@ -116,19 +116,29 @@ TEST(SchemaTestCollections, RefusalsComeInOrderAndOnlyAGoodRequestIsStored) {
     const char16_t* refusal;  // its start; null: stored
   };
   const Case cases[] = {
-      {"NoSchemaNoPool", {u"a", u"", u"", tests, u"", false}, u"Unable to add JSON Schema test "
-                                                             u"configuration. Please set either"},
-      {"NoTestFolder", {u"a", schema, u"", u"", u"", false}, u"Unable to add JSON Schema test "
-                                                            u"configuration. The path to the test"},
-      {"MissingTestFolder", {u"a", schema, u"", missing, u"", false}, u"Unable to add JSON "
-                                                                     u"Schema test configuration. "
-                                                                     u"The path to the test"},
-      {"MissingSchema", {u"a", missing, u"", tests, u"", false}, u"Unable to add JSON Schema "
-                                                                u"test configuration. The path "
-                                                                u"to the JSON Schema"},
+      {"NoSchemaNoPool",
+       {u"a", u"", u"", tests, u"", false},
+       u"Unable to add JSON Schema test "
+       u"configuration. Please set either"},
+      {"NoTestFolder",
+       {u"a", schema, u"", u"", u"", false},
+       u"Unable to add JSON Schema test "
+       u"configuration. The path to the test"},
+      {"MissingTestFolder",
+       {u"a", schema, u"", missing, u"", false},
+       u"Unable to add JSON "
+       u"Schema test configuration. "
+       u"The path to the test"},
+      {"MissingSchema",
+       {u"a", missing, u"", tests, u"", false},
+       u"Unable to add JSON Schema "
+       u"test configuration. The path "
+       u"to the JSON Schema"},
       {"Stored", {u"a", schema, u"", tests, u"*.json", false}, nullptr},
-      {"NameTaken", {u"a", schema, u"", tests, u"", false}, u"Unable to add JSON Schema test "
-                                                           u"configuration. The selected name"},
+      {"NameTaken",
+       {u"a", schema, u"", tests, u"", false},
+       u"Unable to add JSON Schema test "
+       u"configuration. The selected name"},
       // A pool stands for the schema: its path is not looked at.
       {"PoolWithoutSchemaFile", {u"b", missing, u"Shop", tests, u"", true}, nullptr},
   };

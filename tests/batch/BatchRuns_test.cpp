@@ -1,4 +1,4 @@
-#include "batch/LBatchValidation.h"
+#include "batch/BatchRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/BatchRuns.h"
 #include "batch/BatchUnitKinds.h"
+#include "batch/LBatchValidation.h"
 #include "batch/LFindInvalidBatchRun.h"
 #include "batch/tasks/LTaskElement.h"
 #include "tests/batch/BatchTestSupport.h"
@@ -21,7 +21,9 @@ using testsupport::ReadWholeFile;
 using testsupport::TempFolder;
 using testsupport::WriteWholeFile;
 
-std::u16string U16(const fs::path& path) { return Utf8ToUtf16(path.string()); }
+std::u16string U16(const fs::path& path) {
+  return Utf8ToUtf16(path.string());
+}
 
 template <class Unit>
 Unit* AddUnit(LBatchSettings& settings, const fs::path& folder,
@@ -71,9 +73,9 @@ TEST(BatchRuns, TheLogIsWrittenAfterTheFirstOfEveryTwentyFiles) {
     }
   }
   EXPECT_EQ(finishes, (std::vector<std::size_t>{1, 21, 41}));
-  EXPECT_NE(std::find(events.begin(), events.end(),
-                      "results " + (dir / "f07.xml").string() + " done"),
-            events.end());
+  EXPECT_NE(
+      std::find(events.begin(), events.end(), "results " + (dir / "f07.xml").string() + " done"),
+      events.end());
 }
 
 // With cached schemas each file still gets the grammar of the schema it
@@ -81,8 +83,9 @@ TEST(BatchRuns, TheLogIsWrittenAfterTheFirstOfEveryTwentyFiles) {
 TEST(BatchRuns, CachedSchemasGiveEachFileItsOwnGrammar) {
   TempFolder dir;
   const auto schema = [](const char* type) {
-    return std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                       "<xs:element name='n' type='") +
+    return std::string(
+               "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+               "<xs:element name='n' type='") +
            type + "'/></xs:schema>";
   };
   WriteWholeFile(dir / "int.xsd", schema("xs:integer"));
@@ -166,11 +169,9 @@ TEST(BatchRuns, RunAsTestSendsAnUncheckedRecordPerFile) {
   AddUnit<LJSON2XMLBatchUnit>(settings, dir / "in", {u"json"});
   RecordingSink sink;
   EXPECT_EQ(RunBatch(settings, sink),
-            (std::vector<std::string>{"begin 3",
-                                      "results " + (dir / "in" / "a.xml").string() + " not-done",
-                                      "begin 17",
-                                      "results " + (dir / "in" / "sub" / "b.json").string() +
-                                          " not-done"}));
+            (std::vector<std::string>{
+                "begin 3", "results " + (dir / "in" / "a.xml").string() + " not-done", "begin 17",
+                "results " + (dir / "in" / "sub" / "b.json").string() + " not-done"}));
   for (const auto& record : sink.records) EXPECT_TRUE(record->findings.empty());
   EXPECT_FALSE(fs::exists(dir / "in" / "sub" / "b.xml"));
 }
@@ -196,9 +197,9 @@ TEST(BatchRuns, ConvertedFilesMirrorTheFoldersBelowTheOutputFolder) {
   dynamic_cast<LJSON2XMLBatchUnit&>(*settings.GetBatchUnits()[0]).overwrite = false;
   RecordingSink again;
   RunBatch(settings, again);
-  const auto converted = std::find_if(again.records.begin(), again.records.end(), [&](const auto& r) {
-    return r->path == U16(dir / "in" / "a" / "b.json");
-  });
+  const auto converted =
+      std::find_if(again.records.begin(), again.records.end(),
+                   [&](const auto& r) { return r->path == U16(dir / "in" / "a" / "b.json"); });
   ASSERT_NE(converted, again.records.end());
   EXPECT_EQ((*converted)->findings.back()->description,
             u"Already existing " + U16(dir / "out" / "a" / "b.xml"));
@@ -250,8 +251,8 @@ TEST(BatchRuns, TheTaskDecidesTheBatchAfterEveryUnitRan) {
   // A task type no class has fails the batch instead of vanishing.
   const auto parser = ParseXMLText(
       "<batch_settings><batch_units><log_document><task type='TransformXSL'/></log_document>"
-      "<batch_unit type='well_formed_check'><folder_settings folder='" + dir.path().string() +
-      "'/></batch_unit></batch_units></batch_settings>");
+      "<batch_unit type='well_formed_check'><folder_settings folder='" +
+      dir.path().string() + "'/></batch_unit></batch_units></batch_settings>");
   LBatchSettings unknown;
   ASSERT_TRUE(unknown.ReadXML(parser->getDocument()));
   RecordingSink second;
@@ -328,7 +329,8 @@ TEST(FindInvalidBatchRun, KeepsWhatIsWorthShowing) {
     EXPECT_EQ(run.fileCount, 3);
     EXPECT_EQ(walker.GetFileCount(), 2);
     std::vector<std::string> kept;
-    for (const auto& results : run.results) kept.push_back(fs::path(Utf16ToUtf8(results->path)).filename());
+    for (const auto& results : run.results)
+      kept.push_back(fs::path(Utf16ToUtf8(results->path)).filename());
     std::sort(kept.begin(), kept.end());
     // The well-formed check keeps every result; validation without a schema
     // is not done, and a file it could not check is kept with the reason.

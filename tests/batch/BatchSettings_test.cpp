@@ -1,11 +1,10 @@
-#include "batch/LBatchSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "batch/BatchUnitKinds.h"
+#include "batch/LBatchSettings.h"
 #include "batch/LBatchValidation.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "tests/batch/BatchTestSupport.h"
@@ -67,9 +66,10 @@ TEST(BatchSettings, EveryUnitTypeSurvivesWritingAndReading) {
   for (const auto* settings : {read.get(), RoundTrip(*read).release()}) {
     const auto& units = settings->GetBatchUnits();
     ASSERT_EQ(units.size(), 11u);
-    const std::vector<std::uint32_t> masks = {0x3, 0x5, 0x9, 0x101, 0x11, 0x21,
-                                              0x41, 0x81, 0x200, 0x1, 0x1};
-    for (std::size_t i = 0; i < masks.size(); ++i) EXPECT_EQ(units[i]->GetKindMask(), masks[i]) << i;
+    const std::vector<std::uint32_t> masks = {0x3,  0x5,  0x9,   0x101, 0x11, 0x21,
+                                              0x41, 0x81, 0x200, 0x1,   0x1};
+    for (std::size_t i = 0; i < masks.size(); ++i)
+      EXPECT_EQ(units[i]->GetKindMask(), masks[i]) << i;
 
     const auto& validation = dynamic_cast<const LValidationBatchUnit&>(*units[0]);
     EXPECT_EQ(validation.validatorKind, kValidatorXercesCSAX);
@@ -107,10 +107,10 @@ TEST(BatchSettings, EveryUnitTypeSurvivesWritingAndReading) {
 }
 
 TEST(BatchSettings, ColonReplacementRules) {
-  const auto settings = Read(Wrap(
-      "<batch_unit type='xml2json'/>"
-      "<batch_unit type='xml2json'><parameters/></batch_unit>"
-      "<batch_unit type='xml2json'><parameters colon-replace='-'/></batch_unit>"));
+  const auto settings =
+      Read(Wrap("<batch_unit type='xml2json'/>"
+                "<batch_unit type='xml2json'><parameters/></batch_unit>"
+                "<batch_unit type='xml2json'><parameters colon-replace='-'/></batch_unit>"));
   const auto& units = settings->GetBatchUnits();
   ASSERT_EQ(units.size(), 3u);
   EXPECT_EQ(dynamic_cast<const LXML2JSONBatchUnit&>(*units[0]).settings.ColonReplacement, u"_");
@@ -119,13 +119,13 @@ TEST(BatchSettings, ColonReplacementRules) {
 }
 
 TEST(BatchSettings, SchematronSettingsAreWrittenOnlyForSchematronUnits) {
-  const auto settings = Read(Wrap(
-      "<batch_unit type='validation' validator='Schematron'>"
-      "<schematron_settings schema='rules.sch'/></batch_unit>"
-      "<batch_unit type='validation' validator='XercesC'>"
-      "<schematron_settings schema='rules.sch'/></batch_unit>"
-      "<batch_unit type='validation' validator='Schematron'/>"
-      "<batch_unit type='validation' validator='Unknown'/>"));
+  const auto settings =
+      Read(Wrap("<batch_unit type='validation' validator='Schematron'>"
+                "<schematron_settings schema='rules.sch'/></batch_unit>"
+                "<batch_unit type='validation' validator='XercesC'>"
+                "<schematron_settings schema='rules.sch'/></batch_unit>"
+                "<batch_unit type='validation' validator='Schematron'/>"
+                "<batch_unit type='validation' validator='Unknown'/>"));
   const auto back = RoundTrip(*settings);
   const auto& units = back->GetBatchUnits();
   ASSERT_EQ(units.size(), 4u);
@@ -157,8 +157,9 @@ TEST(BatchSettings, OptionsAndLogDocument) {
          EXPECT_TRUE(s.GetLogValid());
          EXPECT_TRUE(s.GetSaveLogDocument());
        }},
-      {"any root name", "<whatever><a><batch_units><log_document path='l.xml' format='JUnitXML'/>"
-                        "</batch_units></a></whatever>",
+      {"any root name",
+       "<whatever><a><batch_units><log_document path='l.xml' format='JUnitXML'/>"
+       "</batch_units></a></whatever>",
        [](const LBatchSettings& s) {
          EXPECT_EQ(s.GetLogPath(), u"l.xml");
          EXPECT_EQ(s.GetLogFormat(), kLogFormatJUnit);
@@ -172,18 +173,20 @@ TEST(BatchSettings, OptionsAndLogDocument) {
          EXPECT_EQ(s.GetTimeout(), 30);
          EXPECT_EQ(s.GetErrorLimit(), 0);
        }},
-      {"empty timeout", Wrap("<options timeout='' save_logdoc='0' log_valid='TRUE'"
-                             " close_xmlspy='true'/>"),
+      {"empty timeout",
+       Wrap("<options timeout='' save_logdoc='0' log_valid='TRUE'"
+            " close_xmlspy='true'/>"),
        [](const LBatchSettings& s) {
          EXPECT_EQ(s.GetTimeout(), -1);
          EXPECT_FALSE(s.GetSaveLogDocument());
          EXPECT_TRUE(s.GetLogValid());
          EXPECT_TRUE(s.GetCloseXMLSpy());
        }},
-      {"two batch_units", "<batch_settings><batch_units><options run_as_test='true' timeout='5'/>"
-                          "<batch_unit type='json2xml'/></batch_units>"
-                          "<batch_units><options timeout='7'/><batch_unit type='xml2json'/>"
-                          "</batch_units></batch_settings>",
+      {"two batch_units",
+       "<batch_settings><batch_units><options run_as_test='true' timeout='5'/>"
+       "<batch_unit type='json2xml'/></batch_units>"
+       "<batch_units><options timeout='7'/><batch_unit type='xml2json'/>"
+       "</batch_units></batch_settings>",
        [](const LBatchSettings& s) {
          ASSERT_EQ(s.GetBatchUnits().size(), 2u);
          EXPECT_EQ(s.GetBatchUnits()[0]->GetKindMask(), 0x11u);
@@ -199,8 +202,9 @@ TEST(BatchSettings, OptionsAndLogDocument) {
          EXPECT_EQ(dynamic_cast<const LJSON2XMLConvertTask&>(*s.GetTask()).inputPath, u"a.json");
          EXPECT_FALSE(s.HasUnknownTask());
        }},
-      {"task elsewhere", "<batch_settings><task type='json2xml'/><batch_units>"
-                         "<options><task type='json2xml'/></options></batch_units></batch_settings>",
+      {"task elsewhere",
+       "<batch_settings><task type='json2xml'/><batch_units>"
+       "<options><task type='json2xml'/></options></batch_units></batch_settings>",
        [](const LBatchSettings& s) {
          EXPECT_EQ(s.GetTask(), nullptr);
          EXPECT_FALSE(s.HasUnknownTask());
@@ -246,7 +250,8 @@ TEST(BatchSettings, WritesWhatItReads) {
 
   xercesc::DOMDocument* document = settings.BuildDocument();
   ASSERT_NE(document, nullptr);
-  const xercesc::DOMElement* options = FindDescendantElement(document->getDocumentElement(), u"options");
+  const xercesc::DOMElement* options =
+      FindDescendantElement(document->getDocumentElement(), u"options");
   EXPECT_FALSE(options->hasAttribute(u"error_limit"));
   EXPECT_FALSE(options->hasAttribute(u"close_xmlspy"));
   EXPECT_EQ(GetAttributeText(options, u"timeout"), u"1500");
@@ -295,7 +300,8 @@ TEST(BatchSettingsFile, ABrokenOrHostileFileDoesNotLoad) {
   EXPECT_EQ(settings.GetBatchUnits().size(), 2u);
 
   // Cut inside the second unit: a part of the batch would run as if whole.
-  WriteWholeFile(dir / "truncated.xml", whole.substr(0, whole.find("<batch_unit type='xml2json'") + 20));
+  WriteWholeFile(dir / "truncated.xml",
+                 whole.substr(0, whole.find("<batch_unit type='xml2json'") + 20));
   LBatchSettings truncated;
   EXPECT_FALSE(truncated.LoadFromFile(Utf8ToUtf16((dir / "truncated.xml").string())));
   EXPECT_TRUE(truncated.GetBatchUnits().empty());
@@ -314,11 +320,12 @@ TEST(BatchSettingsFile, ABrokenOrHostileFileDoesNotLoad) {
   // An expansion bomb ends the parse.
   std::string bomb = "<!DOCTYPE batch_settings [<!ENTITY a 'aaaaaaaaaa'>";
   for (char c = 'b'; c <= 'k'; ++c) {
-    bomb += std::string("<!ENTITY ") + c + " '" ;
+    bomb += std::string("<!ENTITY ") + c + " '";
     for (int i = 0; i < 10; ++i) bomb += std::string("&") + static_cast<char>(c - 1) + ";";
     bomb += "'>";
   }
-  bomb += "]><batch_settings><batch_units><log_document path='&k;'/></batch_units></batch_settings>";
+  bomb +=
+      "]><batch_settings><batch_units><log_document path='&k;'/></batch_units></batch_settings>";
   WriteWholeFile(dir / "bomb.xml", bomb);
   LBatchSettings bombed;
   EXPECT_FALSE(bombed.LoadFromFile(Utf8ToUtf16((dir / "bomb.xml").string())));

@@ -3,15 +3,15 @@
 // document from a text, and a sink that records what a batch run sends.
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xsec/utils/XSECPlatformUtils.hpp>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "batch/LBatchUnit.h"
 #include "foundation/LValidateResults.h"
@@ -46,7 +46,8 @@ inline std::unique_ptr<xercesc::XercesDOMParser> ParseXMLText(const std::string&
 class RecordingSink : public LValidatorOutputBase {
 public:
   bool OutputResults(const LValidateResults& results) override {
-    events.push_back("results " + Utf16ToUtf8(results.path) + (results.done ? " done" : " not-done") +
+    events.push_back("results " + Utf16ToUtf8(results.path) +
+                     (results.done ? " done" : " not-done") +
                      (results.general.empty() ? "" : " " + Utf16ToUtf8(results.general)));
     // The run's set lives for the call only: the record keeps its fields
     // and copies of its findings.

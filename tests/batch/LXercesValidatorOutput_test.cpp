@@ -1,11 +1,6 @@
 #include "batch/LXercesValidatorOutput.h"
 
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,13 +9,17 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "batch/LBatchUnit.h"
 #include "batch/ResultLogXML.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
-#include "xml/parsers/LDOMLSSerializerImpl.h"
 #include "tests/support/TempFolder.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
 
@@ -128,8 +127,8 @@ TEST_F(ResultLog, TwoUnitBatchParsesBackWithEveryField) {
   const std::string logPath = (temp_ / "run.xml").string();
   output.Finish(Utf8ToUtf16(logPath));
   EXPECT_TRUE(output.GetWriteError().empty());
-  EXPECT_EQ(Child(root_, u"batch_unit", 1)->getLastChild()->getNodeName(),
-            std::u16string(u"file")) << "the marker is taken out again after writing";
+  EXPECT_EQ(Child(root_, u"batch_unit", 1)->getLastChild()->getNodeName(), std::u16string(u"file"))
+      << "the marker is taken out again after writing";
 
   XercesDOMParser parser;
   DOMDocument* log = Parse(parser, testsupport::ReadWholeFile(logPath));
@@ -181,8 +180,8 @@ TEST_F(ResultLog, FindingsLimitAndOmissions) {
     bool omitFindings;
     bool omitTime;
     int resultCount;  // -1: no "results" element
-  } cases[] = {{-1, false, false, 2}, {1, false, false, 1}, {0, false, true, 0},
-               {-1, true, false, -1}};
+  } cases[] = {
+      {-1, false, false, 2}, {1, false, false, 1}, {0, false, true, 0}, {-1, true, false, -1}};
   for (const auto& c : cases) {
     LXercesValidatorOutput output(document_);
     output.SetFindingsLimit(c.limit);
@@ -263,8 +262,8 @@ TEST_F(ResultLog, PeriodicLogTextIsTheWholeDocumentSerialized) {
       output.BeginBatchUnit(*unit);
       expectWhole();
       for (int i = 0; i < 7; ++i) {
-        auto results = Results(u"/data/f" + Utf8ToUtf16(std::to_string(written)) + u".json",
-                               i % 3 != 0);
+        auto results =
+            Results(u"/data/f" + Utf8ToUtf16(std::to_string(written)) + u".json", i % 3 != 0);
         if (i % 3 == 0) AddFinding(*results, kValidateResultError, u"bad <value>\n  ");
         if (i == 4) results->general = u"  \n ";
         output.OutputResults(*results);
@@ -287,8 +286,8 @@ TEST_F(ResultLog, PeriodicLogKeepsWhatEarlierWritesSerialized) {
   output.OutputResults(*Results(u"/data/second.json", true));
   const std::string logPath = (temp_ / "kept.xml").string();
   output.Finish(Utf8ToUtf16(logPath));
-  auto* first = static_cast<DOMElement*>(Child(root_, u"batch_unit")->getLastChild()
-                                             ->getPreviousSibling());
+  auto* first =
+      static_cast<DOMElement*>(Child(root_, u"batch_unit")->getLastChild()->getPreviousSibling());
   first->setAttribute(u"path", u"/data/changed.json");
   output.OutputResults(*Results(u"/data/third.json", true));
   output.Finish(Utf8ToUtf16(logPath));

@@ -15,11 +15,11 @@
 #include "foundation/DocumentLoader.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
-#include "jsonschema/model/JSONSchemaLoader.h"
-#include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 #include "json/JSONNode.h"
 #include "json/JSONParser.h"
 #include "json/JSONPatch.h"
+#include "jsonschema/model/JSONSchemaLoader.h"
+#include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/batch/QuorriDBFixture.h"
 #include "tests/support/ScopedEnv.h"
@@ -31,8 +31,12 @@ namespace fs = std::filesystem;
 using testsupport::ReadWholeFile;
 using testsupport::WriteWholeFile;
 
-std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
-std::string N(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::u16string U(const std::string& text) {
+  return Utf8ToUtf16(text);
+}
+std::string N(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 std::unique_ptr<LJSONNode> ParseFile(const fs::path& path) {
   bool wellFormed = false;
@@ -75,8 +79,8 @@ protected:
 
   bool RunIt(LQuorriSchemaTestingEntry& collection, std::int32_t& passed,
              std::u16string* error = nullptr) {
-    return environment_.RunSchemaTestCollection(&collection, &loader_, nullptr, &db_, passed,
-                                                false, nullptr, error);
+    return environment_.RunSchemaTestCollection(&collection, &loader_, nullptr, &db_, passed, false,
+                                                nullptr, error);
   }
 
   std::unique_ptr<LJSONNode> Newest(const LQuorriSchemaTestingEntry& collection) {
@@ -103,13 +107,13 @@ TEST_F(SchemaTestCollection, RunsAreRecordedAndComparedWithTheReference) {
   EXPECT_EQ(collection.runs.front().totalFindings, 3) << "two files, one finding";
 
   // The results file: members in their order, paths with their letter case.
-  const std::string first = ReadWholeFile(N(environment_.GetSchemaTestRunResultsPath(
-      collection.runs.front())));
+  const std::string first =
+      ReadWholeFile(N(environment_.GetSchemaTestRunResultsPath(collection.runs.front())));
   std::vector<std::size_t> at;
-  for (const char* member : {"\"description\"", "\"schema-path\"", "\"schema-pool-id\"",
-                             "\"schema-pool-name\"", "\"include-pattern\"",
-                             "\"include-pattern-regex\"", "\"tests\"", "\"data-instance-path\"",
-                             "\"data-md5-hash\"", "\"valid\""})
+  for (const char* member :
+       {"\"description\"", "\"schema-path\"", "\"schema-pool-id\"", "\"schema-pool-name\"",
+        "\"include-pattern\"", "\"include-pattern-regex\"", "\"tests\"", "\"data-instance-path\"",
+        "\"data-md5-hash\"", "\"valid\""})
     at.push_back(first.find(member));
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << first;
   EXPECT_EQ(at.back() == std::string::npos, false) << first;
@@ -161,8 +165,7 @@ TEST_F(SchemaTestCollection, RunsAreRecordedAndComparedWithTheReference) {
   // The run items, relative to the test folder.
   LQuorriSchemaTestRun& newest = collection.runs.front();
   tree = Newest(collection);
-  environment_.LoadSchemaTestRunResults(newest,
-                                        FindJSONNodeByPointer(tree.get(), u"#/0/tests"));
+  environment_.LoadSchemaTestRunResults(newest, FindJSONNodeByPointer(tree.get(), u"#/0/tests"));
   ASSERT_EQ(newest.items.size(), 1u);
   EXPECT_EQ(newest.items[0].relativePath, u"good.json");
   EXPECT_EQ(newest.items[0].state, kTestPassed);
@@ -187,7 +190,8 @@ TEST_F(SchemaTestCollection, RunsAreRecordedAndComparedWithTheReference) {
 }
 
 TEST_F(SchemaTestCollection, RunsThatCouldNotLookAtTheFilesAreNotRecorded) {
-  LQuorriSchemaTestingEntry& collection = Collection(R"({"includePattern": "(", "includePatternRegex": true})");
+  LQuorriSchemaTestingEntry& collection =
+      Collection(R"({"includePattern": "(", "includePatternRegex": true})");
   std::int32_t passed = -1;
   std::u16string error;
   EXPECT_FALSE(RunIt(collection, passed, &error));
@@ -202,8 +206,8 @@ TEST_F(SchemaTestCollection, RunsThatCouldNotLookAtTheFilesAreNotRecorded) {
   collection.testFolder = U((root_ / "tests").string());
   collection.schemaPath = U((root_ / "no-schema.json").string());
   EXPECT_FALSE(RunIt(collection, passed, &error));
-  EXPECT_FALSE(environment_.RunSchemaTestCollection(&collection, &loader_, nullptr, nullptr,
-                                                    passed, false, nullptr, &error));
+  EXPECT_FALSE(environment_.RunSchemaTestCollection(&collection, &loader_, nullptr, nullptr, passed,
+                                                    false, nullptr, &error));
   environment_.LoadSchemaTestRuns(collection, db_);
   EXPECT_TRUE(collection.runs.empty());
 }
@@ -257,8 +261,8 @@ TEST_F(SchemaTestCollection, APoolCollectionValidatesWithTheRootEntry) {
     ASSERT_TRUE(schema) << N(error);
     ASSERT_TRUE(AddSchemaToPool(pool, std::move(schema), sets, path));
   }
-  ASSERT_TRUE(db_.InsertTestCollection(u"pooled", u"", u"pool-1", U((root_ / "tests").string()),
-                                       u""));
+  ASSERT_TRUE(
+      db_.InsertTestCollection(u"pooled", u"", u"pool-1", U((root_ / "tests").string()), u""));
   environment_.LoadSchemaTestCollections(db_);
   LQuorriSchemaTestingEntry& collection = environment_.collections.front();
   std::int32_t passed = -1;
@@ -287,7 +291,8 @@ TEST_F(SchemaTestCollection, APoolCollectionValidatesWithTheRootEntry) {
 
 TEST(SchemaTestOptions, CollectionOptionsAndOwnerKey) {
   LQuorriSchemaTestingEntry entry;
-  ParseTestCollectionOptions(uR"({"includePattern": "*.json", "includePatternRegex": true})", entry);
+  ParseTestCollectionOptions(uR"({"includePattern": "*.json", "includePatternRegex": true})",
+                             entry);
   EXPECT_EQ(entry.includePattern, u"*.json");
   EXPECT_TRUE(entry.includePatternIsRegex);
   ParseTestCollectionOptions(uR"({"includePattern": 5})", entry);
@@ -459,10 +464,10 @@ TEST(SchemaTestFindings, CompareWithReferenceTestTable) {
       true, wellFormed);
   ASSERT_TRUE(wellFormed);
   LJSONNode* tests = FindJSONNodeByPointer(reference.get(), u"#/0/tests");
-  auto results = ParseJSONTextToTree(uR"([{"type": "type", "description": "wrong"}])", true,
-                                     wellFormed);
-  auto other = ParseJSONTextToTree(uR"([{"type": "type", "description": "other"}])", true,
-                                   wellFormed);
+  auto results =
+      ParseJSONTextToTree(uR"([{"type": "type", "description": "wrong"}])", true, wellFormed);
+  auto other =
+      ParseJSONTextToTree(uR"([{"type": "type", "description": "other"}])", true, wellFormed);
   // As a test object holds them: members named "results".
   results->GetChild(0)->name = u"results";
   other->GetChild(0)->name = u"results";

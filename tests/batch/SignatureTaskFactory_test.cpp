@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOM.hpp>
 
 #include <memory>
+#include <xercesc/dom/DOM.hpp>
 
 #include "batch/LTaskFactory.h"
 #include "dsig/LDSIGSignTask.h"
@@ -14,8 +14,8 @@ namespace {
 // The factory builds the signing and verification tasks with their
 // defaults; Load then reads the same element.
 TEST(SignatureTaskFactory, BuildsSigningAndVerificationTasks) {
-  DOMDocument* document =
-      DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(nullptr, u"batch_settings", nullptr);
+  DOMDocument* document = DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(
+      nullptr, u"batch_settings", nullptr);
   DOMElement* sign = document->createElement(u"task");
   sign->setAttribute(u"type", u"dsigsign");
   DOMElement* signParameters = document->createElement(u"parameters");

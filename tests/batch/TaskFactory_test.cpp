@@ -1,12 +1,11 @@
-#include "batch/LTaskFactory.h"
-
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOM.hpp>
 
 #include <memory>
 #include <string>
+#include <xercesc/dom/DOM.hpp>
 
 #include "batch/LTaskEngine.h"
+#include "batch/LTaskFactory.h"
 #include "batch/tasks/LCallWebServiceTask.h"
 #include "batch/tasks/LTaskElementXSLTransformation.h"
 #include "batch/tasks/LXS3PSchemaDocTask.h"
@@ -22,8 +21,8 @@ namespace {
 class TaskDocument {
 public:
   TaskDocument()
-      : document_(DOMImplementationRegistry::getDOMImplementation(u"Core")
-                      ->createDocument(nullptr, u"batch_settings", nullptr)) {}
+      : document_(DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument(
+            nullptr, u"batch_settings", nullptr)) {}
   ~TaskDocument() { document_->release(); }
 
   // A "task" element with `type` (none for null).
@@ -84,8 +83,7 @@ TEST(TaskFactory, BuildsTheConversionTasksWithTheirDefaults) {
   EXPECT_FALSE(task->Run());
   auto& converted = static_cast<LXML2JSONConvertTask&>(*task);
   ASSERT_EQ(converted.results.findings.size(), 2u);  // the parser's reason follows
-  EXPECT_EQ(converted.results.findings[0]->description,
-            u"Parser error on converting XML to JSON.");
+  EXPECT_EQ(converted.results.findings[0]->description, u"Parser error on converting XML to JSON.");
 
   DOMElement* jsonToXML = document.Task(u"json2xml");
   DOMElement* parameters = document.get()->createElement(u"parameters");

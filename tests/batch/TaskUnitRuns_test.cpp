@@ -17,8 +17,8 @@
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
-#include "xml/parsers/DOMPositions.h"
 #include "tests/support/TestHttpServer.h"
+#include "xml/parsers/DOMPositions.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ std::string Folder(const fs::path& path) {
   return "<folder_settings folder='" + path.string() + "' subfolders='true'/>";
 }
 
-bool RunSettings(const LBatchSettings& settings, RecordingSink& sink, std::u16string* message = nullptr) {
+bool RunSettings(const LBatchSettings& settings, RecordingSink& sink,
+                 std::u16string* message = nullptr) {
   LTaskEngine engine;
   LBatchValidation validation(&engine);
   const bool ok = RunBatchUnit(validation, settings, &sink, LSchematronSettings(), nullptr);
@@ -75,10 +76,12 @@ TEST_F(TaskUnits, SigningAndVerificationUnitsHandleEveryFile) {
   const std::string out = (dir_ / "out").string();
   auto settings = Settings(
       "<batch_settings><batch_units>"
-      "<batch_unit type='dsigsign' output_folder='" + out + "'>" + Folder(dir_ / "in") +
+      "<batch_unit type='dsigsign' output_folder='" +
+      out + "'>" + Folder(dir_ / "in") +
       "<file_extensions><extension>xml</extension></file_extensions>"
       "<parameters password='secret' output_postfix='_signed'/></batch_unit>"
-      "<batch_unit type='dsigverify'>" + Folder(dir_ / "out") +
+      "<batch_unit type='dsigverify'>" +
+      Folder(dir_ / "out") +
       "<parameters signature_diagnostics='failure'/></batch_unit>"
       "</batch_units></batch_settings>");
   ASSERT_EQ(settings->GetBatchUnits().size(), 2u);
@@ -93,8 +96,7 @@ TEST_F(TaskUnits, SigningAndVerificationUnitsHandleEveryFile) {
   EXPECT_TRUE(fs::exists(dir_ / "out" / "a_signed.xml"));
   EXPECT_TRUE(fs::exists(dir_ / "out" / "sub" / "b_signed.xml"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "broken_signed.xml"));
-  EXPECT_NE(ReadWholeFile(dir_ / "out" / "a_signed.xml").find("SignatureValue"),
-            std::string::npos);
+  EXPECT_NE(ReadWholeFile(dir_ / "out" / "a_signed.xml").find("SignatureValue"), std::string::npos);
 
   ASSERT_EQ(sink.events.front(), "begin 33");
   std::size_t verifyBegin = 0;
@@ -152,13 +154,16 @@ TEST_F(TaskUnits, SignatureUnitsLogEveryFileAndThePasswordWarning) {
   const fs::path settingsFile = dir_ / "settings.xml";
   WriteWholeFile(settingsFile,
                  "<batch_settings><batch_units>"
-                 "<batch_unit type='dsigsign' output_folder='" + out + "'>" + Folder(dir_ / "in") +
-                 "<file_extensions><extension>xml</extension></file_extensions>"
-                 "<parameters password='secret' output_postfix='_signed'/></batch_unit>"
-                 "<batch_unit type='dsigverify'>" + Folder(dir_ / "in") +
-                 "<parameters signature_diagnostics='failure'/></batch_unit>"
-                 "</batch_units></batch_settings>");
-  fs::permissions(settingsFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+                 "<batch_unit type='dsigsign' output_folder='" +
+                     out + "'>" + Folder(dir_ / "in") +
+                     "<file_extensions><extension>xml</extension></file_extensions>"
+                     "<parameters password='secret' output_postfix='_signed'/></batch_unit>"
+                     "<batch_unit type='dsigverify'>" +
+                     Folder(dir_ / "in") +
+                     "<parameters signature_diagnostics='failure'/></batch_unit>"
+                     "</batch_units></batch_settings>");
+  fs::permissions(settingsFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   std::u16string error;
   LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(settingsFile.string()), error);
   ASSERT_TRUE(document) << Utf16ToUtf8(error);
@@ -174,15 +179,17 @@ TEST_F(TaskUnits, SignatureUnitsLogEveryFileAndThePasswordWarning) {
     EXPECT_NE(Utf16ToUtf8(sink.records[i]->general).find("a-laughs.xml"), std::string::npos)
         << Utf16ToUtf8(sink.records[i]->general);
   }
-  EXPECT_TRUE(sink.records[1]->done && sink.records[1]->valid) << Utf16ToUtf8(sink.records[1]->general);
+  EXPECT_TRUE(sink.records[1]->done && sink.records[1]->valid)
+      << Utf16ToUtf8(sink.records[1]->general);
   EXPECT_TRUE(fs::exists(dir_ / "out" / "b-order_signed.xml"));
   EXPECT_NE(Utf16ToUtf8(sink.records[3]->path).find("b-order.xml"), std::string::npos);
   for (std::size_t i : {0u, 1u}) {
     SCOPED_TRACE(i);
     bool warned = false;
     for (const auto& finding : sink.records[i]->findings)
-      warned |= finding->kind == kValidateResultWarning &&
-                Utf16ToUtf8(finding->description).rfind("Password warning: the batch file ", 0) == 0;
+      warned |=
+          finding->kind == kValidateResultWarning &&
+          Utf16ToUtf8(finding->description).rfind("Password warning: the batch file ", 0) == 0;
     EXPECT_TRUE(warned);
   }
 }
@@ -197,13 +204,16 @@ TEST_F(TaskUnits, AFailingWebServiceUnitSaysWhyAndTheBatchGoesOn) {
   const std::string bad = (dir_ / "bad.txt").string();
   auto settings = Settings(
       "<batch_settings><batch_units>"
-      "<batch_unit type='call-web-service' overwrite='false'>" + Folder(dir_.path()) +
-      "<parameters output-path='" + good + "'><urls><url>" + server.Url("/ok") +
+      "<batch_unit type='call-web-service' overwrite='false'>" +
+      Folder(dir_.path()) + "<parameters output-path='" + good + "'><urls><url>" +
+      server.Url("/ok") +
       "</url></urls></parameters></batch_unit>"
-      "<batch_unit type='call-web-service'>" + Folder(dir_.path()) +
-      "<parameters output-path='" + bad + "'><urls><url>" + server.Url("/ok") +
+      "<batch_unit type='call-web-service'>" +
+      Folder(dir_.path()) + "<parameters output-path='" + bad + "'><urls><url>" +
+      server.Url("/ok") +
       "</url><url>http://user:hidden@127.0.0.1:1/x</url></urls></parameters></batch_unit>"
-      "<batch_unit type='well_formed_check'>" + Folder(dir_.path()) +
+      "<batch_unit type='well_formed_check'>" +
+      Folder(dir_.path()) +
       "<file_extensions><extension>xml</extension></file_extensions></batch_unit>"
       "</batch_units></batch_settings>");
   RecordingSink sink;
@@ -230,7 +240,9 @@ TEST_F(TaskUnits, AFailingTaskAfterTheBatchFailsIt) {
   auto settings = Settings(
       "<batch_settings><batch_units><log_document><task type='call-web-service'><parameters>"
       "<urls><url>http://127.0.0.1:1/x</url></urls></parameters></task></log_document>"
-      "<batch_unit type='well_formed_check'>" + Folder(dir_.path()) + "</batch_unit>"
+      "<batch_unit type='well_formed_check'>" +
+      Folder(dir_.path()) +
+      "</batch_unit>"
       "</batch_units></batch_settings>");
   ASSERT_NE(settings->GetTask(), nullptr);
   RecordingSink sink;

@@ -37,7 +37,8 @@ public:
       const std::size_t hash = uri.find(u'#');
       if (hash != std::u16string::npos) uri.resize(hash);
       uri = Utf8ToUtf16((kSuite / "remotes").string()) + u"/" + uri.substr(remote.size());
-    } else if (std::u16string meta = MetaSchemaFileForURI(uri, Utf8ToUtf16(testsupport::SchemasDir()));
+    } else if (std::u16string meta =
+                   MetaSchemaFileForURI(uri, Utf8ToUtf16(testsupport::SchemasDir()));
                !meta.empty()) {
       uri = meta;
     }
@@ -61,11 +62,13 @@ std::set<std::string> ExpectedFailures() {
 }
 
 // "draft/file|group|test" of the case a finding names ("; Case: /n/tests/m").
-std::string CaseKey(const std::string& draft, const fs::path& root, const LValidateResult& finding) {
+std::string CaseKey(const std::string& draft, const fs::path& root,
+                    const LValidateResult& finding) {
   const std::u16string& text = finding.description;
   const std::size_t at = text.find(u"; Case: ");
   const std::size_t end = text.find(u';', at + 8);
-  const std::u16string pointer = text.substr(at + 8, end == std::u16string::npos ? end : end - at - 8);
+  const std::u16string pointer =
+      text.substr(at + 8, end == std::u16string::npos ? end : end - at - 8);
   std::ifstream in(Utf16ToUtf8(finding.file), std::ios::binary);
   const std::string content((std::istreambuf_iterator<char>(in)), {});
   bool wellFormed = false;
@@ -88,8 +91,8 @@ TEST(TestSuiteUnits, RequiredTestsOfEveryDraftGiveTheirVerdicts) {
   const struct {
     const char* folder;
     int draft;
-  } drafts[] = {{"draft4", 0}, {"draft6", 1}, {"draft7", 2}, {"draft2019-09", 3},
-                {"draft2020-12", 4}};
+  } drafts[] = {
+      {"draft4", 0}, {"draft6", 1}, {"draft7", 2}, {"draft2019-09", 3}, {"draft2020-12", 4}};
   std::string xml = "<batch_settings><batch_units>";
   for (const auto& d : drafts)
     xml += "<batch_unit type='json-schema-test-suite'><folder_settings folder='" +
@@ -136,7 +139,8 @@ TEST(TestSuiteUnits, RequiredTestsOfEveryDraftGiveTheirVerdicts) {
       ++cases;
       if (finding->kind != kValidateResultError) continue;
       const std::string key = CaseKey(draft, root, *finding);
-      if (!expected.count(key)) regressions.push_back(key + ": " + Utf16ToUtf8(finding->description));
+      if (!expected.count(key))
+        regressions.push_back(key + ": " + Utf16ToUtf8(finding->description));
     }
   }
   EXPECT_GT(cases, 3000u);

@@ -97,8 +97,8 @@ TEST(JSONPrettyPrintSpill, ALongStringSpillsInParts) {
   std::string body;
   for (int i = 0; body.size() < 2000000; ++i)
     body += i % 5 ? "abc\\u00e9\\\"" : "\xF0\x9F\x98\x80\\uD83D\\uDE00";
-  const std::string json = "{\"a\": \"" + body + "\", \"b\": [1, \"" + body +
-                           "\", [\"" + body + "\"]], \"c\": true}";
+  const std::string json =
+      "{\"a\": \"" + body + "\", \"b\": [1, \"" + body + "\", [\"" + body + "\"]], \"c\": true}";
   TempFolder dir;
   WriteWholeFile(dir / "in.json", json);
   LMemChunkBuffer buffer;

@@ -119,7 +119,8 @@ for suite in root.findall('testsuite'):
     check(suite, suite.findall('testcase'))
 check(root, root.findall('testsuite/testcase'))
 )";
-  const auto parsed = platform::RunChildProcess({"/usr/bin/python3", "-c", script, file.string()}, options);
+  const auto parsed =
+      platform::RunChildProcess({"/usr/bin/python3", "-c", script, file.string()}, options);
   EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
 }
 
@@ -152,7 +153,8 @@ TEST(LogOutputs, MarkdownGoldenFiles) {
     bool fill;
     bool omitFindings;
     const char* golden;
-  } cases[] = {{true, false, "report.md"}, {true, true, "report-omit.md"}, {false, false, "empty.md"}};
+  } cases[] = {
+      {true, false, "report.md"}, {true, true, "report-omit.md"}, {false, false, "empty.md"}};
   for (const auto& c : cases) {
     LMarkdownValidatorOutput output;
     output.SetCreationTime(u"2026-01-02 03:04:05");

@@ -1,6 +1,8 @@
 // The report behind the JUnit and Markdown logs: statuses, locations, unit
 // names, counters and how the batch run's calls fill it.
 
+#include "console/LogReport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchUnit.h"
 #include "console/JUnitValidatorOutput.h"
-#include "console/LogReport.h"
 #include "foundation/LValidateResults.h"
 
 namespace {
@@ -41,15 +42,30 @@ TEST(LogReport, StatusOfResults) {
   } cases[] = {
       {"not done, no findings", false, true, false, false, {}, kLogTestError},
       {"not done beats findings", false, true, false, false, {kValidateResultError}, kLogTestError},
-      {"valid, messages only", true, true, false, false,
-       {kValidateResultMessage, kValidateResultUndefined, 9}, kLogTestPassed},
+      {"valid, messages only",
+       true,
+       true,
+       false,
+       false,
+       {kValidateResultMessage, kValidateResultUndefined, 9},
+       kLogTestPassed},
       {"valid with a warning", true, true, false, false, {kValidateResultWarning}, kLogTestWarning},
       {"not valid", true, false, false, false, {}, kLogTestFailed},
       {"fix finding", true, true, false, false, {kValidateResultValidationFix}, kLogTestFailed},
-      {"build structure", true, true, false, false, {kValidateResultBuildStructure},
+      {"build structure",
+       true,
+       true,
+       false,
+       false,
+       {kValidateResultBuildStructure},
        kLogTestFailed},
-      {"error beats warning", true, true, false, false,
-       {kValidateResultWarning, kValidateResultError}, kLogTestFailed},
+      {"error beats warning",
+       true,
+       true,
+       false,
+       false,
+       {kValidateResultWarning, kValidateResultError},
+       kLogTestFailed},
       {"valid but not well-formed", true, true, true, false, {}, kLogTestFailed},
       // A well-formedness check leaves its valid flag off.
       {"well-formed check passed", true, false, true, true, {}, kLogTestPassed},
@@ -94,8 +110,8 @@ TEST(LogReport, FindingLocationAndKindWord) {
   const struct {
     std::int32_t kind;
     std::u16string word;
-  } words[] = {{0, u"info"},    {1, u"warning"}, {2, u"error"}, {3, u"message"},
-               {4, u"error"},   {5, u"error"},   {6, u"info"},  {-1, u"info"}};
+  } words[] = {{0, u"info"},  {1, u"warning"}, {2, u"error"}, {3, u"message"},
+               {4, u"error"}, {5, u"error"},   {6, u"info"},  {-1, u"info"}};
   for (const auto& c : words) {
     LValidateResult result;
     result.kind = c.kind;
@@ -111,11 +127,16 @@ TEST(LogReport, UnitNamesAndSchemas) {
     std::uint32_t mask;
     std::u16string name;
   } cases[] = {
-      {0x5, u"Well-Formed Check"},   {0x9, u"JSON Syntax Check"},
-      {0x201, u"JSON Schema Test Suite"}, {0x401, u"JSON Schema Testing"},
-      {0x41, u"XML Signature Verification"}, {0x61, u"XML Signature Verification"},
-      {0x21, u"XML Signature"},      {0x101, u"XML to JSON"},
-      {0x11, u"JSON to XML"},        {0x81, u"Batch Unit"},
+      {0x5, u"Well-Formed Check"},
+      {0x9, u"JSON Syntax Check"},
+      {0x201, u"JSON Schema Test Suite"},
+      {0x401, u"JSON Schema Testing"},
+      {0x41, u"XML Signature Verification"},
+      {0x61, u"XML Signature Verification"},
+      {0x21, u"XML Signature"},
+      {0x101, u"XML to JSON"},
+      {0x11, u"JSON to XML"},
+      {0x81, u"Batch Unit"},
       {0x1, u"Batch Unit"},
   };
   for (const auto& c : cases) {

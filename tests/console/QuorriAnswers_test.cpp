@@ -15,9 +15,9 @@ bool Contains(const std::string& text, const std::string& part) {
 struct Answer {
   std::vector<std::string> args;
   int status;
-  std::vector<std::string> out;      // parts of standard output, in any order
-  std::vector<std::string> err;      // parts of standard error
-  std::vector<std::string> notOut;   // texts standard output must not hold
+  std::vector<std::string> out;     // parts of standard output, in any order
+  std::vector<std::string> err;     // parts of standard error
+  std::vector<std::string> notOut;  // texts standard output must not hold
 };
 
 void ExpectAnswers(const std::vector<Answer>& answers, const std::filesystem::path& dir) {
@@ -26,9 +26,12 @@ void ExpectAnswers(const std::vector<Answer>& answers, const std::filesystem::pa
     for (const std::string& arg : a.args) call += arg + " ";
     const QuorriResult r = RunQuorri(a.args, dir);
     EXPECT_EQ(r.status, a.status) << call << "\n" << r.out << r.err;
-    for (const std::string& part : a.out) EXPECT_TRUE(Contains(r.out, part)) << call << ": " << part << "\nin:\n" << r.out;
-    for (const std::string& part : a.err) EXPECT_TRUE(Contains(r.err, part)) << call << ": " << part << "\nin:\n" << r.err;
-    for (const std::string& part : a.notOut) EXPECT_FALSE(Contains(r.out, part)) << call << ": " << part << "\nin:\n" << r.out;
+    for (const std::string& part : a.out)
+      EXPECT_TRUE(Contains(r.out, part)) << call << ": " << part << "\nin:\n" << r.out;
+    for (const std::string& part : a.err)
+      EXPECT_TRUE(Contains(r.err, part)) << call << ": " << part << "\nin:\n" << r.err;
+    for (const std::string& part : a.notOut)
+      EXPECT_FALSE(Contains(r.out, part)) << call << ": " << part << "\nin:\n" << r.out;
   }
 }
 
@@ -48,16 +51,26 @@ TEST(QuorriAnswers, ErrorsSayWhereAndWhy) {
           // The syntax error with its place; no schema findings about half a document.
           {{"-v", "-verbose", "-s", "s.json", "bad.json"},
            255,
-           {"bad.json; invalid (not well-formed JSON)\n", "Line: 3, Col: 9 : Unexpected character(s): \"a\""},
+           {"bad.json; invalid (not well-formed JSON)\n",
+            "Line: 3, Col: 9 : Unexpected character(s): \"a\""},
            {},
            {"email", "&quot;"}},
-          {{"-v", "-s", "s.json", "missing.json"}, 255, {"missing.json; missing.json: No such file or directory"}, {}, {"no schema/DTD reference"}},
-          {{"-v", "broken.xml"}, 255, {"broken.xml; no schema/DTD reference; not well-formed: Line 2, Col "}, {}, {}},
+          {{"-v", "-s", "s.json", "missing.json"},
+           255,
+           {"missing.json; missing.json: No such file or directory"},
+           {},
+           {"no schema/DTD reference"}},
+          {{"-v", "broken.xml"},
+           255,
+           {"broken.xml; no schema/DTD reference; not well-formed: Line 2, Col "},
+           {},
+           {}},
           {{"-wf", "broken.xml"}, 255, {"broken.xml; failed; Line 2, Col "}, {}, {}},
           {{"-jspp", "bad.json"},
            203,
            {},
-           {"Input parsing error on running pretty-print for JSON.\nLine 3, Col 9: Unexpected character(s): \"a\""},
+           {"Input parsing error on running pretty-print for JSON.\nLine 3, Col 9: Unexpected "
+            "character(s): \"a\""},
            {}},
           {{"-jsm", "bad.json"},
            303 % 256,
@@ -67,13 +80,15 @@ TEST(QuorriAnswers, ErrorsSayWhereAndWhy) {
           {{"-patch", "test.json", "data.json"},
            110,
            {},
-           {"Unable to apply patch with index 0.\nOperation \"test\" at \"/a\": Test operation failed. "
+           {"Unable to apply patch with index 0.\nOperation \"test\" at \"/a\": Test operation "
+            "failed. "
             "Expected 2, found 1."},
            {}},
           {{"-patch", "remove.json", "data.json"},
            110,
            {},
-           {"Unable to apply patch with index 0.\nOperation \"remove\" at \"/b\": Unable to resolve "
+           {"Unable to apply patch with index 0.\nOperation \"remove\" at \"/b\": Unable to "
+            "resolve "
             "target node from path property."},
            {}},
           {{"-patch", "bad.json", "data.json"},
@@ -81,7 +96,12 @@ TEST(QuorriAnswers, ErrorsSayWhereAndWhy) {
            {},
            {"there is no top-level array.\nLine 3, Col 9: "},
            {}},
-          {{"-jsl", "bad.json"}, 101, {}, {"The JSON Schema file can't be loaded. The text is not well-formed JSON.\nLine 3, Col 9: "}, {}},
+          {{"-jsl", "bad.json"},
+           101,
+           {},
+           {"The JSON Schema file can't be loaded. The text is not well-formed JSON.\nLine 3, Col "
+            "9: "},
+           {}},
           {{"-j2csv", "-config", "empty-config.json", "-o", "out.csv", "data.json"},
            604 % 256,
            {},
@@ -121,12 +141,14 @@ TEST(QuorriAnswers, AValidatorThatDoesNotFitItsFilesIsWarnedOf) {
   const QuorriResult r = RunQuorri({"settings.xml"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string log = ReadWholeFile(dir / "log.xml");
-  const std::string warning = "The unit&apos;s validator XercesC checks XML: its JSON files are read as XML.";
+  const std::string warning =
+      "The unit&apos;s validator XercesC checks XML: its JSON files are read as XML.";
   const std::size_t first = log.find(warning);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
-  EXPECT_TRUE(Contains(log, "<testsuite name=\"Validation of " + (dir / "docs").string() +
-                                " (XercesC)\"")) << log;
+  EXPECT_TRUE(
+      Contains(log, "<testsuite name=\"Validation of " + (dir / "docs").string() + " (XercesC)\""))
+      << log;
 }
 
 // A schema is checked against its draft's meta-schema: -jsl lists what it

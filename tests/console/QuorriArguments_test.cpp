@@ -29,8 +29,8 @@ TEST(QuorriArguments, NoArgumentsPrintsUsageAndTheClosingLine) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, std::string(kBanner) + kClosing);
   EXPECT_TRUE(StartsWith(r.err, "Usage: " + testsupport::QuorriProgram() +
-                                " [-v | -wf [-verbose] [-s] <file 1> ... <file n>]\n | "
-                                "[<settings-xml>]\n | -patch <patches.json>"))
+                                    " [-v | -wf [-verbose] [-s] <file 1> ... <file n>]\n | "
+                                    "[<settings-xml>]\n | -patch <patches.json>"))
       << r.err;
   EXPECT_NE(r.err.find("\n\n-v             : Validate one or more XML or JSON files.\n"
                        "-wf            : Well-formed check on one or more files.\n"),
@@ -68,8 +68,8 @@ TEST(QuorriArguments, OneWordThatIsNoOptionIsASettingsFile) {
   for (const std::string word : {"settings.xml", "help"}) {
     const QuorriResult r = RunQuorri({word}, dir.path());
     EXPECT_EQ(r.status, 7) << word;
-    EXPECT_EQ(r.err, "Error: Unable to find the settings xml file " + (dir / word).string() +
-                         "\n\n")
+    EXPECT_EQ(r.err,
+              "Error: Unable to find the settings xml file " + (dir / word).string() + "\n\n")
         << word;
   }
 }
@@ -95,7 +95,7 @@ TEST(QuorriArguments, ModeWordsWithoutOperands) {
   TempFolder dir;
   const struct {
     const char* word;
-    int status;     // as the shell sees it
+    int status;       // as the shell sees it
     const char* err;  // the start of standard error
   } cases[] = {
       {"-v", 2, "Usage: "},

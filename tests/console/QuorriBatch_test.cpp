@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -53,8 +54,8 @@ TEST_F(QuorriBatch, ExitCodesTellWhetherTheRunAndItsLogHappened) {
   WriteWholeFile(dir_ / "broken.xml", "<batch_settings><batch_units>");
   WriteWholeFile(dir_ / "nolog.xml", Settings("", WellFormedUnit(Docs())));
   // A task type that no task class has fails the run; the log is still written.
-  WriteWholeFile(dir_ / "task.xml",
-                 Settings("task-log.xml", WellFormedUnit(Docs()), "xml", "<task type='NoSuchTask'/>"));
+  WriteWholeFile(dir_ / "task.xml", Settings("task-log.xml", WellFormedUnit(Docs()), "xml",
+                                             "<task type='NoSuchTask'/>"));
   WriteWholeFile(dir_ / "unwritable.xml",
                  Settings((dir_ / "missing" / "log.xml").string(), WellFormedUnit(Docs())));
   WriteWholeFile(dir_ / "full.xml", Settings("/dev/full", WellFormedUnit(Docs())));
@@ -69,26 +70,32 @@ TEST_F(QuorriBatch, ExitCodesTellWhetherTheRunAndItsLogHappened) {
   } cases[] = {
       {{"none.xml"}, 7, "Error: Unable to find the settings xml file " + settingsPath + "\n\n"},
       // Each refusal says why after the message.
-      {{"broken.xml"}, 6,
+      {{"broken.xml"},
+       6,
        "Error: Unable to parse the settings xml file!\n" + (dir_ / "broken.xml").string() +
            ": Line 1, Col 30: input ended before all started tags were ended; last tag started "
            "is 'batch_units'\n"},
-      {{"docs"}, 6,
+      {{"docs"},
+       6,
        "Error: Unable to parse the settings xml file!\n" + Docs().string() + ": Is a directory\n"},
-      {{"fifo.xml"}, 6,
+      {{"fifo.xml"},
+       6,
        "Error: Unable to parse the settings xml file!\n" + (dir_ / "fifo.xml").string() +
            ": Not a regular file.\n"},
-      {{"other.xml"}, 6,
+      {{"other.xml"},
+       6,
        "Error: Unable to parse the settings xml file!\n" + (dir_ / "other.xml").string() +
            ": It holds no batch_units element.\n"},
       {{"ok.xml", "-logformat", "yaml"}, 10, "Invalid log format. Use xml, junit, or markdown.\n"},
       {{"nolog.xml"}, 5, "Error: The settings xml does not specify a path for the log file!\n\n"},
       {{"task.xml"}, 8, "Error: The batch run returned a general error:\n"},
-      {{"unwritable.xml"}, 9,
+      {{"unwritable.xml"},
+       9,
        "Error: Unable to write log file to " + (dir_ / "missing" / "log.xml").string() +
            ": No such file or directory\n"},
       {{"full.xml"}, 9, "Error: Unable to write log file to /dev/full: No space left on device\n"},
-      {{"folder.xml"}, 9,
+      {{"folder.xml"},
+       9,
        "Error: Unable to write log file to " + Docs().string() + ": Is a directory\n"},
       // Files that fail their check are told in the log, not by the exit code.
       {{"ok.xml"}, 0, ""},
@@ -111,9 +118,11 @@ TEST_F(QuorriBatch, TheCommandLineFormatReplacesTheFilesFormat) {
     std::vector<std::string> args;
     std::string starts;
   } cases[] = {
-      {{"s.xml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Validation Run\""},
+      {{"s.xml"},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Validation Run\""},
       {{"s.xml", "-logformat", "MD"}, "# Validation Summary\n"},
-      {{"s.xml", "-logformat", "JUnitXML"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites"},
+      {{"s.xml", "-logformat", "JUnitXML"},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites"},
       {{"s.xml", "-logformat", "Xml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>"},
   };
   for (const auto& c : cases) {
@@ -190,8 +199,8 @@ TEST_F(QuorriBatch, XMLLogOfTwoUnitsReadsBack) {
       }
     }
     std::sort(verdicts.begin(), verdicts.end());
-    EXPECT_EQ(verdicts, (std::vector<std::string>{"0 bad.xml false", "0 good.xml true",
-                                                   "1 good.json true"}));
+    EXPECT_EQ(verdicts,
+              (std::vector<std::string>{"0 bad.xml false", "0 good.xml true", "1 good.json true"}));
   }
   xercesc::XMLPlatformUtils::Terminate();
 }
@@ -225,8 +234,8 @@ TEST_F(QuorriBatch, XSLTaskRunsInTheJavaMachine) {
     const std::string task = "<task type='transformxsl'><parameters input='in.xml' stylesheet='" +
                              c.stylesheet + "' output='out.txt'/></task>";
     WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(Docs()), "xml", task));
-    const QuorriResult r = RunQuorriProgram(testsupport::QuorriPlainProgram(), {"s.xml"},
-                                            dir_.path());
+    const QuorriResult r =
+        RunQuorriProgram(testsupport::QuorriPlainProgram(), {"s.xml"}, dir_.path());
     EXPECT_EQ(r.status, c.status) << c.stylesheet << "\n" << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.stylesheet << "\n" << r.err;
     if (c.output.empty()) {
@@ -246,7 +255,8 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
     const char* schema;
     std::vector<std::string> logHolds;
   } cases[] = {
-      {"draft-07 by default", "{\"type\": \"object\", \"minLength\": -1}",
+      {"draft-07 by default",
+       "{\"type\": \"object\", \"minLength\": -1}",
        {"done=\"false\"",
         "<general>Not validated: the schema SCHEMA is not valid against its meta-schema "
         "http://json-schema.org/draft-07/schema#</general>",
@@ -255,7 +265,8 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
        "{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n \"properties\": [1]}",
        {"is not valid against its meta-schema https://json-schema.org/draft/2020-12/schema<",
         "<position col=\"2\" line=\"2\"/>", "<jsonpointer_instance>#/properties<"}},
-      {"a schema the meta-schema accepts", "{\"type\": \"object\", \"minLength\": 1}",
+      {"a schema the meta-schema accepts",
+       "{\"type\": \"object\", \"minLength\": 1}",
        {"done=\"true\"", "valid=\"true\""}},
   };
   WriteWholeFile(Docs() / "other.json", "{}");
@@ -264,12 +275,12 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
     const fs::path schema = dir_ / "schema.json";
     WriteWholeFile(schema, c.schema);
     WriteWholeFile(dir_ / "s.xml",
-                   Settings("log.xml", "<batch_unit type='validation' validator='JSONSchema' "
-                                       "external_schema='" +
-                                           schema.string() + "'><folder_settings folder='" +
-                                           Docs().string() +
-                                           "'/><file_extensions><extension>json</extension>"
-                                           "</file_extensions></batch_unit>"));
+                   Settings("log.xml",
+                            "<batch_unit type='validation' validator='JSONSchema' "
+                            "external_schema='" +
+                                schema.string() + "'><folder_settings folder='" + Docs().string() +
+                                "'/><file_extensions><extension>json</extension>"
+                                "</file_extensions></batch_unit>"));
     const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string log = ReadWholeFile(dir_ / "log.xml");

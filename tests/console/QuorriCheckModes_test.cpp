@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int Shell(int code) { return code & 0xFF; }
+constexpr int Shell(int code) {
+  return code & 0xFF;
+}
 
 // A schema with one definition that nothing refers to.
 const std::string kSchemaWithUnused =
@@ -74,8 +76,8 @@ TEST(QuorriSchemaLint, CleanSchemaWritesNothingAndBadSchemasFailWithAReason) {
     EXPECT_GT(r.err.size(), prefix.size() + 1) << "the reason is named: " << r.err;
   }
   // The place of the first syntax error follows.
-  EXPECT_EQ(RunQuorri(calls[0], dir.path()).err.rfind(
-                prefix + "The text is not well-formed JSON.\nLine 1, Col ", 0),
+  EXPECT_EQ(RunQuorri(calls[0], dir.path())
+                .err.rfind(prefix + "The text is not well-formed JSON.\nLine 1, Col ", 0),
             0u);
 }
 
@@ -102,25 +104,34 @@ TEST(QuorriSchemaDocumentation, WritesThePageAndRefusesBadArguments) {
     int status;
     std::string message;
   } cases[] = {
-      {{"-jsdoc", "-o", "doc.html"}, 2,
+      {{"-jsdoc", "-o", "doc.html"},
+       2,
        "The JSON Schema documentation command requires: -jsdoc -o <output.html> "
        "<json-schema-file>."},
-      {{"-jsdoc", "-x", "doc.html", "schema.json"}, 2,
+      {{"-jsdoc", "-x", "doc.html", "schema.json"},
+       2,
        "The -jsdoc command requires -o before the output path."},
-      {{"-jsdoc", "-o", "doc.xml", "schema.json"}, 2,
+      {{"-jsdoc", "-o", "doc.xml", "schema.json"},
+       2,
        "The documentation output path must use the .html or .htm extension."},
-      {{"-jsdoc", "-o", "a.html/doc", "schema.json"}, 2,
+      {{"-jsdoc", "-o", "a.html/doc", "schema.json"},
+       2,
        "The documentation output path must use the .html or .htm extension."},
-      {{"-jsdoc", "-o", "doc.html", "https://example.org/s.json"}, 2,
+      {{"-jsdoc", "-o", "doc.html", "https://example.org/s.json"},
+       2,
        "The -jsdoc command supports local JSON Schema files only; HTTP and HTTPS input is not "
        "supported."},
-      {{"-jsdoc", "-o", "keep.html", "./keep.html"}, 2,
+      {{"-jsdoc", "-o", "keep.html", "./keep.html"},
+       2,
        "The JSON Schema input and documentation output must be different files."},
-      {{"-jsdoc", "-o", "doc.html", "missing.json"}, 701,
+      {{"-jsdoc", "-o", "doc.html", "missing.json"},
+       701,
        "Unable to access JSON Schema input: missing.json"},
-      {{"-jsdoc", "-o", "keep.html", "array.json"}, 702,
+      {{"-jsdoc", "-o", "keep.html", "array.json"},
+       702,
        "Unable to parse the input as a JSON Schema: array.json"},
-      {{"-jsdoc", "-o", "keep.html", "broken.json"}, 702,
+      {{"-jsdoc", "-o", "keep.html", "broken.json"},
+       702,
        "Unable to parse the input as a JSON Schema: broken.json"},
   };
   for (const auto& c : cases) {
@@ -169,10 +180,11 @@ TEST(QuorriValidate, JSONAgainstAGivenSchema) {
       {"-v", "-verbose", "-s", "order.schema.JSON", "good.json", "bad.json", "missing.json"},
       dir.path());
   EXPECT_EQ(r.status, 255);
-  EXPECT_TRUE(Contains(r.out, "Executing JSON validation against schema.\n"
-                              "Executing JSON validation against schema.\n"
-                              "Executing JSON validation against schema.\n"
-                              "good.json; valid\nbad.json; invalid\n"))
+  EXPECT_TRUE(Contains(r.out,
+                       "Executing JSON validation against schema.\n"
+                       "Executing JSON validation against schema.\n"
+                       "Executing JSON validation against schema.\n"
+                       "good.json; valid\nbad.json; invalid\n"))
       << r.out;
   // The verbose listing names where in the instance and the schema.
   EXPECT_TRUE(Contains(r.out, "Input location: #/id")) << r.out;
@@ -222,8 +234,7 @@ TEST(QuorriWellFormed, VerdictsAndFilesThatCannotBeChecked) {
   TempFolder dir;
   WriteWholeFile(dir / "good.xml", "<a><b/></a>");
   WriteWholeFile(dir / "bad.xml", "<a>\n<b></a>");
-  const QuorriResult r =
-      RunQuorri({"-wf", "-verbose", "good.xml", "bad.xml"}, dir.path());
+  const QuorriResult r = RunQuorri({"-wf", "-verbose", "good.xml", "bad.xml"}, dir.path());
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(Contains(r.out, "Executing XML well-formed checking.\n")) << r.out;
   EXPECT_TRUE(Contains(r.out, "good.xml; well-formed\nbad.xml; failed\n")) << r.out;
@@ -266,7 +277,8 @@ TEST(QuorriStreamingValidation, LogsTheVerdictAndTheDurationAsXML) {
   } cases[] = {
       {"good.json", "true", {}},
       {"bad.json", "false", {"/1/id"}},
-      {"broken.json", "false",
+      {"broken.json",
+       "false",
        {"A JSON parsing error occurred during validation. Please check for well-formed errors."}},
   };
   for (const auto& c : cases) {

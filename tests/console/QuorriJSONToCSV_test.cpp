@@ -11,10 +11,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Shell(int code) { return code & 0xFF; }
+constexpr int Shell(int code) {
+  return code & 0xFF;
+}
 
-const std::string kRecords =
-    "[{\"name\":\"ann\",\"n\":1},{\"name\":\"bob\",\"n\":2}]";
+const std::string kRecords = "[{\"name\":\"ann\",\"n\":1},{\"name\":\"bob\",\"n\":2}]";
 const std::string kColumns = "\"column-definitions\":[\"/name\",\"\",\"/n\"]";
 
 }  // namespace
@@ -38,18 +39,28 @@ TEST(QuorriJSONToCSV, ArgumentsAndConfigurations) {
       {{"-j2csv", "-config", "default.json", "-o", "out.csv"}, 602, args, ""},
       {{"-j2csv", "-Config", "default.json", "-o", "out.csv", "in.json"}, 602, args, ""},
       {{"-j2csv", "-config", "default.json", "-O", "out.csv", "in.json"}, 602, args, ""},
-      {{"-j2csv", "-config", "missing.json", "-o", "out.csv", "in.json"}, 603,
-       "Configuration file can't be loaded: ", ""},
+      {{"-j2csv", "-config", "missing.json", "-o", "out.csv", "in.json"},
+       603,
+       "Configuration file can't be loaded: ",
+       ""},
       // Half a configuration is no configuration.
-      {{"-j2csv", "-config", "broken.json", "-o", "out.csv", "in.json"}, 604,
-       "Configuration file can't be parsed.", ""},
+      {{"-j2csv", "-config", "broken.json", "-o", "out.csv", "in.json"},
+       604,
+       "Configuration file can't be parsed.",
+       ""},
       // ASCII and the semicolon by default; empty column definitions are skipped.
-      {{"-j2csv", "-config", "default.json", "-o", "out.csv", "in.json"}, 0, "",
+      {{"-j2csv", "-config", "default.json", "-o", "out.csv", "in.json"},
+       0,
+       "",
        "/name;/n\nann;1\nbob;2\n"},
-      {{"-j2csv", "-config", "tab.json", "-o", "out.csv", "in.json"}, 0, "",
+      {{"-j2csv", "-config", "tab.json", "-o", "out.csv", "in.json"},
+       0,
+       "",
        "/name\t/n\nann\t1\nbob\t2\n"},
       {{"-j2csv", "-config", "comma.json", "-o", "out.csv", "in.json"}, 0, "", "ann,1\nbob,2\n"},
-      {{"-j2csv", "-config", "utf16.json", "-o", "out.csv", "in.json"}, 0, "",
+      {{"-j2csv", "-config", "utf16.json", "-o", "out.csv", "in.json"},
+       0,
+       "",
        std::string("\xFF\xFE/\0n\0", 6)},
   };
   for (const auto& c : cases) {
@@ -71,14 +82,14 @@ TEST(QuorriJSONToCSV, AFailedConversionKeepsTheOldOutput) {
   WriteWholeFile(dir / "config.json", "{" + kColumns + "}");
   WriteWholeFile(dir / "broken.json", "[{\"name\":\"ann\",\"n\":1},{\"name\":");
   WriteWholeFile(dir / "out.csv", "old");
-  const QuorriResult r = RunQuorri(
-      {"-j2csv", "-config", "config.json", "-o", "out.csv", "broken.json"}, dir.path());
+  const QuorriResult r =
+      RunQuorri({"-j2csv", "-config", "config.json", "-o", "out.csv", "broken.json"}, dir.path());
   EXPECT_EQ(r.status, Shell(606)) << r.err;
   EXPECT_NE(r.err.find("Not all of the JSON input was converted."), std::string::npos) << r.err;
   EXPECT_EQ(ReadWholeFile(dir / "out.csv"), "old");
 
-  const QuorriResult missing = RunQuorri(
-      {"-j2csv", "-config", "config.json", "-o", "out.csv", "none.json"}, dir.path());
+  const QuorriResult missing =
+      RunQuorri({"-j2csv", "-config", "config.json", "-o", "out.csv", "none.json"}, dir.path());
   EXPECT_EQ(missing.status, Shell(606)) << missing.err;
   EXPECT_EQ(ReadWholeFile(dir / "out.csv"), "old");
 
@@ -110,9 +121,9 @@ TEST(QuorriJSONToCSV, LargeOutputOnAnotherFileSystem) {
   WriteWholeFile(input / "big.json", json);
   WriteWholeFile(input / "config.json", "{" + kColumns + "}");
   WriteWholeFile(shm / "out.csv", "old");
-  const QuorriResult r = RunQuorri({"-j2csv", "-config", "config.json", "-o",
-                                    (shm / "out.csv").string(), "big.json"},
-                                   input.path());
+  const QuorriResult r =
+      RunQuorri({"-j2csv", "-config", "config.json", "-o", (shm / "out.csv").string(), "big.json"},
+                input.path());
   EXPECT_EQ(r.status, 0) << r.err;
   const std::uintmax_t size = fs::file_size(shm / "out.csv");
   EXPECT_GT(size, 20971520u);

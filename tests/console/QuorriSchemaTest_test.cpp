@@ -19,7 +19,9 @@ constexpr int kArguments = 502 % 256;
 constexpr int kNoCollection = 503 % 256;
 constexpr int kFailed = 504 % 256;
 
-std::u16string U(const fs::path& path) { return Utf8ToUtf16(path.string()); }
+std::u16string U(const fs::path& path) {
+  return Utf8ToUtf16(path.string());
+}
 
 // A settings folder of its own (XDG_CONFIG_HOME, for this process and the
 // program), a schema and a folder of one valid and one invalid instance.
@@ -38,8 +40,7 @@ protected:
   QuorriResult Jst(const std::vector<std::string>& names) {
     std::vector<std::string> args{"-jst"};
     args.insert(args.end(), names.begin(), names.end());
-    return RunQuorriProgram(testsupport::QuorriProgram(), args, dir_.path(), nullptr, {},
-                            config_);
+    return RunQuorriProgram(testsupport::QuorriProgram(), args, dir_.path(), nullptr, {}, config_);
   }
 
   // Adds a collection as the windowed program's testing pane does.
@@ -104,7 +105,7 @@ TEST_F(QuorriSchemaTest, TheNameIsTakenExactlyWithoutItsSurroundingQuotes) {
       {{"orders"}, 0},
       {{"\"orders\""}, 0},
       {{"\"\"orders\""}, 0},
-      {{"Orders"}, kNoCollection},   // letter case matters
+      {{"Orders"}, kNoCollection},    // letter case matters
       {{"or\"ders"}, kNoCollection},  // inner quotes stay
       {{"orders "}, kNoCollection},
       {{"orders", "more"}, kArguments},
@@ -156,8 +157,8 @@ TEST_F(QuorriSchemaTest, ARunThatCannotBeMadeSaysWhy) {
     // A test folder that is gone.
     LQuorriDB db;
     ASSERT_TRUE(db.Open(U(Settings())));
-    ASSERT_TRUE(db.InsertTestCollection(u"no folder", U(dir_ / "schema.json"), u"",
-                                        U(dir_ / "gone"), u""));
+    ASSERT_TRUE(
+        db.InsertTestCollection(u"no folder", U(dir_ / "schema.json"), u"", U(dir_ / "gone"), u""));
   }
   const struct {
     std::string name;
@@ -180,13 +181,16 @@ TEST_F(QuorriSchemaTest, ARunThatCannotBeMadeSaysWhy) {
 
 // The pools are those the windowed program reads: the file its options name.
 TEST_F(QuorriSchemaTest, APoolCollectionRunsWithTheWindowedProgramsPools) {
-  WriteWholeFile(dir_ / "root.json",
-                 R"({"$id": "https://example.test/root.json", "properties": {"n": {"$ref": "item.json"}}})");
-  WriteWholeFile(dir_ / "item.json", R"({"$id": "https://example.test/item.json", "type": "integer"})");
+  WriteWholeFile(
+      dir_ / "root.json",
+      R"({"$id": "https://example.test/root.json", "properties": {"n": {"$ref": "item.json"}}})");
+  WriteWholeFile(dir_ / "item.json",
+                 R"({"$id": "https://example.test/item.json", "type": "integer"})");
   const fs::path poolsFile = dir_ / "pools" / "my-pools.json";
   fs::create_directories(poolsFile.parent_path());
   WriteWholeFile(poolsFile, R"([{"id": "pool-1", "title": "Orders pool", "rootIndex": 0,
-                                 "entries": [")" + (dir_ / "root.json").string() + R"(", ")" +
+                                 "entries": [")" +
+                                (dir_ / "root.json").string() + R"(", ")" +
                                 (dir_ / "item.json").string() + R"("]}])");
   fs::create_directories(config_ / "Quorrimark");
   WriteWholeFile(config_ / "Quorrimark" / "QuorrimarkSettings.json",

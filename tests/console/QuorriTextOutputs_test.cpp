@@ -57,8 +57,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8', 'surrogatepass'))
 }
 
 std::string BatchSettings(const fs::path& folder, const std::string& format) {
-  return "<batch_settings><batch_units><log_document path='log." + format + "' format='" +
-         format +
+  return "<batch_settings><batch_units><log_document path='log." + format + "' format='" + format +
          "'/><batch_unit type='validation' validator='JSONSchema' external_schema='" +
          (folder / "s.json").string() + "'><folder_settings folder='" + (folder / "docs").string() +
          "'/><file_extensions><extension>json</extension></file_extensions></batch_unit>"
@@ -72,13 +71,16 @@ TEST(QuorriTextOutputs, AHostileTextComesBackFromEveryOutput) {
   fs::create_directories(dir / "docs");
   // The missing member's name goes into the description, the file's name
   // into paths, test names and headings.
-  WriteWholeFile(dir / "s.json", "{\"$schema\":\"http://json-schema.org/draft-07/schema#\","
-                                 "\"required\":[\"" + kHostileJSON + "\"]}");
+  WriteWholeFile(dir / "s.json",
+                 "{\"$schema\":\"http://json-schema.org/draft-07/schema#\","
+                 "\"required\":[\"" +
+                     kHostileJSON + "\"]}");
   WriteWholeFile(dir / "docs" / kFileName, "{}");
   // The unknown type's name goes into the lint finding's description.
   WriteWholeFile(dir / "lint.json", "{\"type\":\"" + kHostileJSON + "\"}");
   for (const char* format : {"xml", "junit", "markdown"}) {
-    WriteWholeFile(dir / (std::string(format) + ".settings.xml"), BatchSettings(dir.path(), format));
+    WriteWholeFile(dir / (std::string(format) + ".settings.xml"),
+                   BatchSettings(dir.path(), format));
   }
 
   const struct {
@@ -88,17 +90,29 @@ TEST(QuorriTextOutputs, AHostileTextComesBackFromEveryOutput) {
     const char* reader;  // "xml", "json", "markdown"; for standard output unused
     std::vector<std::string> expected;
   } cases[] = {
-      {"terminal", {"-v", "-verbose", "-s", "s.json", "docs/" + kFileName}, "", "",
+      {"terminal",
+       {"-v", "-verbose", "-s", "s.json", "docs/" + kFileName},
+       "",
+       "",
        {kShown, "docs/i\n\\u001B.json; invalid"}},
       {"terminal lint", {"-jsl", "lint.json"}, "", "", {kShown}},
       {"XML log", {"xml.settings.xml"}, "log.xml", "xml", {kInXML, "i\n\xEF\xBF\xBD.json"}},
       {"JUnit log", {"junit.settings.xml"}, "log.junit", "xml", {kInXML, "i\n\xEF\xBF\xBD.json"}},
-      {"Markdown log", {"markdown.settings.xml"}, "log.markdown", "markdown",
+      {"Markdown log",
+       {"markdown.settings.xml"},
+       "log.markdown",
+       "markdown",
        {kShown, "i \\u001B.json"}},
-      {"streaming XML log", {"-jsv", "-s", "s.json", "-oj", "jsv.xml", "docs/" + kFileName},
-       "jsv.xml", "xml", {kInXML}},
+      {"streaming XML log",
+       {"-jsv", "-s", "s.json", "-oj", "jsv.xml", "docs/" + kFileName},
+       "jsv.xml",
+       "xml",
+       {kInXML}},
       {"lint XML log", {"-jsl", "-ox", "lint.xml", "lint.json"}, "lint.xml", "xml", {kInXML}},
-      {"lint JSON log", {"-jsl", "-oj", "lint.out.json", "lint.json"}, "lint.out.json", "json",
+      {"lint JSON log",
+       {"-jsl", "-oj", "lint.out.json", "lint.json"},
+       "lint.out.json",
+       "json",
        {kHostile}},
   };
   for (const auto& c : cases) {

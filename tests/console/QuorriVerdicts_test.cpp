@@ -30,7 +30,8 @@ TEST_P(QuorriVerdicts, ValidateAndStreamingGiveTheRightVerdict) {
   // A schema its meta-schema rejects validates no document: the findings
   // are the meta-schema's, not the row's.
   const bool schemaRefused = Contains(
-      v.out, "doc.json; not validated: the schema schema.json is not valid against its meta-schema\n");
+      v.out,
+      "doc.json; not validated: the schema schema.json is not valid against its meta-schema\n");
   if (c.valid)
     EXPECT_TRUE(Contains(v.out, "doc.json; valid\n")) << v.out;
   else

@@ -80,24 +80,54 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
     std::vector<std::string> findings;  // "%t" stands for the target path, "%i" for the input
   };
   const std::vector<Case> cases = {
-      {"target kept without overwrite", kXML, true, false, false, false,
+      {"target kept without overwrite",
+       kXML,
+       true,
+       false,
+       false,
+       false,
        {"error: Already existing %t"}},
-      {"malformed input", "<root><a></root>", false, false, false, false,
+      {"malformed input",
+       "<root><a></root>",
+       false,
+       false,
+       false,
+       false,
        {"error: Parser error on converting XML to JSON.", "error: expected end of tag 'a'",
         "error: input ended before all started tags were ended; last tag started is 'root'"}},
-      {"missing input", nullptr, false, false, false, false,
+      {"missing input",
+       nullptr,
+       false,
+       false,
+       false,
+       false,
        {"error: Parser error on converting XML to JSON.",
         "error: unable to open primary document entity '%i'"}},
       // A JSON reader takes 1000 levels: 1000 nested elements give that many.
-      {"as deep as a JSON reader reads", "DEPTH 1000", false, false, true, true,
+      {"as deep as a JSON reader reads",
+       "DEPTH 1000",
+       false,
+       false,
+       true,
+       true,
        {"message: Target path: %t", "message: The output JSON is well-formed."}},
-      {"deeper than a JSON reader reads", "DEPTH 1001", false, false, false, false,
+      {"deeper than a JSON reader reads",
+       "DEPTH 1001",
+       false,
+       false,
+       false,
+       false,
        {"error: Parser error on converting XML to JSON.",
         "error: The JSON of this document would nest objects and arrays deeper than 1000 "
         "levels, more than a JSON reader accepts."}},
       {"written", kXML, false, false, false, true, {"message: Target path: %t"}},
       {"replaced with overwrite", kXML, true, true, false, true, {"message: Target path: %t"}},
-      {"checked after writing", kXML, false, false, true, true,
+      {"checked after writing",
+       kXML,
+       false,
+       false,
+       true,
+       true,
        {"message: Target path: %t", "message: The output JSON is well-formed."}},
   };
   for (const Case& c : cases) {
@@ -172,10 +202,10 @@ TEST_F(ConversionTasks, XMLToJSONRunsTheStylesheetOnlyWithEngineAndPath) {
   failing.settings.StylesheetPath = u"broken.xsl";
   failing.SetXSLEngine(&engine);
   EXPECT_FALSE(failing.Run());
-  EXPECT_EQ(Findings(failing.results),
-            (std::vector<std::string>{
-                "error: Error on transforming input XML with stylesheet broken.xsl",
-                "error: fake transformation failed"}));
+  EXPECT_EQ(
+      Findings(failing.results),
+      (std::vector<std::string>{"error: Error on transforming input XML with stylesheet broken.xsl",
+                                "error: fake transformation failed"}));
   EXPECT_FALSE(fs::exists(PathOf("failing.json")));
 
   // Without an engine, or without a stylesheet, the file itself is converted.
@@ -214,8 +244,8 @@ TEST_F(ConversionTasks, WellFormedCheckCopiesTheCheckersFindings) {
 
 TEST_F(ConversionTasks, JSONToXMLSaveThenLoadKeepsItsParameters) {
   auto* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
-  xercesc::DOMDocument* document = implementation->createDocument(nullptr, u"batch_settings",
-                                                                  nullptr);
+  xercesc::DOMDocument* document =
+      implementation->createDocument(nullptr, u"batch_settings", nullptr);
   LJSON2XMLConvertTask saved;
   saved.inputPath = u"in & out.json";
   saved.outputPath = u"/data/out.xml";
@@ -386,8 +416,8 @@ std::string PrettyPrintOf(const fs::path& input, const fs::path& output, std::ui
 TEST_F(ConversionTasks, PrettyPrintInPiecesEqualsTheOnePieceOutput) {
   const std::u16string input = WriteFile("in.xml", ManyItemsXML());
   std::uint64_t pieces = 0;
-  const std::string whole = PrettyPrintOf(PathOf("in.xml"), PathOf("whole.xml"),
-                                          kPrettyPrintPieceBytes, &pieces);
+  const std::string whole =
+      PrettyPrintOf(PathOf("in.xml"), PathOf("whole.xml"), kPrettyPrintPieceBytes, &pieces);
   EXPECT_EQ(pieces, 0u);
   const std::string pieced = PrettyPrintOf(PathOf("in.xml"), PathOf("pieced.xml"), 4096, &pieces);
   EXPECT_GT(pieces, 5u);
@@ -398,8 +428,8 @@ TEST_F(ConversionTasks, PrettyPrintInPiecesEqualsTheOnePieceOutput) {
 TEST_F(ConversionTasks, PrettyPrintOntoItsOwnInputReplacesItWhole) {
   const std::string source = ManyItemsXML(12000);
   WriteFile("reference.xml", source);
-  const std::string expected = PrettyPrintOf(PathOf("reference.xml"), PathOf("expected.xml"),
-                                             kPrettyPrintPieceBytes);
+  const std::string expected =
+      PrettyPrintOf(PathOf("reference.xml"), PathOf("expected.xml"), kPrettyPrintPieceBytes);
   for (const std::uint64_t pieceBytes : {kPrettyPrintPieceBytes, std::uint64_t{4096}}) {
     SCOPED_TRACE(pieceBytes);
     WriteFile("self.xml", source);
@@ -450,8 +480,7 @@ void CheckTaskWriter(const std::string& inputName, const std::string& input,
   testsupport::CheckHostileTargets(
       bytes,
       [&](const TempFolder& dir, const std::string& target) {
-        return run(Utf8ToUtf16((dir / inputName).string()),
-                   Utf8ToUtf16((dir / target).string()));
+        return run(Utf8ToUtf16((dir / inputName).string()), Utf8ToUtf16((dir / target).string()));
       },
       [&](const TempFolder& dir, const std::string&) { WriteWholeFile(dir / inputName, input); });
 }

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\n  \"r\":\n  {\n    \"a\": \" x \"\n  }\n}"},
         LayoutCase{"TypedAttributeTrimmed", "<r a=' 5 '/>",
                    "{\n  \"r\":\n  {\n    \"a\": 5\n  }\n}"},
-        LayoutCase{"CaseSensitiveLiterals", "<r><a>True</a><b>NULL</b><c>0</c><d>-0</d><e>-12</e>"
+        LayoutCase{"CaseSensitiveLiterals",
+                   "<r><a>True</a><b>NULL</b><c>0</c><d>-0</d><e>-12</e>"
                    "<f>null</f><g>false</g></r>",
                    "{\n  \"r\":\n  {\n    \"a\": \"True\",\n    \"b\": \"NULL\",\n"
                    "    \"c\": \"0\",\n    \"d\": -0,\n    \"e\": -12,\n    \"f\": null,\n"
@@ -106,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XML2JSONSettings, StripNamespaceJoinsPrefixedRuns) {
   LXML2JSONSettings settings;
   settings.StripNamespace = true;
-  EXPECT_EQ(RunXMLToJSON("<r xmlns:a='urn:a' xmlns:b='urn:b'><a:x>1</a:x><b:x>2</b:x></r>",
-                         settings)
-                .text,
-            "{\n  \"r\":\n  {\n    \"a\": \"urn:a\",\n    \"b\": \"urn:b\", \n"
-            "    \"x\": [ 1, 2 ]\n  }\n}");
+  EXPECT_EQ(
+      RunXMLToJSON("<r xmlns:a='urn:a' xmlns:b='urn:b'><a:x>1</a:x><b:x>2</b:x></r>", settings)
+          .text,
+      "{\n  \"r\":\n  {\n    \"a\": \"urn:a\",\n    \"b\": \"urn:b\", \n"
+      "    \"x\": [ 1, 2 ]\n  }\n}");
 }
 
 TEST(XML2JSONSettings, PreserveWhitespaceKeepsTextButMakesNoBlankValues) {
@@ -135,8 +136,7 @@ TEST(XML2JSONSettings, ForcedStrings) {
 TEST(XML2JSONSettings, Indentation) {
   LXML2JSONSettings tabs;
   tabs.Indentation = -1;
-  EXPECT_EQ(RunXMLToJSON("<r><a>1</a></r>", tabs).text,
-            "{\n\t\"r\":\n\t{\n\t\t\"a\": 1\n\t}\n}");
+  EXPECT_EQ(RunXMLToJSON("<r><a>1</a></r>", tabs).text, "{\n\t\"r\":\n\t{\n\t\t\"a\": 1\n\t}\n}");
   LXML2JSONSettings none;
   none.Indentation = 0;
   EXPECT_EQ(RunXMLToJSON("<r><a>1</a></r>", none).text, "{\n\"r\":\n{\n\"a\": 1\n}\n}");
@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"1.", "\"1.\""}, TextCase{"-012", "\"-012\""},
                       TextCase{"00.5", "\"00.5\""}, TextCase{".5", "\".5\""},
                       TextCase{"+1.5", "\"+1.5\""}, TextCase{"0x1.8p3", "\"0x1.8p3\""},
-                      TextCase{"1,5", "\"1,5\""}, TextCase{"1e", "\"1e\""},
-                      TextCase{"-", "\"-\""}, TextCase{"Infinity", "\"Infinity\""}));
+                      TextCase{"1,5", "\"1,5\""}, TextCase{"1e", "\"1e\""}, TextCase{"-", "\"-\""},
+                      TextCase{"Infinity", "\"Infinity\""}));
 
 class XML2JSONReferences : public ::testing::TestWithParam<TextCase> {};
 
@@ -204,8 +204,8 @@ TEST(XML2JSONDocument, WideParentIsWrittenAsInOnePiece) {
   std::string expected = "{\n  \"r\":\n  {\n";
   for (int i = 1; i <= 20000; ++i) {
     const std::string n = std::to_string(i);
-    xml += "<e" + std::to_string(i % 2) + " a='" + n + "'>" + n + "</e" + std::to_string(i % 2) +
-           ">";
+    xml +=
+        "<e" + std::to_string(i % 2) + " a='" + n + "'>" + n + "</e" + std::to_string(i % 2) + ">";
     if (i > 1) expected += ",\n";
     expected += "    \"e" + std::to_string(i % 2) + "\":\n    [\n      { \"a\": " + n +
                 " },\n      " + n + "\n    ]";

@@ -40,7 +40,6 @@ const EntryPoint kEntryPoints[] = {
 
 class XMLReadersFetchNothing : public ::testing::TestWithParam<EntryPoint> {
 protected:
-
   testsupport::TempFolder folder_{"xmlfetch"};
   std::string root_ = folder_.path().string();
   testsupport::TestHttpServer server_{{"--record"}};
@@ -48,7 +47,8 @@ protected:
 
 TEST_P(XMLReadersFetchNothing, LocalFilesNamedByEntities) {
   const std::string secret = folder_.Write("secret.txt", kSecret);
-  const std::string dtd = folder_.Write("leak.dtd", std::string("<!ENTITY leak '") + kSecret + "'>");
+  const std::string dtd =
+      folder_.Write("leak.dtd", std::string("<!ENTITY leak '") + kSecret + "'>");
   const std::string documents[] = {
       "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" + secret + "'>]><r>&e;</r>",
       "<!DOCTYPE r [<!ENTITY e SYSTEM '" + secret + "'>]><r a='1'>&e;</r>",
@@ -70,7 +70,8 @@ TEST_P(XMLReadersFetchNothing, LoopbackURLsNamedByTheDocument) {
       "<!DOCTYPE r [<!ENTITY e SYSTEM '" + url + "'>]><r>&e;</r>",
       "<!DOCTYPE r [<!ENTITY % p SYSTEM '" + url + "'> %p;]><r/>",
       "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
-      "xsi:noNamespaceSchemaLocation='" + url + "'/>",
+      "xsi:noNamespaceSchemaLocation='" +
+          url + "'/>",
   };
   for (const std::string& xml : documents) {
     XMLConvertRun run = GetParam().run(xml);
@@ -139,7 +140,8 @@ TEST(XMLConvertCommands, ReadsFilesByPath) {
   EXPECT_EQ(BufferUtf8(output), "{\n  \"r\":\n  {\n    \"a\": 1\n  }\n}");
   LMemChunkBuffer printed;
   EXPECT_TRUE(PrettyPrintXMLWithSAX(nullptr, path, printed, results, {}, nullptr));
-  EXPECT_EQ(BufferUtf8(printed), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a>1</a>\n</r>\n");
+  EXPECT_EQ(BufferUtf8(printed),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a>1</a>\n</r>\n");
   EXPECT_FALSE(ConvertXMLToJSON(nullptr, Utf8ToUtf16(folder.path().string() + "/missing.xml"),
                                 output, results, {}, nullptr));
   EXPECT_GT(results->GetErrorCount(), 0);
@@ -148,24 +150,24 @@ TEST(XMLConvertCommands, ReadsFilesByPath) {
 TEST(XMLConvertCommands, PrettyPrintKeepsTheDoctypeOfAnEncodedFile) {
   testsupport::TempFolder folder{"xmlpath"};
   const std::string doctype = "<!DOCTYPE r [<!ENTITY e \"\xE9t\xE9\">]>";
-  const std::u16string path = Utf8ToUtf16(
-      folder.Write("latin.xml", "<?xml version='1.0' encoding='ISO-8859-1'?>" + doctype +
-                                    "<r>&e;\xE9</r>"));
+  const std::u16string path = Utf8ToUtf16(folder.Write(
+      "latin.xml", "<?xml version='1.0' encoding='ISO-8859-1'?>" + doctype + "<r>&e;\xE9</r>"));
   LMemChunkBuffer printed;
   std::unique_ptr<LXercesValidateResults> results;
   EXPECT_TRUE(PrettyPrintXMLWithSAX(nullptr, path, printed, results, {}, nullptr));
-  EXPECT_EQ(BufferUtf8(printed),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE r [<!ENTITY e \"\xC3\xA9t\xC3\xA9\">]>"
-            "\n<r>&e;\xC3\xA9</r>\n");
+  EXPECT_EQ(
+      BufferUtf8(printed),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE r [<!ENTITY e \"\xC3\xA9t\xC3\xA9\">]>"
+      "\n<r>&e;\xC3\xA9</r>\n");
 }
 
 TEST(FormatXMLDocument, KeepsTheDeclarationAsWritten) {
-  XMLConvertRun run = RunFormat(
-      "<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?><r><a>x</a></r>");
+  XMLConvertRun run =
+      RunFormat("<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?><r><a>x</a></r>");
   EXPECT_TRUE(run.ok);
-  EXPECT_EQ(run.text.rfind(
-                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<r>", 0),
-            0u)
+  EXPECT_EQ(
+      run.text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<r>", 0),
+      0u)
       << run.text;
 }
 

@@ -149,9 +149,10 @@ private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   std::string Atom() {
-    static const char* const kAtoms[] = {
-        "word", "Text", "12", "-3", "1.5e3", "0", "007", "true", "null", "&lt;", "&gt;",
-        "&amp; ", "&#233;", "&#x1F600;", "\"", "'", "\\", "\t", "\xC3\xA9", "x y", " "};
+    static const char* const kAtoms[] = {"word",     "Text",      "12",   "-3",   "1.5e3", "0",
+                                         "007",      "true",      "null", "&lt;", "&gt;",  "&amp; ",
+                                         "&#233;",   "&#x1F600;", "\"",   "'",    "\\",    "\t",
+                                         "\xC3\xA9", "x y",       " "};
     return kAtoms[Pick(sizeof kAtoms / sizeof *kAtoms)];
   }
 
@@ -252,7 +253,8 @@ TEST(XMLConvertProperty, WideAndVeryDeepDocuments) {
   CheckBothOutputs(std::string(wide));
 
   std::string deep;
-  for (int i = 0; i < 150; ++i) deep += "<d" + std::to_string(i % 3) + " n='" + std::to_string(i) + "'>t";
+  for (int i = 0; i < 150; ++i)
+    deep += "<d" + std::to_string(i % 3) + " n='" + std::to_string(i) + "'>t";
   for (int i = 149; i >= 0; --i) deep += "</d" + std::to_string(i % 3) + ">";
   CheckBothOutputs(deep);
 }

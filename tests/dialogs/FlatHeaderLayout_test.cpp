@@ -1,8 +1,8 @@
 // The parts of a flat header item and the shapes the header draws.
 
-#include <gtest/gtest.h>
-
 #include "dialogs/controls/model/FlatHeaderLayout.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,15 +32,27 @@ TEST(FlatHeaderLayout, PlacesImageCaptionAndArrowByAlignment) {
   // Arrow top: (20 - 8 - 1) / 2 = 5.
   const LayoutCase cases[] = {
       {"left, plain", Item(RCCF_LEFT, false, false), {}, {6, 0, 46, 20}, {}},
-      {"left, image and arrow after the caption", Item(RCCF_LEFT, true, true), {6, 2, 22, 18},
-       {28, 0, 68, 20}, {74, 5, 82, 13}},
-      {"right: arrow at the edge, caption before it", Item(RCCF_RIGHT, false, true), {},
-       {134, 0, 174, 20}, {186, 5, 194, 13}},
-      {"centre: caption centred in what the arrow leaves", Item(RCCF_CENTER, false, true), {},
-       {70, 0, 110, 20}, {186, 5, 194, 13}},
+      {"left, image and arrow after the caption",
+       Item(RCCF_LEFT, true, true),
+       {6, 2, 22, 18},
+       {28, 0, 68, 20},
+       {74, 5, 82, 13}},
+      {"right: arrow at the edge, caption before it",
+       Item(RCCF_RIGHT, false, true),
+       {},
+       {134, 0, 174, 20},
+       {186, 5, 194, 13}},
+      {"centre: caption centred in what the arrow leaves",
+       Item(RCCF_CENTER, false, true),
+       {},
+       {70, 0, 110, 20},
+       {186, 5, 194, 13}},
       // 30 pixels: the caption keeps room for the arrow and gets 16 of its 40.
-      {"left, narrow: caption cut, arrow still fits", Item(RCCF_LEFT, false, true, 36), {},
-       {6, 0, 22, 20}, {28, 5, 36, 13}},
+      {"left, narrow: caption cut, arrow still fits",
+       Item(RCCF_LEFT, false, true, 36),
+       {},
+       {6, 0, 22, 20},
+       {28, 5, 36, 13}},
       {"image without room: nothing at all", Item(RCCF_LEFT, true, true, 6), {}, {}, {}},
   };
   for (const LayoutCase& c : cases) {

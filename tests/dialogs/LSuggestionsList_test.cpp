@@ -1,8 +1,8 @@
 // The suggestions popup's list: its limit, duplicates, filter order, the
 // keyboard highlight and the folder-path form.
-#include <gtest/gtest.h>
-
 #include "dialogs/controls/model/LSuggestionsList.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

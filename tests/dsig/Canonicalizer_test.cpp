@@ -2,13 +2,14 @@
 // library digests: both are compared on generated documents for every kind
 // of Reference this system reads itself.
 
+#include "dsig/Canonicalizer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
 #include <xercesc/dom/DOM.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
@@ -18,7 +19,6 @@
 #include <xsec/framework/XSECProvider.hpp>
 #include <xsec/utils/XSECBinTXFMInputStream.hpp>
 
-#include "dsig/Canonicalizer.h"
 #include "dsig/ReferenceDigest.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
@@ -38,10 +38,19 @@ std::string GeneratedDocument(unsigned seed) {
   const char* prefixes[] = {"", "a", "b"};
   // Never urn:two for a: a:q and b:q would then be one attribute.
   const char* uris[] = {"urn:one", "urn:three", "http://example.org/3"};
-  const char* texts[] = {"plain", " two  words ", "&amp; &lt; &gt; \"q\" 'a'", "&#13;cr&#xD;", "&e;", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
-                         "\n  \t", "<![CDATA[<not> & markup]]>"};
-  const char* values[] = {"v", "&amp;&lt;&gt;&quot;", "tab&#9;lf&#10;cr&#13;", "  spaced  ", "&v;", "\xC3\xA9"};
-  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"<i>ent</i> &#38;#38; more\"><!ENTITY v \"v-ent\">]>\n";
+  const char* texts[] = {"plain",
+                         " two  words ",
+                         "&amp; &lt; &gt; \"q\" 'a'",
+                         "&#13;cr&#xD;",
+                         "&e;",
+                         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                         "\n  \t",
+                         "<![CDATA[<not> & markup]]>"};
+  const char* values[] = {
+      "v", "&amp;&lt;&gt;&quot;", "tab&#9;lf&#10;cr&#13;", "  spaced  ", "&v;", "\xC3\xA9"};
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"<i>ent</i> &#38;#38; more\"><!ENTITY v "
+      "\"v-ent\">]>\n";
   if (chance(50)) xml += "<?before data?>\n<!-- before -->\n";
   int nextId = 0;
   bool targetWritten = false;
@@ -58,7 +67,8 @@ std::string GeneratedDocument(unsigned seed) {
       tag += " xml:lang=\"en\"";
     } else {
       if (chance(15)) tag += std::string(" xmlns:a=\"") + uris[random() % 3] + "\"";
-      if (chance(15)) tag += std::string(" xmlns=\"") + (chance(40) ? "" : uris[random() % 3]) + "\"";
+      if (chance(15))
+        tag += std::string(" xmlns=\"") + (chance(40) ? "" : uris[random() % 3]) + "\"";
       if (chance(10)) tag += " xmlns:b=\"urn:two\"";
       if (chance(10)) tag += " xmlns:c=\"urn:unused\"";
     }
@@ -109,18 +119,23 @@ struct Config {
 const Config kConfigs[] = {
     {"whole, enveloped", u"", true, nullptr, nullptr},
     {"whole, enveloped, c14n", u"", true, DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr},
-    {"whole, enveloped, c14n with comments", u"", true, DSIGConstants::s_unicodeStrURIC14N_COM, nullptr},
+    {"whole, enveloped, c14n with comments", u"", true, DSIGConstants::s_unicodeStrURIC14N_COM,
+     nullptr},
     {"whole, enveloped, exclusive", u"", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, nullptr},
-    {"whole, enveloped, exclusive with prefixes", u"", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC,
-     u"a #default"},
+    {"whole, enveloped, exclusive with prefixes", u"", true,
+     DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, u"a #default"},
     {"root, enveloped", u"#xpointer(/)", true, nullptr, nullptr},
-    {"root, enveloped, c14n", u"#xpointer(/)", true, DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr},
-    {"root, enveloped, exclusive", u"#xpointer(/)", true, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, nullptr},
+    {"root, enveloped, c14n", u"#xpointer(/)", true, DSIGConstants::s_unicodeStrURIC14N_NOC,
+     nullptr},
+    {"root, enveloped, exclusive", u"#xpointer(/)", true,
+     DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, nullptr},
     {"root with the signature", u"#xpointer(/)", false, nullptr, nullptr},
     {"id", u"#t", false, nullptr, nullptr},
     {"id, c14n", u"#t", false, DSIGConstants::s_unicodeStrURIC14N_NOC, nullptr},
-    {"id, exclusive with comments", u"#t", false, DSIGConstants::s_unicodeStrURIEXC_C14N_COM, nullptr},
-    {"id, exclusive with prefixes", u"#t", false, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC, u"b #default"},
+    {"id, exclusive with comments", u"#t", false, DSIGConstants::s_unicodeStrURIEXC_C14N_COM,
+     nullptr},
+    {"id, exclusive with prefixes", u"#t", false, DSIGConstants::s_unicodeStrURIEXC_C14N_NOC,
+     u"b #default"},
 };
 
 std::string LibraryOctets(const DSIGReference& reference) {
@@ -144,7 +159,8 @@ TEST(CanonicalizerTest, OctetsAreTheLibrarysOnGeneratedDocuments) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     const std::string xml = GeneratedDocument(seed);
     std::u16string error;
-    LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(folder.Write("generated.xml", xml)), error);
+    LDOMDocumentPtr document =
+        ParseXMLFileToDOM(Utf8ToUtf16(folder.Write("generated.xml", xml)), error);
     ASSERT_TRUE(document) << Utf16ToUtf8(error) << "\n" << xml;
     // The signature goes inside the signed element every other time, so
     // that the enveloped transform takes it out of an id reference too.
@@ -156,14 +172,17 @@ TEST(CanonicalizerTest, OctetsAreTheLibrarysOnGeneratedDocuments) {
     XSECProvider provider;
     DSIGSignature* signature = provider.newSignature();
     signature->setIdByAttributeName(true);
-    DOMElement* element = signature->createBlankSignature(document.get(), DSIGConstants::s_unicodeStrURIC14N_NOC,
-                                                          DSIGConstants::s_unicodeStrURIHMAC_SHA1);
+    DOMElement* element =
+        signature->createBlankSignature(document.get(), DSIGConstants::s_unicodeStrURIC14N_NOC,
+                                        DSIGConstants::s_unicodeStrURIHMAC_SHA1);
     holder->appendChild(element);
     for (const Config& config : kConfigs) {
-      DSIGReference* reference = signature->createReference(config.uri, DSIGConstants::s_unicodeStrURISHA256);
+      DSIGReference* reference =
+          signature->createReference(config.uri, DSIGConstants::s_unicodeStrURISHA256);
       if (config.enveloped) reference->appendEnvelopedSignatureTransform();
       if (config.canonicalization) {
-        DSIGTransformC14n* c14n = reference->appendCanonicalizationTransform(config.canonicalization);
+        DSIGTransformC14n* c14n =
+            reference->appendCanonicalizationTransform(config.canonicalization);
         if (config.prefixList) c14n->setInclusiveNamespaces(config.prefixList);
       }
     }
@@ -191,48 +210,72 @@ TEST(CanonicalizerTest, OctetsAreTheLibrarysOnGeneratedDocuments) {
 TEST(CanonicalizerTest, LeavesToTheLibraryWhatItDoesNotRead) {
   testsupport::TempFolder folder("dsig-c14n-plan");
   const std::string reference =
-      "<r xmlns:ds='http://www.w3.org/2000/09/xmldsig#'><x Id='t'/><x Id='d'/><x Id='d'/><ds:Signature><ds:SignedInfo>";
+      "<r xmlns:ds='http://www.w3.org/2000/09/xmldsig#'><x Id='t'/><x Id='d'/><x "
+      "Id='d'/><ds:Signature><ds:SignedInfo>";
   const struct {
     const char* name;
     std::string references;
     bool planned;
   } cases[] = {
-      {"sha256 whole", "<ds:Reference URI=''><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/>"
-                       "</ds:Reference>", true},
-      {"no URI", "<ds:Reference><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+      {"sha256 whole",
+       "<ds:Reference URI=''><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/>"
+       "</ds:Reference>",
+       true},
+      {"no URI",
+       "<ds:Reference><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
        false},
-      {"root xpointer", "<ds:Reference URI='#xpointer(/)'><ds:DigestMethod "
-                        "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", true},
+      {"root xpointer",
+       "<ds:Reference URI='#xpointer(/)'><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       true},
       {"root xpointer, c14n with comments",
        "<ds:Reference URI='#xpointer(/)'><ds:Transforms><ds:Transform "
-       "Algorithm='http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments'/></ds:Transforms><ds:DigestMethod "
-       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
-      {"id xpointer", "<ds:Reference URI=\"#xpointer(id('t'))\"><ds:DigestMethod "
-                      "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
-      {"two elements with the id", "<ds:Reference URI='#d'><ds:DigestMethod "
-                                   "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
-      {"enveloped id", "<ds:Reference URI='#t'><ds:Transforms><ds:Transform "
-                       "Algorithm='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/></ds:Transforms>"
-                       "<ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
-      {"md5", "<ds:Reference URI='#t'><ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmldsig-more#md5'/>"
-              "</ds:Reference>", false},
-      {"c14n 1.1", "<ds:Reference URI=''><ds:Transforms><ds:Transform "
-                   "Algorithm='http://www.w3.org/2006/12/xml-c14n11'/></ds:Transforms><ds:DigestMethod "
-                   "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>", false},
-      {"enveloped after c14n", "<ds:Reference URI=''><ds:Transforms><ds:Transform "
-                               "Algorithm='http://www.w3.org/TR/2001/REC-xml-c14n-20010315'/><ds:Transform "
-                               "Algorithm='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/></ds:Transforms>"
-                               "<ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       "Algorithm='http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments'/></"
+       "ds:Transforms><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       false},
+      {"id xpointer",
+       "<ds:Reference URI=\"#xpointer(id('t'))\"><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       false},
+      {"two elements with the id",
+       "<ds:Reference URI='#d'><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       false},
+      {"enveloped id",
+       "<ds:Reference URI='#t'><ds:Transforms><ds:Transform "
+       "Algorithm='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/></ds:Transforms>"
+       "<ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       false},
+      {"md5",
+       "<ds:Reference URI='#t'><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmldsig-more#md5'/>"
+       "</ds:Reference>",
+       false},
+      {"c14n 1.1",
+       "<ds:Reference URI=''><ds:Transforms><ds:Transform "
+       "Algorithm='http://www.w3.org/2006/12/xml-c14n11'/></ds:Transforms><ds:DigestMethod "
+       "Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
+       false},
+      {"enveloped after c14n",
+       "<ds:Reference URI=''><ds:Transforms><ds:Transform "
+       "Algorithm='http://www.w3.org/TR/2001/REC-xml-c14n-20010315'/><ds:Transform "
+       "Algorithm='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/></ds:Transforms>"
+       "<ds:DigestMethod Algorithm='http://www.w3.org/2001/04/xmlenc#sha256'/></ds:Reference>",
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::u16string error;
     LDOMDocumentPtr document = ParseXMLFileToDOM(
-        Utf8ToUtf16(folder.Write("plan.xml", reference + c.references + "</ds:SignedInfo></ds:Signature></r>")), error);
+        Utf8ToUtf16(folder.Write("plan.xml",
+                                 reference + c.references + "</ds:SignedInfo></ds:Signature></r>")),
+        error);
     ASSERT_TRUE(document) << Utf16ToUtf8(error);
     const auto* signature = static_cast<const DOMElement*>(
-        document->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")->item(0));
+        document->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")
+            ->item(0));
     const std::vector<const DOMElement*> elements = SignedInfoReferences(signature);
     ASSERT_EQ(elements.size(), 1u);
     LDirectReference plan;

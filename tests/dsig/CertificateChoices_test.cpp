@@ -19,8 +19,8 @@ protected:
     const std::string pemKey = pki_.Key("pem", "ec:prime256v1");
     pem_ = pki_.Issued("pem", pemKey, "/CN=PEM Signer/O=Example", ca, caKey);
     const std::string p12Key = pki_.Key("p12", "rsa:2048");
-    const std::string p12 = pki_.Issued("p12", p12Key, "/O=Only Organisation", ca, caKey,
-                                        "signer", "3");
+    const std::string p12 =
+        pki_.Issued("p12", p12Key, "/O=Only Organisation", ca, caKey, "signer", "3");
     folder_.Write("config/tesloom/certificates/MY/a-signer.pem",
                   testsupport::ReadWholeFile(pem_) + testsupport::ReadWholeFile(pemKey));
     pki_.PKCS12((folder_ / "config/tesloom/certificates/MY/b-signer.p12").string(), p12, p12Key,

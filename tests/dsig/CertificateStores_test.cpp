@@ -1,10 +1,11 @@
+#include "dsig/CertificateStores.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "dsig/CertificateStores.h"
 #include "dsig/LCertificateID.h"
 #include "tests/dsig/TestPKI.h"
 #include "tests/support/ScopedEnv.h"
@@ -46,7 +47,8 @@ protected:
   void TearDown() override { platform::UseSystemCertificatesFolder("/etc/tesloom/certificates"); }
 
   std::vector<unsigned char> KeyIdOf(const std::string& certificate) const {
-    return platform::CertificateKeyIdentifier(dsigtest::TestPKI::ReadCertificate(certificate).get());
+    return platform::CertificateKeyIdentifier(
+        dsigtest::TestPKI::ReadCertificate(certificate).get());
   }
   bool StoreFinds(const std::u16string& path, const std::string& certificate) const {
     std::unique_ptr<platform::CertificateStore> store = OpenCertificateStoreByPath(path);
@@ -205,7 +207,8 @@ TEST_F(CertificateStoreTest, ProtectedPEMKeyNeedsItsPassword) {
   EXPECT_TRUE(context.ReadPrivateKey("pem-pass", error)) << error;
 
   // A certificate whose file holds no key of it has none.
-  std::unique_ptr<platform::CertificateStore> roots = OpenCertificateStoreByPath(u"[Local machine]\\Root");
+  std::unique_ptr<platform::CertificateStore> roots =
+      OpenCertificateStoreByPath(u"[Local machine]\\Root");
   ASSERT_TRUE(roots);
   ASSERT_FALSE(roots->Certificates().empty());
   EXPECT_FALSE(roots->Certificates()[0]->HasPrivateKey());

@@ -1,16 +1,19 @@
+#include "dsig/DiagnosticsReport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "dsig/DiagnosticFindings.h"
-#include "dsig/DiagnosticsReport.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/HostileTargets.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
 
-std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 // A fixed results record: two findings, one of them multi-line with every
 // character that needs escaping (the description is markup already).
@@ -23,7 +26,8 @@ protected:
     results_.valid = false;
     results_.time = 0;
     results_.general = u"Checked <1> \"file\"";
-    AppendDiagnosticFinding(&results_, kValidateResultError, u"The signature is not valid.\nSigner: O&amp;Co 'x'",
+    AppendDiagnosticFinding(&results_, kValidateResultError,
+                            u"The signature is not valid.\nSigner: O&amp;Co 'x'",
                             u"/a[1]/Signature[1]");
     AppendDiagnosticFinding(&results_, 4, u"Note", u"");
     results_.findings.back()->line = 3;
@@ -75,42 +79,51 @@ TEST_F(ReportTest, JSON) {
 TEST_F(ReportTest, XML) {
   std::u16string text;
   ASSERT_TRUE(FormatDSIGDiagnosticsReport(results_, kDiagnosticsReportXML, text));
-  EXPECT_EQ(Narrow(text),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-            "<xml-signature-diagnostics path=\"/data/a&amp;b.xml\" done=\"true\" valid=\"false\" "
-            "time=\"1970-01-01T00:00:00\">\r\n"
-            "  <general>Checked &lt;1&gt; &quot;file&quot;</general>\r\n"
-            "  <summary total=\"2\" messages=\"1\" warnings=\"0\" errors=\"1\" />\r\n"
-            "  <results>\r\n"
-            "    <result index=\"1\" severity=\"error\" line=\"0\" column=\"0\">\r\n"
-            "      <xpath>/a[1]/Signature[1]</xpath>\r\n"
-            "      <message>The signature is not valid.\nSigner: O&amp;amp;Co &#39;x&#39;</message>\r\n"
-            "    </result>\r\n"
-            "    <result index=\"2\" severity=\"info\" line=\"3\" column=\"7\">\r\n"
-            "      <message>Note</message>\r\n"
-            "    </result>\r\n"
-            "  </results>\r\n"
-            "</xml-signature-diagnostics>\r\n");
+  EXPECT_EQ(
+      Narrow(text),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<xml-signature-diagnostics path=\"/data/a&amp;b.xml\" done=\"true\" valid=\"false\" "
+      "time=\"1970-01-01T00:00:00\">\r\n"
+      "  <general>Checked &lt;1&gt; &quot;file&quot;</general>\r\n"
+      "  <summary total=\"2\" messages=\"1\" warnings=\"0\" errors=\"1\" />\r\n"
+      "  <results>\r\n"
+      "    <result index=\"1\" severity=\"error\" line=\"0\" column=\"0\">\r\n"
+      "      <xpath>/a[1]/Signature[1]</xpath>\r\n"
+      "      <message>The signature is not valid.\nSigner: O&amp;amp;Co &#39;x&#39;</message>\r\n"
+      "    </result>\r\n"
+      "    <result index=\"2\" severity=\"info\" line=\"3\" column=\"7\">\r\n"
+      "      <message>Note</message>\r\n"
+      "    </result>\r\n"
+      "  </results>\r\n"
+      "</xml-signature-diagnostics>\r\n");
 }
 
 TEST_F(ReportTest, HTML) {
   std::u16string text;
   ASSERT_TRUE(FormatDSIGDiagnosticsReport(results_, kDiagnosticsReportHTML, text));
   const std::string html = Narrow(text);
-  EXPECT_EQ(html.rfind("<!doctype html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n", 0), 0u);
-  EXPECT_NE(html.find("<p class=\"meta\"><strong>File:</strong> /data/a&amp;b.xml<br /><strong>Status:</strong> Not "
-                      "valid<br /><strong>Created:</strong> 1970-01-01T00:00:00</p>\r\n"
-                      "<p><strong>General result:</strong> Checked &lt;1&gt; &quot;file&quot;</p>\r\n"
-                      "<div class=\"summary\"><div><strong>2</strong><br />Total</div><div><strong>1</strong><br />"
-                      "Messages</div><div><strong>0</strong><br />Warnings</div><div><strong>1</strong><br />"
-                      "Errors</div></div>\r\n"
-                      "<table><thead><tr><th>#</th><th>Severity</th><th>Location</th><th>Details</th></tr></thead>"
-                      "<tbody>\r\n"
-                      "<tr><td>1</td><td class=\"error\">error</td><td>/a[1]/Signature[1]</td><td><pre>The signature "
-                      "is not valid.\nSigner: O&amp;amp;Co &#39;x&#39;</pre></td></tr>\r\n"
-                      "<tr><td>2</td><td class=\"info\">info</td><td>Line 3, column 7</td><td><pre>Note</pre></td>"
-                      "</tr>\r\n</tbody></table>\r\n</body>\r\n</html>\r\n"),
-            std::string::npos)
+  EXPECT_EQ(html.rfind("<!doctype html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n", 0),
+            0u);
+  EXPECT_NE(
+      html.find(
+          "<p class=\"meta\"><strong>File:</strong> /data/a&amp;b.xml<br "
+          "/><strong>Status:</strong> Not "
+          "valid<br /><strong>Created:</strong> 1970-01-01T00:00:00</p>\r\n"
+          "<p><strong>General result:</strong> Checked &lt;1&gt; &quot;file&quot;</p>\r\n"
+          "<div class=\"summary\"><div><strong>2</strong><br "
+          "/>Total</div><div><strong>1</strong><br />"
+          "Messages</div><div><strong>0</strong><br />Warnings</div><div><strong>1</strong><br />"
+          "Errors</div></div>\r\n"
+          "<table><thead><tr><th>#</th><th>Severity</th><th>Location</th><th>Details</th></tr></"
+          "thead>"
+          "<tbody>\r\n"
+          "<tr><td>1</td><td class=\"error\">error</td><td>/a[1]/Signature[1]</td><td><pre>The "
+          "signature "
+          "is not valid.\nSigner: O&amp;amp;Co &#39;x&#39;</pre></td></tr>\r\n"
+          "<tr><td>2</td><td class=\"info\">info</td><td>Line 3, column "
+          "7</td><td><pre>Note</pre></td>"
+          "</tr>\r\n</tbody></table>\r\n</body>\r\n</html>\r\n"),
+      std::string::npos)
       << html;
   // Every line ends with CR LF; only the line break inside the description stands alone.
   int bare = 0;
@@ -126,9 +139,11 @@ TEST(ReportEmptyTest, NoFindingsAndNoSignature) {
   results.valid = true;
   std::u16string text;
   ASSERT_TRUE(FormatDSIGDiagnosticsReport(results, kDiagnosticsReportJSON, text));
-  EXPECT_NE(Narrow(text).find("\"total\": 0,\r\n    \"messages\": 0,\r\n    \"warnings\": 0,\r\n    \"errors\": 0\r\n"
-                              "  },\r\n  \"results\": [\r\n  ]\r\n}\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      Narrow(text).find(
+          "\"total\": 0,\r\n    \"messages\": 0,\r\n    \"warnings\": 0,\r\n    \"errors\": 0\r\n"
+          "  },\r\n  \"results\": [\r\n  ]\r\n}\r\n"),
+      std::string::npos);
   EXPECT_NE(Narrow(text).find("\"done\": false,\r\n  \"valid\": true,"), std::string::npos);
   ASSERT_TRUE(FormatDSIGDiagnosticsReport(results, kDiagnosticsReportHTML, text));
   // Nothing was verified: not valid, whatever the flag says.
@@ -144,14 +159,19 @@ TEST(ReportFormatTest, ExtensionsAndSeverities) {
     bool known;
     int format;
   } cases[] = {
-      {u"r.json", true, kDiagnosticsReportJSON}, {u"r.XML", true, kDiagnosticsReportXML},
-      {u"x.HTM", true, kDiagnosticsReportHTML},  {u"a.b/r.html", true, kDiagnosticsReportHTML},
-      {u"r.txt", false, -1},                     {u"report", false, -1},
-      {u"", false, -1},                          {u"r.", false, -1},
+      {u"r.json", true, kDiagnosticsReportJSON},
+      {u"r.XML", true, kDiagnosticsReportXML},
+      {u"x.HTM", true, kDiagnosticsReportHTML},
+      {u"a.b/r.html", true, kDiagnosticsReportHTML},
+      {u"r.txt", false, -1},
+      {u"report", false, -1},
+      {u"", false, -1},
+      {u"r.", false, -1},
   };
   for (const auto& c : cases) {
     int format = -1;
-    EXPECT_EQ(DiagnosticsReportFormatFromPath(c.path, format), c.known) << Narrow(std::u16string(c.path));
+    EXPECT_EQ(DiagnosticsReportFormatFromPath(c.path, format), c.known)
+        << Narrow(std::u16string(c.path));
     EXPECT_EQ(format, c.format);
   }
   EXPECT_EQ(DSIGSeverityName(0), u"undefined");
@@ -172,16 +192,18 @@ TEST(ReportWriterTest, ErrorsAndHostileTargets) {
   EXPECT_TRUE(WriteDSIGDiagnosticsReport(&results, Utf8ToUtf16((folder / "new/dir/r.xml").string()),
                                          kDiagnosticsReportXML, error))
       << Narrow(error);
-  EXPECT_EQ(testsupport::ReadWholeFile(folder / "new/dir/r.xml").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0),
+  EXPECT_EQ(testsupport::ReadWholeFile(folder / "new/dir/r.xml")
+                .rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0),
             0u);
 
   std::u16string text;
   FormatDSIGDiagnosticsReport(results, kDiagnosticsReportJSON, text);
-  testsupport::CheckHostileTargets(Narrow(text), [&](const testsupport::TempFolder& dir, const std::string& target) {
-    std::u16string reason;
-    return WriteDSIGDiagnosticsReport(&results, Utf8ToUtf16((dir.path() / target).string()), kDiagnosticsReportJSON,
-                                      reason);
-  });
+  testsupport::CheckHostileTargets(
+      Narrow(text), [&](const testsupport::TempFolder& dir, const std::string& target) {
+        std::u16string reason;
+        return WriteDSIGDiagnosticsReport(&results, Utf8ToUtf16((dir.path() / target).string()),
+                                          kDiagnosticsReportJSON, reason);
+      });
 }
 
 }  // namespace

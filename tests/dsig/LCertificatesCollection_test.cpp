@@ -80,8 +80,8 @@ TEST_F(CertificateListTest, ShorterListRemovesTheSurplusSubKeys) {
   LCertificatesCollection three = five;
   three.resize(3);
   three.Save(*key_);
-  EXPECT_EQ(SubKeys(), (std::vector<std::u16string>{u"Certificate00", u"Certificate01",
-                                                    u"Certificate02"}));
+  EXPECT_EQ(SubKeys(),
+            (std::vector<std::u16string>{u"Certificate00", u"Certificate01", u"Certificate02"}));
   LCertificatesCollection loaded;
   loaded.Load(*key_);
   ASSERT_EQ(loaded.size(), 3u);

@@ -10,7 +10,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <regex>
-
 #include <xercesc/dom/DOM.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
 #include <xsec/dsig/DSIGReferenceList.hpp>
@@ -30,16 +29,20 @@ namespace {
 using dsigtest::TestPKI;
 using testsupport::ReadWholeFile;
 
-constexpr const char* kDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<order><item Id=\"i1\">apples</item><item id=\"i2\">pears</item>"
-                                  "<note xml:id=\"n1\">soon</note></order>";
+constexpr const char* kDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<order><item Id=\"i1\">apples</item><item id=\"i2\">pears</item>"
+    "<note xml:id=\"n1\">soon</note></order>";
 constexpr const char* kPassword = "s3cret-Passw0rd";
 
-std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 std::string Findings(const LValidateResults& results) {
   std::string text;
-  for (const auto& finding : results.findings) text += std::to_string(finding->kind) + ": " + Narrow(finding->description) + "\n";
+  for (const auto& finding : results.findings)
+    text += std::to_string(finding->kind) + ": " + Narrow(finding->description) + "\n";
   return text;
 }
 
@@ -57,7 +60,8 @@ protected:
   }
 
   // A task element read from text.
-  std::unique_ptr<LDSIGSignTask> Loaded(const std::string& taskXml, const std::string& file = "task.xml") {
+  std::unique_ptr<LDSIGSignTask> Loaded(const std::string& taskXml,
+                                        const std::string& file = "task.xml") {
     const std::string path = folder_.Write(file, taskXml);
     std::u16string error;
     LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(path), error);
@@ -79,8 +83,9 @@ protected:
   }
 
   // A certificate with its key in one PEM file of a store folder.
-  std::unique_ptr<platform::CertificateContext> Signer(const std::string& name, const std::string& keyKind,
-                                                        bool underRSACA) {
+  std::unique_ptr<platform::CertificateContext> Signer(const std::string& name,
+                                                       const std::string& keyKind,
+                                                       bool underRSACA) {
     const std::string key = pki_.Key(name, keyKind);
     std::string certificate;
     if (underRSACA) {
@@ -92,13 +97,16 @@ protected:
     } else {
       certificate = pki_.SelfSigned(name, key, "/CN=" + name, "signer");
     }
-    const std::string file = folder_.Write("store/" + name + ".pem", ReadWholeFile(certificate) + ReadWholeFile(key));
+    const std::string file =
+        folder_.Write("store/" + name + ".pem", ReadWholeFile(certificate) + ReadWholeFile(key));
     certificateFiles_[name] = certificate;
-    return std::make_unique<platform::CertificateContext>(TestPKI::ReadCertificate(certificate), file, true);
+    return std::make_unique<platform::CertificateContext>(TestPKI::ReadCertificate(certificate),
+                                                          file, true);
   }
 
   // What xmlsec1 says of a signed file; true when it verifies.
-  bool VerifiedByXmlsec(const std::string& file, std::vector<std::string> keyArgs, std::string* output = nullptr) {
+  bool VerifiedByXmlsec(const std::string& file, std::vector<std::string> keyArgs,
+                        std::string* output = nullptr) {
     std::vector<std::string> args{"xmlsec1", "--verify"};
     args.insert(args.end(), keyArgs.begin(), keyArgs.end());
     args.push_back(file);
@@ -140,30 +148,42 @@ TEST_F(SignTaskTest, LoadReadsParametersAsWritten) {
          EXPECT_EQ(t.outputNaming, kOutputNamingDerive);
          EXPECT_EQ(t.GetTaskType(), kTaskTypeDSIGSign);
        }},
-      {"ids in capitals", "<parameters sign='IDS'/>", [](const LDSIGSignTask& t) { EXPECT_TRUE(t.signIdReferences); }},
-      {"id alone", "<parameters sign='id'/>", [](const LDSIGSignTask& t) { EXPECT_FALSE(t.signIdReferences); }},
+      {"ids in capitals", "<parameters sign='IDS'/>",
+       [](const LDSIGSignTask& t) { EXPECT_TRUE(t.signIdReferences); }},
+      {"id alone", "<parameters sign='id'/>",
+       [](const LDSIGSignTask& t) { EXPECT_FALSE(t.signIdReferences); }},
       {"Enveloping", "<parameters signature_type='Enveloping'/>",
        [](const LDSIGSignTask& t) { EXPECT_EQ(t.signatureType, kSignatureEnveloping); }},
       {"detached", "<parameters signature_type='detached'/>",
        [](const LDSIGSignTask& t) { EXPECT_EQ(t.signatureType, kSignatureEnveloped); }},
-      {"bare hash name", "<parameters hash='SHA256'/>", [](const LDSIGSignTask& t) { EXPECT_EQ(t.digestMethod, u""); }},
+      {"bare hash name", "<parameters hash='SHA256'/>",
+       [](const LDSIGSignTask& t) { EXPECT_EQ(t.digestMethod, u""); }},
       {"hash in capitals", "<parameters hash='HTTP://WWW.W3.ORG/2001/04/XMLENC#SHA512'/>",
        [](const LDSIGSignTask& t) { EXPECT_EQ(t.digestMethod, kURIDigestSHA512); }},
       {"digest object identifier", "<parameters digest='1.2.840.113549.1.1.11'/>",
-       [](const LDSIGSignTask& t) { EXPECT_EQ(t.signatureMethod, u"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"); }},
-      {"unknown digest", "<parameters digest='1.2.3'/>", [](const LDSIGSignTask& t) { EXPECT_EQ(t.signatureMethod, u""); }},
-      {"canonicalization", "<parameters canonicalization='http://www.w3.org/2001/10/xml-exc-c14n#'/>",
+       [](const LDSIGSignTask& t) {
+         EXPECT_EQ(t.signatureMethod, u"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256");
+       }},
+      {"unknown digest", "<parameters digest='1.2.3'/>",
+       [](const LDSIGSignTask& t) { EXPECT_EQ(t.signatureMethod, u""); }},
+      {"canonicalization",
+       "<parameters canonicalization='http://www.w3.org/2001/10/xml-exc-c14n#'/>",
        [](const LDSIGSignTask& t) { EXPECT_EQ(t.canonicalizationMethod, kURIExcC14N); }},
-      {"canonicalization 1.1 is not offered", "<parameters canonicalization='http://www.w3.org/2006/12/xml-c14n11'/>",
+      {"canonicalization 1.1 is not offered",
+       "<parameters canonicalization='http://www.w3.org/2006/12/xml-c14n11'/>",
        [](const LDSIGSignTask& t) { EXPECT_EQ(t.canonicalizationMethod, u""); }},
-      {"empty add_keyinfo keeps the default", "<parameters add_keyinfo='' add_x509data='TRUE' add_keyname='1'/>",
+      {"empty add_keyinfo keeps the default",
+       "<parameters add_keyinfo='' add_x509data='TRUE' add_keyname='1'/>",
        [](const LDSIGSignTask& t) {
          EXPECT_TRUE(t.addKeyInfo);
          EXPECT_TRUE(t.addX509Data);
          EXPECT_TRUE(t.addKeyName);
        }},
-      {"yes is false", "<parameters add_keyinfo='yes'/>", [](const LDSIGSignTask& t) { EXPECT_FALSE(t.addKeyInfo); }},
-      {"texts", "<parameters certificate_name='Mine' create_at='n1' keyname='k' format_id='x%d' output_postfix='-s'/>",
+      {"yes is false", "<parameters add_keyinfo='yes'/>",
+       [](const LDSIGSignTask& t) { EXPECT_FALSE(t.addKeyInfo); }},
+      {"texts",
+       "<parameters certificate_name='Mine' create_at='n1' keyname='k' format_id='x%d' "
+       "output_postfix='-s'/>",
        [](const LDSIGSignTask& t) {
          EXPECT_EQ(t.certificateName, u"Mine");
          EXPECT_EQ(t.createAtId, u"n1");
@@ -171,10 +191,13 @@ TEST_F(SignTaskTest, LoadReadsParametersAsWritten) {
          EXPECT_EQ(t.idFormat, u"x%d");
          EXPECT_EQ(t.outputPostfix, u"-s");
        }},
-      {"empty prefix", "<parameters namespace_prefix=''/>", [](const LDSIGSignTask& t) { EXPECT_EQ(t.namespacePrefix, u""); }},
+      {"empty prefix", "<parameters namespace_prefix=''/>",
+       [](const LDSIGSignTask& t) { EXPECT_EQ(t.namespacePrefix, u""); }},
       {"enveloped-signature transform reads as kind 0",
-       "<parameters><transformations><transformation uri='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/>"
-       "<transformation uri='HTTP://WWW.W3.ORG/2006/12/XML-C14N11#WITHCOMMENTS' value='v'/></transformations></parameters>",
+       "<parameters><transformations><transformation "
+       "uri='http://www.w3.org/2000/09/xmldsig#enveloped-signature'/>"
+       "<transformation uri='HTTP://WWW.W3.ORG/2006/12/XML-C14N11#WITHCOMMENTS' "
+       "value='v'/></transformations></parameters>",
        [](const LDSIGSignTask& t) {
          ASSERT_EQ(t.transforms.size(), 2u);
          EXPECT_EQ(t.transforms[0].kind, kTransformC14N);
@@ -183,7 +206,8 @@ TEST_F(SignTaskTest, LoadReadsParametersAsWritten) {
        }},
       {"references and the first reference's transforms",
        "<parameters sign='ids'><reference ref_id='a' attribute_name='Id'><transformations>"
-       "<transformation uri='http://www.w3.org/2001/10/xml-exc-c14n#'/></transformations></reference>"
+       "<transformation "
+       "uri='http://www.w3.org/2001/10/xml-exc-c14n#'/></transformations></reference>"
        "<reference attribute_name='id'/></parameters>",
        [](const LDSIGSignTask& t) {
          ASSERT_EQ(t.references.size(), 2u);
@@ -207,13 +231,15 @@ TEST_F(SignTaskTest, LoadReadsParametersAsWritten) {
 TEST_F(SignTaskTest, PasswordComesFromTheEnvironmentOrWarnsWhenOthersCanRead) {
   {
     testsupport::ScopedEnv variable("TESLOOM_TEST_SIGN_PASSWORD", kPassword);
-    auto task = Loaded("<task><parameters password='ignored' password_env='TESLOOM_TEST_SIGN_PASSWORD'/></task>");
+    auto task = Loaded(
+        "<task><parameters password='ignored' password_env='TESLOOM_TEST_SIGN_PASSWORD'/></task>");
     EXPECT_EQ(Narrow(task->password), kPassword);
     EXPECT_TRUE(task->passwordSourceFile.empty());
   }
   {
     testsupport::ScopedEnv unset("TESLOOM_TEST_SIGN_PASSWORD", nullptr);
-    auto task = Loaded("<task><parameters password_env='TESLOOM_TEST_SIGN_PASSWORD'/></task>", "unset.xml");
+    auto task =
+        Loaded("<task><parameters password_env='TESLOOM_TEST_SIGN_PASSWORD'/></task>", "unset.xml");
     task->inputPath = Utf8ToUtf16(Input());
     EXPECT_FALSE(task->Run());
     EXPECT_TRUE(HasFinding(task->GetResults(), kValidateResultWarning,
@@ -222,7 +248,8 @@ TEST_F(SignTaskTest, PasswordComesFromTheEnvironmentOrWarnsWhenOthersCanRead) {
   }
   for (const unsigned mode : {0644u, 0640u, 0600u}) {
     SCOPED_TRACE(mode);
-    const std::string batch = folder_.Write("batch.xml", std::string("<task><parameters password='") + kPassword + "'/></task>");
+    const std::string batch = folder_.Write(
+        "batch.xml", std::string("<task><parameters password='") + kPassword + "'/></task>");
     ::chmod(batch.c_str(), mode);
     std::u16string error;
     LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(batch), error);
@@ -233,12 +260,16 @@ TEST_F(SignTaskTest, PasswordComesFromTheEnvironmentOrWarnsWhenOthersCanRead) {
     task.outputPostfix = u"-signed";
     // The warning stays with the outcome of a successful run as of a failed one.
     ASSERT_TRUE(task.Run()) << Narrow(task.GetMessage());
-    EXPECT_EQ(HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "), mode != 0600u)
+    EXPECT_EQ(
+        HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "),
+        mode != 0600u)
         << Findings(task.GetResults());
     EXPECT_EQ(task.PasswordWarnings().size(), mode != 0600u ? 1u : 0u);
     task.createAtId = u"missing";
     EXPECT_FALSE(task.Run());
-    EXPECT_EQ(HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "), mode != 0600u)
+    EXPECT_EQ(
+        HasFinding(task.GetResults(), kValidateResultWarning, "Password warning: the batch file "),
+        mode != 0600u)
         << Findings(task.GetResults());
     // The password itself is never told.
     EXPECT_EQ(Findings(task.GetResults()).find(kPassword), std::string::npos);
@@ -257,13 +288,21 @@ TEST_F(SignTaskTest, PasswordSignatureWithDefaultsVerifiesWithXmlsec) {
   EXPECT_EQ(Narrow(task->GetResults().findings[0]->description),
             "XML Digital Signature signing completed successfully.\nSigned file: " + output);
   const std::string xml = ReadWholeFile(output);
-  EXPECT_NE(xml.find("<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments\"/>"),
-            std::string::npos)
+  EXPECT_NE(
+      xml.find("<ds:CanonicalizationMethod "
+               "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments\"/>"),
+      std::string::npos)
       << xml;
-  EXPECT_NE(xml.find("<ds:SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#hmac-sha1\"/>"), std::string::npos);
+  EXPECT_NE(
+      xml.find("<ds:SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#hmac-sha1\"/>"),
+      std::string::npos);
   EXPECT_NE(xml.find("<ds:Reference URI=\"#xpointer(/)\">"), std::string::npos);
-  EXPECT_NE(xml.find("<ds:Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"), std::string::npos);
-  EXPECT_NE(xml.find("<ds:DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"), std::string::npos);
+  EXPECT_NE(
+      xml.find(
+          "<ds:Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"),
+      std::string::npos);
+  EXPECT_NE(xml.find("<ds:DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"),
+            std::string::npos);
   EXPECT_NE(xml.find("</ds:Signature></order>"), std::string::npos) << xml;
   std::string said;
   EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile()}, &said)) << said;
@@ -277,7 +316,8 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
   const std::string document =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<!-- before -->\n<order xmlns=\"urn:orders\" xmlns:p=\"urn:price\"><?keep this?>"
-      "<item Id=\"i1\" p:each=\"0.5\">apples &amp; pears &#233;</item><!-- in --><p:total>\t1.50 </p:total>"
+      "<item Id=\"i1\" p:each=\"0.5\">apples &amp; pears &#233;</item><!-- in --><p:total>\t1.50 "
+      "</p:total>"
       "<![CDATA[<raw> & ]]></order>\n<!-- after -->\n";
   // Larger than the blocks the output is written in.
   std::string large = document;
@@ -297,7 +337,10 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
       {"sha512 (a line break in its Base64)", kURIDigestSHA512, kURIC14N, {}},
       {"c14n", kURIDigestSHA256, kURIExcC14N, {{kTransformC14N, u""}}},
       {"exclusive", kURIDigestSHA256, kURIC14NWithComments, {{kTransformExcC14N, u""}}},
-      {"c14n with comments", kURIDigestSHA256, kURIC14NWithComments, {{kTransformC14NWithComments, u""}}},
+      {"c14n with comments",
+       kURIDigestSHA256,
+       kURIC14NWithComments,
+       {{kTransformC14NWithComments, u""}}},
       {"c14n 1.1", kURIDigestSHA384, kURIExcC14NWithComments, {{kTransformC14N11, u""}}},
   };
   for (const Case& c : cases) {
@@ -313,7 +356,9 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
     std::u16string error;
     LDOMDocumentPtr parsed = ParseXMLFileToDOM(Utf8ToUtf16(output), error);
     ASSERT_TRUE(parsed) << Narrow(error);
-    xercesc::DOMNode* element = parsed->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")->item(0);
+    xercesc::DOMNode* element =
+        parsed->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")
+            ->item(0);
     ASSERT_TRUE(element);
     XSECProvider provider;
     DSIGSignature* signature = provider.newSignatureFromDOM(parsed.get(), element);
@@ -355,20 +400,24 @@ TEST_F(SignTaskTest, EnvelopingObjectIdsAndTheirFormats) {
     const bool signedIt = task->Run();
     EXPECT_EQ(signedIt, *c.idPattern != 0) << Findings(task->GetResults());
     if (!*c.idPattern) {
-      EXPECT_TRUE(HasFinding(task->GetResults(), kValidateResultError, "Reference plan failed: the Object id format"));
+      EXPECT_TRUE(HasFinding(task->GetResults(), kValidateResultError,
+                             "Reference plan failed: the Object id format"));
       EXPECT_FALSE(std::filesystem::exists(folder_ / "in-signed.xml"));
       continue;
     }
     const std::string xml = ReadWholeFile(folder_ / "in-signed.xml");
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(xml, match, std::regex("<ds:Reference URI=\"#([^\"]*)\">"))) << xml;
+    ASSERT_TRUE(std::regex_search(xml, match, std::regex("<ds:Reference URI=\"#([^\"]*)\">")))
+        << xml;
     const std::string id = match[1];
     EXPECT_TRUE(std::regex_match(id, std::regex(c.idPattern))) << id;
     EXPECT_NE(xml.find("<ds:Object Id=\"" + id + "\"><order>"), std::string::npos) << xml;
     // The Signature is the document element now.
     EXPECT_EQ(xml.find("<ds:Signature"), xml.find("?>") + 2) << xml;
     std::string said;
-    EXPECT_TRUE(VerifiedByXmlsec((folder_ / "in-signed.xml").string(), {"--hmackey", HMACKeyFile()}, &said)) << said;
+    EXPECT_TRUE(
+        VerifiedByXmlsec((folder_ / "in-signed.xml").string(), {"--hmackey", HMACKeyFile()}, &said))
+        << said;
   }
 }
 
@@ -394,11 +443,16 @@ TEST_F(SignTaskTest, CertificatesSignWithTheFamilyOfTheirOwnKey) {
     task.digestMethod = kURIDigestSHA512;  // the certificate's hash wins
     ASSERT_TRUE(task.Run()) << Narrow(task.GetMessage()) << Findings(task.GetResults());
     const std::string xml = ReadWholeFile(task.outputPath.size() ? Narrow(task.outputPath) : "");
-    EXPECT_NE(xml.find(std::string("<ds:SignatureMethod Algorithm=\"") + c.method + "\"/>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"), std::string::npos);
+    EXPECT_NE(xml.find(std::string("<ds:SignatureMethod Algorithm=\"") + c.method + "\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"),
+              std::string::npos);
     EXPECT_NE(xml.find("<ds:X509Certificate>"), std::string::npos);
     std::string said;
-    EXPECT_TRUE(VerifiedByXmlsec(Narrow(task.outputPath), {"--pubkey-cert-pem", certificateFiles_[c.name]}, &said)) << said;
+    EXPECT_TRUE(VerifiedByXmlsec(Narrow(task.outputPath),
+                                 {"--pubkey-cert-pem", certificateFiles_[c.name]}, &said))
+        << said;
   }
 }
 
@@ -409,12 +463,17 @@ TEST_F(SignTaskTest, RefusedPlansWriteNothing) {
     std::vector<std::pair<int, std::string>> findings;
   };
   const std::vector<Case> cases = {
-      {"create_at matches nothing", [](LDSIGSignTask& t) { t.createAtId = u"nowhere"; },
-       {{kValidateResultWarning, "Signature placement warning: requested create_at ID 'nowhere' was not found."},
+      {"create_at matches nothing",
+       [](LDSIGSignTask& t) { t.createAtId = u"nowhere"; },
+       {{kValidateResultWarning,
+         "Signature placement warning: requested create_at ID 'nowhere' was not found."},
         {kValidateResultError, "Signature placement failed: no target node"}}},
-      {"create_at matches two", [](LDSIGSignTask& t) { t.createAtId = u"twice"; },
-       {{kValidateResultWarning, "Signature placement warning: requested create_at ID 'twice' was not found."}}},
-      {"no key source", [](LDSIGSignTask& t) { t.password.clear(); },
+      {"create_at matches two",
+       [](LDSIGSignTask& t) { t.createAtId = u"twice"; },
+       {{kValidateResultWarning,
+         "Signature placement warning: requested create_at ID 'twice' was not found."}}},
+      {"no key source",
+       [](LDSIGSignTask& t) { t.password.clear(); },
        {{kValidateResultWarning, "Signing key: no certificate or password was supplied."},
         {kValidateResultError, "Signing key error: unable to acquire a private signing key."}}},
       {"only empty reference ids",
@@ -425,7 +484,9 @@ TEST_F(SignTaskTest, RefusedPlansWriteNothing) {
        {{kValidateResultWarning, "Reference 2 warning: skipped empty reference ID."},
         {kValidateResultError, "Reference plan failed: no reference ID was given"}}},
       {"XPath transforms are not in this signature library",
-       [](LDSIGSignTask& t) { t.transforms = {{kTransformXPath, u"self::node()"}}; },
+       [](LDSIGSignTask& t) {
+         t.transforms = {{kTransformXPath, u"self::node()"}};
+       },
        {{kValidateResultError, "Signature creation failed.\nXPath transforms are not supported"}}},
   };
   const std::string xml = "<r><a id='twice'/><b Id='twice'/></r>";
@@ -437,7 +498,9 @@ TEST_F(SignTaskTest, RefusedPlansWriteNothing) {
     EXPECT_FALSE(task->Run());
     EXPECT_FALSE(task->GetResults().done);
     EXPECT_EQ(Narrow(task->GetResults().general), "XML Digital Signature signing failed.");
-    for (const auto& [kind, start] : c.findings) EXPECT_TRUE(HasFinding(task->GetResults(), kind, start)) << start << "\n" << Findings(task->GetResults());
+    for (const auto& [kind, start] : c.findings)
+      EXPECT_TRUE(HasFinding(task->GetResults(), kind, start)) << start << "\n"
+                                                               << Findings(task->GetResults());
     EXPECT_FALSE(std::filesystem::exists(folder_ / "plan-signed.xml"));
     EXPECT_EQ(ReadWholeFile(input), xml);
   }
@@ -446,18 +509,23 @@ TEST_F(SignTaskTest, RefusedPlansWriteNothing) {
 TEST_F(SignTaskTest, IdReferencesCreateAtAndEmptyPrefix) {
   auto task = PasswordTask(Input());
   task->signIdReferences = true;
-  task->references = {{u"Id", u"i1", u"", {}}, {u"", u"", u"", {}}, {u"xml:id", u"n1", u"", {{kTransformExcC14N, u""}}}};
+  task->references = {{u"Id", u"i1", u"", {}},
+                      {u"", u"", u"", {}},
+                      {u"xml:id", u"n1", u"", {{kTransformExcC14N, u""}}}};
   task->createAtId = u"i2";
   task->namespacePrefix.clear();
   ASSERT_TRUE(task->Run()) << Findings(task->GetResults());
   const std::string output = (folder_ / "in-signed.xml").string();
   const std::string xml = ReadWholeFile(output);
-  EXPECT_NE(xml.find("<item id=\"i2\">pears<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"), std::string::npos)
+  EXPECT_NE(
+      xml.find("<item id=\"i2\">pears<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"),
+      std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<Reference URI=\"#i1\">"), std::string::npos);
   EXPECT_NE(xml.find("<Reference URI=\"#n1\">"), std::string::npos);
   std::string said;
-  EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile(), "--id-attr:Id", "item"}, &said)) << said;
+  EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile(), "--id-attr:Id", "item"}, &said))
+      << said;
 }
 
 // Lends the run its answers and counts the questions.
@@ -495,7 +563,9 @@ TEST_F(SignTaskTest, OutputNamingAndTheUsersAnswers) {
       {"plain", "-s", "plain-s"},
   };
   for (const auto& n : names) {
-    EXPECT_EQ(Narrow(DeriveSignedOutputPath(Utf8ToUtf16(n.input), Utf8ToUtf16(n.postfix))), n.output) << n.input;
+    EXPECT_EQ(Narrow(DeriveSignedOutputPath(Utf8ToUtf16(n.input), Utf8ToUtf16(n.postfix))),
+              n.output)
+        << n.input;
   }
 
   const std::string input = Input("ask.xml");
@@ -559,13 +629,16 @@ TEST_F(SignTaskTest, LentDocumentAndOutputTarget) {
   task.password = Utf8ToUtf16(kPassword);
   ASSERT_TRUE(task.Run()) << Findings(task.GetResults());
   EXPECT_EQ(Narrow(task.GetResults().findings[0]->description),
-            "XML Digital Signature signing completed successfully.\nSigned XML was written to the document output target.");
+            "XML Digital Signature signing completed successfully.\nSigned XML was written to the "
+            "document output target.");
   std::u16string text;
   ASSERT_TRUE(target.GetBuffer().ReadWholeString(text) || true);
   EXPECT_GT(target.GetBuffer().GetTotalSize(), 100u);
   EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"in.xml", "pki"}));
   // The lent document holds the Signature now.
-  EXPECT_EQ(document->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")->getLength(), 1u);
+  EXPECT_EQ(document->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")
+                ->getLength(),
+            1u);
 }
 
 TEST_F(SignTaskTest, FailedWriteKeepsTheFileItWouldReplace) {
@@ -583,7 +656,8 @@ TEST_F(SignTaskTest, FailedWriteKeepsTheFileItWouldReplace) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_FALSE(written);
-  EXPECT_TRUE(HasFinding(task->GetResults(), kValidateResultError, "Unable to write the signed XML to the output " + input))
+  EXPECT_TRUE(HasFinding(task->GetResults(), kValidateResultError,
+                         "Unable to write the signed XML to the output " + input))
       << Findings(task->GetResults());
   EXPECT_EQ(ReadWholeFile(input), kDocument);
   EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"pki", "same.xml"}));
@@ -601,11 +675,12 @@ TEST_F(SignTaskTest, HostileOutputTargets) {
     bytes.resize(length);
     target.GetBuffer().CopyRange(0, length, reinterpret_cast<unsigned char*>(bytes.data()));
   }
-  testsupport::CheckHostileTargets(bytes, [&](const testsupport::TempFolder& dir, const std::string& target) {
-    auto task = PasswordTask(input);
-    task->outputPath = Utf8ToUtf16((dir.path() / target).string());
-    return task->Run();
-  });
+  testsupport::CheckHostileTargets(
+      bytes, [&](const testsupport::TempFolder& dir, const std::string& target) {
+        auto task = PasswordTask(input);
+        task->outputPath = Utf8ToUtf16((dir.path() / target).string());
+        return task->Run();
+      });
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ namespace {
 
 using dsigtest::TestPKI;
 
-std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 class DiagnosticsTest : public ::testing::Test {
 protected:
@@ -46,13 +48,15 @@ TEST(ChainStatusTextTest, NamesBitsAndUnknownRest) {
   EXPECT_EQ(Narrow(ChainStatusText(0x21)),
             "certificate is not time valid; certificate chain terminates in an untrusted root");
   EXPECT_EQ(Narrow(ChainStatusText(0x10000)), "unknown chain status flags 0x00010000");
-  EXPECT_EQ(Narrow(ChainStatusText(0x10004)), "certificate is revoked; unknown chain status flags 0x00010000");
+  EXPECT_EQ(Narrow(ChainStatusText(0x10004)),
+            "certificate is revoked; unknown chain status flags 0x00010000");
 }
 
 TEST_F(DiagnosticsTest, KeyUsageTextsOfTestCertificates) {
   const std::string caKey = pki_.Key("ca", "rsa:2048");
   const std::string ca = pki_.SelfSigned("ca", caKey, "/CN=Test CA", "ca");
-  const std::string signer = pki_.Issued("signer", pki_.Key("signer", "ec:prime256v1"), "/CN=Signer", ca, caKey);
+  const std::string signer =
+      pki_.Issued("signer", pki_.Key("signer", "ec:prime256v1"), "/CN=Signer", ca, caKey);
   const std::string plain = pki_.SelfSigned("plain", pki_.Key("plain", "rsa:2048"), "/CN=Plain");
   const platform::X509Pointer caCert = TestPKI::ReadCertificate(ca);
   const platform::X509Pointer signerCert = TestPKI::ReadCertificate(signer);
@@ -61,7 +65,8 @@ TEST_F(DiagnosticsTest, KeyUsageTextsOfTestCertificates) {
   EXPECT_EQ(Narrow(KeyUsageText(signerCert.get())),
             "Certificate key usage: digitalSignature, nonRepudiation/contentCommitment");
   EXPECT_EQ(Narrow(KeyUsageText(caCert.get())), "Certificate key usage: keyCertSign, cRLSign");
-  EXPECT_EQ(Narrow(KeyUsageText(plainCert.get())), "Certificate key usage: no Key Usage extension is present.");
+  EXPECT_EQ(Narrow(KeyUsageText(plainCert.get())),
+            "Certificate key usage: no Key Usage extension is present.");
   EXPECT_EQ(Narrow(EnhancedKeyUsageText(signerCert.get())),
             "Certificate enhanced key usage: 2 item(s).\n"
             "  1. E-mail Protection (1.3.6.1.5.5.7.3.4)\n"
@@ -92,7 +97,8 @@ TEST_F(DiagnosticsTest, KeyUsageTextsOfTestCertificates) {
 TEST_F(DiagnosticsTest, ChainTrustedOnlyThroughTheCABundle) {
   const std::string caKey = pki_.Key("ca", "rsa:2048");
   const std::string ca = pki_.SelfSigned("ca", caKey, "/CN=Test CA", "ca");
-  const std::string signer = pki_.Issued("signer", pki_.Key("signer", "rsa:2048"), "/CN=Signer & Co", ca, caKey);
+  const std::string signer =
+      pki_.Issued("signer", pki_.Key("signer", "rsa:2048"), "/CN=Signer & Co", ca, caKey);
   const platform::X509Pointer caCert = TestPKI::ReadCertificate(ca);
   const platform::X509Pointer signerCert = TestPKI::ReadCertificate(signer);
 
@@ -110,16 +116,20 @@ TEST_F(DiagnosticsTest, ChainTrustedOnlyThroughTheCABundle) {
     ASSERT_FALSE(results.findings.empty());
     const LValidateResult& chain = *results.findings.back();
     EXPECT_EQ(chain.kind, kValidateResultWarning);
-    EXPECT_NE(chain.description.find(u"Chain status: certificate chain terminates in an untrusted root"),
-              std::u16string::npos)
+    EXPECT_NE(
+        chain.description.find(u"Chain status: certificate chain terminates in an untrusted root"),
+        std::u16string::npos)
         << Narrow(chain.description);
     // The root's own error is the untrusted root, as the chain's.
-    EXPECT_NE(chain.description.find(u"\n  1. Signer &amp; Co\n  2. Test CA - certificate chain terminates in an "
-                                     u"untrusted root"),
+    EXPECT_NE(chain.description.find(
+                  u"\n  1. Signer &amp; Co\n  2. Test CA - certificate chain terminates in an "
+                  u"untrusted root"),
               std::u16string::npos)
         << Narrow(chain.description);
-    EXPECT_EQ(results.findings.front()->description.rfind(u"Certificate diagnostics.\nSubject: Signer &amp; Co\n"
-                                                           u"Issuer: Test CA\nValid: ", 0),
+    EXPECT_EQ(results.findings.front()->description.rfind(
+                  u"Certificate diagnostics.\nSubject: Signer &amp; Co\n"
+                  u"Issuer: Test CA\nValid: ",
+                  0),
               0u)
         << Narrow(results.findings.front()->description);
   }
@@ -160,16 +170,20 @@ TEST_F(DiagnosticsTest, LocationPathsAndIdLookups) {
       "<a><b/><c xml:id='only-xml'/><b><d Id='twice'/></b><d id='twice'/><e ID='upper'/></a>");
   ASSERT_TRUE(document);
   xercesc::DOMElement* root = document->getDocumentElement();
-  xercesc::DOMElement* secondB = static_cast<xercesc::DOMElement*>(root->getElementsByTagName(u"b")->item(1));
+  xercesc::DOMElement* secondB =
+      static_cast<xercesc::DOMElement*>(root->getElementsByTagName(u"b")->item(1));
   EXPECT_EQ(Narrow(ElementLocationPath(secondB)), "/a[1]/b[2]");
   EXPECT_EQ(Narrow(ElementLocationPath(root)), "/a[1]");
   EXPECT_EQ(ElementLocationPath(document.get()), u"");
   EXPECT_EQ(ElementLocationPath(nullptr), u"");
 
-  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"only-xml"))), "/a[1]/c[1]");
+  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"only-xml"))),
+            "/a[1]/c[1]");
   // The first in document order wins.
-  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"twice"))), "/a[1]/b[2]/d[1]");
-  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"upper"))), "/a[1]/e[1]");
+  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"twice"))),
+            "/a[1]/b[2]/d[1]");
+  EXPECT_EQ(Narrow(ElementLocationPath(FindElementByIdAttributes(document.get(), u"upper"))),
+            "/a[1]/e[1]");
   EXPECT_EQ(FindElementByIdAttributes(document.get(), u"none"), nullptr);
   EXPECT_EQ(FindElementByIdAttributes(document.get(), u""), nullptr);
 
@@ -177,8 +191,9 @@ TEST_F(DiagnosticsTest, LocationPathsAndIdLookups) {
             "Target: whole current document (#xpointer(/)).");
   EXPECT_EQ(Narrow(AppendReferenceTargetDiagnostics(document.get(), u"")),
             "Target: whole current document (empty URI).");
-  EXPECT_EQ(Narrow(AppendReferenceTargetDiagnostics(document.get(), u"#only-xml")),
-            "Target: local element with ID 'only-xml'.\nTarget element: c\nTarget location: /a[1]/c[1]");
+  EXPECT_EQ(
+      Narrow(AppendReferenceTargetDiagnostics(document.get(), u"#only-xml")),
+      "Target: local element with ID 'only-xml'.\nTarget element: c\nTarget location: /a[1]/c[1]");
   EXPECT_EQ(Narrow(AppendReferenceTargetDiagnostics(document.get(), u"#x<y")),
             "Target: local ID 'x&lt;y' was not found using ID, Id, id or xml:id attributes.");
   EXPECT_EQ(Narrow(AppendReferenceTargetDiagnostics(document.get(), u"http://example.org/x")),
@@ -205,12 +220,14 @@ TEST(ReferenceIdFromURITest, Table) {
       {u"#xpoint", u"xpoint"},
       {u"doc.xml#a", u""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReferenceIdFromURI(c.uri), c.id) << Narrow(std::u16string(c.uri));
+  for (const auto& c : cases)
+    EXPECT_EQ(ReferenceIdFromURI(c.uri), c.id) << Narrow(std::u16string(c.uri));
 }
 
 TEST(ConfiguredTransformsTest, Descriptions) {
   EXPECT_EQ(Narrow(DescribeConfiguredTransforms({})), "Configured transforms: none.");
-  EXPECT_EQ(Narrow(DescribeConfiguredTransforms({{kTransformExcC14N, u""}, {kTransformXPath, u"a<b"}, {42, u""}})),
+  EXPECT_EQ(Narrow(DescribeConfiguredTransforms(
+                {{kTransformExcC14N, u""}, {kTransformXPath, u"a<b"}, {42, u""}})),
             "Configured transforms: 3 item(s).\n  1. Exclusive Canonical XML without comments\n"
             "  2. XPath - a&lt;b\n  3. Unknown transform");
 }
@@ -218,7 +235,8 @@ TEST(ConfiguredTransformsTest, Descriptions) {
 // Three References signed by id with an HMAC key; the second element is
 // changed afterwards.
 TEST_F(DiagnosticsTest, BrokenSecondDigestStillDescribesTheThird) {
-  LDOMDocumentPtr document = Parse("<doc><p Id='one'>1</p><p Id='two'>2</p><p Id='three'>3</p></doc>");
+  LDOMDocumentPtr document =
+      Parse("<doc><p Id='one'>1</p><p Id='two'>2</p><p Id='three'>3</p></doc>");
   ASSERT_TRUE(document);
   unsigned char secret[] = "secret";
   xercesc::DOMElement* signatureElement = nullptr;
@@ -227,12 +245,13 @@ TEST_F(DiagnosticsTest, BrokenSecondDigestStillDescribesTheThird) {
     DSIGSignature* signature = provider.newSignature();
     signature->setDSIGNSPrefix(u"ds");
     signature->setIdByAttributeName(true);
-    signatureElement = signature->createBlankSignature(document.get(), DSIGConstants::s_unicodeStrURIC14N_NOC,
-                                                       DSIGConstants::s_unicodeStrURIHMAC_SHA256);
+    signatureElement =
+        signature->createBlankSignature(document.get(), DSIGConstants::s_unicodeStrURIC14N_NOC,
+                                        DSIGConstants::s_unicodeStrURIHMAC_SHA256);
     document->getDocumentElement()->appendChild(signatureElement);
     for (const XMLCh* uri : {u"#one", u"#two", u"#three"}) {
-      signature->createReference(uri, DSIGConstants::s_unicodeStrURISHA256)->appendCanonicalizationTransform(
-          DSIGConstants::s_unicodeStrURIEXC_C14N_NOC);
+      signature->createReference(uri, DSIGConstants::s_unicodeStrURISHA256)
+          ->appendCanonicalizationTransform(DSIGConstants::s_unicodeStrURIEXC_C14N_NOC);
     }
     auto* key = new OpenSSLCryptoKeyHMAC();
     key->setKey(secret, 6);
@@ -247,16 +266,18 @@ TEST_F(DiagnosticsTest, BrokenSecondDigestStillDescribesTheThird) {
   signature->setIdByAttributeName(true);
   signature->load();
   LValidateResults results;
-  EXPECT_FALSE(AppendReferenceDiagnostics(signature, document.get(), &results, u"/doc[1]/Signature[1]"));
+  EXPECT_FALSE(
+      AppendReferenceDiagnostics(signature, document.get(), &results, u"/doc[1]/Signature[1]"));
   provider.releaseSignature(signature);
 
   const std::vector<std::string> texts = Descriptions(results);
   ASSERT_EQ(texts.size(), 7u);
   EXPECT_EQ(texts[0], "Reference diagnostics: found 3 Reference element(s).");
-  EXPECT_EQ(texts[1],
-            "Reference 1 details.\nURI: #one\nTarget: local element with ID 'one'.\nTarget element: p\n"
-            "Target location: /doc[1]/p[1]\nDigest algorithm: http://www.w3.org/2001/04/xmlenc#sha256\n"
-            "Transforms: 1 item(s).\n  1. Exclusive Canonical XML");
+  EXPECT_EQ(
+      texts[1],
+      "Reference 1 details.\nURI: #one\nTarget: local element with ID 'one'.\nTarget element: p\n"
+      "Target location: /doc[1]/p[1]\nDigest algorithm: http://www.w3.org/2001/04/xmlenc#sha256\n"
+      "Transforms: 1 item(s).\n  1. Exclusive Canonical XML");
   EXPECT_EQ(texts[2].rfind("Reference 1 digest is valid.\nURI: #one\n", 0), 0u);
   EXPECT_EQ(texts[4].rfind("Reference 2 digest is not valid.\nURI: #two\n", 0), 0u);
   EXPECT_EQ(results.findings[4]->kind, kValidateResultWarning);

@@ -1,6 +1,8 @@
-#include <gtest/gtest.h>
+#include "dsig/SignatureKeys.h"
 
+#include <gtest/gtest.h>
 #include <openssl/bn.h>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoProvider.hpp>
@@ -11,7 +13,6 @@
 #include "dsig/CertificateNames.h"
 #include "dsig/CryptoProviders.h"
 #include "dsig/KeyInfo.h"
-#include "dsig/SignatureKeys.h"
 #include "foundation/StringConvert.h"
 #include "tests/dsig/SignatureRoundTrip.h"
 #include "tests/dsig/TestPKI.h"
@@ -20,16 +21,18 @@ namespace {
 
 using dsigtest::TestPKI;
 
-std::u16string U(const XMLCh* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string U(const XMLCh* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
 
 class SignatureKeysTest : public ::testing::Test {
 protected:
   // A certificate context over a PEM file holding the certificate and its key.
   platform::CertificateContext WithKey(const std::string& name, const std::string& certificate,
                                        const std::string& key) {
-    const std::string file = folder_.Write(
-        "store/" + name + ".pem",
-        testsupport::ReadWholeFile(certificate) + testsupport::ReadWholeFile(key));
+    const std::string file =
+        folder_.Write("store/" + name + ".pem",
+                      testsupport::ReadWholeFile(certificate) + testsupport::ReadWholeFile(key));
     return platform::CertificateContext(TestPKI::ReadCertificate(certificate), file, true);
   }
 
@@ -79,7 +82,8 @@ TEST_F(SignatureKeysTest, CertificateMethodIsTheIssuersAlgorithm) {
   const std::string caKey = pki_.Key("ca", "rsa:2048");
   const std::string ca = pki_.SelfSigned("ca", caKey, "/CN=CA", "ca");
   const std::string ecKey = pki_.Key("ec", "ec:P-256");
-  const auto ec = TestPKI::ReadCertificate(pki_.Issued("ec", ecKey, "/CN=EC", ca, caKey, "signer", "3", "sha384"));
+  const auto ec = TestPKI::ReadCertificate(
+      pki_.Issued("ec", ecKey, "/CN=EC", ca, caKey, "signer", "3", "sha384"));
   EXPECT_EQ(CertificateSignatureAlgorithm(ec.get()), "1.2.840.113549.1.1.12");
   const auto self = TestPKI::ReadCertificate(pki_.SelfSigned("self", ecKey, "/CN=Self"));
   EXPECT_EQ(CertificateSignatureAlgorithm(self.get()), "1.2.840.10045.4.3.2");
@@ -142,13 +146,14 @@ TEST(HMACPasswordTest, DocumentSignedWithAPasswordVerifiesWithItOnly) {
   std::u16string error;
   dsigtest::SignedDocument document;
   std::string message;
-  ASSERT_TRUE(document.Sign(CreateHMACKeyFromPassword(provider, u"s\u00E9same", u"", error).release(),
-                            DSIGConstants::s_unicodeStrURIHMAC_SHA1, message))
+  ASSERT_TRUE(
+      document.Sign(CreateHMACKeyFromPassword(provider, u"s\u00E9same", u"", error).release(),
+                    DSIGConstants::s_unicodeStrURIHMAC_SHA1, message))
       << message;
-  EXPECT_TRUE(document.Verify(CreateHMACKeyFromPassword(provider, u"s\u00E9same", u"", error).release(),
-                              message));
-  EXPECT_FALSE(document.Verify(
-      CreateHMACKeyFromPassword(provider, u"sesame", u"", error).release(), message));
+  EXPECT_TRUE(document.Verify(
+      CreateHMACKeyFromPassword(provider, u"s\u00E9same", u"", error).release(), message));
+  EXPECT_FALSE(document.Verify(CreateHMACKeyFromPassword(provider, u"sesame", u"", error).release(),
+                               message));
 }
 
 TEST_F(SignatureKeysTest, EachKeyClassSignsAndVerifies) {
@@ -169,12 +174,13 @@ TEST_F(SignatureKeysTest, EachKeyClassSignsAndVerifies) {
     SCOPED_TRACE(c.kind);
     const std::string name = "k" + std::to_string(n++);
     const std::string key = pki_.Key(name, c.kind);
-    const std::string certificatePath = pki_.SelfSigned(name, key, "/CN=" + name, "plain", "5", c.digest);
+    const std::string certificatePath =
+        pki_.SelfSigned(name, key, "/CN=" + name, "plain", "5", c.digest);
     const platform::CertificateContext certificate = WithKey(name, certificatePath, key);
 
     int hash = 0;
-    const std::u16string method =
-        SignatureMethodFromCertificate(CertificateSignatureAlgorithm(certificate.Certificate()), hash);
+    const std::u16string method = SignatureMethodFromCertificate(
+        CertificateSignatureAlgorithm(certificate.Certificate()), hash);
     EXPECT_EQ(method, U(c.method));
 
     std::u16string error;
@@ -189,12 +195,14 @@ TEST_F(SignatureKeysTest, EachKeyClassSignsAndVerifies) {
     std::string message;
     ASSERT_TRUE(document.Sign(signing.release(), c.method, message)) << message;
     EXPECT_TRUE(document.Verify(
-        CreatePublicXSecCryptoKeyFromCertificate(certificate.Certificate(), error).release(), message))
+        CreatePublicXSecCryptoKeyFromCertificate(certificate.Certificate(), error).release(),
+        message))
         << message;
     document.Alter();
     message.clear();
     EXPECT_FALSE(document.Verify(
-        CreatePublicXSecCryptoKeyFromCertificate(certificate.Certificate(), error).release(), message));
+        CreatePublicXSecCryptoKeyFromCertificate(certificate.Certificate(), error).release(),
+        message));
     EXPECT_EQ(message, "") << "a changed document is invalid, not an error";
   }
 }
@@ -206,7 +214,8 @@ TEST_F(SignatureKeysTest, PrivateKeyFailuresExplainThemselves) {
   std::u16string trace;
 
   // A certificate file without key.
-  platform::CertificateContext bare(TestPKI::ReadCertificate(certificatePath), certificatePath, false);
+  platform::CertificateContext bare(TestPKI::ReadCertificate(certificatePath), certificatePath,
+                                    false);
   EXPECT_FALSE(AcquireCertificatePrivateKey(bare, u"", U(DSIGConstants::s_unicodeStrURIRSA_SHA256),
                                             error, trace));
   EXPECT_EQ(error.rfind(u"Unable to acquire private key from certificate.\n", 0), 0u);
@@ -220,16 +229,18 @@ TEST_F(SignatureKeysTest, PrivateKeyFailuresExplainThemselves) {
     EXPECT_EQ(error.rfind(u"Unable to acquire private key from certificate.\n", 0), 0u);
   }
   error.clear();
-  EXPECT_FALSE(CreateXSecCryptoKeyFromSignMethod(U(DSIGConstants::s_unicodeStrURIRSA_SHA1), nullptr, error));
-  EXPECT_EQ(error.rfind(u"WinCAPI:RSA Unable to retrieve user key:\n", 0), 0u) << Utf16ToUtf8(error);
+  EXPECT_FALSE(
+      CreateXSecCryptoKeyFromSignMethod(U(DSIGConstants::s_unicodeStrURIRSA_SHA1), nullptr, error));
+  EXPECT_EQ(error.rfind(u"WinCAPI:RSA Unable to retrieve user key:\n", 0), 0u)
+      << Utf16ToUtf8(error);
 
   // A protected PKCS#12 file opens with its password.
   const std::string p12 = pki_.PKCS12(pki_.Path("signer.p12"), certificatePath, key, "pa55");
   platform::CertificateContext locked(TestPKI::ReadCertificate(certificatePath), p12, true);
-  EXPECT_FALSE(AcquireCertificatePrivateKey(locked, u"", U(DSIGConstants::s_unicodeStrURIRSA_SHA256),
-                                            error, trace));
-  EXPECT_TRUE(AcquireCertificatePrivateKey(locked, u"pa55", U(DSIGConstants::s_unicodeStrURIRSA_SHA256),
-                                           error, trace))
+  EXPECT_FALSE(AcquireCertificatePrivateKey(
+      locked, u"", U(DSIGConstants::s_unicodeStrURIRSA_SHA256), error, trace));
+  EXPECT_TRUE(AcquireCertificatePrivateKey(
+      locked, u"pa55", U(DSIGConstants::s_unicodeStrURIRSA_SHA256), error, trace))
       << Utf16ToUtf8(error);
 }
 
@@ -242,7 +253,8 @@ TEST_F(SignatureKeysTest, NamesAndSerialsMatchTheOpenSSLCommand) {
     const auto certificate = TestPKI::ReadCertificate(path);
     std::string printed = pki_.OpenSSL({"x509", "-in", path, "-noout", "-serial"});
     printed = printed.substr(printed.find('=') + 1);
-    while (!printed.empty() && std::isspace(static_cast<unsigned char>(printed.back()))) printed.pop_back();
+    while (!printed.empty() && std::isspace(static_cast<unsigned char>(printed.back())))
+      printed.pop_back();
     BIGNUM* number = nullptr;
     ASSERT_GT(BN_hex2bn(&number, printed.c_str()), 0);
     char* decimal = BN_bn2dec(number);
@@ -250,13 +262,16 @@ TEST_F(SignatureKeysTest, NamesAndSerialsMatchTheOpenSSLCommand) {
     OPENSSL_free(decimal);
     BN_free(number);
   }
-  const auto small = TestPKI::ReadCertificate(pki_.SelfSigned("small", key, "/CN=Small", "plain", "513"));
+  const auto small =
+      TestPKI::ReadCertificate(pki_.SelfSigned("small", key, "/CN=Small", "plain", "513"));
   EXPECT_EQ(CertificateSerialNumberText(small.get()), u"513");
-  const auto large = TestPKI::ReadCertificate(pki_.SelfSigned("large", key, "/CN=Large", "plain", serial20));
-  EXPECT_EQ(CertificateSerialNumberText(large.get()).size(), 48u) << "all 20 bytes, not 64 bits of them";
+  const auto large =
+      TestPKI::ReadCertificate(pki_.SelfSigned("large", key, "/CN=Large", "plain", serial20));
+  EXPECT_EQ(CertificateSerialNumberText(large.get()).size(), 48u)
+      << "all 20 bytes, not 64 bits of them";
 
-  const auto named = TestPKI::ReadCertificate(
-      pki_.SelfSigned("named", key, "/C=DE/O=Tesloom\\+Tests/OU=Q, A/CN=J\u00FCrgen \"Signer\"", "plain"));
+  const auto named = TestPKI::ReadCertificate(pki_.SelfSigned(
+      "named", key, "/C=DE/O=Tesloom\\+Tests/OU=Q, A/CN=J\u00FCrgen \"Signer\"", "plain"));
   EXPECT_EQ(CertNameBlobToString(X509_get_subject_name(named.get())),
             u"CN=J\u00FCrgen \\\"Signer\\\",OU=Q\\, A,O=Tesloom\\+Tests,C=DE");
 }
@@ -264,9 +279,11 @@ TEST_F(SignatureKeysTest, NamesAndSerialsMatchTheOpenSSLCommand) {
 // The children of the Signature's KeyInfo as "name=text" lines.
 std::vector<std::string> KeyInfoChildren(xercesc::DOMElement* signature) {
   std::vector<std::string> children;
-  xercesc::DOMNodeList* infos = signature->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"KeyInfo");
+  xercesc::DOMNodeList* infos =
+      signature->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"KeyInfo");
   if (!infos->getLength()) return children;
-  for (xercesc::DOMNode* child = infos->item(0)->getFirstChild(); child; child = child->getNextSibling()) {
+  for (xercesc::DOMNode* child = infos->item(0)->getFirstChild(); child;
+       child = child->getNextSibling()) {
     if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
       children.push_back(Utf16ToUtf8(child->getLocalName()));
     }
@@ -275,7 +292,8 @@ std::vector<std::string> KeyInfoChildren(xercesc::DOMElement* signature) {
 }
 
 std::u16string TextOf(xercesc::DOMElement* signature, const char16_t* localName) {
-  xercesc::DOMNodeList* nodes = signature->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", localName);
+  xercesc::DOMNodeList* nodes =
+      signature->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", localName);
   return nodes->getLength() ? std::u16string(nodes->item(0)->getTextContent()) : u"<none>";
 }
 
@@ -283,8 +301,9 @@ struct BlankSignature {
   BlankSignature() {
     signature = provider.newSignature();
     signature->setDSIGNSPrefix(u"ds");
-    element = signature->createBlankSignature(document.Document(), DSIGConstants::s_unicodeStrURIC14N_NOC,
-                                              DSIGConstants::s_unicodeStrURIRSA_SHA256);
+    element =
+        signature->createBlankSignature(document.Document(), DSIGConstants::s_unicodeStrURIC14N_NOC,
+                                        DSIGConstants::s_unicodeStrURIRSA_SHA256);
     document.Document()->getDocumentElement()->appendChild(element);
   }
   ~BlankSignature() { provider.releaseSignature(signature); }
@@ -312,7 +331,8 @@ TEST_F(SignatureKeysTest, KeyInfoOfALargeRSAKeyKeepsItsNumbers) {
       publicKey = CreatePublicXSecCryptoKeyFromCertificate(certificate.get(), error);
     }
     ASSERT_TRUE(publicKey);
-    EXPECT_TRUE(AppendKeyInfoFromKey(publicKey.get(), certificate.get(), blank.signature, true, true, u""));
+    EXPECT_TRUE(
+        AppendKeyInfoFromKey(publicKey.get(), certificate.get(), blank.signature, true, true, u""));
     EXPECT_EQ(KeyInfoChildren(blank.element),
               (std::vector<std::string>{"KeyName", "X509Data", "KeyValue"}));
     EXPECT_EQ(TextOf(blank.element, u"KeyName"), u"");
@@ -320,7 +340,8 @@ TEST_F(SignatureKeysTest, KeyInfoOfALargeRSAKeyKeepsItsNumbers) {
     EXPECT_EQ(TextOf(blank.element, u"X509IssuerName"), u"CN=Big CA");
     EXPECT_EQ(TextOf(blank.element, u"X509SerialNumber"), u"513");
 
-    const std::vector<unsigned char> der = DecodeBase64(Utf16ToUtf8(TextOf(blank.element, u"X509Certificate")));
+    const std::vector<unsigned char> der =
+        DecodeBase64(Utf16ToUtf8(TextOf(blank.element, u"X509Certificate")));
     const unsigned char* p = der.data();
     platform::X509Pointer decoded(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
     ASSERT_TRUE(decoded);
@@ -338,8 +359,10 @@ TEST_F(SignatureKeysTest, KeyInfoOfALargeRSAKeyKeepsItsNumbers) {
 
 TEST_F(SignatureKeysTest, KeyInfoWritesWhatItIsAskedFor) {
   const std::string dsaKey = pki_.Key("dsa", "dsa");
-  const auto dsa = TestPKI::ReadCertificate(pki_.SelfSigned("dsa", dsaKey, "/CN=DSA", "plain", "1", "sha1"));
-  const auto ec = TestPKI::ReadCertificate(pki_.SelfSigned("ec", pki_.Key("ec", "ec:P-256"), "/CN=EC"));
+  const auto dsa =
+      TestPKI::ReadCertificate(pki_.SelfSigned("dsa", dsaKey, "/CN=DSA", "plain", "1", "sha1"));
+  const auto ec =
+      TestPKI::ReadCertificate(pki_.SelfSigned("ec", pki_.Key("ec", "ec:P-256"), "/CN=EC"));
   std::u16string error;
   {
     BlankSignature blank;

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-
 #include <xercesc/dom/DOM.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
 #include <xsec/dsig/DSIGReference.hpp>
@@ -45,7 +44,8 @@ public:
       signatureElement_ = signature->createBlankSignature(
           document_, DSIGConstants::s_unicodeStrURIC14N_NOC, method);
       document_->getDocumentElement()->appendChild(signatureElement_);
-      DSIGReference* reference = signature->createReference(u"", DSIGConstants::s_unicodeStrURISHA256);
+      DSIGReference* reference =
+          signature->createReference(u"", DSIGConstants::s_unicodeStrURISHA256);
       reference->appendEnvelopedSignatureTransform();
       signature->setSigningKey(key);
       signature->sign();
@@ -81,8 +81,8 @@ public:
 
   // The SignatureValue text.
   std::u16string SignatureValue() const {
-    xercesc::DOMNodeList* values = document_->getElementsByTagNameNS(
-        u"http://www.w3.org/2000/09/xmldsig#", u"SignatureValue");
+    xercesc::DOMNodeList* values =
+        document_->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"SignatureValue");
     return values->getLength() ? std::u16string(values->item(0)->getTextContent()) : u"";
   }
 

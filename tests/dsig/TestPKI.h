@@ -4,12 +4,11 @@
 // an argument vector and reports a failed run as a test failure.
 
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <openssl/pem.h>
 
 #include "platform/CertificateStore.h"
 #include "platform/ChildProcess.h"
@@ -93,8 +92,9 @@ public:
   }
 
   // A self-signed certificate of `key`.
-  std::string SelfSigned(const std::string& name, const std::string& key, const std::string& subject,
-                         const std::string& section = "plain", const std::string& serial = "1",
+  std::string SelfSigned(const std::string& name, const std::string& key,
+                         const std::string& subject, const std::string& section = "plain",
+                         const std::string& serial = "1",
                          const std::string& digest = "sha256") const {
     const std::string path = Path(name + ".crt");
     OpenSSL({"req", "-config", config_, "-utf8", "-new", "-x509", "-key", key, "-subj", subject,

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xsec/dsig/DSIGConstants.hpp>
@@ -27,16 +26,20 @@ namespace {
 using dsigtest::TestPKI;
 using testsupport::ReadWholeFile;
 
-constexpr const char* kDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<order><item Id=\"i1\">apples</item><item>pears</item></order>";
+constexpr const char* kDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<order><item Id=\"i1\">apples</item><item>pears</item></order>";
 constexpr const char* kPassword = "verify-me";
 
-std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 std::string Findings(const LValidateResults& results) {
   std::string text;
   for (const auto& finding : results.findings) {
-    text += std::to_string(finding->kind) + " " + Narrow(finding->xpath) + ": " + Narrow(finding->description) + "\n";
+    text += std::to_string(finding->kind) + " " + Narrow(finding->xpath) + ": " +
+            Narrow(finding->description) + "\n";
   }
   return text;
 }
@@ -48,10 +51,13 @@ protected:
     ca_ = pki_.SelfSigned("ca", caKey_, "/CN=Verify Test CA", "ca");
   }
 
-  std::unique_ptr<platform::CertificateContext> Context(const std::string& name, const std::string& certificate,
-                                                         const std::string& key) {
-    const std::string file = folder_.Write("store/" + name + ".pem", ReadWholeFile(certificate) + ReadWholeFile(key));
-    return std::make_unique<platform::CertificateContext>(TestPKI::ReadCertificate(certificate), file, true);
+  std::unique_ptr<platform::CertificateContext> Context(const std::string& name,
+                                                        const std::string& certificate,
+                                                        const std::string& key) {
+    const std::string file =
+        folder_.Write("store/" + name + ".pem", ReadWholeFile(certificate) + ReadWholeFile(key));
+    return std::make_unique<platform::CertificateContext>(TestPKI::ReadCertificate(certificate),
+                                                          file, true);
   }
 
   // Signs kDocument (or `xml`) into `name`; `setup` adjusts the task.
@@ -65,7 +71,8 @@ protected:
     return Narrow(task.outputPath);
   }
 
-  std::unique_ptr<LDSIGVerifyTask> Verify(const std::string& file, const std::function<void(LDSIGVerifyTask&)>& setup = {}) {
+  std::unique_ptr<LDSIGVerifyTask> Verify(const std::string& file,
+                                          const std::function<void(LDSIGVerifyTask&)>& setup = {}) {
     auto task = std::make_unique<LDSIGVerifyTask>();
     task->inputPath = Utf8ToUtf16(file);
     if (setup) setup(*task);
@@ -74,7 +81,9 @@ protected:
   }
 
   static std::string Outcome(const LDSIGVerifyTask& task) {
-    return task.GetResults().findings.empty() ? "" : Narrow(task.GetResults().findings.front()->description);
+    return task.GetResults().findings.empty()
+               ? ""
+               : Narrow(task.GetResults().findings.front()->description);
   }
 
   std::string Xmlsec(std::vector<std::string> args) {
@@ -93,24 +102,29 @@ protected:
 };
 
 TEST_F(VerifyTaskTest, PasswordAndSelectedCertificateAreTheUsersChoice) {
-  const std::string hmac = Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  const std::string hmac =
+      Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
   auto ok = Verify(hmac, [](LDSIGVerifyTask& t) { t.password = Utf8ToUtf16(kPassword); });
   EXPECT_TRUE(ok->GetResults().done);
   EXPECT_TRUE(ok->GetResults().valid) << Findings(ok->GetResults());
-  EXPECT_EQ(Outcome(*ok), "The signature is valid.\nSigner: the holder of the supplied password (HMAC)");
+  EXPECT_EQ(Outcome(*ok),
+            "The signature is valid.\nSigner: the holder of the supplied password (HMAC)");
   auto wrong = Verify(hmac, [](LDSIGVerifyTask& t) { t.password = u"other"; });
   EXPECT_FALSE(wrong->GetResults().valid);
-  EXPECT_EQ(Outcome(*wrong).rfind("The signature is not valid.", 0), 0u) << Findings(wrong->GetResults());
+  EXPECT_EQ(Outcome(*wrong).rfind("The signature is not valid.", 0), 0u)
+      << Findings(wrong->GetResults());
 
   const std::string key = pki_.Key("rsa", "rsa:2048");
   const std::string certificate = pki_.Issued("rsa", key, "/CN=RSA Signer", ca_, caKey_);
   std::unique_ptr<platform::CertificateContext> context = Context("rsa", certificate, key);
-  const std::string rsa = Signed("rsa.xml", [&](LDSIGSignTask& t) { t.certificate = context.get(); });
+  const std::string rsa =
+      Signed("rsa.xml", [&](LDSIGSignTask& t) { t.certificate = context.get(); });
   // The selected certificate is trusted even though no CA bundle knows it.
   testsupport::ScopedEnv bundle("SSL_CERT_FILE", (folder_ / "none.pem").string());
   auto selected = Verify(rsa, [&](LDSIGVerifyTask& t) { t.certificate = context.get(); });
   EXPECT_TRUE(selected->GetResults().valid) << Findings(selected->GetResults());
-  EXPECT_EQ(Outcome(*selected), "The signature is valid.\nSigner: CN=RSA Signer (the selected certificate)");
+  EXPECT_EQ(Outcome(*selected),
+            "The signature is valid.\nSigner: CN=RSA Signer (the selected certificate)");
 
   // One changed byte.
   std::string bytes = ReadWholeFile(rsa);
@@ -144,28 +158,40 @@ TEST_F(VerifyTaskTest, KeysFromTheDocumentMustBelongToATrustedSigner) {
 
   // Changed and signed again by someone with a certificate of their own.
   const std::string forgerKey = pki_.Key("forger", "rsa:2048");
-  const std::string forgerCertificate = pki_.SelfSigned("forger", forgerKey, "/CN=Forger", "signer");
-  std::unique_ptr<platform::CertificateContext> forger = Context("forger", forgerCertificate, forgerKey);
+  const std::string forgerCertificate =
+      pki_.SelfSigned("forger", forgerKey, "/CN=Forger", "signer");
+  std::unique_ptr<platform::CertificateContext> forger =
+      Context("forger", forgerCertificate, forgerKey);
   std::string changed = kDocument;
   changed.replace(changed.find("apples"), 6, "lemons");
-  const std::string forged = Signed("forged.xml", [&](LDSIGSignTask& t) {
-    t.certificate = forger.get();
-    t.addX509Data = true;
-  }, changed);
+  const std::string forged = Signed(
+      "forged.xml",
+      [&](LDSIGSignTask& t) {
+        t.certificate = forger.get();
+        t.addX509Data = true;
+      },
+      changed);
   auto rejected = Verify(forged);
   EXPECT_FALSE(rejected->GetResults().valid);
-  EXPECT_EQ(Outcome(*rejected), "The signature value is correct, but the signer is not trusted.\nSigner: CN=Forger");
-  auto listed = Verify(forged, [&](LDSIGVerifyTask& t) { t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate)); });
+  EXPECT_EQ(Outcome(*rejected),
+            "The signature value is correct, but the signer is not trusted.\nSigner: CN=Forger");
+  auto listed = Verify(forged, [&](LDSIGVerifyTask& t) {
+    t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate));
+  });
   EXPECT_TRUE(listed->GetResults().valid) << Findings(listed->GetResults());
 
   // A bare KeyValue names no one.
-  const std::string keyValue = Signed("keyvalue.xml", [&](LDSIGSignTask& t) { t.certificate = forger.get(); });
+  const std::string keyValue =
+      Signed("keyvalue.xml", [&](LDSIGSignTask& t) { t.certificate = forger.get(); });
   EXPECT_NE(ReadWholeFile(keyValue).find("<ds:RSAKeyValue>"), std::string::npos);
   auto bare = Verify(keyValue);
   EXPECT_FALSE(bare->GetResults().valid);
-  EXPECT_EQ(Outcome(*bare), "The signature value is correct, but the signer is not trusted.\n"
-                            "Signer: a public key given as KeyValue, without a certificate");
-  auto bareListed = Verify(keyValue, [&](LDSIGVerifyTask& t) { t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate)); });
+  EXPECT_EQ(Outcome(*bare),
+            "The signature value is correct, but the signer is not trusted.\n"
+            "Signer: a public key given as KeyValue, without a certificate");
+  auto bareListed = Verify(keyValue, [&](LDSIGVerifyTask& t) {
+    t.listedCertificates.push_back(TestPKI::ReadCertificate(forgerCertificate));
+  });
   EXPECT_TRUE(bareListed->GetResults().valid) << Findings(bareListed->GetResults());
 }
 
@@ -173,10 +199,12 @@ TEST_F(VerifyTaskTest, KeysFromTheDocumentMustBelongToATrustedSigner) {
 // which does not matter to what is tested.
 std::string HandSigned(const std::string& reference, const std::string& method = "hmac-sha1",
                        const std::string& methodChild = "") {
-  return "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p>x</p><ds:Signature><ds:SignedInfo>"
-         "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-         "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#" + method + "\">" + methodChild +
-         "</ds:SignatureMethod>" + reference +
+  return "<doc "
+         "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p>x</p><ds:Signature><ds:SignedInfo>"
+         "<ds:CanonicalizationMethod "
+         "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+         "<ds:SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#" +
+         method + "\">" + methodChild + "</ds:SignatureMethod>" + reference +
          "</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></doc>";
 }
 
@@ -198,7 +226,8 @@ TEST_F(VerifyTaskTest, ExternalReferencesAreNeitherFetchedNorRead) {
       t.diagnosticsLevel = kDiagnosticsVerbose;
     });
     EXPECT_FALSE(task->GetResults().valid);
-    EXPECT_NE(Findings(task->GetResults()).find("Reference URI '" + uri + "' was not followed"), std::string::npos)
+    EXPECT_NE(Findings(task->GetResults()).find("Reference URI '" + uri + "' was not followed"),
+              std::string::npos)
         << Findings(task->GetResults());
   }
   EXPECT_TRUE(server.Requests().empty());
@@ -209,7 +238,8 @@ class EmptyDataResolver : public XSECURIResolver {
 public:
   xercesc::BinInputStream* resolveURI(const XMLCh*) override {
     static const XMLByte kNothing[1] = {0};
-    return new xercesc::BinMemInputStream(kNothing, 0, xercesc::BinMemInputStream::BufOpt_Reference);
+    return new xercesc::BinMemInputStream(kNothing, 0,
+                                          xercesc::BinMemInputStream::BufOpt_Reference);
   }
   void setBaseURI(const XMLCh*) override {}
   XSECURIResolver* clone() override { return new EmptyDataResolver; }
@@ -236,10 +266,12 @@ std::string SignedOver(const std::vector<std::u16string>& uris) {
   try {
     document->getDocumentElement()->appendChild(signature->createBlankSignature(
         document, DSIGConstants::s_unicodeStrURIC14N_NOC, DSIGConstants::s_unicodeStrURIHMAC_SHA1));
-    for (const std::u16string& uri : uris) signature->createReference(uri.c_str(), DSIGConstants::s_unicodeStrURISHA1);
+    for (const std::u16string& uri : uris)
+      signature->createReference(uri.c_str(), DSIGConstants::s_unicodeStrURISHA1);
     XSECCryptoKeyHMAC* key = XSECPlatformUtils::g_cryptoProvider->keyHMAC();
     std::string secret = kPassword;
-    key->setKey(reinterpret_cast<unsigned char*>(secret.data()), static_cast<unsigned int>(secret.size()));
+    key->setKey(reinterpret_cast<unsigned char*>(secret.data()),
+                static_cast<unsigned int>(secret.size()));
     signature->setSigningKey(key);
     signature->sign();
     DOMLSSerializer* serializer = implementation->createLSSerializer();
@@ -272,11 +304,15 @@ TEST_F(VerifyTaskTest, ReferencesThatCheckNothingAreNotValid) {
       {"one element with the id", signedId, ""},
       {"http", SignedOver({u"http://127.0.0.1:9/signed-data"}),
        "Reference URI 'http://127.0.0.1:9/signed-data' was not followed"},
-      {"file URL", SignedOver({Utf8ToUtf16("file://" + local)}), "Reference URI 'file://" + local + "' was not followed"},
+      {"file URL", SignedOver({Utf8ToUtf16("file://" + local)}),
+       "Reference URI 'file://" + local + "' was not followed"},
       {"relative file", SignedOver({u"local.txt"}), "Reference URI 'local.txt' was not followed"},
-      {"no Reference", SignedOver({}), "SignedInfo holds no Reference: the signature signs nothing."},
-      {"second Id", after("<p Id=\"p1\">unsigned</p>"), "Reference 1 names the ID 'p1', which 2 elements carry"},
-      {"second xml:id", after("<q xml:id=\"p1\"/>"), "Reference 1 names the ID 'p1', which 2 elements carry"},
+      {"no Reference", SignedOver({}),
+       "SignedInfo holds no Reference: the signature signs nothing."},
+      {"second Id", after("<p Id=\"p1\">unsigned</p>"),
+       "Reference 1 names the ID 'p1', which 2 elements carry"},
+      {"second xml:id", after("<q xml:id=\"p1\"/>"),
+       "Reference 1 names the ID 'p1', which 2 elements carry"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +342,8 @@ TEST_F(VerifyTaskTest, SignerKeyUsageMustAllowSigning) {
     SCOPED_TRACE(c.section);
     const std::string name = std::string("usage-") + c.section;
     const std::string key = pki_.Key(name, "rsa:2048");
-    const std::string certificate = pki_.Issued(name, key, "/CN=Usage Signer", ca_, caKey_, c.section);
+    const std::string certificate =
+        pki_.Issued(name, key, "/CN=Usage Signer", ca_, caKey_, c.section);
     std::unique_ptr<platform::CertificateContext> context = Context(name, certificate, key);
     const std::string signedFile = Signed(name + ".xml", [&](LDSIGSignTask& t) {
       t.certificate = context.get();
@@ -315,9 +352,10 @@ TEST_F(VerifyTaskTest, SignerKeyUsageMustAllowSigning) {
     auto task = Verify(signedFile);
     EXPECT_EQ(task->GetResults().valid, c.valid) << Findings(task->GetResults());
     if (!c.valid) {
-      EXPECT_EQ(Outcome(*task), "The signature value is correct, but the signer is not trusted.\n"
-                                "Signer: CN=Usage Signer\nThe Key Usage of the certificate allows neither "
-                                "digitalSignature nor nonRepudiation/contentCommitment: its key must not sign.");
+      EXPECT_EQ(Outcome(*task),
+                "The signature value is correct, but the signer is not trusted.\n"
+                "Signer: CN=Usage Signer\nThe Key Usage of the certificate allows neither "
+                "digitalSignature nor nonRepudiation/contentCommitment: its key must not sign.");
     }
     // A certificate in the user's list is the user's choice, but not one
     // that says its key must not sign.
@@ -331,9 +369,11 @@ TEST_F(VerifyTaskTest, SignerKeyUsageMustAllowSigning) {
 TEST_F(VerifyTaskTest, SignaturesAndReferencesPerDocumentAreBounded) {
   // Values do not matter: the bounds are reached before any is checked.
   // Each of the signatures signs one small element.
-  std::string manySignatures = "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p Id=\"p1\">x</p>";
+  std::string manySignatures =
+      "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><p Id=\"p1\">x</p>";
   const std::string one = HandSigned(Reference("#p1"));
-  const std::string signature = one.substr(one.find("<ds:Signature>"), one.find("</doc>") - one.find("<ds:Signature>"));
+  const std::string signature =
+      one.substr(one.find("<ds:Signature>"), one.find("</doc>") - one.find("<ds:Signature>"));
   for (int i = 0; i < 65; ++i) manySignatures += signature;
   manySignatures += "</doc>";
   std::string references;
@@ -345,10 +385,12 @@ TEST_F(VerifyTaskTest, SignaturesAndReferencesPerDocumentAreBounded) {
     std::string text;  // of some finding
   } cases[] = {
       {"65 signatures", manySignatures, 65,
-       "The document holds 65 Signature elements; only the first 64 were verified, so the document is not taken "
+       "The document holds 65 Signature elements; only the first 64 were verified, so the document "
+       "is not taken "
        "as valid."},
       {"513 references", HandSigned(references), 1,
-       "The signature is not valid.\nThe signatures of the document hold more than 512 References together; the "
+       "The signature is not valid.\nThe signatures of the document hold more than 512 References "
+       "together; the "
        "References of this signature were not checked."},
   };
   for (const auto& c : cases) {
@@ -359,7 +401,8 @@ TEST_F(VerifyTaskTest, SignaturesAndReferencesPerDocumentAreBounded) {
     });
     EXPECT_FALSE(task->GetResults().valid);
     EXPECT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
-    EXPECT_NE(Findings(task->GetResults()).find(c.text), std::string::npos) << Findings(task->GetResults());
+    EXPECT_NE(Findings(task->GetResults()).find(c.text), std::string::npos)
+        << Findings(task->GetResults());
   }
 }
 
@@ -377,7 +420,8 @@ TEST_F(VerifyTaskTest, OneChangedByteOfWhatIsSignedFailsIt) {
     t.references = {{u"Id", u"i1", u"", {{kTransformExcC14N, u""}}}};
   };
   const std::string signedFiles[] = {Signed("whole.xml", whole(kURIC14NWithComments)),
-                                     Signed("whole-exclusive.xml", whole(kURIExcC14N)), Signed("id.xml", byId)};
+                                     Signed("whole-exclusive.xml", whole(kURIExcC14N)),
+                                     Signed("id.xml", byId)};
   struct Change {
     const char* name;
     std::string from, to;
@@ -422,8 +466,10 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
   const std::string sameDocument = Reference("");
   const std::vector<Case> cases = {
       {"XPath transform",
-       HandSigned(Reference("", "<ds:Transforms><ds:Transform Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
-                                "<ds:XPath>1</ds:XPath></ds:Transform></ds:Transforms>")),
+       HandSigned(Reference("",
+                            "<ds:Transforms><ds:Transform "
+                            "Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
+                            "<ds:XPath>1</ds:XPath></ds:Transform></ds:Transforms>")),
        false, false, "", 1},
       {"no namespace at all", "<doc><p/></doc>", false, true,
        "File doesn't contain a signature (no element found with a DSIG namespace).", 0},
@@ -444,7 +490,8 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
     }
     if (c.outcomes) {
       ASSERT_EQ(task->GetResults().findings.size(), c.outcomes) << Findings(task->GetResults());
-      EXPECT_EQ(Outcome(*task).rfind("Unable to start verification of signature:\n", 0), 0u) << Findings(task->GetResults());
+      EXPECT_EQ(Outcome(*task).rfind("Unable to start verification of signature:\n", 0), 0u)
+          << Findings(task->GetResults());
     }
   }
 }
@@ -452,34 +499,39 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
 TEST_F(VerifyTaskTest, HMACValuesCutBelowEightyBitsAreNotValid) {
   // The library refuses to check a value cut below 80 bits; XML Signature
   // deems such a signature invalid, so the refusal is the verdict.
-  const std::string hmac = Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  const std::string hmac =
+      Signed("hmac.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
   const std::string bytes = ReadWholeFile(hmac);
   const std::size_t method = bytes.find("xmldsig#hmac-sha1\"");
   ASSERT_NE(method, std::string::npos) << bytes;
   const std::size_t methodEnd = bytes.find("/>", method);
   ASSERT_NE(methodEnd, std::string::npos);
-  const std::string prefix = bytes.substr(bytes.rfind('<', method) + 1, bytes.find("SignatureMethod", bytes.rfind('<', method)) -
-                                                                         bytes.rfind('<', method) - 1);
+  const std::string prefix = bytes.substr(
+      bytes.rfind('<', method) + 1,
+      bytes.find("SignatureMethod", bytes.rfind('<', method)) - bytes.rfind('<', method) - 1);
   struct Case {
     const char* length;
     bool done;
     std::string outcome;
   };
-  const std::string refused = "The signature is not valid.\nDSIGSignature::verify() - HMACOutputLength is unsafe\n"
-                              "Signer: the holder of the supplied password (HMAC)";
+  const std::string refused =
+      "The signature is not valid.\nDSIGSignature::verify() - HMACOutputLength is unsafe\n"
+      "Signer: the holder of the supplied password (HMAC)";
   const std::vector<Case> cases = {
       {"8", true, refused},
       {" 0079 ", true, refused},
       // The library compares a length in bits with the digest's bytes and
       // checks no HMACOutputLength of 80 or more: that stays a failure to
       // verify, not a verdict on the signature.
-      {"160", false, "Unable to start verification of signature:\nHMACOutputLength set to unsafe value."},
+      {"160", false,
+       "Unable to start verification of signature:\nHMACOutputLength set to unsafe value."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     std::string cut = bytes;
-    cut.replace(methodEnd, 2, "><" + prefix + "HMACOutputLength>" + c.length + "</" + prefix + "HMACOutputLength></" +
-                                  prefix + "SignatureMethod>");
+    cut.replace(methodEnd, 2,
+                "><" + prefix + "HMACOutputLength>" + c.length + "</" + prefix +
+                    "HMACOutputLength></" + prefix + "SignatureMethod>");
     auto task = Verify(folder_.Write("cut.xml", cut), [](LDSIGVerifyTask& t) {
       t.password = Utf8ToUtf16(kPassword);
       t.diagnosticsLevel = kDiagnosticsNormal;
@@ -500,12 +552,15 @@ TEST_F(VerifyTaskTest, SignaturesAreFoundByTheirElementsOnce) {
     t.canonicalizationMethod = kURIExcC14N;
   };
   std::string rootXml = kDocument;
-  rootXml.replace(rootXml.find("<order>"), 7, "<order xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
+  rootXml.replace(rootXml.find("<order>"), 7,
+                  "<order xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
   std::string onRoot = ReadWholeFile(Signed("root.xml", exclusive, rootXml));
-  const std::size_t own = onRoot.find("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
+  const std::size_t own =
+      onRoot.find("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
   if (own != std::string::npos) onRoot.replace(own, 59, "<ds:Signature>");
   std::string both = ReadWholeFile(Signed("both.xml", exclusive));
-  both.replace(both.find("<ds:Signature "), 14, "<ds:Signature xmlns:dsig11=\"http://www.w3.org/2009/xmldsig11#\" ");
+  both.replace(both.find("<ds:Signature "), 14,
+               "<ds:Signature xmlns:dsig11=\"http://www.w3.org/2009/xmldsig11#\" ");
   for (const std::string& xml : {onRoot, both}) {
     auto task = Verify(folder_.Write("found.xml", xml), [](LDSIGVerifyTask& t) {
       t.password = Utf8ToUtf16(kPassword);
@@ -518,7 +573,8 @@ TEST_F(VerifyTaskTest, SignaturesAreFoundByTheirElementsOnce) {
 }
 
 TEST_F(VerifyTaskTest, DiagnosticsLevels) {
-  const std::string good = Signed("good.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
+  const std::string good =
+      Signed("good.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); });
   std::string bytes = ReadWholeFile(good);
   bytes.replace(bytes.find("pears"), 5, "plums");
   const std::string bad = folder_.Write("bad.xml", bytes);
@@ -527,8 +583,9 @@ TEST_F(VerifyTaskTest, DiagnosticsLevels) {
     const std::string* file;
     bool diagnostics;
   } cases[] = {
-      {kDiagnosticsNormal, &good, false}, {kDiagnosticsFailure, &good, false}, {kDiagnosticsVerbose, &good, true},
-      {kDiagnosticsNormal, &bad, false},  {kDiagnosticsFailure, &bad, true},   {kDiagnosticsVerbose, &bad, true},
+      {kDiagnosticsNormal, &good, false}, {kDiagnosticsFailure, &good, false},
+      {kDiagnosticsVerbose, &good, true}, {kDiagnosticsNormal, &bad, false},
+      {kDiagnosticsFailure, &bad, true},  {kDiagnosticsVerbose, &bad, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " " + *c.file);
@@ -536,9 +593,12 @@ TEST_F(VerifyTaskTest, DiagnosticsLevels) {
       t.password = Utf8ToUtf16(kPassword);
       t.diagnosticsLevel = c.level;
     });
-    EXPECT_EQ(task->GetResults().findings.size() > 1, c.diagnostics) << Findings(task->GetResults());
+    EXPECT_EQ(task->GetResults().findings.size() > 1, c.diagnostics)
+        << Findings(task->GetResults());
     // The outcome stands first, the discovery message first among the diagnostics.
-    EXPECT_EQ(Outcome(*task).rfind(c.file == &good ? "The signature is valid." : "The signature is not valid.", 0), 0u);
+    EXPECT_EQ(Outcome(*task).rfind(
+                  c.file == &good ? "The signature is valid." : "The signature is not valid.", 0),
+              0u);
     if (c.diagnostics) {
       EXPECT_EQ(Narrow(task->GetResults().findings[1]->description),
                 "Signature discovery: found 1 XML Digital Signature namespace location(s).");
@@ -558,9 +618,10 @@ TEST_F(VerifyTaskTest, LoadAndSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attribute);
-    const std::string path = folder_.Write("task.xml", std::string("<task type='dsigverify'><parameters certificate_name='Mine' "
-                                                                   "signature_diagnostics='") +
-                                                           c.attribute + "'/></task>");
+    const std::string path = folder_.Write(
+        "task.xml", std::string("<task type='dsigverify'><parameters certificate_name='Mine' "
+                                "signature_diagnostics='") +
+                        c.attribute + "'/></task>");
     std::u16string error;
     LDOMDocumentPtr document = ParseXMLFileToDOM(Utf8ToUtf16(path), error);
     ASSERT_TRUE(document);
@@ -588,13 +649,21 @@ TEST_F(VerifyTaskTest, SignaturesOfXmlsecVerify) {
   auto templateOf = [](const std::string& method, bool enveloping, bool x509) {
     const std::string keyInfo = x509 ? "<KeyInfo><X509Data/></KeyInfo>" : "";
     const std::string signedInfo =
-        "<SignedInfo><CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-        "<SignatureMethod Algorithm=\"" + method + "\"/><Reference URI=\"" + (enveloping ? "#obj" : "") + "\">" +
-        (enveloping ? "" : "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></Transforms>") +
-        "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference></SignedInfo>";
-    const std::string signature = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" + signedInfo +
-                                  "<SignatureValue/>" + keyInfo;
-    if (enveloping) return signature + "<Object Id=\"obj\"><order>apples</order></Object></Signature>";
+        "<SignedInfo><CanonicalizationMethod "
+        "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+        "<SignatureMethod Algorithm=\"" +
+        method + "\"/><Reference URI=\"" + (enveloping ? "#obj" : "") + "\">" +
+        (enveloping ? ""
+                    : "<Transforms><Transform "
+                      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></"
+                      "Transforms>") +
+        "<DigestMethod "
+        "Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference></"
+        "SignedInfo>";
+    const std::string signature = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">" +
+                                  signedInfo + "<SignatureValue/>" + keyInfo;
+    if (enveloping)
+      return signature + "<Object Id=\"obj\"><order>apples</order></Object></Signature>";
     return "<order>apples" + signature + "</Signature></order>";
   };
   struct Case {
@@ -604,8 +673,14 @@ TEST_F(VerifyTaskTest, SignaturesOfXmlsecVerify) {
     bool x509;
   };
   const std::vector<Case> cases = {
-      {"rsa", "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", {"--privkey-pem", rsaKey + "," + rsaCertificate}, true},
-      {"ec", "http://www.w3.org/2001/04/xmldsig-more#ecdsa-sha256", {"--privkey-pem", ecKey + "," + ecCertificate}, true},
+      {"rsa",
+       "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+       {"--privkey-pem", rsaKey + "," + rsaCertificate},
+       true},
+      {"ec",
+       "http://www.w3.org/2001/04/xmldsig-more#ecdsa-sha256",
+       {"--privkey-pem", ecKey + "," + ecCertificate},
+       true},
       // xmlsec1 1.2.37 offers HMAC with SHA-1 only.
       {"hmac", "http://www.w3.org/2000/09/xmldsig#hmac-sha1", {"--hmackey", hmacKey}, false},
   };
@@ -613,7 +688,8 @@ TEST_F(VerifyTaskTest, SignaturesOfXmlsecVerify) {
   for (const Case& c : cases) {
     for (const bool enveloping : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (enveloping ? " enveloping" : " enveloped"));
-      const std::string input = folder_.Write("xmlsec-template.xml", templateOf(c.method, enveloping, c.x509));
+      const std::string input =
+          folder_.Write("xmlsec-template.xml", templateOf(c.method, enveloping, c.x509));
       const std::string output = (folder_ / "xmlsec-signed.xml").string();
       std::vector<std::string> args{"--sign", "--output", output};
       args.insert(args.end(), c.keyArgs.begin(), c.keyArgs.end());
@@ -622,7 +698,8 @@ TEST_F(VerifyTaskTest, SignaturesOfXmlsecVerify) {
       auto task = Verify(output, [&](LDSIGVerifyTask& t) {
         if (!c.x509) t.password = Utf8ToUtf16(kPassword);
       });
-      EXPECT_TRUE(task->GetResults().valid) << Findings(task->GetResults()) << ReadWholeFile(output);
+      EXPECT_TRUE(task->GetResults().valid)
+          << Findings(task->GetResults()) << ReadWholeFile(output);
     }
   }
 }

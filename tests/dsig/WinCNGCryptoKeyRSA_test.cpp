@@ -1,14 +1,14 @@
+#include "dsig/WinCNGCryptoKeyRSA.h"
+
 #include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
+
+#include <algorithm>
 #include <xsec/enc/OpenSSL/OpenSSLCryptoKeyRSA.hpp>
 
 #include "dsig/Base64Text.h"
 #include "dsig/SignatureKeys.h"
-#include "dsig/WinCNGCryptoKeyRSA.h"
 #include "tests/dsig/SignatureRoundTrip.h"
 #include "tests/dsig/TestPKI.h"
 
@@ -124,7 +124,8 @@ TEST_F(CNGKeyTest, SignaturesVerifyHereAndWithTheLibrarysOwnKey) {
 TEST_F(CNGKeyTest, SignedDocumentVerifiesWithTheLibrary) {
   dsigtest::SignedDocument document;
   std::string error;
-  ASSERT_TRUE(document.Sign(SigningKey().release(), DSIGConstants::s_unicodeStrURIRSA_SHA256, error))
+  ASSERT_TRUE(
+      document.Sign(SigningKey().release(), DSIGConstants::s_unicodeStrURIRSA_SHA256, error))
       << error;
   EXPECT_TRUE(document.Verify(new OpenSSLCryptoKeyRSA(X509_get0_pubkey(certificate_.get())), error))
       << error;
@@ -149,8 +150,9 @@ TEST_F(CNGKeyTest, RefusedOperationsRaise) {
 
   hash = Digest(EVP_sha256(), "content");
   hashLength = static_cast<unsigned int>(hash.size());
-  ExpectCryptoError([&] { Sign(WinCNGCryptoKeyRSA(nullptr, nullptr, 0), hash, XSECCryptoHash::HASH_SHA256); },
-                    "Attempt to sign data using a public or un-loaded key", E::RSAError);
+  ExpectCryptoError(
+      [&] { Sign(WinCNGCryptoKeyRSA(nullptr, nullptr, 0), hash, XSECCryptoHash::HASH_SHA256); },
+      "Attempt to sign data using a public or un-loaded key", E::RSAError);
   ExpectCryptoError(
       [&] {
         SigningKey()->verifySHA1PKCS1Base64Signature(hash.data(), hashLength, "AAAA", 4,
@@ -170,15 +172,16 @@ TEST_F(CNGKeyTest, RefusedOperationsRaise) {
       "too small", E::RSAError);
   EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 'x'; }));
   // A digest of the wrong length gives no signature.
-  EXPECT_EQ(Sign(*SigningKey(), std::vector<unsigned char>(28, 1), XSECCryptoHash::HASH_SHA256), "");
+  EXPECT_EQ(Sign(*SigningKey(), std::vector<unsigned char>(28, 1), XSECCryptoHash::HASH_SHA256),
+            "");
 
   // Encryption and decryption are refused, with or without a key.
   unsigned char in[16] = {1, 2, 3};
   unsigned char out[512] = {};
   ExpectCryptoError(
       [&] {
-        PublicKey()->publicEncrypt(in, out, sizeof in, sizeof out,
-                                   XSECCryptoKeyRSA::PAD_PKCS_1_5, nullptr, nullptr, nullptr, 0);
+        PublicKey()->publicEncrypt(in, out, sizeof in, sizeof out, XSECCryptoKeyRSA::PAD_PKCS_1_5,
+                                   nullptr, nullptr, nullptr, 0);
       },
       "does not encrypt", E::UnsupportedError);
   ExpectCryptoError(
@@ -189,14 +192,14 @@ TEST_F(CNGKeyTest, RefusedOperationsRaise) {
       "does not decrypt", E::UnsupportedError);
   ExpectCryptoError(
       [&] {
-        SigningKey()->privateDecrypt(in, out, sizeof in, sizeof out,
-                                     XSECCryptoKeyRSA::PAD_PKCS_1_5, nullptr, nullptr, nullptr, 0);
+        SigningKey()->privateDecrypt(in, out, sizeof in, sizeof out, XSECCryptoKeyRSA::PAD_PKCS_1_5,
+                                     nullptr, nullptr, nullptr, 0);
       },
       "Attempt to decrypt data with empty key", E::RSAError);
   ExpectCryptoError(
       [&] {
-        SigningKey()->publicEncrypt(in, out, sizeof in, sizeof out,
-                                    XSECCryptoKeyRSA::PAD_PKCS_1_5, nullptr, nullptr, nullptr, 0);
+        SigningKey()->publicEncrypt(in, out, sizeof in, sizeof out, XSECCryptoKeyRSA::PAD_PKCS_1_5,
+                                    nullptr, nullptr, nullptr, 0);
       },
       "Attempt to encrypt data with empty key", E::RSAError);
 }
@@ -205,7 +208,8 @@ TEST_F(CNGKeyTest, ExportPublicKeyGivesModulusAndExponentLowByteFirst) {
   std::unique_ptr<WinCNGCryptoKeyRSA> key = PublicKey();
   key->ExportPublicKey();
   BIGNUM* n = nullptr;
-  ASSERT_EQ(EVP_PKEY_get_bn_param(X509_get0_pubkey(certificate_.get()), OSSL_PKEY_PARAM_RSA_N, &n), 1);
+  ASSERT_EQ(EVP_PKEY_get_bn_param(X509_get0_pubkey(certificate_.get()), OSSL_PKEY_PARAM_RSA_N, &n),
+            1);
   std::vector<unsigned char> bigEndian(static_cast<std::size_t>(BN_num_bytes(n)));
   BN_bn2bin(n, bigEndian.data());
   BN_free(n);

@@ -44,7 +44,7 @@ public:
   std::string Line(long line) const {
     auto starts = LineStarts();
     const long end = line + 1 < static_cast<long>(starts.size()) ? starts[line + 1]
-                                                                  : static_cast<long>(text.size());
+                                                                 : static_cast<long>(text.size());
     return text.substr(static_cast<std::size_t>(starts.at(line)),
                        static_cast<std::size_t>(end - starts.at(line)));
   }
@@ -201,8 +201,8 @@ private:
       case sci::kFindText: {
         auto* find = reinterpret_cast<sci::TextToFind*>(l);
         long end = 0;
-        const long at = Find(static_cast<int>(w), find->chrg.cpMin, find->chrg.cpMax,
-                             find->lpstrText, end);
+        const long at =
+            Find(static_cast<int>(w), find->chrg.cpMin, find->chrg.cpMax, find->lpstrText, end);
         if (at < 0) return -1;
         find->chrgText.cpMin = at;
         find->chrgText.cpMax = end;

@@ -27,8 +27,8 @@ LJSONCaretContext Scan(const LexedText& text, std::int32_t position) {
   LJSONCaretContext context;
   bool restarted = false;
   std::uint64_t now = 1000;
-  ComputeJSONCaretContext(text, context, position, 1, [&] { return now; }, restarted,
-                          kCaretScanUnbounded);
+  ComputeJSONCaretContext(
+      text, context, position, 1, [&] { return now; }, restarted, kCaretScanUnbounded);
   EXPECT_TRUE(restarted);
   EXPECT_TRUE(context.done);
   return context;
@@ -139,15 +139,15 @@ TEST(JSONPointerAtCaret, PointerWithAndWithoutAMemberName) {
     const Marked m = Mark(c.text);
     const LexedText text(m.text);
     std::u16string pointer = u"/stale", message;
-    EXPECT_TRUE(FindJSONPointerAtCaret(text, Utf8ToUtf16(m.text), m.caret, c.mode, pointer,
-                                       message))
+    EXPECT_TRUE(
+        FindJSONPointerAtCaret(text, Utf8ToUtf16(m.text), m.caret, c.mode, pointer, message))
         << c.text << " " << Utf16ToUtf8(message);
     EXPECT_EQ(Utf16ToUtf8(pointer), c.pointer) << c.text;
   }
   const LexedText text("[1,2,3]");
   std::u16string pointer = u"/stale", message;
-  EXPECT_FALSE(FindJSONPointerAtCaret(text, u"[1,2,3]", -1, kJSONPathStylePointer, pointer,
-                                      message));
+  EXPECT_FALSE(
+      FindJSONPointerAtCaret(text, u"[1,2,3]", -1, kJSONPathStylePointer, pointer, message));
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(pointer, u"/stale");
   const LexedText empty("");
@@ -229,8 +229,8 @@ TEST(JSONSchemaKeywordHelp, HelpOfTheKeywordAtTheCaret) {
   // In the keyword's name, and in its value.
   EXPECT_TRUE(StartsWith(HelpAt("{\"ty|pe\": \"string\"}", 4), "The value of this keyword"));
   EXPECT_TRUE(StartsWith(HelpAt("{\"type\": \"str|ing\"}", 4), "The value of this keyword"));
-  EXPECT_TRUE(
-      StartsWith(HelpAt("{\"properties\": {\"a\": {\"items\": {|}}}}", 0), "The value of \"items\""));
+  EXPECT_TRUE(StartsWith(HelpAt("{\"properties\": {\"a\": {\"items\": {|}}}}", 0),
+                         "The value of \"items\""));
   // A property named like a keyword inside "properties" is no keyword.
   EXPECT_EQ(HelpAt("{\"properties\": {\"ty|pe\": {}}}", 4), u"unchanged");
   // No member at the caret.

@@ -10,9 +10,9 @@ namespace {
 std::string Convert(const char* schema, const char* pointer, LConvertToRefOutcome expected,
                     std::string* reference = nullptr) {
   std::u16string converted = u"untouched", ref;
-  EXPECT_EQ(ConvertSubschemaToRefInText(Utf8ToUtf16(schema), Utf8ToUtf16(pointer), u" ",
-                                        converted, ref),
-            expected)
+  EXPECT_EQ(
+      ConvertSubschemaToRefInText(Utf8ToUtf16(schema), Utf8ToUtf16(pointer), u" ", converted, ref),
+      expected)
       << pointer;
   if (reference) *reference = Utf16ToUtf8(ref);
   return Utf16ToUtf8(converted);
@@ -39,8 +39,7 @@ TEST(ConvertSubschemaToRef, TheDeepestKeywordNamesTheDefinition) {
       "/properties/a/properties/b/type", LConvertToRefOutcome::kConverted, &reference);
   EXPECT_EQ(reference, "/properties/a/properties/b/$ref");
   // Made when missing, and "definitions" even for 2020-12.
-  EXPECT_NE(text.find("\"definitions\": {\n  \"b\": {\n   \"type\": \"string\""),
-            std::string::npos)
+  EXPECT_NE(text.find("\"definitions\": {\n  \"b\": {\n   \"type\": \"string\""), std::string::npos)
       << text;
   EXPECT_EQ(text.find("$defs"), std::string::npos);
 }
@@ -68,8 +67,9 @@ TEST(ConvertSubschemaToRef, ChangesNothingWhereNoSubschemaIsNamed) {
 
 TEST(ConvertSubschemaToRef, ArrayFormItemsAndEscapedNames) {
   std::string reference;
-  const std::string text = Convert(R"({"items": [{"type": "string"}], "properties": {"a/\"b": {}}})",
-                                   "/items/0/type", LConvertToRefOutcome::kConverted, &reference);
+  const std::string text =
+      Convert(R"({"items": [{"type": "string"}], "properties": {"a/\"b": {}}})", "/items/0/type",
+              LConvertToRefOutcome::kConverted, &reference);
   EXPECT_EQ(reference, "/items/0/$ref");
   EXPECT_NE(text.find("\"#/definitions/0\""), std::string::npos);
   Convert(R"({"properties": {"a/\"b": {"type": "string"}}})", "/properties/a~1\"b",

@@ -21,12 +21,14 @@ TEST(JSONReferenceHover, TextsAndTheClickRange) {
     const LDocumentSchemaAnalysisFinding* click;
   };
   for (const Case& c : {
-           Case{10, u"CTRL + Left-click to follow reference\n\nPointer: /definitions/a\n"
-                    u"Schema path: n/a",
+           Case{10,
+                u"CTRL + Left-click to follow reference\n\nPointer: /definitions/a\n"
+                u"Schema path: n/a",
                 &findings[0]},
            // The last marked position shows the tip but a click there opens nothing.
-           Case{20, u"CTRL + Left-click to follow reference\n\nPointer: /definitions/a\n"
-                    u"Schema path: n/a",
+           Case{20,
+                u"CTRL + Left-click to follow reference\n\nPointer: /definitions/a\n"
+                u"Schema path: n/a",
                 nullptr},
            Case{31, u"Unable to resolve target location of reference.", &findings[1]},
            Case{25, u"References are currently resolved...", nullptr},

@@ -15,8 +15,8 @@ class LexedText : public LStyledTextReader {
 public:
   // `schema` lexes in JSON Schema mode with the given keywords.
   explicit LexedText(std::string text, bool schema = false,
-                     LJSONWordList schemaWords = {"type", "properties", "items", "$ref",
-                                                  "format", "$schema", "exclusiveMaximum"})
+                     LJSONWordList schemaWords = {"type", "properties", "items", "$ref", "format",
+                                                  "$schema", "exclusiveMaximum"})
       : text_(std::move(text)), styles_(text_.size(), 0), schemaWords_(std::move(schemaWords)) {
     if (schema) schema_ = "1";
     for (std::size_t p = 0; p < text_.size(); ++p)
@@ -70,9 +70,7 @@ private:
   public:
     explicit LexAccess(LexedText& text) : t_(text) {}
     std::size_t Length() const override { return t_.text_.size(); }
-    char CharAt(std::size_t p) const override {
-      return t_.CharAt(static_cast<std::int64_t>(p));
-    }
+    char CharAt(std::size_t p) const override { return t_.CharAt(static_cast<std::int64_t>(p)); }
     std::size_t LineFromPosition(std::size_t p) const override {
       return static_cast<std::size_t>(t_.LineFromPosition(static_cast<std::int64_t>(p)));
     }

@@ -57,7 +57,8 @@ TEST(XMLSchemaHoverText, SectionsOfTheElementInformation) {
   BuildXMLSchemaHoverText(context, text, false);
   EXPECT_EQ(text, u"urn:shop:price\n\n");
 
-  for (int i = 1; i <= 12; ++i) context.element.enumeration.push_back(Utf8ToUtf16(std::to_string(i)));
+  for (int i = 1; i <= 12; ++i)
+    context.element.enumeration.push_back(Utf8ToUtf16(std::to_string(i)));
   context.element.typeName = u"priceType";
   context.element.patterns = {u"[0-9]+"};
   context.element.contentModel = u"(#PCDATA)";

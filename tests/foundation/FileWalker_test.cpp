@@ -172,8 +172,8 @@ TEST_F(FileWalkerTree, EntriesThatCannotBeOpenedAreSkippedWithAReason) {
         "pipe.json: it is a FIFO, not a regular file."}},
       {true,
        {"b\\xFF.json: its name is not valid UTF-8.",
-        "dir\\xC3(: the folder's name is not valid UTF-8.",
-        "gone.json: No such file or directory", "loop.json: Too many levels of symbolic links",
+        "dir\\xC3(: the folder's name is not valid UTF-8.", "gone.json: No such file or directory",
+        "loop.json: Too many levels of symbolic links",
         "pipe.json: it is a FIFO, not a regular file."}},
   };
   for (const auto& c : cases) {

@@ -190,9 +190,9 @@ TEST_F(LAppOptionsFile, MetaSchemaOptionsFallBackToTheSchemasFolder) {
   const std::u16string mine = Utf8ToUtf16(root_ + "/mine.json");
 
   LAppOptions o;
-  o.JSONSchemaDraft4 = u"/gone/app/Schemas/schema_draft4.json";  // missing: the folder's
-  o.JSONSchemaDraft6 = u"/gone/schema_draft6.json";  // the folder lacks it: kept
-  o.JSONSchemaDraft7 = mine;                          // there: the user's choice
+  o.JSONSchemaDraft4 = u"/gone/app/Schemas/schema_draft4.json";   // missing: the folder's
+  o.JSONSchemaDraft6 = u"/gone/schema_draft6.json";               // the folder lacks it: kept
+  o.JSONSchemaDraft7 = mine;                                      // there: the user's choice
   o.JSONSchemaDraft201909 = u"https://example.test/draft201909";  // a URL is kept
   o.JSONSchemaForJSONLD = u"";  // the folder lacks it: stays empty
   o.UseSchemasFolder(folder);

@@ -20,7 +20,8 @@ TEST(HTMLToPlainText, DropsDescriptionTagsAndDecodesReferences) {
       {u"&#x1F600;&#128512;&#x1b;", u"\U0001F600\U0001F600\u001B"},
       // Text that is no tag or reference of a description stays as written.
       {u"URI: <empty> & <unnamed certificate>", u"URI: <empty> & <unnamed certificate>"},
-      {u"a < b, &unknown; &#; &#xD800; &#0; &#x110000; <strong", u"a < b, &unknown; &#; &#xD800; &#0; &#x110000; <strong"},
+      {u"a < b, &unknown; &#; &#xD800; &#0; &#x110000; <strong",
+       u"a < b, &unknown; &#; &#xD800; &#0; &#x110000; <strong"},
       {u"]]> \U0001F600", u"]]> \U0001F600"},
   };
   for (const auto& c : cases) {

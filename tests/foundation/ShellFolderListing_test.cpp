@@ -35,9 +35,11 @@ protected:
 
   std::u16string Top() const { return Utf8ToUtf16(folder_.path().string()); }
 
-  static std::vector<std::u16string> Names(const WSFileStorage& storage, const std::u16string& top) {
+  static std::vector<std::u16string> Names(const WSFileStorage& storage,
+                                           const std::u16string& top) {
     std::vector<std::u16string> names;
-    for (const WSFileRecord* record : storage) names.push_back(record->GetPath().substr(top.size()));
+    for (const WSFileRecord* record : storage)
+      names.push_back(record->GetPath().substr(top.size()));
     return names;
   }
 
@@ -50,7 +52,9 @@ TEST_F(ListingTree, HidesDotFilesKeepsParentLastAndEntersNoLinks) {
     std::vector<std::u16string> names;
   } cases[] = {
       {false, false, false, {u"/a.json", u"/b.xml", u"/loop", u"/sub", u"/.."}},
-      {false, false, true,
+      {false,
+       false,
+       true,
        {u"/.git", u"/.hidden.json", u"/a.json", u"/b.xml", u"/loop", u"/sub", u"/.."}},
       // Flat: the sub-folder's file joins the list; the link is not entered.
       {true, true, false, {u"/a.json", u"/b.xml", u"/loop", u"/sub", u"/sub/c.json", u"/.."}},

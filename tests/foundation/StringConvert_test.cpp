@@ -1,7 +1,8 @@
-#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 
 #include <gtest/gtest.h>
+
+#include "foundation/ShownBytes.h"
 
 TEST(StringConvert, RoundTripsEveryPlane) {
   const std::u16string text = u"a\u00e9\u20ac\U0001F600z";
@@ -161,7 +162,7 @@ TEST(StringConvert, EscapedFormShowsEveryIllFormedByte) {
       {"plain.xml", u"plain.xml"},
       {"b\xFF.xml", u"b\\xFF.xml"},
       {"\xC3(\xE2\x82", u"\\xC3(\\xE2\\x82"},  // a stray lead, a truncated sequence
-      {"\xED\xA0\x80", u"\\xED\\xA0\\x80"},     // an encoded surrogate
+      {"\xED\xA0\x80", u"\\xED\\xA0\\x80"},    // an encoded surrogate
       {"\xC3\xA9\xF0\x9F\x98\x80\x80", u"\u00E9\U0001F600\\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16Escaped(c.bytes), c.shown) << c.bytes;

@@ -12,9 +12,10 @@ TEST(ElementsPaneRules, TypeTextsInTheirFixedOrder) {
     bool hasEnum;
     const char16_t* text;
   };
-  for (const Case& c : {Case{16, false, u"string"}, Case{16 | 256, false, u"string, null"},
-                        Case{1, false, u""}, Case{1, true, u"enumeration"},
-                        Case{4 | 8 | 32 | 64 | 128, false, u"object, array, boolean, number, integer"}}) {
+  for (const Case& c :
+       {Case{16, false, u"string"}, Case{16 | 256, false, u"string, null"}, Case{1, false, u""},
+        Case{1, true, u"enumeration"},
+        Case{4 | 8 | 32 | 64 | 128, false, u"object, array, boolean, number, integer"}}) {
     LElementsInfoData row;
     row.typeSet = c.types;
     row.hasEnum = c.hasEnum;

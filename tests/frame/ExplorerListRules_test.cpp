@@ -109,15 +109,15 @@ TEST(ExplorerSearch, NamesAndXMLInformationMatch) {
     const char16_t* search;
     bool match;
   } cases[] = {
-      {u"a.json", nullptr, u"*.json", true},  {u"b.xml", nullptr, u"*.json", false},
-      {u"b.xml", &info, u"schema", true},     {u"b.xml", nullptr, u"schema", false},
-      {u"b.xml", &info, u"urn:ord", true},    {u"my-schema.json", nullptr, u"schema", true},
+      {u"a.json", nullptr, u"*.json", true}, {u"b.xml", nullptr, u"*.json", false},
+      {u"b.xml", &info, u"schema", true},    {u"b.xml", nullptr, u"schema", false},
+      {u"b.xml", &info, u"urn:ord", true},   {u"my-schema.json", nullptr, u"schema", true},
       {u"b.xml", &info, u"", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ExplorerSearchMatches(ExplorerSearchTexts(c.name, c.info),
-                                    ExplorerSearchPattern(c.search)),
-              c.match)
+    EXPECT_EQ(
+        ExplorerSearchMatches(ExplorerSearchTexts(c.name, c.info), ExplorerSearchPattern(c.search)),
+        c.match)
         << std::string(c.search, c.search + std::char_traits<char16_t>::length(c.search));
 }
 
@@ -131,8 +131,7 @@ TEST(ExplorerInfoTip, FiveFindingsTheMoreNoteAndTheSchema) {
   std::u16string unwrapped = tip;  // the wrap turns blanks into line breaks
   for (char16_t& c : unwrapped)
     if (c == u'\n') c = u' ';
-  EXPECT_NE(unwrapped.find(u"  There are more validation errors present..."),
-            std::u16string::npos);
+  EXPECT_NE(unwrapped.find(u"  There are more validation errors present..."), std::u16string::npos);
 
   auto valid = Results(0, 0);
   valid->done = valid->valid = true;
@@ -175,19 +174,23 @@ TEST(ExplorerTabTarget, CyclesThroughTheWindowsControls) {
   using Stop = LExplorerFocusStop;
   // Tab from each stop, in order; the list leads back to the address box.
   const Stop forwards[][2] = {
-      {Stop::Back, Stop::Forward},         {Stop::Forward, Stop::Address},
-      {Stop::Address, Stop::Browse},       {Stop::Browse, Stop::FolderUp},
-      {Stop::FolderUp, Stop::DocumentFolder}, {Stop::DocumentFolder, Stop::FlatList},
-      {Stop::FlatList, Stop::Search},      {Stop::Search, Stop::Reset},
-      {Stop::Reset, Stop::List},           {Stop::List, Stop::Address},
+      {Stop::Back, Stop::Forward},
+      {Stop::Forward, Stop::Address},
+      {Stop::Address, Stop::Browse},
+      {Stop::Browse, Stop::FolderUp},
+      {Stop::FolderUp, Stop::DocumentFolder},
+      {Stop::DocumentFolder, Stop::FlatList},
+      {Stop::FlatList, Stop::Search},
+      {Stop::Search, Stop::Reset},
+      {Stop::Reset, Stop::List},
+      {Stop::List, Stop::Address},
       {Stop::None, Stop::None},
   };
   for (const auto& step : forwards) EXPECT_EQ(ExplorerTabTarget(step[0], false), step[1]);
   // Shift+Tab walks the same way back; from the back button to the list.
   const Stop backwards[][2] = {
-      {Stop::List, Stop::Reset},     {Stop::Reset, Stop::Search},
-      {Stop::Search, Stop::FlatList}, {Stop::Address, Stop::Forward},
-      {Stop::Forward, Stop::Back},   {Stop::Back, Stop::List},
+      {Stop::List, Stop::Reset},      {Stop::Reset, Stop::Search}, {Stop::Search, Stop::FlatList},
+      {Stop::Address, Stop::Forward}, {Stop::Forward, Stop::Back}, {Stop::Back, Stop::List},
       {Stop::None, Stop::None},
   };
   for (const auto& step : backwards) EXPECT_EQ(ExplorerTabTarget(step[0], true), step[1]);
@@ -230,9 +233,9 @@ TEST(ExplorerRenameTarget, RefusesWhatTheShellWouldHaveRefused) {
   EXPECT_EQ(target, u"/data/b.json");
   EXPECT_EQ(ExplorerRenameTarget(u"/data/a.json", u"a.json", target), LRenameCheck::SameName);
   const std::u16string withNul(u"a\0b", 3);
-  for (std::u16string_view name : {std::u16string_view(u""), std::u16string_view(u"."),
-                                   std::u16string_view(u".."), std::u16string_view(u"x/y"),
-                                   std::u16string_view(withNul)})
+  for (std::u16string_view name :
+       {std::u16string_view(u""), std::u16string_view(u"."), std::u16string_view(u".."),
+        std::u16string_view(u"x/y"), std::u16string_view(withNul)})
     EXPECT_EQ(ExplorerRenameTarget(u"/data/a.json", name, target), LRenameCheck::Refused);
   EXPECT_EQ(ExplorerRenameTarget(u"/", u"x", target), LRenameCheck::Refused);
   EXPECT_EQ(ExplorerRenameTarget(u"/top", u"x", target), LRenameCheck::Rename);

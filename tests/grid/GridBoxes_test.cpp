@@ -165,7 +165,8 @@ TEST(GridBoxes, VeryDeepTreesLayOutWriteAndGoWithoutRecursion) {
     LGridBox* deepest = doc.grid.GetRoot();
     while (deepest->HasChildren()) deepest = deepest->children.front();
     doc.grid.SelectBox(deepest);
-    EXPECT_TRUE(xml ? doc.model.GetXPathAtCaret(pointer) : doc.model.GetJSONPointerAtCaret(pointer));
+    EXPECT_TRUE(xml ? doc.model.GetXPathAtCaret(pointer)
+                    : doc.model.GetJSONPointerAtCaret(pointer));
   }
 }
 

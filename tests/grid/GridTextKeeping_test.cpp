@@ -33,8 +33,8 @@ std::u16string Indented(const std::u16string& unit, const std::u16string& newlin
     return out + text + newline;
   };
   return line(0, u"{") + line(1, u"\"a\": 1,") + line(1, u"\"b\": {") + line(2, u"\"c\": [") +
-         line(3, u"1,") + line(3, u"2") + line(2, u"]") + line(1, u"},") + line(1, u"\"d\": \"x\"") +
-         u"}" + newline;
+         line(3, u"1,") + line(3, u"2") + line(2, u"]") + line(1, u"},") +
+         line(1, u"\"d\": \"x\"") + u"}" + newline;
 }
 
 std::vector<Style> Styles() {
@@ -177,7 +177,8 @@ TEST(GridTextKeeping, AnEditChangesOnlyTheBytesOfItsMember) {
       ASSERT_NE(got, nullptr) << Utf16ToUtf8(after);
       EXPECT_TRUE(got->IsEqualTo(expected.get())) << Utf16ToUtf8(after);
       const bool crlf = before.find(u"\r\n") != std::u16string::npos;
-      for (size_t at = after.find(u'\n'); at != std::u16string::npos; at = after.find(u'\n', at + 1))
+      for (size_t at = after.find(u'\n'); at != std::u16string::npos;
+           at = after.find(u'\n', at + 1))
         EXPECT_EQ(crlf, at > 0 && after[at - 1] == u'\r') << Utf16ToUtf8(after);
       if (before.find(u'\n') == std::u16string::npos) {
         EXPECT_EQ(after.find_first_of(u"\n\t "), std::u16string::npos) << Utf16ToUtf8(after);

@@ -35,8 +35,8 @@ public:
   void FrameRoundRect(const LGridRect& rect, std::uint32_t color, int penWidth, int) override {
     frames.push_back({rect, color, penWidth});
   }
-  void DrawText(std::u16string_view text, const LGridRect& rect, LDiagramFont,
-                std::uint32_t color, const LDiagramTextFlags&) override {
+  void DrawText(std::u16string_view text, const LGridRect& rect, LDiagramFont, std::uint32_t color,
+                const LDiagramTextFlags&) override {
     texts.push_back({std::u16string(text), rect, color});
   }
   bool Drew(std::u16string_view text) const {
@@ -198,13 +198,12 @@ TEST(SchemaDiagramRules, ProfileRampIsGreyBlueThenRed) {
     std::uint64_t figure, largest;
     std::uint32_t color;
   } cases[] = {
-      {0, 1000, DiagramRGB(220, 220, 220)},
-      {1, 1000, DiagramRGB(220, 220, 230)},
+      {0, 1000, DiagramRGB(220, 220, 220)},    {1, 1000, DiagramRGB(220, 220, 230)},
       {100, 1000, DiagramRGB(180, 180, 230)},   // a tenth: the deepest blue
       {101, 1000, DiagramRGB(230, 220, 220)},   // above it: the palest red
       {1000, 1000, DiagramRGB(230, 180, 180)},  // the largest: the deepest red
       {50, 0, DiagramRGB(200, 200, 230)},       // no largest figure: a tenth is 100
-      {5, 5, DiagramRGB(230, 210, 210)},  // a tenth of 5 is 0: red at once
+      {5, 5, DiagramRGB(230, 210, 210)},        // a tenth of 5 is 0: red at once
   };
   for (const auto& c : cases)
     EXPECT_EQ(ProfileFigureColor(c.figure, c.largest), c.color) << c.figure << "/" << c.largest;
@@ -247,8 +246,8 @@ TEST(SchemaDiagramRules, RequiredByFlagOrByTheSchemasRequiredGroup) {
 
 TEST(SchemaDiagramPaint, RequiredBadgeCountsSelectionFrameAndBlackShownAsInk) {
   Diagram d;
-  ASSERT_TRUE(d.model.SetText(
-      u"{\"properties\":{\"a\":{},\"b\":{},\"c\":{}},\"required\":[\"b\"]}"));
+  ASSERT_TRUE(
+      d.model.SetText(u"{\"properties\":{\"a\":{},\"b\":{},\"c\":{}},\"required\":[\"b\"]}"));
   d.Box(u"/properties")->collapsed = false;
   GridColors().selection = 0;
   d.grid.SelectBox(d.Box(u"/properties/a"));
@@ -277,8 +276,9 @@ TEST(SchemaDiagramPaint, EmptyDiagramPaintsNothing) {
 
 TEST(SchemaDiagramHover, SixteenCharactersShowFifteenDoNot) {
   Diagram d;
-  ASSERT_TRUE(d.model.SetText(u"{\"description\":\"1234567890123456\",\"title\":\"123456789012345\","
-                              u"\"properties\":{\"a\":{}}}"));
+  ASSERT_TRUE(
+      d.model.SetText(u"{\"description\":\"1234567890123456\",\"title\":\"123456789012345\","
+                      u"\"properties\":{\"a\":{}}}"));
   RecordingCanvas canvas;
   d.Paint(canvas);
   const LGridRect keys = d.Root()->keywordRect;
@@ -300,8 +300,9 @@ TEST(SchemaDiagramHover, SixteenCharactersShowFifteenDoNot) {
 
 TEST(SchemaDiagramPointers, SelectBoxByPathFollowsKeywordsAndMembers) {
   Diagram d;
-  ASSERT_TRUE(d.model.SetText(u"{\"properties\":{\"a\":{\"type\":\"string\",\"minLength\":1},"
-                              u"\"x/y~z\":{}},\"required\":[\"a\"],\"oneOf\":[{},{}]}"));
+  ASSERT_TRUE(
+      d.model.SetText(u"{\"properties\":{\"a\":{\"type\":\"string\",\"minLength\":1},"
+                      u"\"x/y~z\":{}},\"required\":[\"a\"],\"oneOf\":[{},{}]}"));
   LGridBox* a = d.Box(u"/properties/a");
   ASSERT_NE(a, nullptr);
   const struct {

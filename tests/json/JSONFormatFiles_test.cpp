@@ -1,6 +1,5 @@
 // The format commands reading files through the file input stream.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -69,8 +68,8 @@ TEST(ConvertJSONToXML, FailsOnErrorsAndUnreadableFiles) {
   EXPECT_FALSE(ConvertJSONToXML(u"{\"a\": }", u"", &output));
   EXPECT_FALSE(ConvertJSONToXML(u"", u"", &output));
   testsupport::TempFolder folder{"tesloom-format"};
-  EXPECT_FALSE(ConvertJSONToXML(u"", Utf8ToUtf16(folder.path().string() + "/missing.json"),
-                                &output));
+  EXPECT_FALSE(
+      ConvertJSONToXML(u"", Utf8ToUtf16(folder.path().string() + "/missing.json"), &output));
   // A sparse file one byte over the limit is refused without being read.
   const std::string big = folder.Write("big.json", "");
   ASSERT_EQ(truncate(big.c_str(), kJSONToXMLFileLimitBytes + 1), 0);

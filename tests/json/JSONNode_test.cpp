@@ -222,9 +222,9 @@ TEST(JSONNodeTest, MemberLookupsFollowRemovalsFromBigObjects) {
     std::vector<std::u16string> names;
     for (int i = 0; i < 100; ++i) {
       // Some names are written with escapes: "k\u0031" is "k1".
-      std::u16string name = i % 10 == 1 ? u"k\\u0031" + std::u16string(1, u'a' + i / 10)
-                                        : u"k" + std::u16string(1, u'a' + i % 26) +
-                                              std::u16string(1, u'a' + i / 26);
+      std::u16string name =
+          i % 10 == 1 ? u"k\\u0031" + std::u16string(1, u'a' + i / 10)
+                      : u"k" + std::u16string(1, u'a' + i % 26) + std::u16string(1, u'a' + i / 26);
       if (repeated && i == 60) name = names[5];
       names.push_back(name);
       auto child = CreateJSONValueNode(kJSONValueInteger, name.c_str());
@@ -233,9 +233,9 @@ TEST(JSONNodeTest, MemberLookupsFollowRemovalsFromBigObjects) {
     }
     auto scan = [&](std::u16string_view decoded) -> LJSONNode* {
       for (LJSONNode* child : object->children)
-        if ((child->name.find(u'\\') == std::u16string::npos ? child->name
-                                                              : u"k1" + child->name.substr(7)) ==
-            decoded)
+        if ((child->name.find(u'\\') == std::u16string::npos
+                 ? child->name
+                 : u"k1" + child->name.substr(7)) == decoded)
           return child;
       return nullptr;
     };
@@ -244,8 +244,9 @@ TEST(JSONNodeTest, MemberLookupsFollowRemovalsFromBigObjects) {
     };
     for (int round = 0; round < 60; ++round) {
       // Remove from the front, the back and the middle, then look every name up.
-      const std::size_t at = round % 3 == 0 ? 0 : round % 3 == 1 ? object->children.size() - 1
-                                                                  : object->children.size() / 2;
+      const std::size_t at = round % 3 == 0   ? 0
+                             : round % 3 == 1 ? object->children.size() - 1
+                                              : object->children.size() / 2;
       LJSONNode* gone = object->children[at];
       object->RemoveChild(gone);
       delete gone;

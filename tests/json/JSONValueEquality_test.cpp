@@ -281,9 +281,15 @@ TEST(FirstEqualItems, SameAsComparingAllPairs) {
       [] { return Str(u"\\u0041"); },
       [] { return Str(u"1"); },
       [] { return Null(); },
-      [] { return Obj({{u"a", Int(u"1")}, {u"b", Arr(Str(u"x"))}}); },
-      [] { return Obj({{u"b", Arr(Str(u"x"))}, {u"a", Dbl(u"1.00")}}); },
-      [] { return Obj({{u"a", Int(u"1")}}); },
+      [] {
+        return Obj({{u"a", Int(u"1")}, {u"b", Arr(Str(u"x"))}});
+      },
+      [] {
+        return Obj({{u"b", Arr(Str(u"x"))}, {u"a", Dbl(u"1.00")}});
+      },
+      [] {
+        return Obj({{u"a", Int(u"1")}});
+      },
       [] { return Arr(Int(u"1"), Int(u"2")); },
       [] { return Arr(Int(u"2"), Int(u"1")); },
   };

@@ -45,8 +45,7 @@ TEST(SerializeJSONNode, WritesIndentedTextWithEscapesKept) {
       {"tab", u"\t",
        "{\n\t\"a\": 1,\n\t\"list\": [\n\t\t\"x\\ny\",\n\t\ttrue,\n\t\t{}\n\t],\n"
        "\t\"n\": null\n}"},
-      {"no indent", u"",
-       "{\n\"a\": 1,\n\"list\": [\n\"x\\ny\",\ntrue,\n{}\n],\n\"n\": null\n}"},
+      {"no indent", u"", "{\n\"a\": 1,\n\"list\": [\n\"x\\ny\",\ntrue,\n{}\n],\n\"n\": null\n}"},
   };
   for (const auto& c : cases) {
     auto doc = SampleTree();

@@ -98,12 +98,9 @@ TEST(HttpUrl, InspectTellsTheSchemeAndWhetherCredentialsAreNamed) {
     bool credentials;
   };
   const Case cases[] = {
-      {"http://host/x", true, "http", false},
-      {"HTTPS://user:pw@host/x", true, "https", true},
-      {"http://user@host/", true, "http", true},
-      {"http://:pw@host/", true, "http", true},
-      {"ftp://a:b@host/", true, "ftp", true},
-      {"not a url", false, "", false},
+      {"http://host/x", true, "http", false},    {"HTTPS://user:pw@host/x", true, "https", true},
+      {"http://user@host/", true, "http", true}, {"http://:pw@host/", true, "http", true},
+      {"ftp://a:b@host/", true, "ftp", true},    {"not a url", false, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

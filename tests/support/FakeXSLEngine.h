@@ -53,8 +53,8 @@ public:
     return Respond(xsl, input, output, messages);
   }
   bool TransformTextToFileWithXSLText(const std::u16string& xsl, const char16_t*,
-                                      const std::u16string& input, const char16_t*,
-                                      const char16_t*, LXSLMessageList& messages) override {
+                                      const std::u16string& input, const char16_t*, const char16_t*,
+                                      LXSLMessageList& messages) override {
     std::u16string ignored;
     return Respond(xsl, input, ignored, messages);
   }

@@ -43,11 +43,10 @@ public:
 
   LSchemaPair Make() {
     draft_ = static_cast<int>(bytes_.Pick(5));
-    static const char* const kURIs[] = {"http://json-schema.org/draft-04/schema#",
-                                        "http://json-schema.org/draft-06/schema#",
-                                        "http://json-schema.org/draft-07/schema#",
-                                        "https://json-schema.org/draft/2019-09/schema",
-                                        "https://json-schema.org/draft/2020-12/schema"};
+    static const char* const kURIs[] = {
+        "http://json-schema.org/draft-04/schema#", "http://json-schema.org/draft-06/schema#",
+        "http://json-schema.org/draft-07/schema#", "https://json-schema.org/draft/2019-09/schema",
+        "https://json-schema.org/draft/2020-12/schema"};
     LSchemaPair pair;
     std::string members = "\"$schema\":\"" + std::string(kURIs[draft_]) + "\"";
     const char* defs = draft_ >= kDraft2019 ? "$defs" : "definitions";
@@ -95,14 +94,15 @@ private:
     const bool nested = depth > 0;
     switch (bytes_.Pick(40)) {
       case 0: {
-        static const char* const kTypes[] = {"\"object\"", "\"array\"",  "\"string\"",
-                                             "\"integer\"", "\"number\"", "\"boolean\"",
-                                             "\"null\"",    "[\"object\",\"array\"]"};
+        static const char* const kTypes[] = {
+            "\"object\"", "\"array\"",   "\"string\"", "\"integer\"",
+            "\"number\"", "\"boolean\"", "\"null\"",   "[\"object\",\"array\"]"};
         return Pair("type", kTypes[bytes_.Pick(8)]);
       }
       case 1:
-        return nested ? Pair("properties", "{\"a\":" + Schema(below) + ",\"b\":" + Schema(below) + "}")
-                      : Pair("properties", "{\"a\":{\"type\":\"integer\"}}");
+        return nested
+                   ? Pair("properties", "{\"a\":" + Schema(below) + ",\"b\":" + Schema(below) + "}")
+                   : Pair("properties", "{\"a\":{\"type\":\"integer\"}}");
       case 2:
         return Pair("patternProperties", "{\"^c\":" + (nested ? Schema(below) : "{}") + "}");
       case 3:
@@ -155,7 +155,8 @@ private:
       case 21:
         return Pair("dependentRequired", "{\"a\":[\"b\"]}");
       case 22:
-        return Pair("propertyNames", bytes_.Flip() ? "{\"maxLength\":1}" : "{\"pattern\":\"^[ab]\"}");
+        return Pair("propertyNames",
+                    bytes_.Flip() ? "{\"maxLength\":1}" : "{\"pattern\":\"^[ab]\"}");
       case 23:
         return Pair(bytes_.Flip() ? "minimum" : "maximum", std::to_string(bytes_.Pick(3)));
       case 24:
@@ -168,9 +169,9 @@ private:
       case 27:
         return Pair("pattern", bytes_.Flip() ? "\"^a\"" : "\"b$\"");
       case 28:
-        return Pair("$ref", bytes_.Flip() ? "\"#\""
-                                          : (draft_ >= kDraft2019 ? "\"#/$defs/d\""
-                                                                  : "\"#/definitions/d\""));
+        return Pair("$ref", bytes_.Flip()
+                                ? "\"#\""
+                                : (draft_ >= kDraft2019 ? "\"#/$defs/d\"" : "\"#/definitions/d\""));
       case 29:
         if (draft_ == kDraft2019) return Pair("$recursiveRef", "\"#\"");
         if (draft_ == kDraft2020) return Pair("$dynamicRef", bytes_.Flip() ? "\"#e\"" : "\"#\"");
@@ -206,8 +207,7 @@ private:
   // An instance value; names from a, b, c and strings from a small set.
   std::string Value(int depth) {
     const uint32_t kind = bytes_.Pick(depth > 0 ? 10 : 8);
-    static const char* const kScalars[] = {"0",    "1",     "2",    "2.5", "\"a\"",
-                                           "\"ab\"", "true", "null"};
+    static const char* const kScalars[] = {"0", "1", "2", "2.5", "\"a\"", "\"ab\"", "true", "null"};
     if (kind < 8) return kScalars[kind];
     static const char* const kNames[] = {"a", "b", "c", "ca"};
     const uint32_t count = bytes_.Pick(4);

@@ -23,9 +23,8 @@ inline bool MakeLoopbackCertificates(const std::string& folder) {
          run("openssl req -newkey rsa:2048 -nodes -subj /CN=server -keyout " + d +
              "/server.key -out " + d + "/server.csr") &&
          WriteWholeFile(d + "/server.ext", "subjectAltName=IP:127.0.0.1\n") &&
-         run("openssl x509 -req -days 2 -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " +
-             d + "/ca.key -CAcreateserial -extfile " + d + "/server.ext -out " + d +
-             "/server.pem") &&
+         run("openssl x509 -req -days 2 -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
+             "/ca.key -CAcreateserial -extfile " + d + "/server.ext -out " + d + "/server.pem") &&
          run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=untrusted "
              "-addext subjectAltName=IP:127.0.0.1 -keyout " +
              d + "/untrusted.key -out " + d + "/untrusted.pem");

@@ -2,26 +2,42 @@
 
 namespace testsupport {
 
-std::string TestDataDir() { return TESLOOM_TEST_DATA_DIR; }
-std::string BuildDir() { return TESLOOM_BUILD_DIR; }
+std::string TestDataDir() {
+  return TESLOOM_TEST_DATA_DIR;
+}
+std::string BuildDir() {
+  return TESLOOM_BUILD_DIR;
+}
 
 #ifdef TESLOOM_SCHEMAS_DIR
-std::string SchemasDir() { return TESLOOM_SCHEMAS_DIR; }
+std::string SchemasDir() {
+  return TESLOOM_SCHEMAS_DIR;
+}
 #endif
 #ifdef TESLOOM_TESTSUITES_DIR
-std::string TestSuitesDir() { return TESLOOM_TESTSUITES_DIR; }
+std::string TestSuitesDir() {
+  return TESLOOM_TESTSUITES_DIR;
+}
 #endif
 #ifdef TESLOOM_VALIDATOR_TEST_DIR
-std::string ValidatorTestDir() { return TESLOOM_VALIDATOR_TEST_DIR; }
+std::string ValidatorTestDir() {
+  return TESLOOM_VALIDATOR_TEST_DIR;
+}
 #endif
 #ifdef QUORRI_PROGRAM
-std::string QuorriProgram() { return QUORRI_PROGRAM; }
+std::string QuorriProgram() {
+  return QUORRI_PROGRAM;
+}
 #endif
 #ifdef QUORRI_PLAIN_PROGRAM
-std::string QuorriPlainProgram() { return QUORRI_PLAIN_PROGRAM; }
+std::string QuorriPlainProgram() {
+  return QUORRI_PLAIN_PROGRAM;
+}
 #endif
 #ifdef TESLOOM_APP_PROGRAM
-std::string AppProgram() { return TESLOOM_APP_PROGRAM; }
+std::string AppProgram() {
+  return TESLOOM_APP_PROGRAM;
+}
 #endif
 
 }  // namespace testsupport

@@ -1,9 +1,9 @@
 #include "xml/parsers/DOMPositions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
-#include <sys/stat.h>
 #include <xercesc/dom/DOM.hpp>
 
 #include "foundation/StringConvert.h"

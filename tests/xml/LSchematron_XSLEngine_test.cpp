@@ -451,7 +451,8 @@ TEST_F(SchematronTest, SchemaErrorsAreFoundBeforeCompiling) {
       {"a schema that includes itself is read once", "<include href='rules.sch'/>\n", {}},
       {"subordinate documents",
        "<pattern id='sub' documents='doc(\"a.xml\")'>\n<rule context='/'/></pattern>\n",
-       {"rules.sch 2: The pattern \"sub\" names subordinate documents (documents=\"doc(&quot;a.xml&quot;)\"): "
+       {"rules.sch 2: The pattern \"sub\" names subordinate documents "
+        "(documents=\"doc(&quot;a.xml&quot;)\"): "
         "subordinate documents are not supported."}},
   };
   for (const Case& c : cases) {
@@ -488,9 +489,9 @@ TEST_F(SchematronTest, SchemaErrorsAreFoundBeforeCompiling) {
     EXPECT_TRUE(engine.calls.empty()) << c.name;
     EXPECT_FALSE(results->done) << c.name;
     EXPECT_FALSE(results->valid) << c.name;
-    EXPECT_EQ(results->general, u"Unable to transform Schematron schema to XSL!\n" +
-                                    FormatText(u"The Schematron schema has %u error(s).",
-                                               c.errors.size()))
+    EXPECT_EQ(results->general,
+              u"Unable to transform Schematron schema to XSL!\n" +
+                  FormatText(u"The Schematron schema has %u error(s).", c.errors.size()))
         << c.name;
   }
 }
@@ -570,12 +571,18 @@ TEST(SVRLResults, AnyFindingMakesTheDocumentInvalid) {
   };
   const Case cases[] = {
       {"rules fired, nothing found", u"", 0, 0, true},
-      {"a report fires", u"<s:successful-report location='/r'><s:text>seen</s:text>"
-                         u"</s:successful-report>", 1, 0, false},
-      {"an assertion fails", u"<s:failed-assert location='/r'><s:text>no</s:text>"
-                             u"</s:failed-assert>", 1, 1, false},
-      {"a warning flag", u"<s:failed-assert flag='warning' location='/x'><s:text>w</s:text>"
-                         u"</s:failed-assert>", 1, 0, false},
+      {"a report fires",
+       u"<s:successful-report location='/r'><s:text>seen</s:text>"
+       u"</s:successful-report>",
+       1, 0, false},
+      {"an assertion fails",
+       u"<s:failed-assert location='/r'><s:text>no</s:text>"
+       u"</s:failed-assert>",
+       1, 1, false},
+      {"a warning flag",
+       u"<s:failed-assert flag='warning' location='/x'><s:text>w</s:text>"
+       u"</s:failed-assert>",
+       1, 0, false},
   };
   for (const Case& c : cases) {
     LValidateResults results;

@@ -485,8 +485,8 @@ TEST_F(LXercesValidatorTest, KeptGrammarsGiveTheFindingsOfReadingAgain) {
   const auto noNamespace = [&](const std::string& location) {
     return xsi + " xsi:noNamespaceSchemaLocation='" + location + "'";
   };
-  const std::string typed = "<t:r xmlns:t='urn:t' xmlns:i='urn:i'" + xsi +
-                            " xsi:schemaLocation='urn:t t.xsd'>";
+  const std::string typed =
+      "<t:r xmlns:t='urn:t' xmlns:i='urn:i'" + xsi + " xsi:schemaLocation='urn:t t.xsd'>";
   struct Case {
     const char* name;
     std::string text;
@@ -568,9 +568,8 @@ TEST_F(LXercesValidatorTest, CatalogGrammarWinsOverKeptGrammars) {
         "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:c'>"
         "<xs:element name='r' type='xs:string'/></xs:schema>");
   LXMLCatalog catalog;
-  catalog.ChangeUserEntries([&](LXMLCatalogEntryList& list) {
-    AddXMLCatalogURIEntry(list, u"urn:c", inCatalog, true);
-  });
+  catalog.ChangeUserEntries(
+      [&](LXMLCatalogEntryList& list) { AddXMLCatalogURIEntry(list, u"urn:c", inCatalog, true); });
   const std::u16string doc =
       Write("doc.xml", std::string("<r xmlns='urn:c' xmlns:xsi='") + kXsi +
                            "' xsi:schemaLocation='urn:c other.xsd'>text</r>");

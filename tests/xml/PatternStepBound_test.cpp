@@ -15,11 +15,14 @@ namespace {
 
 class PatternStepBoundTest : public XMLFileTest {
 protected:
-  std::unique_ptr<LValidateResults> Validate(const std::string& pattern, const std::string& document) {
+  std::unique_ptr<LValidateResults> Validate(const std::string& pattern,
+                                             const std::string& document) {
     const std::string schema =
         "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
         "<xs:simpleType name='p'><xs:restriction base='xs:string'>"
-        "<xs:pattern value='" + pattern + "'/></xs:restriction></xs:simpleType>"
+        "<xs:pattern value='" +
+        pattern +
+        "'/></xs:restriction></xs:simpleType>"
         "<xs:element name='r'><xs:complexType><xs:sequence>"
         "<xs:element name='v' type='p' maxOccurs='unbounded'/></xs:sequence>"
         "<xs:attribute name='a' type='p'/></xs:complexType></xs:element></xs:schema>";
@@ -41,7 +44,8 @@ protected:
 
   static std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
     return count;
   }
 };
@@ -53,13 +57,17 @@ TEST_F(PatternStepBoundTest, TheMatcherRunsThroughTheBound) {
 TEST_F(PatternStepBoundTest, BacktrackingValuesAreRefusedAndValidationGoesOn) {
   // 40 characters take the library about 2^40 steps without the bound.
   const std::string runaway(40, 'a');
-  const std::string bound = std::to_string(kXMLPatternStepLimit + kXMLPatternStepsPerCharacter * runaway.size());
-  auto results = Validate("(a|aa)+b", "<r a='" + runaway + "'><v>" + runaway + "</v><v>aab</v><v>c</v></r>");
+  const std::string bound =
+      std::to_string(kXMLPatternStepLimit + kXMLPatternStepsPerCharacter * runaway.size());
+  auto results =
+      Validate("(a|aa)+b", "<r a='" + runaway + "'><v>" + runaway + "</v><v>aab</v><v>c</v></r>");
   ASSERT_TRUE(results);
   EXPECT_FALSE(results->valid);
   const std::string errors = Errors(*results);
-  const std::string refusal = "value '" + runaway + "' is invalid for the pattern facet '(a|aa)+b': "
-                              "matching it took more than " + bound + " steps, so it is refused";
+  const std::string refusal = "value '" + runaway +
+                              "' is invalid for the pattern facet '(a|aa)+b': "
+                              "matching it took more than " +
+                              bound + " steps, so it is refused";
   // The attribute and the first element; "aab" matches; "c" fails the
   // facet as usual after the refusals.
   EXPECT_EQ(Count(errors, refusal), 2u) << errors;

@@ -18,9 +18,12 @@ std::string Schema(const std::string& content) {
 }
 
 std::string PatternSchema(const std::string& pattern) {
-  return Schema("<xs:element name='r'><xs:simpleType><xs:restriction base='xs:string'>"
-                "<xs:pattern value='" + pattern + "'/></xs:restriction></xs:simpleType>"
-                "</xs:element>");
+  return Schema(
+      "<xs:element name='r'><xs:simpleType><xs:restriction base='xs:string'>"
+      "<xs:pattern value='" +
+      pattern +
+      "'/></xs:restriction></xs:simpleType>"
+      "</xs:element>");
 }
 
 class SchemaTextBoundsTest : public XMLFileTest {
@@ -56,11 +59,11 @@ TEST_F(SchemaTextBoundsTest, HugeOccurrenceCountsAreBounded) {
             std::string::npos)
       << said;
 
-  auto required = Validate(
-      Schema("<xs:element name='r'><xs:complexType><xs:sequence>"
-             "<xs:element name='a' minOccurs='99999999999' maxOccurs='unbounded'/>"
-             "</xs:sequence></xs:complexType></xs:element>"),
-      "<r><a/></r>");
+  auto required =
+      Validate(Schema("<xs:element name='r'><xs:complexType><xs:sequence>"
+                      "<xs:element name='a' minOccurs='99999999999' maxOccurs='unbounded'/>"
+                      "</xs:sequence></xs:complexType></xs:element>"),
+               "<r><a/></r>");
   ASSERT_TRUE(required);
   EXPECT_FALSE(required->valid);
   EXPECT_NE(Findings(*required).find("minOccurs='99999999999' of the particle "
@@ -84,12 +87,8 @@ TEST_F(SchemaTextBoundsTest, PatternsThatRepeatARepetitionAreRefused) {
     bool refused;
     bool valid;
   } cases[] = {
-      {"(a+)+b", true, false},
-      {"x([0-9]*)*", true, false},
-      {"((ab)+){2,}", true, false},
-      {"(a|b)+", false, true},
-      {"([a-z]+\\.)*[a-z]+", false, true},
-      {"a+", false, true},
+      {"(a+)+b", true, false}, {"x([0-9]*)*", true, false},         {"((ab)+){2,}", true, false},
+      {"(a|b)+", false, true}, {"([a-z]+\\.)*[a-z]+", false, true}, {"a+", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);

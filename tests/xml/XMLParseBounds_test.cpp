@@ -121,8 +121,7 @@ TEST_F(XMLParseBoundsTest, OrdinaryEntitiesAndDepthsPass) {
       "<!DOCTYPE r [<!ENTITY % a '<!ELEMENT r EMPTY>'><!ENTITY % b '&#37;a;'>%b;]><r/>",
       // Nine million characters, and small entities referenced many times.
       LargeParameterEntityReferencedOften(9),
-      "<!DOCTYPE r [<!ENTITY % c '<!-- c -->'><!ENTITY % e ''>" +
-          Repeat("%c;%e;", 500) + "]><r/>",
+      "<!DOCTYPE r [<!ENTITY % c '<!-- c -->'><!ENTITY % e ''>" + Repeat("%c;%e;", 500) + "]><r/>",
   };
   for (const std::string& text : documents) {
     SCOPED_TRACE(text.substr(0, 60));

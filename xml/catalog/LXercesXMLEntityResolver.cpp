@@ -14,12 +14,11 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
-#include "foundation/DocumentLoader.h"
 #include "foundation/TextFormat.h"
+#include "platform/InputFile.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/parsers/XMLInputFiles.h"
 #include "xml/validators/SchemaTextBounds.h"
-#include "platform/InputFile.h"
 
 using namespace xercesc;
 
@@ -125,7 +124,6 @@ void LXercesXMLEntityResolver::BeginParse(std::u16string_view documentTypeSystem
   readLocalEntity_ = false;
 }
 
-
 void LXercesXMLEntityResolver::RecordSchemaFile(const XMLResourceIdentifier& resource,
                                                 const std::u16string& path) {
   if (!record) return;
@@ -150,8 +148,8 @@ InputSource* LXercesXMLEntityResolver::Refuse(const XMLResourceIdentifier& resou
     if (const Locator* where = resource.getLocator()) {
       errorHandler_->error(SAXParseException(message.c_str(), *where));
     } else {
-      errorHandler_->error(SAXParseException(message.c_str(), resource.getPublicId(),
-                                             resource.getSystemId(), 0, 0));
+      errorHandler_->error(
+          SAXParseException(message.c_str(), resource.getPublicId(), resource.getSystemId(), 0, 0));
     }
   }
   static const XMLByte kEmpty[] = {0};
@@ -209,8 +207,7 @@ InputSource* LXercesXMLEntityResolver::resolveEntity(XMLResourceIdentifier* reso
   // What the library would read itself.
   if (IsNetworkLocation(systemId, baseURI)) {
     RecordOtherSource();
-    if (entity)
-      return Refuse(*resource, FormatText(kEntityNotFetched, EscapeHTMLText(systemId)));
+    if (entity) return Refuse(*resource, FormatText(kEntityNotFetched, EscapeHTMLText(systemId)));
     if (readLocalEntity_)
       return Refuse(*resource,
                     FormatText(kNothingFetchedAfterLocalEntity, EscapeHTMLText(systemId)));

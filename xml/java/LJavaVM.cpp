@@ -229,8 +229,8 @@ bool LJavaVM::CreateVM(std::u16string_view classPath, std::u16string& log) {
     env->ExceptionClear();
   } else {
     log += u"Failed\n";
-    state.startFailure =
-        FormatText(u"The Java virtual machine did not start (JNI_CreateJavaVM returned %d).", result);
+    state.startFailure = FormatText(
+        u"The Java virtual machine did not start (JNI_CreateJavaVM returned %d).", result);
   }
   return result == 0;
 }
@@ -257,12 +257,13 @@ std::vector<std::string> JavaMemoryOptions(std::uint64_t availableBytes, std::u1
   const std::uint64_t classSpace = Clamp(availableBytes / 24, 32 * kMegabyte, 256 * kMegabyte);
   const std::uint64_t codeCache = Clamp(availableBytes / 24, 32 * kMegabyte, 240 * kMegabyte);
   // The stack of the thread each transformation runs on (QuorriTransformRun).
-  const std::uint64_t transformationStack = Clamp(availableBytes / 64, 8 * kMegabyte, 64 * kMegabyte);
-  const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes / kMegabyte) + "m"; };
-  return {"-Xmx" + megabytes(heap),
-          "-XX:CompressedClassSpaceSize=" + megabytes(classSpace),
-          "-XX:ReservedCodeCacheSize=" + megabytes(codeCache),
-          "-XX:+UseSerialGC",
+  const std::uint64_t transformationStack =
+      Clamp(availableBytes / 64, 8 * kMegabyte, 64 * kMegabyte);
+  const auto megabytes = [](std::uint64_t bytes) {
+    return std::to_string(bytes / kMegabyte) + "m";
+  };
+  return {"-Xmx" + megabytes(heap), "-XX:CompressedClassSpaceSize=" + megabytes(classSpace),
+          "-XX:ReservedCodeCacheSize=" + megabytes(codeCache), "-XX:+UseSerialGC",
           "-Dquorri.transformation.stack=" + std::to_string(transformationStack)};
 }
 

@@ -146,8 +146,9 @@ jobject LSaxonJavaVM::CreateTransformer(jobject stylesheetSource, LXSLMessageLis
     AddMissingReaderError(messages);
     return nullptr;
   }
-  jobject transformer = env->CallStaticObjectMethod(
-      transformRunClass, compile, factory, guarded, static_cast<jlong>(transformTimeoutMilliseconds));
+  jobject transformer =
+      env->CallStaticObjectMethod(transformRunClass, compile, factory, guarded,
+                                  static_cast<jlong>(transformTimeoutMilliseconds));
   if (jthrowable exception = TakeException()) {
     // The compiler reports each fault of the stylesheet, with its position, to
     // the listener and then throws once for all of them: both are reported.
@@ -184,11 +185,11 @@ bool LSaxonJavaVM::Transform(jobject transformer, jobject source, jobject result
   // readers; the transformation runs on a Java thread of its own, under the
   // time limit.
   jobject safeXML = NewSafeXML();
-  jmethodID run = transformRunClass ? env->GetStaticMethodID(
-                                          transformRunClass, "transform",
-                                          "(Ljavax/xml/transform/Transformer;Ljavax/xml/"
-                                          "transform/Source;Ljavax/xml/transform/Result;J)V")
-                                    : nullptr;
+  jmethodID run = transformRunClass
+                      ? env->GetStaticMethodID(transformRunClass, "transform",
+                                               "(Ljavax/xml/transform/Transformer;Ljavax/xml/"
+                                               "transform/Source;Ljavax/xml/transform/Result;J)V")
+                      : nullptr;
   if (!safeXML || !run) {
     env->ExceptionClear();
     AddMissingReaderError(messages);
@@ -235,8 +236,8 @@ jobject LSaxonJavaVM::NewSafeXML() {
 
 jobject LSaxonJavaVM::GuardSource(jobject safeXML, jobject source, jthrowable& exception) {
   JNIEnv* env = Env();
-  jmethodID guard = Method(safeXMLClass, "guard",
-                           "(Ljavax/xml/transform/Source;)Ljavax/xml/transform/Source;");
+  jmethodID guard =
+      Method(safeXMLClass, "guard", "(Ljavax/xml/transform/Source;)Ljavax/xml/transform/Source;");
   if (!guard) return nullptr;
   jobject guarded = env->CallObjectMethod(safeXML, guard, source);
   exception = TakeException();
@@ -494,7 +495,8 @@ void LSaxonJavaVM::AppendExceptionMessage(jthrowable exception, std::u16string& 
   jthrowable cause = exception;
   for (int i = 0; i < kCausesShown; ++i) {
     jmethodID getCause = Method(env->GetObjectClass(cause), "getCause", "()Ljava/lang/Throwable;");
-    auto next = getCause ? static_cast<jthrowable>(env->CallObjectMethod(cause, getCause)) : nullptr;
+    auto next =
+        getCause ? static_cast<jthrowable>(env->CallObjectMethod(cause, getCause)) : nullptr;
     if (TakeException() || !next || env->IsSameObject(next, cause)) break;
     cause = next;
     std::u16string reason;

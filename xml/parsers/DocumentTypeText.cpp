@@ -16,7 +16,9 @@ namespace {
 // The declaration is looked for in this much of a file.
 constexpr std::size_t kHeadBytes = 4 * 1024 * 1024;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 // The position after `close`, searched from `from`; npos when it is missing.
 std::size_t After(std::u16string_view text, std::size_t from, std::u16string_view close) {

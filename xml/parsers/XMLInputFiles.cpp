@@ -97,7 +97,9 @@ std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
   const std::uint64_t size = file.Size();
   std::string head(std::min<std::uint64_t>(size, 1024), '\0');
   if (file.ReadAt(0, head.data(), head.size()) != static_cast<long long>(head.size())) return -1;
-  const auto starts = [&](std::string_view mark) { return head.compare(0, mark.size(), mark) == 0; };
+  const auto starts = [&](std::string_view mark) {
+    return head.compare(0, mark.size(), mark) == 0;
+  };
   std::size_t skip = 0;
   if (starts("\xEF\xBB\xBF")) {
     skip = 3;
@@ -120,10 +122,14 @@ std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
   if (lead < 0) return -1;  // only continuation bytes: the library reports those
   const unsigned char first = static_cast<unsigned char>(tail[lead]);
   std::int64_t length = 0;
-  if (first < 0x80) length = 1;
-  else if (first >= 0xC2 && first <= 0xDF) length = 2;
-  else if (first >= 0xE0 && first <= 0xEF) length = 3;
-  else if (first >= 0xF0 && first <= 0xF4) length = 4;
+  if (first < 0x80)
+    length = 1;
+  else if (first >= 0xC2 && first <= 0xDF)
+    length = 2;
+  else if (first >= 0xE0 && first <= 0xEF)
+    length = 3;
+  else if (first >= 0xF0 && first <= 0xF4)
+    length = 4;
   const std::int64_t present = static_cast<std::int64_t>(tailSize) - lead;
   if (length == 0 || present < length) return static_cast<std::int64_t>(tailStart) + lead;
   return -1;

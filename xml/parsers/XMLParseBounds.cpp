@@ -5,8 +5,8 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/internal/XMLReader.hpp>
-#include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLMsgLoader.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -41,9 +41,7 @@ struct ScannerAccess : XMLScanner {
   static SecurityManager* Security(XMLScanner& scanner) {
     return scanner.*(&ScannerAccess::fSecurityManager);
   }
-  static ReaderMgr& Readers(XMLScanner& scanner) {
-    return scanner.*(&ScannerAccess::fReaderMgr);
-  }
+  static ReaderMgr& Readers(XMLScanner& scanner) { return scanner.*(&ScannerAccess::fReaderMgr); }
 };
 
 struct SAXParserAccess : SAXParser {
@@ -113,8 +111,8 @@ XMLSize_t ObjectHeader() {
 
 void* LExpansionWatch::allocate(XMLSize_t size) {
   if (tActiveBounds && size == ObjectHeader() + sizeof(XMLReader))
-    tActiveBounds->BeforeReader(
-        tLastSize == ObjectHeader() + sizeof(BinMemInputStream) ? tLastBlock : nullptr);
+    tActiveBounds->BeforeReader(tLastSize == ObjectHeader() + sizeof(BinMemInputStream) ? tLastBlock
+                                                                                        : nullptr);
   void* block = XMLPlatformUtils::fgMemoryManager->allocate(size);
   tLastBlock = block;
   tLastSize = size;
@@ -344,9 +342,8 @@ void LXMLParseBounds::startDocument() {
 
 void LXMLParseBounds::startElement(const XMLElementDecl& elemDecl, const unsigned int uriId,
                                    const XMLCh* const prefixName,
-                                   const RefVectorOf<XMLAttr>& attrList,
-                                   const XMLSize_t attrCount, const bool isEmpty,
-                                   const bool isRoot) {
+                                   const RefVectorOf<XMLAttr>& attrList, const XMLSize_t attrCount,
+                                   const bool isEmpty, const bool isRoot) {
   if (!isEmpty && ++depth_ > kXMLElementDepthLimit)
     Fail(FormatText(kTooDeep, static_cast<long long>(kXMLElementDepthLimit)));
   if (documentHandler_)

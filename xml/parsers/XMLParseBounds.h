@@ -31,12 +31,12 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLDocumentHandler.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/AbstractDOMParser.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
-#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/validators/DTD/DocTypeHandler.hpp>
 
@@ -107,9 +107,9 @@ public:
 
 private:
   struct Entity {
-    std::u16string value;            // replacement text as declared
+    std::u16string value;              // replacement text as declared
     std::vector<std::u16string> refs;  // entities of the same kind it references
-    std::size_t cost = 0;            // characters and references it expands to
+    std::size_t cost = 0;              // characters and references it expands to
   };
   using EntityTable = std::unordered_map<std::u16string, Entity>;
 

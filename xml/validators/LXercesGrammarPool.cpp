@@ -25,9 +25,11 @@ bool LXercesGrammarPool::cacheGrammar(Grammar* const grammar) {
   if (inRunParse_) {
     // Only schema grammars go into a set: the parse's DTD grammar is the
     // document's own.
-    if (!filling_ || !runSet_ || !grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+    if (!filling_ || !runSet_ || !grammar ||
+        grammar->getGrammarType() != Grammar::SchemaGrammarType)
       return false;
-    return runSet_->grammars.emplace(KeyOf(grammar->getGrammarDescription()->getGrammarKey()), grammar)
+    return runSet_->grammars
+        .emplace(KeyOf(grammar->getGrammarDescription()->getGrammarKey()), grammar)
         .second;
   }
   return XMLGrammarPoolImpl::cacheGrammar(grammar);
@@ -62,9 +64,9 @@ LRunGrammarSet* LXercesGrammarPool::FindRunSet(std::u16string_view key) {
 LRunGrammarSet* LXercesGrammarPool::KeepRunSet(std::unique_ptr<LRunGrammarSet> set) {
   if (const LRunGrammarSet* old = FindRunSet(set->key)) DropRunSet(old);
   if (runSets_.size() >= kRunSetsKept) {
-    const auto oldest = std::min_element(
-        runSets_.begin(), runSets_.end(),
-        [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+    const auto oldest =
+        std::min_element(runSets_.begin(), runSets_.end(),
+                         [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
     runSets_.erase(oldest);
   }
   set->lastUse = ++uses_;

@@ -77,4 +77,3 @@ bool DOMQuorriErrorHandler::handleError(const DOMError& error) {
   results_.AddFinding(std::move(finding));
   return true;
 }
-

@@ -334,8 +334,7 @@ void LXercesValidator::ForgetGrammarsTaken(Parser& parser) {
 }
 
 template <class Parser>
-void LXercesValidator::BeginKeptGrammars(Parser& parser, const GrammarKey& key,
-                                         bool ownGrammars) {
+void LXercesValidator::BeginKeptGrammars(Parser& parser, const GrammarKey& key, bool ownGrammars) {
   keptGrammarsInParse_ = false;
   if (key.text.empty() || !grammarPool_) return;
   LRunGrammarSet* set = grammarPool_->FindRunSet(key.text);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
 #include <xercesc/util/XercesVersion.hpp>
 #include <xercesc/util/regx/Op.hpp>
 #include <xercesc/util/regx/RegularExpression.hpp>
@@ -41,9 +40,12 @@ struct LLibraryMatcher {
   void* matches = Library(kMatches);
   void* matchChar = Library("_ZNK11xercesc_3_217RegularExpression9matchCharEPNS0_7ContextEiRmb");
   void* matchDot = Library("_ZNK11xercesc_3_217RegularExpression8matchDotEPNS0_7ContextERm");
-  void* matchRange = Library("_ZNK11xercesc_3_217RegularExpression10matchRangeEPNS0_7ContextEPKNS_2OpERmb");
-  void* matchString = Library("_ZNK11xercesc_3_217RegularExpression11matchStringEPNS0_7ContextEPKDsRmb");
-  void* matchUnion = Library("_ZNK11xercesc_3_217RegularExpression10matchUnionEPNS0_7ContextEPKNS_2OpEm");
+  void* matchRange =
+      Library("_ZNK11xercesc_3_217RegularExpression10matchRangeEPNS0_7ContextEPKNS_2OpERmb");
+  void* matchString =
+      Library("_ZNK11xercesc_3_217RegularExpression11matchStringEPNS0_7ContextEPKDsRmb");
+  void* matchUnion =
+      Library("_ZNK11xercesc_3_217RegularExpression10matchUnionEPNS0_7ContextEPKNS_2OpEm");
 };
 
 const LLibraryMatcher& TheLibrary() {
@@ -82,8 +84,9 @@ std::u16string Shown(std::u16string_view value) {
       u"for the pattern facet '%s': matching it took more than %d steps, so it is refused",
       std::u16string(match.pattern ? match.pattern : u""), static_cast<long long>(match.limit));
   // "value '{0}' is invalid {1}"
-  throw xercesc::InvalidDatatypeValueException(__FILE__, __LINE__, xercesc::XMLExcepts::VALUE_Invalid_Name,
-                                               value.c_str(), reason.c_str(), nullptr, nullptr, match.memory);
+  throw xercesc::InvalidDatatypeValueException(
+      __FILE__, __LINE__, xercesc::XMLExcepts::VALUE_Invalid_Name, value.c_str(), reason.c_str(),
+      nullptr, nullptr, match.memory);
 }
 
 // Counts one step of the match in progress.
@@ -99,12 +102,15 @@ XERCES_CPP_NAMESPACE_BEGIN
 // The library's exported functions: its own calls between them go through
 // the dynamic linker, which binds them to these definitions.
 
-bool RegularExpression::matches(const XMLCh* const matchString, const XMLSize_t start, const XMLSize_t end,
-                                Match* const pMatch, MemoryManager* const manager) const {
-  using Function = bool (*)(const RegularExpression*, const XMLCh*, XMLSize_t, XMLSize_t, Match*, MemoryManager*);
+bool RegularExpression::matches(const XMLCh* const matchString, const XMLSize_t start,
+                                const XMLSize_t end, Match* const pMatch,
+                                MemoryManager* const manager) const {
+  using Function = bool (*)(const RegularExpression*, const XMLCh*, XMLSize_t, XMLSize_t, Match*,
+                            MemoryManager*);
   LPatternMatch match;
   match.pattern = fPattern;
-  if (matchString && end > start) match.value = std::u16string_view(matchString + start, end - start);
+  if (matchString && end > start)
+    match.value = std::u16string_view(matchString + start, end - start);
   match.limit = kXMLPatternStepLimit + kXMLPatternStepsPerCharacter * match.value.size();
   match.memory = manager;
   struct Restore {
@@ -135,14 +141,15 @@ bool RegularExpression::matchRange(Context* const context, const Op* const op, X
   return As<Function>(TheLibrary().matchRange)(this, context, op, offset, ignoreCase);
 }
 
-bool RegularExpression::matchString(Context* const context, const XMLCh* const literal, XMLSize_t& offset,
-                                    const bool ignoreCase) const {
+bool RegularExpression::matchString(Context* const context, const XMLCh* const literal,
+                                    XMLSize_t& offset, const bool ignoreCase) const {
   using Function = bool (*)(const RegularExpression*, Context*, const XMLCh*, XMLSize_t&, bool);
   Step();
   return As<Function>(TheLibrary().matchString)(this, context, literal, offset, ignoreCase);
 }
 
-int RegularExpression::matchUnion(Context* const context, const Op* const op, XMLSize_t offset) const {
+int RegularExpression::matchUnion(Context* const context, const Op* const op,
+                                  XMLSize_t offset) const {
   using Function = int (*)(const RegularExpression*, Context*, const Op*, XMLSize_t);
   Step();
   return As<Function>(TheLibrary().matchUnion)(this, context, op, offset);

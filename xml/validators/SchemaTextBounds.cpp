@@ -71,8 +71,7 @@ std::string RepeatedRepetition(const std::string& pattern) {
                             (next == '{' && pattern.find(',', i) < pattern.find('}', i));
       if (!repeated) continue;
       const std::string body = pattern.substr(start + 1, i - start - 1);
-      if (std::regex_match(body, kRepeatedAtom))
-        return pattern.substr(start, i + 2 - start);
+      if (std::regex_match(body, kRepeatedAtom)) return pattern.substr(start, i + 2 - start);
     }
   }
   return {};
@@ -124,17 +123,17 @@ LSchemaTextCheck CheckSchemaText(std::string& bytes) {
                        (digits.size() - significant > 18 ||
                         std::stoull(digits.substr(significant)) > kXMLSchemaOccursLimit);
     if (!large) continue;
-    const std::u16string where = FormatText(u"%s (line %d)", EscapeHTMLText(TagAround(bytes, at)),
-                                            LineAt(bytes, at));
+    const std::u16string where =
+        FormatText(u"%s (line %d)", EscapeHTMLText(TagAround(bytes, at)), LineAt(bytes, at));
     if (name == "minOccurs") {
-      check.refusal = FormatText(
-          u"minOccurs='%s' of the particle %s is above %d: the schema is not read.",
-          Utf8ToUtf16(digits), where, kXMLSchemaOccursLimit);
+      check.refusal =
+          FormatText(u"minOccurs='%s' of the particle %s is above %d: the schema is not read.",
+                     Utf8ToUtf16(digits), where, kXMLSchemaOccursLimit);
       return check;
     }
-    check.notes.push_back(FormatText(
-        u"maxOccurs='%s' of the particle %s is above %d and is read as unbounded.",
-        Utf8ToUtf16(digits), where, kXMLSchemaOccursLimit));
+    check.notes.push_back(
+        FormatText(u"maxOccurs='%s' of the particle %s is above %d and is read as unbounded.",
+                   Utf8ToUtf16(digits), where, kXMLSchemaOccursLimit));
     rewritten.append(bytes, copied, value - copied);
     rewritten += "unbounded";
     copied = close;

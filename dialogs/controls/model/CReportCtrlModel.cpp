@@ -249,7 +249,7 @@ int CReportCtrlModel::HeaderDropDivider(int draggedPosition, int x, bool overHea
   }
   if (hit < 0) {
     outcome = (GetColumnDefinition(column).flags & RCCF_PERSISTENT) ? kHeaderDropRefused
-                                                                     : kHeaderDropRemove;
+                                                                    : kHeaderDropRemove;
     return -1;
   }
   outcome = kHeaderDropReorder;

@@ -137,7 +137,11 @@ public:
   // plus 1 right of its middle; the dragged item's own dividers give -1 (no
   // move). Off the header (`overHeader` false) the divider is -1 and the
   // outcome says what the drop does.
-  enum LHeaderDropOutcome : int { kHeaderDropReorder = 0, kHeaderDropRemove = -1, kHeaderDropRefused = 2 };
+  enum LHeaderDropOutcome : int {
+    kHeaderDropReorder = 0,
+    kHeaderDropRemove = -1,
+    kHeaderDropRefused = 2
+  };
   int HeaderDropDivider(int draggedPosition, int x, bool overHeader, int& outcome) const;
   // Moves the column shown at `position` to the divider (0 to the count of
   // shown columns); false when nothing moved.

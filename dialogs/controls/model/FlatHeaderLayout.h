@@ -15,14 +15,14 @@ inline constexpr int kFlatHeaderSpacing = 6;
 inline constexpr int kFlatHeaderArrowSize = 8;
 
 struct LFlatHeaderItemInput {
-  LReportRect rect;          // the item, already narrowed by the spacing on both sides
+  LReportRect rect;           // the item, already narrowed by the spacing on both sides
   int alignment = RCCF_LEFT;  // RCCF_LEFT, RCCF_RIGHT or RCCF_CENTER
-  bool hasImage = false;     // HDF_IMAGE with an image in the list
+  bool hasImage = false;      // HDF_IMAGE with an image in the list
   int imageWidth = 0;
   int imageHeight = 0;
-  bool hasText = false;      // HDF_STRING
-  int textWidth = 0;         // the caption's extent in the header's font
-  bool sorted = false;       // the item of the sort marker
+  bool hasText = false;  // HDF_STRING
+  int textWidth = 0;     // the caption's extent in the header's font
+  bool sorted = false;   // the item of the sort marker
 };
 
 // A part is drawn when its rectangle is not empty.
@@ -50,4 +50,6 @@ std::vector<LHeaderLine> FlatHeaderArrowLines(int x, int top, bool ascending);
 // high: one at the top pointing down, one at the bottom pointing up.
 std::array<std::array<LReportPoint, 7>, 2> FlatHeaderDropMarkerShape(int height);
 // The marker's height: the header's client height plus 20.
-inline int FlatHeaderDropMarkerHeight(int headerHeight) { return headerHeight + 20; }
+inline int FlatHeaderDropMarkerHeight(int headerHeight) {
+  return headerHeight + 20;
+}

@@ -166,8 +166,8 @@ void LHoverContent::OnPaint(wxPaintEvent&) {
   dc.DrawText(wrapped_, 2, 2);
 }
 
-LJSONSchemaGridView::LJSONSchemaGridView(wxWindow* parent, wxWindowID id,
-                                         LGridViewManager* manager, const wxString& name)
+LJSONSchemaGridView::LJSONSchemaGridView(wxWindow* parent, wxWindowID id, LGridViewManager* manager,
+                                         const wxString& name)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE,
                name),
@@ -212,9 +212,9 @@ void LJSONSchemaGridView::GetClientSize(int& width, int& height) const {
 void LJSONSchemaGridView::SetDiagramFont(const wxFont& font, bool measure, bool redraw) {
   if (!font.IsOk()) return;
   baseFont_ = font;
-  const int baseHeight = std::max(1, font.GetPixelSize().GetHeight() > 0
-                                         ? font.GetPixelSize().GetHeight()
-                                         : font.GetPointSize() * 4 / 3);
+  const int baseHeight =
+      std::max(1, font.GetPixelSize().GetHeight() > 0 ? font.GetPixelSize().GetHeight()
+                                                      : font.GetPointSize() * 4 / 3);
   const int height = std::max(1, baseHeight * zoomPercent_ / 100);
   zoomedFont_ = font;
   zoomedFont_.SetPixelSize(wxSize(0, height));
@@ -432,7 +432,8 @@ void LJSONSchemaGridView::OnKeyUp(wxKeyEvent& event) {
     default:
       break;
   }
-  if (key == 0 || (event.ControlDown() && key != kKeyHome) || !OnDiagramKeyUp(key, event.ControlDown()))
+  if (key == 0 || (event.ControlDown() && key != kKeyHome) ||
+      !OnDiagramKeyUp(key, event.ControlDown()))
     event.Skip();
 }
 

@@ -101,8 +101,8 @@ void LQuorriJSONSchemaView::ApplyFont(const LFontSetting& font) {
   diagram_->SetDiagramFont(font_, true, true);
 }
 
-bool LQuorriJSONSchemaView::SetText(std::u16string_view text, bool /*emptyUndo*/,
-                                    bool setSavePoint, bool /*updateAssociation*/) {
+bool LQuorriJSONSchemaView::SetText(std::u16string_view text, bool /*emptyUndo*/, bool setSavePoint,
+                                    bool /*updateAssociation*/) {
   if (!diagram_ || !model_.SetText(text)) return false;
   if (setSavePoint) SetSavePoint();
   Document().OnContentChanged();
@@ -266,9 +266,9 @@ void LQuorriJSONSchemaView::GenerateHTMLDocumentation() {
   std::u16string extension;
   const std::u16string title = SplitFileExtension(Document().DisplayName(), extension) + u".html";
   LQuorriDocument* created =
-      editorWindow_ ? editorWindow_->LoadDocument(u"", title, &text, kFormatUndetermined, nullptr,
-                                                  kViewText)
-                    : nullptr;
+      editorWindow_
+          ? editorWindow_->LoadDocument(u"", title, &text, kFormatUndetermined, nullptr, kViewText)
+          : nullptr;
   if (!created) {
     warn(u"Unable to create the generated JSON Schema documentation document.");
     return;

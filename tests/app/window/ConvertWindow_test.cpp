@@ -729,8 +729,9 @@ TEST_F(ConvertWindow, XMLPrettyPrintRewritesTheDocumentOrWritesBesideExplorerFil
   for (const ShownReport::Entry& entry : shown.entries) {
     const bool isY = entry.path.ends_with("y.xml"), isZ = entry.path.ends_with("z.xml");
     ASSERT_FALSE(entry.findings.empty()) << entry.path;
-    const std::string expected =
-        isY ? "Parser error on converting XML." : isZ ? "Already existing " : "Target path: ";
+    const std::string expected = isY   ? "Parser error on converting XML."
+                                 : isZ ? "Already existing "
+                                       : "Target path: ";
     EXPECT_EQ(entry.findings[0].rfind(expected, 0), 0u) << entry.findings[0];
   }
   EXPECT_TRUE(frame_->IsEnabled());

@@ -83,7 +83,8 @@ protected:
   }
   std::vector<std::string> Entries(wxItemContainerImmutable* box) {
     std::vector<std::string> entries;
-    for (unsigned i = 0; i < box->GetCount(); ++i) entries.push_back(box->GetString(i).utf8_string());
+    for (unsigned i = 0; i < box->GetCount(); ++i)
+      entries.push_back(box->GetString(i).utf8_string());
     return entries;
   }
 

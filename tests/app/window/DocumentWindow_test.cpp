@@ -348,9 +348,8 @@ TEST_F(DocumentWindow, AFreshRegistryFindsTheMetaSchemas) {
   };
   for (const auto& d : drafts) {
     SCOPED_TRACE(d.uri);
-    LQuorriDocument* document =
-        Open("meta.schema.json", std::string("{\n  \"$schema\": \"") + d.uri +
-                                     "\",\n  \"type\": 5\n}\n");
+    LQuorriDocument* document = Open("meta.schema.json", std::string("{\n  \"$schema\": \"") +
+                                                             d.uri + "\",\n  \"type\": 5\n}\n");
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(document->IsJSONSchema());
     // The schema analysis that starts on opening finds the draft.

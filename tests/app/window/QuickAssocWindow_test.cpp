@@ -162,8 +162,7 @@ TEST_F(QuickAssocWindow, ChoosingAPoolLocksTheRootSchemaAndRemovingItFreesIt) {
   ASSERT_EQ(pane_->PoolCombo()->GetSelection(), 0);
   EXPECT_TRUE(pane_->RootSchemaEdit()->GetValue().empty());
   EXPECT_FALSE(pane_->RootSchemaEdit()->IsEnabled());
-  EXPECT_TRUE(
-      PumpUntil([&] { return !pane_->CommandButton(kCmdSelectJSONSchema)->IsEnabled(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !pane_->CommandButton(kCmdSelectJSONSchema)->IsEnabled(); }));
   EXPECT_EQ(Utf16ToUtf8(document->Associations().schemaPoolName), "Orders");
   EXPECT_TRUE(document->Associations().jsonSchemaPath.empty());
   ASSERT_EQ(document->schemaSource.kind, kSchemaSourcePool);
@@ -203,8 +202,9 @@ TEST_F(QuickAssocWindow, F11WithoutASchemaAsksAndTheChosenSchemaBringsTheFinding
   Pump(10);
 
   ASSERT_EQ(Dialogs().questions.size(), asked + 1);
-  EXPECT_EQ(Utf16ToUtf8(Dialogs().questions.back()).rfind("Unable to resolve path to JSON schema", 0),
-            0u);
+  EXPECT_EQ(
+      Utf16ToUtf8(Dialogs().questions.back()).rfind("Unable to resolve path to JSON schema", 0),
+      0u);
   ASSERT_FALSE(Dialogs().openTitles.empty());
   EXPECT_EQ(Utf16ToUtf8(Dialogs().openTitles.back()), "Select JSON schema");
   ASSERT_EQ(Dialogs().openFilters.back().size(), 2u);

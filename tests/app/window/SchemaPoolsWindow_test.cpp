@@ -131,8 +131,8 @@ TEST_F(SchemaPoolsWindow, AWorkerWaitingForTheEditorIsReleasedByItsCancelFlag) {
     LAppDocumentLoader loader(app_->MainFrame()->MessageTarget(), &stop);
     std::u16string text, error;
     asked = true;
-    loaded = loader.LoadDocument(Utf8ToUtf16(PathOf("pools.json")), text, error,
-                                 kOpenDocumentsOnly, kNoSizeLimit);
+    loaded = loader.LoadDocument(Utf8ToUtf16(PathOf("pools.json")), text, error, kOpenDocumentsOnly,
+                                 kNoSizeLimit);
   });
   while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

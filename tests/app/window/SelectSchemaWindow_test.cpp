@@ -88,7 +88,8 @@ protected:
   }
   std::vector<std::string> Entries(wxListBox* box) {
     std::vector<std::string> entries;
-    for (unsigned i = 0; i < box->GetCount(); ++i) entries.push_back(box->GetString(i).utf8_string());
+    for (unsigned i = 0; i < box->GetCount(); ++i)
+      entries.push_back(box->GetString(i).utf8_string());
     return entries;
   }
   void SaveDialogPicture(wxDialog& dialog, const std::string& name) {
@@ -111,9 +112,9 @@ protected:
 
 TEST_F(SelectSchemaWindow, TheDialogChoosesAPathAndKeepsTheRecentList) {
   const std::u16string shop = PathOf("shop.xsd");
-  QuorriValidateSelectSchemaDlg dialog(app_->MainFrame(), Dialogs(),
-                                       {shop, PathOf("other.xsd"), u"/tmp/gone-a.xsd",
-                                        u"/tmp/gone-b.xsd"});
+  QuorriValidateSelectSchemaDlg dialog(
+      app_->MainFrame(), Dialogs(),
+      {shop, PathOf("other.xsd"), u"/tmp/gone-a.xsd", u"/tmp/gone-b.xsd"});
   dialog.Show();
   dialog.Raise();
   Pump(10);
@@ -129,8 +130,7 @@ TEST_F(SelectSchemaWindow, TheDialogChoosesAPathAndKeepsTheRecentList) {
   again.replace(again.size() - 8, 8, u"SHOP.XSD");
   Dialogs().openPaths.push_back(again);
   Click(dialog.FindWindow(QuorriValidateSelectSchemaDlg::kBrowseId));
-  EXPECT_EQ(Utf16ToUtf8(Dialogs().openTitles.back()),
-            "Please select W3C (XSD) or RelaxNG schema");
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().openTitles.back()), "Please select W3C (XSD) or RelaxNG schema");
   ASSERT_EQ(Dialogs().openFilters.back().size(), 4u);
   EXPECT_EQ(Utf16ToUtf8(Dialogs().openFilters.back()[0].patterns), "*.xsd;*.dtd;*.rng");
   EXPECT_EQ(Entries(dialog.RecentList()).size(), 4u);
@@ -196,8 +196,8 @@ TEST_F(SelectSchemaWindow, TheCommandValidatesTheActiveXMLDocumentAgainstTheChos
   EXPECT_GT(document->lastCheckResults->GetErrorCount(), 0);
   bool namesNote = false;
   for (std::uint32_t i = 0; i < document->lastCheckResults->GetCount(); ++i)
-    namesNote |= document->lastCheckResults->GetAt(i)->description.find(u"note") !=
-                 std::u16string::npos;
+    namesNote |=
+        document->lastCheckResults->GetAt(i)->description.find(u"note") != std::u16string::npos;
   EXPECT_TRUE(namesNote);
 
   // A schema that is not XML is used, but does not enter the list.

@@ -34,8 +34,12 @@ public:
 };
 ::testing::Environment* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
 
-std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
-std::string N(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::u16string U(const std::string& text) {
+  return Utf8ToUtf16(text);
+}
+std::string N(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -63,8 +67,8 @@ TEST(CallWebServiceTask, LoadReadsTheURLsInOrderAndKeepsAbsentSettings) {
   LCallWebServiceTask task;
   task.SetURLs({u"http://old/"});
   ASSERT_TRUE(task.Load(parser->getDocument()->getDocumentElement()));
-  EXPECT_EQ(task.GetURLs(),
-            (std::vector<std::u16string>{u"http://a/1", u"http://b/2?x=1&y=2", u"", u"http://c/3"}));
+  EXPECT_EQ(task.GetURLs(), (std::vector<std::u16string>{u"http://a/1", u"http://b/2?x=1&y=2", u"",
+                                                         u"http://c/3"}));
   EXPECT_EQ(task.GetVerb(), u"POST");
   EXPECT_EQ(task.GetOutputPath(), u"/o/r.json");
   EXPECT_EQ(task.GetTaskType(), kTaskTypeCallWebService);
@@ -220,7 +224,8 @@ TEST_F(CallWebService, AURLWithAPortUsesThatPort) {
 }
 
 TEST_F(CallWebService, FailedURLsFailTheTaskWithOneLineEachAfterTheLastURL) {
-  const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort());
+  const std::string closed =
+      "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort());
   auto task = Task({plain_->Url("/status/404"), closed + "/ok", plain_->Url("/bytes/1000001"),
                     plain_->Url("/ok"), plain_->Url("/bytes/1000000")});
   EXPECT_FALSE(task->Run());
@@ -238,10 +243,10 @@ TEST_F(CallWebService, FailedURLsFailTheTaskWithOneLineEachAfterTheLastURL) {
   std::filesystem::create_directory(folder_ / "folder");
   auto unwritable = Task({plain_->Url("/ok")}, "folder");
   EXPECT_FALSE(unwritable->Run());
-  EXPECT_EQ(N(unwritable->GetMessage()).rfind("Unable to write the response of " +
-                                                 plain_->Url("/ok") + " to " +
-                                                 (folder_ / "folder").string() + ": ",
-                                             0),
+  EXPECT_EQ(N(unwritable->GetMessage())
+                .rfind("Unable to write the response of " + plain_->Url("/ok") + " to " +
+                           (folder_ / "folder").string() + ": ",
+                       0),
             0u)
       << N(unwritable->GetMessage());
 }
@@ -265,12 +270,12 @@ TEST_F(CallWebService, CredentialsGoOnlyOverHttpsAndNeverIntoMessages) {
   EXPECT_EQ(N(plain->GetMessage()),
             "Not requested: http://127.0.0.1:" + plainPort +
                 "/auth names a user name or password, which are sent only over https.\n"
-                "Not requested: http://127.0.0.1:" + plainPort +
-                "/auth names a user name or password, which are sent only over https.");
+                "Not requested: http://127.0.0.1:" +
+                plainPort + "/auth names a user name or password, which are sent only over https.");
 
   // A failing https request names its URL without the password either.
-  auto refused = Task({"https://user:secret@127.0.0.1:" + std::to_string(untrusted_->port()) +
-                       "/auth"});
+  auto refused =
+      Task({"https://user:secret@127.0.0.1:" + std::to_string(untrusted_->port()) + "/auth"});
   EXPECT_FALSE(refused->Run());
   const std::string message = N(refused->GetMessage());
   EXPECT_EQ(message.find("secret"), std::string::npos) << message;
@@ -289,9 +294,8 @@ TEST_F(CallWebService, HttpsIsSpokenWithCheckedCertificates) {
   auto untrusted = Task({untrusted_->Url("/ok", "https")});
   EXPECT_FALSE(untrusted->Run());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out.txt"));
-  EXPECT_EQ(N(untrusted->GetMessage()).rfind("Request to " + untrusted_->Url("/ok", "https") +
-                                                " failed: ",
-                                            0),
+  EXPECT_EQ(N(untrusted->GetMessage())
+                .rfind("Request to " + untrusted_->Url("/ok", "https") + " failed: ", 0),
             0u);
 
   // Without the test authority the good server is not trusted either.

@@ -1,15 +1,14 @@
-#include "batch/tasks/LTaskElement.h"
-
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <memory>
-#include <optional>
-#include <string>
-
+#include "batch/tasks/LTaskElement.h"
 #include "foundation/StringConvert.h"
 
 using namespace xercesc;
@@ -47,15 +46,13 @@ TEST(TaskElement, BooleanAttributesReadOnlyTrueAndOneAsTrue) {
     bool after;
   };
   const Case cases[] = {
-      {"TRUE", false, true}, {"True", false, true}, {"1", false, true},
-      {"yes", true, false},  {"0", true, false},    {"false", true, false},
-      {" true", true, false}, {"", false, false},   {"", true, true},
-      {nullptr, false, false}, {nullptr, true, true},
+      {"TRUE", false, true}, {"True", false, true},   {"1", false, true},     {"yes", true, false},
+      {"0", true, false},    {"false", true, false},  {" true", true, false}, {"", false, false},
+      {"", true, true},      {nullptr, false, false}, {nullptr, true, true},
   };
   for (const Case& c : cases) {
-    const std::string xml = c.attribute
-                                ? std::string("<parameters flag=\"") + c.attribute + "\"/>"
-                                : std::string("<parameters/>");
+    const std::string xml = c.attribute ? std::string("<parameters flag=\"") + c.attribute + "\"/>"
+                                        : std::string("<parameters/>");
     SCOPED_TRACE(xml + (c.before ? " default true" : " default false"));
     auto parser = Parse(xml);
     bool flag = c.before;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "batch/tasks/LSchemaDocFileWalkerCallBack.h"
 #include "batch/tasks/LTaskElementXSLTransformation.h"
@@ -27,8 +27,12 @@ public:
 };
 ::testing::Environment* const kXerces = ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
 
-std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
-std::string N(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::u16string U(const std::string& text) {
+  return Utf8ToUtf16(text);
+}
+std::string N(const std::u16string& text) {
+  return Utf16ToUtf8(text);
+}
 
 std::unique_ptr<XercesDOMParser> Parse(const std::string& xml) {
   auto parser = std::make_unique<XercesDOMParser>();
@@ -65,8 +69,7 @@ TEST(XSLTransformationTask, DerivedOutputsFollowTheNamingRules) {
        u"/out/result0003.xml"},
       {"input name, html", u"/x/a.xml", u"", u"", 0, false, true, u"html", u"/x/a.html"},
       {"input name, .html", u"/x/a.xml", u"", u"", 0, false, true, u".html", u"/x/a.html"},
-      {"input name, no extension", u"/x/a.xml", u"/out", u"", 0, false, true, u"",
-       u"/out/a.xml"},
+      {"input name, no extension", u"/x/a.xml", u"/out", u"", 0, false, true, u"", u"/out/a.xml"},
       {"empty template", u"/in/a.xml", u"/out", u"", 0, false, false, u"", u"/out/0000."},
       {"create folders", u"/in/doc.xml", u"/out", u"", 0, true, true, u"html",
        u"/out/doc/doc.html"},
@@ -136,14 +139,9 @@ TEST(XSLTransformationTask, InputAndOutputTheSameFileAreRefused) {
     bool refused;
   };
   const Case cases[] = {
-      {d + "/in.xml", true},
-      {d + "/in.xml/", true},
-      {d + "\\in.xml", true},
-      {" " + d + "/in.xml\t", true},
-      {d + "/link.xml", true},
-      {d + "/sub/../in.xml", true},
-      {d + "/IN.xml", false},
-      {d + "/other.xml", false},
+      {d + "/in.xml", true},         {d + "/in.xml/", true},    {d + "\\in.xml", true},
+      {" " + d + "/in.xml\t", true}, {d + "/link.xml", true},   {d + "/sub/../in.xml", true},
+      {d + "/IN.xml", false},        {d + "/other.xml", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

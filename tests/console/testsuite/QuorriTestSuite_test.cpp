@@ -3,8 +3,8 @@
 // every verdict must be the one the validator gives in process for the same
 // files. The program is the build without the sanitizers (the validator runs
 // under them in this process): a thousand sanitized starts cost minutes of
-// processor time for what the in-process run already checks. The suite's remote schemas are served by the loopback server, the
-// meta-schemas come from the build: no test needs the network.
+// processor time for what the in-process run already checks. The suite's remote schemas are served
+// by the loopback server, the meta-schemas come from the build: no test needs the network.
 #include <gtest/gtest.h>
 
 #include <atomic>

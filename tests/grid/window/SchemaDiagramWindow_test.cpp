@@ -16,8 +16,8 @@
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
-#include "jsonschema/model/JSONSchemaNode.h"
 #include "grid/schema/window/LQuorriJSONSchemaView.h"
+#include "jsonschema/model/JSONSchemaNode.h"
 #include "tests/support/TempFolder.h"
 
 // Last: Xlib defines short macro names.
@@ -120,9 +120,9 @@ protected:
         image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
       }
     XDestroyImage(shot);
-    image.SaveFile(std::string(folder) + "/" + name +
-                       (windowtest::DarkRun() ? "-dark" : "-light") + ".png",
-                   wxBITMAP_TYPE_PNG);
+    image.SaveFile(
+        std::string(folder) + "/" + name + (windowtest::DarkRun() ? "-dark" : "-light") + ".png",
+        wxBITMAP_TYPE_PNG);
   }
 
   QuorriAppApp* app_ = nullptr;
@@ -243,9 +243,9 @@ TEST_F(SchemaDiagramWindow, ProfilingThenF11ShowsHitFiguresInTheSchemaView) {
   testsupport::WriteWholeFile((folder_.path() / "order.schema.json").string(), kSchema);
   const std::string instancePath = (folder_.path() / "order.json").string();
   testsupport::WriteWholeFile(instancePath, "{\"id\": 3, \"customer\": \"x\"}");
-  LQuorriDocument* schema = app_->OpenDocument(
-      Utf8ToUtf16((folder_.path() / "order.schema.json").string()), nullptr, -1,
-      kFormatUndetermined);
+  LQuorriDocument* schema =
+      app_->OpenDocument(Utf8ToUtf16((folder_.path() / "order.schema.json").string()), nullptr, -1,
+                         kFormatUndetermined);
   ASSERT_NE(schema, nullptr);
   LQuorriDocument* instance =
       app_->OpenDocument(Utf8ToUtf16(instancePath), nullptr, -1, kFormatUndetermined);
@@ -272,8 +272,7 @@ TEST_F(SchemaDiagramWindow, ProfilingThenF11ShowsHitFiguresInTheSchemaView) {
     return box && box->GetSchemaNode() ? box->GetSchemaNode()->GetHitCount() : 0;
   };
   ASSERT_TRUE(PumpUntil(
-      [&] { return schema->ViewKind() == kViewJSONSchema && hitsOf(u"/properties/id") > 0; },
-      15));
+      [&] { return schema->ViewKind() == kViewJSONSchema && hitsOf(u"/properties/id") > 0; }, 15));
   EXPECT_EQ(view->Model().profileMode, 1);
   EXPECT_EQ(hitsOf(u"/properties/lines"), 0);  // the instance has no lines
   app_->EditorWindow()->ActivateDocument(schema, false);

@@ -146,8 +146,7 @@ TEST(DynamicRefTest, FragmentWithoutAnchorNameIsAPlainReference) {
 }
 
 TEST(DynamicRefTest, StrictTreeExtendsTheRemoteTree) {
-  const std::string remotes =
-      testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
+  const std::string remotes = testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
   TESLOOM_REQUIRE_TEST_SUITE(remotes);
   auto strict = Load(R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
     "$id": "http://localhost:1234/draft2020-12/strict-tree.json",

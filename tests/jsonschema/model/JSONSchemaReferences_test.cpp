@@ -14,8 +14,7 @@ using namespace schema_test;
 namespace {
 
 const std::string kDataDir = testsupport::TestDataDir() + "/jsonschema/refs";
-const std::string kRemotes =
-    testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
+const std::string kRemotes = testsupport::TestSuitesDir() + "/JSON-Schema-Test-Suite/remotes";
 
 // Resolves the "$ref" of `node` and applies the fragment, as a validator does.
 LJSONSchemaNode* Follow(LJSONSchemaNode* node, LJSONSchemaReferenceSets& sets,

@@ -42,7 +42,7 @@ struct SampleCase {
   const char* name;
   const char* schema;
   int32_t kind;
-  std::set<std::string> exactly;                     // when not empty: the samples seen
+  std::set<std::string> exactly;                               // when not empty: the samples seen
   std::function<bool(const std::string&)> eachFits = nullptr;  // else: every sample passes
 };
 

@@ -36,8 +36,7 @@ void Analyze(Analysis& analysis) {
 }
 
 std::u16string ReadFixture(const std::string& name) {
-  std::ifstream file(testsupport::TestDataDir() + "/jsonschema/model/" + name,
-                     std::ios::binary);
+  std::ifstream file(testsupport::TestDataDir() + "/jsonschema/model/" + name, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
   return Utf8ToUtf16(content.str());
@@ -149,8 +148,11 @@ TEST(SchemaAnalysis, ReferenceCyclesEndAndAreReported) {
 TEST(SchemaAnalysis, ReferenceFanOutIsAnalysedOncePerBranch) {
   for (const int levels : {3, 40}) {
     SCOPED_TRACE(levels);
-    std::u16string schema = uR"({"$schema": "http://json-schema.org/draft-07/schema#",
-        "$ref": "#/definitions/l)" + IntToText(levels) + uR"(", "definitions": {
+    std::u16string schema =
+        uR"({"$schema": "http://json-schema.org/draft-07/schema#",
+        "$ref": "#/definitions/l)" +
+        IntToText(levels) +
+        uR"(", "definitions": {
         "l0": {"type": "object", "properties": {"x": {}}, "required": ["y"]})";
     for (int i = 1; i <= levels; ++i) {
       const std::u16string below = u"{\"$ref\": \"#/definitions/l" + IntToText(i - 1) + u"\"}";

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Draft {
-  const char* folder;    // of the test suite
-  const char16_t* uri;   // its meta-schema
+  const char* folder;   // of the test suite
+  const char16_t* uri;  // its meta-schema
 };
 
 constexpr Draft kDrafts[] = {
@@ -100,8 +100,7 @@ TEST_F(MetaSchemaCheck, TheSuitesSchemaCasesOfEachDraft) {
         std::u16string ref;
         if (!schema || !schema->GetStringMember(u"$ref", ref)) continue;
         const std::size_t members = schema->GetChildCount();
-        const bool onlyRef =
-            members == 1 || (members == 2 && schema->FindChildByName(u"$schema"));
+        const bool onlyRef = members == 1 || (members == 2 && schema->FindChildByName(u"$schema"));
         std::u16string uri = draft.uri;
         if (!onlyRef || (ref != uri && ref + u"#" != uri)) continue;
         const LJSONNode* tests = group->FindChildByName(u"tests");
@@ -147,8 +146,8 @@ TEST_F(MetaSchemaCheck, WhatADraftRejectsIsAnErrorAtItsPlace) {
   for (const auto& c : cases) {
     std::string findings;
     EXPECT_EQ(Accepts(c.schema, &findings), c.valid) << Utf16ToUtf8(c.schema) << "\n" << findings;
-    EXPECT_NE(findings.find(c.finding), std::string::npos)
-        << Utf16ToUtf8(c.schema) << "\n" << findings;
+    EXPECT_NE(findings.find(c.finding), std::string::npos) << Utf16ToUtf8(c.schema) << "\n"
+                                                           << findings;
   }
   // A schema with a meta-schema of its own is not checked here.
   EXPECT_EQ(MetaSchemaURIForSchemaText(u"{\"$schema\": \"http://example.com/my-meta\"}"), u"");

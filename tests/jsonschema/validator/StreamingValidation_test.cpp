@@ -599,8 +599,8 @@ TEST(StreamingCopies, BeyondTheirRoomTheKeywordIsNotChecked) {
   run.validator.SetStreamingCopyBound(4096);
   const std::vector<Finding> streamed = Stream(run, instance);
   const auto errors = TopErrors(streamed);
-  EXPECT_NE(std::find(errors.begin(), errors.end(), std::make_pair(std::string("#"),
-                                                                   std::string(kNotChecked))),
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      std::make_pair(std::string("#"), std::string(kNotChecked))),
             errors.end());
   auto at = [&](const std::string& pointer) {
     return std::count_if(errors.begin(), errors.end(),

@@ -240,7 +240,6 @@ std::map<std::pair<int, std::u16string>, int> MessagesOf(
   return messages;
 }
 
-
 // True when the streaming run judged the data valid, as RunCase counts.
 bool RunStreamingCase(const SuiteCase& c, bool formatAsserts) {
   LJSONSchemaValidatorDraft4 validator;
@@ -312,8 +311,7 @@ TEST(JSONSchemaTestSuite, RequiredTestsStreamToTheTreeVerdict) {
         if (!passed && expected.count(c.key) == 0) ADD_FAILURE() << "streamed: " << c.key;
       },
       [&](const DraftFolder& draft) {
-        std::printf("%-13s  streamed required %d/%d\n", draft.folder, counts.passed,
-                    counts.total);
+        std::printf("%-13s  streamed required %d/%d\n", draft.folder, counts.passed, counts.total);
         counts = Counts();
       });
 }
@@ -327,8 +325,7 @@ TEST(JSONSchemaTestSuite, RequiredTestsDoNotRegress) {
   Counts counts[3];
   ForEachSuiteCase(
       [&](const SuiteCase& c) {
-        const bool formatAsserts =
-            c.category == kFormat && c.draft->draft == kSchemaDraftUnknown;
+        const bool formatAsserts = c.category == kFormat && c.draft->draft == kSchemaDraftUnknown;
         const bool passed =
             RunCase(c.schema, *c.sets, c.draft->draft, c.data, formatAsserts) == c.expectValid;
         Counts& count = counts[c.category];

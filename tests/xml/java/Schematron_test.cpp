@@ -319,15 +319,16 @@ TEST_F(SchematronJavaTest, VerdictsOfSmallSchemas) {
   // What only Saxon finds while compiling names the compiled stylesheet of
   // the schema, applied from disk or from memory alike.
   WriteWholeFile(folder / "case.sch",
-                 iso + "<pattern><rule context='item'><assert test='count(('>x</assert></rule>"
-                       "</pattern></schema>");
+                 iso +
+                     "<pattern><rule context='item'><assert test='count(('>x</assert></rule>"
+                     "</pattern></schema>");
   for (const bool fromDisk : {false, true}) {
     auto validator = MakeValidator("case.sch", fromDisk);
     auto results = Validate(*validator, "items.xml");
     ASSERT_TRUE(results);
     EXPECT_FALSE(results->done);
-    EXPECT_NE(N(results->general).find("_xsl_case.sch"), std::string::npos)
-        << fromDisk << "\n" << Describe(*results);
+    EXPECT_NE(N(results->general).find("_xsl_case.sch"), std::string::npos) << fromDisk << "\n"
+                                                                            << Describe(*results);
   }
 }
 

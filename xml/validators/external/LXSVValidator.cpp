@@ -100,7 +100,8 @@ void ReadXSVLog(LValidateResults& results, const std::u16string& logPath) {
   }
 }
 
-void LXSVSAXDocumentHandler::startElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
+void LXSVSAXDocumentHandler::startElement(const XMLCh* const /*uri*/,
+                                          const XMLCh* const /*localname*/,
                                           const XMLCh* const qname, const Attributes& attrs) {
   const std::u16string_view name = Text(qname);
   if (name == u"xsv") {
@@ -140,7 +141,8 @@ void LXSVSAXDocumentHandler::characters(const XMLCh* const chars, const XMLSize_
   if (start < text.size()) text_ = text.substr(start);
 }
 
-void LXSVSAXDocumentHandler::endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
+void LXSVSAXDocumentHandler::endElement(const XMLCh* const /*uri*/,
+                                        const XMLCh* const /*localname*/,
                                         const XMLCh* const qname) {
   if (Text(qname) != u"invalid") return;
   inError_ = false;

@@ -44,7 +44,8 @@ void LSVRL_SAXDocumentHandler::characters(const XMLCh* const chars, const XMLSiz
   if (finding_ && inText_ && chars) finding_->description.append(chars, length);
 }
 
-void LSVRL_SAXDocumentHandler::startElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+void LSVRL_SAXDocumentHandler::startElement(const XMLCh* const /*uri*/,
+                                            const XMLCh* const localname,
                                             const XMLCh* const /*qname*/, const Attributes& attrs) {
   const std::u16string_view name = Text(localname);
   const bool failedAssert = EqualsNoCase(name, u"failed-assert");

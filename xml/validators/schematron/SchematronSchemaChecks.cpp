@@ -77,11 +77,16 @@ public:
       if (!Text(attrs.getURI(i)).empty()) continue;
       const std::u16string_view name = Text(attrs.getLocalName(i));
       const std::u16string value(Text(attrs.getValue(i)));
-      if (name == u"id") element.id = value;
-      else if (name == u"name") element.letName = value;
-      else if (name == u"rule") element.rule = value;
-      else if (name == u"abstract") element.abstract = value;
-      else if (name == u"href") element.href = value;
+      if (name == u"id")
+        element.id = value;
+      else if (name == u"name")
+        element.letName = value;
+      else if (name == u"rule")
+        element.rule = value;
+      else if (name == u"abstract")
+        element.abstract = value;
+      else if (name == u"href")
+        element.href = value;
       else if (name == u"documents") {
         element.documents = value;
         element.hasDocuments = true;
@@ -123,7 +128,8 @@ public:
   explicit LSchematronSchemaChecker(LValidateResults& results) : results_(results) {}
 
   std::size_t Run(const std::u16string& schemaPath, const std::u16string& schemaText) {
-    LSchElement* root = schemaText.empty() ? Load(schemaPath, 0) : Parse(schemaPath, &schemaText, 0);
+    LSchElement* root =
+        schemaText.empty() ? Load(schemaPath, 0) : Parse(schemaPath, &schemaText, 0);
     root_ = root;
     if (root) Check(*root, nullptr, false, 0);
     return added_;
@@ -289,15 +295,16 @@ private:
   void Check(LSchElement& element, LSchElement* pattern, bool inSchema, int depth) {
     if (visits_++ > kVisitLimit || depth > kElementDepthLimit) return;
     if (element.hasDocuments) {
-      const std::u16string named =
-          element.id.empty() ? u"A " + element.name
-                             : FormatText(u"The %s \"%s\"", element.name, EscapeHTMLText(element.id));
+      const std::u16string named = element.id.empty() ? u"A " + element.name
+                                                      : FormatText(u"The %s \"%s\"", element.name,
+                                                                   EscapeHTMLText(element.id));
       Add(element, FormatText(u"%s names subordinate documents (documents=\"%s\"): subordinate "
                               u"documents are not supported.",
                               named, EscapeHTMLText(element.documents)));
     }
     const bool checkedWithSchema =
-        inSchema && (element.name == u"phase" || (element.name == u"pattern" && !IsAbstract(element)));
+        inSchema &&
+        (element.name == u"phase" || (element.name == u"pattern" && !IsAbstract(element)));
     if (element.name == u"schema") {
       CheckSchemaLets(element);
     } else if (!checkedWithSchema) {
@@ -339,7 +346,8 @@ private:
   std::deque<LSchElement> store_;
   std::list<std::u16string> files_;
   std::map<std::u16string, LSchElement*> loaded_;
-  std::set<std::tuple<const std::u16string*, std::uint32_t, std::uint32_t, std::u16string>> reported_;
+  std::set<std::tuple<const std::u16string*, std::uint32_t, std::uint32_t, std::u16string>>
+      reported_;
   LSchElement* root_ = nullptr;
   std::size_t added_ = 0;
   std::size_t visits_ = 0;
