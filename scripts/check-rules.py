@@ -10,18 +10,19 @@
   literal_arguments  no call passes a run of three or more bare true, false,
                      0 or -1: switches get named constants or an options
                      record (checked on the lines changed since FORMAT_BASE)
-  format             the lines changed since FORMAT_BASE are as clang-format
-                     (.clang-format) writes them
+  format             every source file of the tree, tests included, is as
+                     clang-format (.clang-format) writes it
 
-The last two look at the changes since FORMAT_BASE, the commit where the
-checks began, so that the tree is held to them line by line as it changes;
-they need the history of the checkout and skip (exit 77) without it, or
-fail under CI (the environment variable CI set, as .ci/run does).
+literal_arguments looks at the changes since FORMAT_BASE, the commit where
+the checks began, so that the tree is held to it line by line as it changes;
+it needs the history of the checkout and skips (exit 77) without it, or fails
+under CI (the environment variable CI set, as .ci/run does).
 
 Usage: check-rules.py RULE [source root]
        check-rules.py --self-test   (plants a breach of each rule in a small tree)
 """
 
+import concurrent.futures
 import os
 import re
 import shutil
@@ -246,26 +247,40 @@ def check_literal_arguments(root):
     return breaches
 
 
+def formatted_sources(root):
+    """Every source file under root but the build folders and git's own."""
+    for folder, folders, files in os.walk(root):
+        folders[:] = sorted(f for f in folders if f not in ("build", ".git"))
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.relpath(os.path.join(folder, name), root)
+
+
 def check_format(root):
-    if shutil.which("git-clang-format") is None and shutil.which("clang-format") is None:
+    if shutil.which("clang-format") is None:
         return None
-    result = git(root, "clang-format", "--diff", "--extensions", "h,hpp,cpp,c", FORMAT_BASE, "--",
-                 ".")
-    output = result.stdout.strip()
-    if result.returncode not in (0, 1) or "Traceback" in result.stderr:
-        return [f"git clang-format failed: {result.stderr.strip()}"]
-    if not output or "no modified files to format" in output or \
-            "did not modify any files" in output:
-        return []
-    return ["lines changed since the rules began are not as clang-format writes them; "
-            f"run 'git clang-format {FORMAT_BASE[:12]}' to format them:\n{output}"]
+    names = list(formatted_sources(root))
+    batches = [names[i:i + 40] for i in range(0, len(names), 40)]
+
+    def unformatted(batch):
+        # --dry-run prints one warning per line it would change, each
+        # starting with the file's name.
+        result = subprocess.run(["clang-format", "--dry-run", *batch], cwd=root,
+                                capture_output=True, encoding="utf-8", errors="replace")
+        return {line.split(":", 1)[0] for line in result.stderr.splitlines()
+                if ": warning: code should be clang-formatted" in line}
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        found = sorted(set().union(*pool.map(unformatted, batches)))
+    return [f"{name}: not as clang-format writes it; run 'clang-format -i {name}'"
+            for name in found]
 
 
 RULES = {
     "command_numbers": (check_command_numbers, False),
     "entity_tables": (check_entity_tables, False),
     "literal_arguments": (check_literal_arguments, True),
-    "format": (check_format, True),
+    "format": (check_format, False),
 }
 
 
