@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
@@ -407,4 +409,212 @@ void CanonicalizeSubtree(const DOMNode* apex, const DOMNode* excluded,
   } else if (apex->getNodeType() == DOMNode::ELEMENT_NODE) {
     canonicalizer.Subtree(static_cast<const DOMElement*>(apex));
   }
+}
+
+// ---------------------------------------------------------------------------
+// The same canonical forms of a whole document read as parse events.
+
+namespace {
+
+using OwnedBinding = std::pair<std::u16string, std::u16string>;  // prefix, namespace URI
+
+// Bindings of open elements, innermost last; the events' texts do not
+// outlive their calls, so the bindings own theirs.
+class OwnedScope {
+public:
+  std::optional<std::u16string_view> Find(std::u16string_view prefix) const {
+    for (std::size_t i = size_; i-- > 0;) {
+      if (bindings_[i].first == prefix) return bindings_[i].second;
+    }
+    return std::nullopt;
+  }
+  void Push(std::u16string_view prefix, std::u16string_view uri) {
+    // Entries past the size keep their room for the next declarations.
+    if (size_ == bindings_.size()) bindings_.emplace_back();
+    bindings_[size_].first.assign(prefix);
+    bindings_[size_].second.assign(uri);
+    ++size_;
+  }
+  const OwnedBinding& At(std::size_t index) const { return bindings_[index]; }
+  std::size_t Mark() const { return size_; }
+  void Restore(std::size_t mark) { size_ = mark; }
+
+private:
+  std::vector<OwnedBinding> bindings_;
+  std::size_t size_ = 0;
+};
+
+std::u16string_view PrefixOf(std::u16string_view qualifiedName) {
+  const std::size_t colon = qualifiedName.find(u':');
+  return colon == std::u16string_view::npos ? std::u16string_view()
+                                            : qualifiedName.substr(0, colon);
+}
+
+// The prefix an attribute declares ("" for xmlns), or nothing when it is no
+// declaration.
+std::optional<std::u16string_view> DeclaredPrefixOfName(std::u16string_view qualifiedName) {
+  if (qualifiedName == u"xmlns") return std::u16string_view();
+  if (qualifiedName.size() > 6 && qualifiedName.substr(0, 6) == u"xmlns:")
+    return qualifiedName.substr(6);
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct LEventCanonicalizer::State {
+  State(const LCanonicalOptions& options, LOctetSink& sink) : options(options), out(sink) {
+    for (const std::u16string& prefix : options.inclusivePrefixes) {
+      inclusive.push_back(prefix == u"#default" ? std::u16string_view()
+                                                : std::u16string_view(prefix));
+    }
+  }
+
+  void Render(std::u16string_view prefix, std::u16string_view uri) {
+    if (std::find_if(namespaces.begin(), namespaces.end(),
+                     [&](const Binding& b) { return b.first == prefix; }) != namespaces.end())
+      return;
+    const std::optional<std::u16string_view> before = rendered.Find(prefix);
+    if (prefix.empty() && uri.empty()) {
+      if (!before || before->empty()) return;
+    } else if (before && *before == uri) {
+      return;
+    }
+    namespaces.push_back({prefix, uri});
+  }
+
+  // Comments and processing instructions outside the document element are
+  // set apart from it by a line feed.
+  void BeforeLeaf() {
+    if (depth == 0 && rootSeen) out.Ascii("\n");
+  }
+  void AfterLeaf() {
+    if (depth == 0 && !rootSeen) out.Ascii("\n");
+  }
+
+  const LCanonicalOptions& options;
+  Writer out;
+  std::vector<std::u16string_view> inclusive;
+  OwnedScope inScope;
+  OwnedScope rendered;
+  std::vector<std::pair<std::size_t, std::size_t>> marks;
+  std::size_t depth = 0;
+  bool rootSeen = false;
+  // Per start tag, kept to reuse their room.
+  std::vector<const Attribute*> attributes;
+  std::vector<Binding> namespaces;
+};
+
+LEventCanonicalizer::LEventCanonicalizer(const LCanonicalOptions& options, LOctetSink& sink)
+    : state_(std::make_unique<State>(options, sink)) {}
+
+LEventCanonicalizer::~LEventCanonicalizer() = default;
+
+void LEventCanonicalizer::StartElement(std::u16string_view qualifiedName,
+                                       std::span<const Attribute> attributes) {
+  State& s = *state_;
+  s.marks.push_back({s.inScope.Mark(), s.rendered.Mark()});
+  s.attributes.clear();
+  for (const Attribute& attribute : attributes) {
+    if (const std::optional<std::u16string_view> prefix =
+            DeclaredPrefixOfName(attribute.qualifiedName)) {
+      s.inScope.Push(*prefix, attribute.value);
+    } else {
+      s.attributes.push_back(&attribute);
+    }
+  }
+
+  s.namespaces.clear();
+  if (!s.options.exclusive) {
+    // The element's own declarations that its output ancestors did not
+    // render so; at the document element that is everything in scope.
+    for (std::size_t i = s.marks.back().first; i < s.inScope.Mark(); ++i) {
+      s.Render(s.inScope.At(i).first, s.inScope.At(i).second);
+    }
+  } else {
+    // The prefixes the element and its attributes use, and the inclusive ones.
+    const std::u16string_view own = PrefixOf(qualifiedName);
+    s.Render(own, s.inScope.Find(own).value_or(std::u16string_view()));
+    for (const Attribute* attribute : s.attributes) {
+      const std::u16string_view prefix = PrefixOf(attribute->qualifiedName);
+      if (prefix.empty() || prefix == u"xml") continue;
+      s.Render(prefix, s.inScope.Find(prefix).value_or(std::u16string_view()));
+    }
+    for (std::u16string_view prefix : s.inclusive) {
+      if (const std::optional<std::u16string_view> uri = s.inScope.Find(prefix))
+        s.Render(prefix, *uri);
+    }
+  }
+  std::sort(s.namespaces.begin(), s.namespaces.end(), [](const Binding& a, const Binding& b) {
+    return CompareCodePoints(a.first, b.first) < 0;
+  });
+  std::sort(s.attributes.begin(), s.attributes.end(), [](const Attribute* a, const Attribute* b) {
+    const int byNamespace = CompareCodePoints(a->namespaceURI, b->namespaceURI);
+    return byNamespace != 0 ? byNamespace < 0 : CompareCodePoints(a->localName, b->localName) < 0;
+  });
+
+  s.out.Ascii("<");
+  s.out.Plain(qualifiedName);
+  for (const Binding& binding : s.namespaces) {
+    s.rendered.Push(binding.first, binding.second);
+    s.out.Ascii(binding.first.empty() ? " xmlns" : " xmlns:");
+    s.out.Plain(binding.first);
+    s.out.Ascii("=\"");
+    s.out.AttributeValue(binding.second);
+    s.out.Ascii("\"");
+  }
+  for (const Attribute* attribute : s.attributes) {
+    s.out.Ascii(" ");
+    s.out.Plain(attribute->qualifiedName);
+    s.out.Ascii("=\"");
+    s.out.AttributeValue(attribute->value);
+    s.out.Ascii("\"");
+  }
+  s.out.Ascii(">");
+  ++s.depth;
+  s.rootSeen = true;
+}
+
+void LEventCanonicalizer::EndElement(std::u16string_view qualifiedName) {
+  State& s = *state_;
+  if (s.marks.empty()) return;
+  s.out.Ascii("</");
+  s.out.Plain(qualifiedName);
+  s.out.Ascii(">");
+  s.inScope.Restore(s.marks.back().first);
+  s.rendered.Restore(s.marks.back().second);
+  s.marks.pop_back();
+  --s.depth;
+}
+
+void LEventCanonicalizer::Characters(std::u16string_view text) {
+  // Outside the document element there is only white space, which goes.
+  if (state_->depth > 0) state_->out.TextContent(text);
+}
+
+void LEventCanonicalizer::Comment(std::u16string_view text) {
+  State& s = *state_;
+  if (!s.options.comments) return;
+  s.BeforeLeaf();
+  s.out.Ascii("<!--");
+  s.out.Plain(text);
+  s.out.Ascii("-->");
+  s.AfterLeaf();
+}
+
+void LEventCanonicalizer::ProcessingInstruction(std::u16string_view target,
+                                                std::u16string_view data) {
+  State& s = *state_;
+  s.BeforeLeaf();
+  s.out.Ascii("<?");
+  s.out.Plain(target);
+  if (!data.empty()) {
+    s.out.Ascii(" ");
+    s.out.Plain(data);
+  }
+  s.out.Ascii("?>");
+  s.AfterLeaf();
+}
+
+void LEventCanonicalizer::Finish() {
+  state_->out.Flush();
 }

@@ -30,6 +30,7 @@
 #include "dsig/LDSIGSignTransform.h"
 #include "dsig/ReferenceDiagnostics.h"
 #include "dsig/SignatureKeys.h"
+#include "dsig/StreamedSignature.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
@@ -349,9 +350,14 @@ bool LDSIGVerifyTask::Run() {
   results_.valid = true;
   results_.path = inputPath;
 
-  // 5. The document (parsed first: discovery walks its elements).
+  // 5. The document (parsed first: discovery walks its elements). A file
+  // whose one signature signs the whole of it is read without a DOM of the
+  // whole: only its Signature element is kept, and its digest is computed
+  // as the file is read.
+  LStreamedSignature streamed;
   LDOMDocumentPtr parsed;
   DOMDocument* document = inputDocument;
+  if (!document && ReadStreamedSignature(inputPath, streamed)) document = streamed.document.get();
   if (!document) {
     std::u16string error;
     parsed = ParseXMLFileToDOM(inputPath, error);
@@ -367,7 +373,12 @@ bool LDSIGVerifyTask::Run() {
   // 3. and 4. Discovery: every Signature element of either namespace, once.
   std::vector<DOMElement*> signatures;
   int declarations = 0;
-  DiscoverSignatures(document, signatures, declarations);
+  if (streamed.signature) {
+    signatures.push_back(streamed.signature);
+    declarations = streamed.declarations;
+  } else {
+    DiscoverSignatures(document, signatures, declarations);
+  }
   if (declarations == 0 && signatures.empty()) {
     SetMessage(u"File doesn't contain a signature (no element found with a DSIG namespace).");
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
@@ -418,7 +429,8 @@ bool LDSIGVerifyTask::Run() {
   if (signatures.size() > kSignaturesPerDocumentLimit)
     signatures.resize(kSignaturesPerDocumentLimit);
   for (DOMElement* element : signatures) {
-    const std::u16string xpath = ElementLocationPath(element);
+    const std::u16string xpath =
+        streamed.signature ? streamed.locationPath : ElementLocationPath(element);
     AppendDiagnosticFinding(gather, kValidateResultMessage, u"Signature element found.", xpath);
 
     auto refused = std::make_shared<std::vector<std::u16string>>();
@@ -465,7 +477,8 @@ bool LDSIGVerifyTask::Run() {
       bool digestRaised = false;
       if (!overBound) {
         digestsMatched = AppendReferenceDiagnostics(
-            signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised, element);
+            signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised, element,
+            streamed.signature ? &streamed.digest : nullptr);
       }
       for (const std::u16string& uri : *refused) {
         const std::u16string refusal = FormatText(

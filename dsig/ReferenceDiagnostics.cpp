@@ -112,10 +112,12 @@ std::u16string ExceptionMessage(const XSECCryptoException& error) {
 // The digest check of one Reference: computed here when this system reads
 // the Reference itself, else by the library.
 bool CheckDigest(const DSIGReference& reference, const DOMElement* element,
-                 const DOMElement* signatureElement) {
+                 const DOMElement* signatureElement,
+                 const std::vector<unsigned char>* documentDigest) {
   LDirectReference plan;
-  if (element && PlanDirectReference(element, signatureElement, plan)) {
-    const std::vector<unsigned char> computed = DigestDirectReference(plan);
+  if (documentDigest || (element && PlanDirectReference(element, signatureElement, plan))) {
+    const std::vector<unsigned char> computed =
+        documentDigest ? *documentDigest : DigestDirectReference(plan);
     if (!computed.empty()) {
       // Room for more than any digest, so that a longer value cannot match
       // by its first bytes.
@@ -239,7 +241,8 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 
 bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocument* document,
                                 LValidateResults* results, std::u16string_view xpath, bool* raised,
-                                const DOMElement* signatureElement) {
+                                const DOMElement* signatureElement,
+                                const std::vector<unsigned char>* documentDigest) {
   if (raised) *raised = false;
   if (!signature) return true;
   const DSIGReferenceList* references = signature->getReferenceList();
@@ -275,7 +278,8 @@ bool AppendReferenceDiagnostics(const DSIGSignature* signature, const DOMDocumen
     std::u16string failure;
     try {
       const bool matched =
-          CheckDigest(*reference, i < elements.size() ? elements[i] : nullptr, signatureElement);
+          CheckDigest(*reference, i < elements.size() ? elements[i] : nullptr, signatureElement,
+                      references->getSize() == 1 ? documentDigest : nullptr);
       AppendDiagnosticFinding(
           results, matched ? kValidateResultMessage : kValidateResultWarning,
           FormatText(u"Reference %d digest %s.", number, matched ? u"is valid" : u"is not valid") +

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -48,7 +49,11 @@ std::u16string DescribeConfiguredTransforms(const LDSIGSignTransformList& transf
 // is nothing to check). `raised`, when given, tells whether a digest check
 // ended in an exception. With the signature's element, the digests of the
 // References this system reads itself are computed without the library.
+// `documentDigest`, when given, is the digest of the whole document that a
+// signature read without its DOM (whose one Reference names the document)
+// compares with.
 bool AppendReferenceDiagnostics(const DSIGSignature* signature,
                                 const xercesc::DOMDocument* document, LValidateResults* results,
                                 std::u16string_view xpath, bool* raised = nullptr,
-                                const xercesc::DOMElement* signatureElement = nullptr);
+                                const xercesc::DOMElement* signatureElement = nullptr,
+                                const std::vector<unsigned char>* documentDigest = nullptr);

@@ -20,6 +20,7 @@
 #include <xsec/utils/XSECBinTXFMInputStream.hpp>
 
 #include "dsig/ReferenceDigest.h"
+#include "dsig/StreamedSignature.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
 #include "xml/parsers/DOMPositions.h"
@@ -205,6 +206,48 @@ TEST(CanonicalizerTest, OctetsAreTheLibrarysOnGeneratedDocuments) {
     }
     provider.releaseSignature(signature);
   }
+}
+
+// The canonical form of a file read as parse events is that of its DOM,
+// for every canonicalization, on the same generated documents.
+TEST(CanonicalizerTest, FileReadAsEventsGivesTheOctetsOfItsDOM) {
+  testsupport::TempFolder folder("dsig-c14n-events");
+  LCanonicalOptions exclusive;
+  exclusive.exclusive = true;
+  LCanonicalOptions withPrefixes = exclusive;
+  withPrefixes.inclusivePrefixes = {u"a", u"#default"};
+  LCanonicalOptions comments;
+  comments.comments = true;
+  LCanonicalOptions exclusiveComments = exclusive;
+  exclusiveComments.comments = true;
+  const struct {
+    const char* name;
+    LCanonicalOptions options;
+  } rows[] = {{"c14n", {}},
+              {"c14n with comments", comments},
+              {"exclusive", exclusive},
+              {"exclusive with comments", exclusiveComments},
+              {"exclusive with prefixes", withPrefixes}};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    const std::string xml = GeneratedDocument(seed);
+    const std::u16string path = Utf8ToUtf16(folder.Write("generated.xml", xml));
+    std::u16string error;
+    LDOMDocumentPtr document = ParseXMLFileToDOM(path, error);
+    ASSERT_TRUE(document) << Utf16ToUtf8(error);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(seed) + " " + row.name);
+      StringSink fromDOM, fromEvents;
+      CanonicalizeSubtree(document.get(), nullptr, row.options, fromDOM);
+      int signatures = -1;
+      ASSERT_TRUE(CanonicalizeXMLFile(path, row.options, fromEvents, signatures));
+      EXPECT_EQ(signatures, 0);
+      EXPECT_EQ(fromEvents.text, fromDOM.text) << xml;
+    }
+  }
+  int signatures = 0;
+  StringSink ignored;
+  EXPECT_FALSE(CanonicalizeXMLFile(Utf8ToUtf16(folder.Write("broken.xml", "<r><a></r>")), {},
+                                   ignored, signatures));
 }
 
 TEST(CanonicalizerTest, LeavesToTheLibraryWhatItDoesNotRead) {

@@ -14,6 +14,9 @@
 
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "dsig/ReferenceDiagnostics.h"
+#include "dsig/ReferenceDigest.h"
+#include "dsig/StreamedSignature.h"
 #include "foundation/StringConvert.h"
 #include "tests/dsig/SignatureRoundTrip.h"
 #include "tests/dsig/TestPKI.h"
@@ -451,6 +454,183 @@ TEST_F(VerifyTaskTest, OneChangedByteOfWhatIsSignedFailsIt) {
       });
       EXPECT_EQ(task->GetResults().valid, change.valid[f]) << Findings(task->GetResults()) << bytes;
     }
+  }
+}
+
+// A file whose one signature signs the whole of it is read without a DOM of
+// the whole document: its digest is the DOM's octet for octet, its verdict
+// and findings are those the DOM gives, and one changed byte of the signed
+// content fails it. Every other shape is left to the DOM.
+TEST_F(VerifyTaskTest, FilesReadWithoutTheirDOMAgreeWithTheDOM) {
+  std::string large = "<?xml version=\"1.0\"?>\n<list xmlns=\"urn:list\">";
+  for (int i = 0; i < 2200; ++i)
+    large += "<item n=\"" + std::to_string(i) + "\">a &lt; b &amp; c</item>\n";
+  large += "@SIG@</list>";
+  // Each with "@SIG@" where the signature goes and a word of signed content,
+  // signed with every configuration or the common ones. xmlsec1 signs them,
+  // but for the one it cannot read: this system signs that one by
+  // "#xpointer(/)".
+  const struct {
+    const char* name;
+    std::string xml;
+    const char* word;
+    bool everyConfig = false;
+    bool signedHere = false;
+  } documents[] = {
+      {"namespaces",
+       "<r xmlns='urn:d' xmlns:a='urn:a'><a:x a:y='1' z='2'><y xmlns=''>word</y><a:x "
+       "xmlns:a='urn:other' a:q='3'/>"
+       "</a:x><b:z xmlns:b='urn:b' xmlns:a='urn:a' b:k='v'/>@SIG@</r>",
+       "word", true},
+      {"xml attributes",
+       "<r xml:lang='en'><p xml:space='preserve'>  word  </p><q xml:lang='de'>@SIG@</q></r>",
+       "word", true},
+      {"comments, PIs and white space outside",
+       "<?xml version='1.0'?>\n<!-- a -->\n<?p x?>\n<r><!-- in --><?q?>word<?r "
+       "data?>@SIG@</r>\n<!-- after -->\n<?s?>\n",
+       "word", true},
+      {"CDATA and character references",
+       "<r>&#233;&#x10000;&lt;<![CDATA[<word> & ]]>&#13;&#xD;x\r\ny@SIG@</r>", "word"},
+      {"entities and default attributes",
+       "<!DOCTYPE r [<!ENTITY e '<i>ent</i> more'><!ENTITY v 'v-ent'>"
+       "<!ATTLIST i kind CDATA 'fruit' size CDATA #FIXED '1'>]>\n"
+       "<r xmlns:a='urn:a'>&e;<i v='&v;'>word</i>@SIG@</r>",
+       "word", false, true},
+      {"larger than one block", large, "2199"},
+  };
+  const struct {
+    const char* name;
+    const char* uri;
+    const char* canonicalization;  // of the Reference; empty for none
+    const char* signedInfo;
+    bool streamed;
+    bool common = false;
+  } configs[] = {
+      {"enveloped", "", "", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315", true, true},
+      {"c14n", "", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315",
+       "http://www.w3.org/2001/10/xml-exc-c14n#", true},
+      {"c14n with comments", "", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments",
+       "http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments", true},
+      {"exclusive", "", "http://www.w3.org/2001/10/xml-exc-c14n#",
+       "http://www.w3.org/TR/2001/REC-xml-c14n-20010315", true, true},
+      {"root, exclusive with comments", "#xpointer(/)",
+       "http://www.w3.org/2001/10/xml-exc-c14n#WithComments",
+       "http://www.w3.org/TR/2001/REC-xml-c14n-20010315", false},
+      {"root, exclusive", "#xpointer(/)", "http://www.w3.org/2001/10/xml-exc-c14n#",
+       "http://www.w3.org/TR/2001/REC-xml-c14n-20010315", true, true},
+  };
+  const std::string hmacKey = folder_.Write("hmac.key", kPassword);
+  auto verbose = [](LDSIGVerifyTask& t) {
+    t.password = Utf8ToUtf16(kPassword);
+    t.diagnosticsLevel = kDiagnosticsVerbose;
+  };
+  // Both roads on one file: the verdicts and every finding agree.
+  auto bothRoads = [&](const std::string& file, bool streamed, bool valid) {
+    LStreamedSignature read;
+    EXPECT_EQ(ReadStreamedSignature(Utf8ToUtf16(file), read), streamed);
+    std::u16string error;
+    LDOMDocumentPtr dom = ParseXMLFileToDOM(Utf8ToUtf16(file), error);
+    ASSERT_TRUE(dom) << Narrow(error) << ReadWholeFile(file);
+    if (streamed) {
+      const auto* signature = static_cast<const xercesc::DOMElement*>(
+          dom->getElementsByTagNameNS(u"http://www.w3.org/2000/09/xmldsig#", u"Signature")
+              ->item(0));
+      LDirectReference plan;
+      ASSERT_TRUE(PlanDirectReference(SignedInfoReferences(signature).at(0), signature, plan));
+      EXPECT_EQ(read.digest, DigestDirectReference(plan));
+      EXPECT_EQ(Narrow(read.locationPath), Narrow(ElementLocationPath(signature)));
+    }
+    auto fromFile = Verify(file, verbose);
+    auto fromDOM = Verify(file, [&](LDSIGVerifyTask& t) {
+      verbose(t);
+      t.inputDocument = dom.get();
+    });
+    EXPECT_EQ(fromFile->GetResults().valid, valid) << Findings(fromFile->GetResults());
+    EXPECT_EQ(Findings(fromFile->GetResults()), Findings(fromDOM->GetResults()));
+  };
+  for (const auto& document : documents) {
+    for (const auto& config : configs) {
+      if (!document.everyConfig && !config.common) continue;
+      SCOPED_TRACE(std::string(document.name) + ", " + config.name);
+      std::string xml = document.xml;
+      const std::string output = (folder_ / "signed.xml").string();
+      if (document.signedHere) {
+        if (*config.uri == 0) continue;
+        xml.replace(xml.find("@SIG@"), 5, "");
+        Signed(
+            "signed.xml",
+            [&](LDSIGSignTask& t) {
+              t.password = Utf8ToUtf16(kPassword);
+              t.digestMethod = kURIDigestSHA256;
+              t.canonicalizationMethod = Utf8ToUtf16(config.signedInfo);
+              t.transforms = {{std::string_view(config.canonicalization).ends_with("#WithComments")
+                                   ? kTransformExcC14NWithComments
+                                   : kTransformExcC14N,
+                               u""}};
+            },
+            xml);
+      }
+      const std::string transform =
+          *config.canonicalization
+              ? std::string("<Transform Algorithm=\"") + config.canonicalization + "\"/>"
+              : "";
+      if (!document.signedHere)
+        xml.replace(
+            xml.find("@SIG@"), 5,
+            std::string("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+                        "<CanonicalizationMethod Algorithm=\"") +
+                config.signedInfo +
+                "\"/><SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#hmac-sha1\"/>"
+                "<Reference URI=\"" +
+                config.uri +
+                "\"><Transforms><Transform "
+                "Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>" +
+                transform +
+                "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/>"
+                "<DigestValue/></Reference></SignedInfo><SignatureValue/></Signature>");
+      if (!document.signedHere)
+        Xmlsec({"--sign", "--hmackey", hmacKey, "--output", output,
+                folder_.Write("template.xml", xml)});
+      bothRoads(output, config.streamed, true);
+      std::string bytes = ReadWholeFile(output);
+      const std::size_t at = bytes.find(document.word);
+      ASSERT_NE(at, std::string::npos);
+      bytes[at] = bytes[at] == 'x' ? 'y' : 'x';
+      bothRoads(folder_.Write("changed.xml", bytes), config.streamed, false);
+    }
+  }
+
+  // Shapes the DOM decides.
+  const std::string signature = ReadWholeFile((folder_ / "signed.xml").string());
+  const std::size_t start = signature.find("<Signature"), end = signature.find("</Signature>") + 12;
+  const std::string element = signature.substr(start, end - start);
+  const std::size_t root = signature.find("<list");
+  auto withDoctype = [&](const std::string& subset, const std::string& body) {
+    return signature.substr(0, root) + "<!DOCTYPE list [" + subset + "]>\n" + body.substr(root);
+  };
+  const std::string keyName = signature.substr(0, end - 12) +
+                              "<KeyInfo><KeyName>&k;</KeyName></KeyInfo>" +
+                              signature.substr(end - 12);
+  const struct {
+    const char* name;
+    std::string xml;
+  } others[] = {
+      {"two signatures", signature.substr(0, end) + element + signature.substr(end)},
+      {"an entity reference in the signature", withDoctype("<!ENTITY k 'key'>", keyName)},
+      {"a key retrieved from elsewhere", signature.substr(0, end - 12) +
+                                             "<KeyInfo><RetrievalMethod URI=\"#k\"/></KeyInfo>" +
+                                             signature.substr(end - 12)},
+      {"a defaulted attribute with a prefix",
+       withDoctype("<!ATTLIST list xmlns:a CDATA #FIXED 'urn:a' a:n CDATA 'x'>", signature)},
+      {"the signature inside an entity",
+       withDoctype("<!ENTITY s '" + element + "'>",
+                   signature.substr(0, start) + "&s;" + signature.substr(end))},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    const std::string file = folder_.Write("other.xml", other.xml);
+    LStreamedSignature read;
+    EXPECT_FALSE(ReadStreamedSignature(Utf8ToUtf16(file), read)) << other.xml;
   }
 }
 
