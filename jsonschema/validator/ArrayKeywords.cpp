@@ -43,14 +43,14 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
     LJSONSchemaNode* prefix = plan.Group(kSchemaGroupPrefixItems);
     if (prefix && prefix->GetJSONKind() == kJSONNodeKindArray) {
       for (; covered < array->children.size() && covered < prefix->GetChildCount(); ++covered) {
-        if (IsStopRequested()) return;
+        if (IsStopRequested() || IsBranchDecided(run)) return;
         validateItem(covered, prefix->GetChildren()[covered]);
       }
     }
     if (items && (items->GetJSONKind() == kJSONNodeKindObject || IsBooleanSchema(items))) {
       singleItemsSchema = true;
       for (size_t i = covered; i < array->children.size(); ++i) {
-        if (IsStopRequested()) return;
+        if (IsStopRequested() || IsBranchDecided(run)) return;
         validateItem(i, items);
       }
     }
@@ -59,13 +59,13 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
         (IsBooleanSchema(items) && draft != kSchemaDraft04)) {
       singleItemsSchema = true;
       for (size_t i = 0; i < array->children.size(); ++i) {
-        if (IsStopRequested()) return;
+        if (IsStopRequested() || IsBranchDecided(run)) return;
         validateItem(i, items);
       }
     } else if (items->GetJSONKind() == kJSONNodeKindArray) {
       size_t i = 0;
       for (; i < array->children.size() && i < items->GetChildCount(); ++i) {
-        if (IsStopRequested()) return;
+        if (IsStopRequested() || IsBranchDecided(run)) return;
         validateItem(i, items->GetChildren()[i]);
       }
       LJSONSchemaNode* additional = plan.Group(kSchemaGroupAdditionalItems);
@@ -88,7 +88,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
         }
       } else if (additional && additional->GetJSONKind() == kJSONNodeKindObject) {
         for (; i < array->children.size(); ++i) {
-          if (IsStopRequested()) return;
+          if (IsStopRequested() || IsBranchDecided(run)) return;
           validateItem(i, additional);
         }
       }
@@ -128,7 +128,7 @@ void LJSONSchemaValidatorDraft4::ValidateArrayKeywords(
   }
   int64_t matches = 0;
   for (const LJSONNode* item : array->children) {
-    if (IsStopRequested()) return;
+    if (IsStopRequested() || IsBranchDecided(run)) return;
     LJSONSchemaSubSchemaResultList local;
     ValidateChild(array, item, contains, kSchemaGroupUnevaluatedItems, run, local, fixGeneration);
     if (!HasErrorResult(local)) {

@@ -235,6 +235,20 @@ struct LJSONSchemaValidationRun {
   // that lead nowhere.
   uint64_t contextDependence = 0;
   int32_t deepest = 0;  // the deepest level the walk reached
+
+  // Branches whose outcome is decided stop early. Of a branch of a
+  // combinator, and of what "not" and "if" evaluate, only the first failure
+  // counts (it decides the branch and is the one a finding keeps): while
+  // `branchList` is set, the walk stops adding to it once it holds one.
+  // `branchSeen` is how far it was searched. An outcome cut short this way
+  // still holds the first failure of what was cut, so it may be memoised.
+  LJSONSchemaSubSchemaResultList* branchList = nullptr;
+  size_t branchSeen = 0;
+  // Whether a schema node may stop early: nothing it reaches (through its
+  // subschemas and references) asks for evaluations, has a dynamic
+  // reference or a reference that leads nowhere, whose finding stopping
+  // early could skip.
+  std::unordered_map<const LJSONSchemaNode*, bool> closedSchemas;
   LJSONSchemaValidationRun(const LJSONSchemaValidationRun&) = delete;
   LJSONSchemaValidationRun& operator=(const LJSONSchemaValidationRun&) = delete;
 };
@@ -462,6 +476,16 @@ public:
 private:
   friend class LJSONSchemaStreamingValidation;
   struct NodeEntry;
+  // Whether the branch being evaluated already failed (see
+  // LJSONSchemaValidationRun::branchList): what is left of it changes
+  // nothing.
+  static bool IsBranchDecided(LJSONSchemaValidationRun& run) {
+    const LJSONSchemaSubSchemaResultList* list = run.branchList;
+    if (!list) return false;
+    for (; run.branchSeen < list->size(); ++run.branchSeen)
+      if (!(*list)[run.branchSeen].valid) return true;
+    return false;
+  }
   // The type of an instance value as DetectNodeType gives it, worked out once
   // per node evaluation for the type check and the scalar keywords.
   struct Detection {
@@ -535,6 +559,13 @@ private:
                      int32_t group, LJSONSchemaValidationRun& run,
                      LJSONSchemaSubSchemaResultList& output, bool fixGeneration);
   void RefreshDynamicAnchors(LJSONSchemaValidationRun& run);
+  // Whether the evaluation of `schema` into a list of its own may stop at
+  // its first failure (LJSONSchemaValidationRun::branchList): only the
+  // first failure is read, and neither evaluations, fixes nor history are
+  // asked for.
+  bool MayStopAtFirstFailure(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run,
+                             bool fixGeneration);
+  bool IsClosedSchema(LJSONSchemaNode* schema, LJSONSchemaValidationRun& run);
   // Hands the top-level results made so far to the tree findings target.
   void PassTreeFindings();
 

@@ -115,6 +115,8 @@ void LJSONSchemaValidationRun::BeginInstance() {
   scratchText.clear();
   longStringCodePoints = -1;
   memo.clear();
+  branchList = nullptr;
+  branchSeen = 0;
   contextDependence = 0;
   deepest = 0;
 }
@@ -258,7 +260,7 @@ void LJSONSchemaValidatorDraft4::ValidateNode(const LJSONNode* instance, const L
                                               LJSONSchemaValidationRun& run,
                                               LJSONSchemaSubSchemaResultList& output,
                                               bool fixGeneration) {
-  if (IsStopRequested() || !schema) return;
+  if (IsStopRequested() || !schema || IsBranchDecided(run)) return;
   if (run.depth >= kMaxEvaluationDepth) {
     if (!run.depthReported) {
       run.depthReported = true;

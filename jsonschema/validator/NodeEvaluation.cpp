@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextFormat.h"
@@ -29,6 +31,26 @@ struct LHidingScope {
   LHidingScope(const LHidingScope&) = delete;
   LHidingScope& operator=(const LHidingScope&) = delete;
   int32_t& scopes;
+};
+
+// Points the run's early exit (LJSONSchemaValidationRun::branchList) at the
+// list a branch is evaluated into, or at none, and back at the enclosing
+// branch's list once the branch is done.
+struct LBranchWatch {
+  LBranchWatch(LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList* list)
+      : run(run), list(run.branchList), seen(run.branchSeen) {
+    run.branchList = list;
+    run.branchSeen = list ? list->size() : 0;
+  }
+  ~LBranchWatch() {
+    run.branchList = list;
+    run.branchSeen = seen;
+  }
+  LBranchWatch(const LBranchWatch&) = delete;
+  LBranchWatch& operator=(const LBranchWatch&) = delete;
+  LJSONSchemaValidationRun& run;
+  LJSONSchemaSubSchemaResultList* list;
+  size_t seen;
 };
 
 constexpr uint32_t Bit(int32_t group) {
@@ -84,6 +106,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   // 3. "$recursiveRef" and "$dynamicRef".
   if (draft >= kSchemaDraft2019 && plan.hasDynamicRef)
     ValidateDynamicReference(instance, parent, schema, run, output, fixGeneration);
+  if (IsBranchDecided(run)) return;
 
   // 4. "not". Its evaluations never count for the unevaluated keywords.
   if (LJSONSchemaNode* notGroup = plan.Group(kSchemaGroupNot)) {
@@ -93,6 +116,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     LJSONSchemaSubSchemaResultList local;
     {
       LHidingScope hiding(hidingScopes);
+      LBranchWatch watch(run,
+                         MayStopAtFirstFailure(notGroup, run, fixGeneration) ? &local : nullptr);
       ValidateNode(instance, parent, notGroup, run, local, fixGeneration);
     }
     if (!HasErrorResult(local))
@@ -102,6 +127,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
       evaluatedMap.swap(saved);
     else
       evaluatedMap.clear();
+    if (IsBranchDecided(run)) return;
   }
   // 5. "type": a mismatch hides every later keyword of this schema.
   Detection detection;
@@ -118,9 +144,11 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   // 6-8. "oneOf", "anyOf", "allOf".
   if (groups & (Bit(kSchemaGroupOneOf) | Bit(kSchemaGroupAnyOf) | Bit(kSchemaGroupAllOf)))
     ValidateCombinators(instance, parent, plan, run, output, fixGeneration);
+  if (IsBranchDecided(run)) return;
 
   // 9. "enum", "const" or the keywords of the instance's type.
   ValidateValueKeywords(instance, parent, schema, plan, detection, run, output, fixGeneration);
+  if (IsBranchDecided(run)) return;
 
   // 11. "if", "then", "else". A failing "if" leaves no evaluations behind.
   if (LJSONSchemaNode* ifGroup = plan.Group(kSchemaGroupIf)) {
@@ -130,6 +158,8 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
     LJSONSchemaSubSchemaResultList local;
     {
       LHidingScope hiding(hidingScopes);
+      LBranchWatch watch(run,
+                         MayStopAtFirstFailure(ifGroup, run, fixGeneration) ? &local : nullptr);
       ValidateNode(instance, parent, ifGroup, run, local, fixGeneration);
     }
     const bool passed = !HasErrorResult(local);
@@ -283,7 +313,9 @@ void LJSONSchemaValidatorDraft4::ValidateDynamicReference(
 void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
     const LJSONNode* instance, const LJSONNode* parent, LJSONSchemaNode* target,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
-  if (!target) return;
+  // Nothing is memoised of a branch already decided: its evaluation stops
+  // at once.
+  if (!target || IsBranchDecided(run)) return;
   // Entering the same schema for the same instance again anywhere on the
   // active path is a cycle: it would repeat itself without end.
   const auto key = std::make_pair(instance, static_cast<const LJSONSchemaNode*>(target));
@@ -354,7 +386,10 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       if (own != evaluatedMap.end()) before.swap(own->second);
     }
     LJSONSchemaSubSchemaResultList branch;
-    ValidateNode(instance, parent, sub, run, branch, fixes);
+    {
+      LBranchWatch watch(run, MayStopAtFirstFailure(sub, run, fixes) ? &branch : nullptr);
+      ValidateNode(instance, parent, sub, run, branch, fixes);
+    }
     bool passed = true;
     for (LJSONSchemaSubSchemaResult& result : branch) {
       if (!result.valid) {
@@ -376,7 +411,11 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
         evaluatedMap.erase(own);
       }
     }
-    if (passed && group->GetKeywordGroup() == kSchemaGroupAnyOf && draft < kSchemaDraft2019) break;
+    // Once a branch of "anyOf" passes, the others only add evaluations
+    // (2019-09 and later), fixes and the history.
+    if (passed && group->GetKeywordGroup() == kSchemaGroupAnyOf &&
+        (draft < kSchemaDraft2019 || MayStopAtFirstFailure(group, run, fixGeneration)))
+      break;
     if (group->GetKeywordGroup() == kSchemaGroupOneOf) fixes = false;
   }
   return true;
@@ -385,6 +424,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
 void LJSONSchemaValidatorDraft4::ValidateCombinators(
     const LJSONNode* instance, const LJSONNode* parent, const LJSONSchemaNodePlan& plan,
     LJSONSchemaValidationRun& run, LJSONSchemaSubSchemaResultList& output, bool fixGeneration) {
+  if (IsBranchDecided(run)) return;
   LValidationFixList* realFixes = run.fixList;
   // oneOf and anyOf collect their fixes aside: only a failing group (or a
   // caller that wants optional structure) passes them on.
@@ -415,6 +455,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
       return true;
     });
   }
+  if (IsBranchDecided(run)) return;
   if (LJSONSchemaNode* anyOf = plan.Group(kSchemaGroupAnyOf)) {
     LJSONSchemaSubSchemaResultList local;
     bool failed = false;
@@ -430,6 +471,7 @@ void LJSONSchemaValidatorDraft4::ValidateCombinators(
       return true;
     });
   }
+  if (IsBranchDecided(run)) return;
   if (LJSONSchemaNode* allOf = plan.Group(kSchemaGroupAllOf)) {
     LJSONSchemaSubSchemaResultList local;
     ValidateSubSchemaGroup(instance, parent, allOf, run, local, fixGeneration);
@@ -527,4 +569,72 @@ void LJSONSchemaValidatorDraft4::ValidateChild(const LJSONNode* container, const
   bool failed = false;
   for (size_t i = first; i < output.size() && !failed; ++i) failed = !output[i].valid;
   RecordEvaluatedChild(container, child, failed, snapshot, group);
+}
+
+bool LJSONSchemaValidatorDraft4::MayStopAtFirstFailure(LJSONSchemaNode* schema,
+                                                       LJSONSchemaValidationRun& run,
+                                                       bool fixGeneration) {
+  // run.memoise stands for a run without fixes, history or the report of
+  // unevaluated members; recordingScopes for an enclosing schema that needs
+  // the evaluations of this one.
+  return run.memoise && !fixGeneration && recordingScopes == 0 && IsClosedSchema(schema, run);
+}
+
+bool LJSONSchemaValidatorDraft4::IsClosedSchema(LJSONSchemaNode* schema,
+                                                LJSONSchemaValidationRun& run) {
+  auto known = run.closedSchemas.find(schema);
+  if (known != run.closedSchemas.end()) return known->second;
+  // Everything the schema reaches, through its subschemas and the targets
+  // of its references: what the walk would have met after a stop.
+  bool closed = true;
+  std::unordered_set<const LJSONSchemaNode*> seen{schema};
+  std::vector<LJSONSchemaNode*> open{schema};
+  auto reach = [&](LJSONSchemaNode* node) {
+    if (seen.insert(node).second) open.push_back(node);
+  };
+  while (closed && !open.empty()) {
+    LJSONSchemaNode* node = open.back();
+    open.pop_back();
+    if (node != schema) {
+      auto decided = run.closedSchemas.find(node);
+      if (decided != run.closedSchemas.end()) {
+        closed = decided->second;
+        continue;
+      }
+    }
+    if (node->HasKeyword(u"$recursiveRef") || node->HasKeyword(u"$dynamicRef")) {
+      closed = false;
+      break;
+    }
+    if (node->HasKeyword(u"$ref")) {
+      const LJSONSchemaValidationRun::ReferenceOutcome& outcome = ReferenceTargetOf(node, run);
+      if (outcome.target)
+        reach(outcome.target);
+      else if (!outcome.failure.empty())
+        closed = false;
+    }
+    for (LJSONSchemaNode* child : node->GetChildren()) {
+      switch (child->GetKeywordGroup()) {
+        case kSchemaGroupUnevaluatedItems:
+        case kSchemaGroupUnevaluatedProperties:
+          closed = false;
+          break;
+        // Values, not schemas; definitions are reached through references.
+        case kSchemaGroupEnum:
+        case kSchemaGroupConst:
+        case kSchemaGroupDefault:
+        case kSchemaGroupExamples:
+        case kSchemaGroupRequired:
+        case kSchemaGroupDefinitions:
+        case kSchemaGroupVocabulary:
+        case kSchemaGroupDependentRequired:
+          break;
+        default:
+          reach(child);
+          break;
+      }
+    }
+  }
+  run.closedSchemas.emplace(schema, closed);
+  return closed;
 }

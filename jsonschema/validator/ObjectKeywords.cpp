@@ -138,7 +138,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
   std::vector<const LJSONNode*> additional;
 
   for (const LJSONNode* member : object->children) {
-    if (IsStopRequested()) return;
+    if (IsStopRequested() || IsBranchDecided(run)) return;
     // Keyed by the decoded name: schemas and documents may escape a name
     // differently.
     if (dependencies || optionalFixes) members.emplace(DecodeJSONStringText(member->name), member);
@@ -205,6 +205,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
     }
     if (!matched) additional.push_back(member);
   }
+  if (IsBranchDecided(run)) return;
 
   if (optionalFixes)
     for (const std::u16string& name : context.propertyNames)
@@ -280,7 +281,7 @@ void LJSONSchemaValidatorDraft4::ValidateObjectKeywords(
       }
     } else if (draft != kSchemaDraft04 || additionalGroup->GetJSONKind() == kJSONNodeKindObject) {
       for (const LJSONNode* member : additional) {
-        if (IsStopRequested()) return;
+        if (IsStopRequested() || IsBranchDecided(run)) return;
         ValidateChild(object, member, additionalGroup, kSchemaGroupUnevaluatedProperties, run,
                       output, fixGeneration);
       }
@@ -303,7 +304,7 @@ void LJSONSchemaValidatorDraft4::ValidateDependencies(
   const bool proposeFix = fixGeneration && object && run.fixList && !run.fixList->suppress;
 
   for (LJSONSchemaNode* entry : group->GetChildren()) {
-    if (IsStopRequested()) return;
+    if (IsStopRequested() || IsBranchDecided(run)) return;
     if (members.find(DecodeJSONStringText(entry->GetName())) == members.end()) continue;
     if (entry->GetJSONKind() == kJSONNodeKindArray) {
       if (!namesAllowed) continue;

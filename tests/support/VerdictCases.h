@@ -207,6 +207,32 @@ inline const VerdictCase kVerdictCases[] = {
      R"({"$schema": "https://json-schema.org/draft/2019-09/schema",
          "contains": {"type": "integer"}, "maxContains": 1})",
      "[1, 2, \"a\"]", false, nullptr, nullptr},
+    // A branch stops at its first failure only where nothing after it could
+    // still count: a reference that leads nowhere later in the branch, or in
+    // an "anyOf" branch after a passing one, is still an error of the run.
+    {"MissingReferenceAfterTheBranchFailed",
+     R"({"anyOf": [{"properties": {"a": {"type": "string"}, "b": {"$ref": "#/missing"}}},
+                   {"required": ["c"]}]})",
+     R"({"a": 1, "b": 2, "c": 3})", false, "Unable to resolve reference #/missing", nullptr},
+    {"MissingReferenceAfterNotFailed",
+     R"({"not": {"properties": {"a": {"type": "string"}, "b": {"$ref": "#/missing"}}}})",
+     R"({"a": 1, "b": 2})", false, "Unable to resolve reference #/missing", nullptr},
+    {"MissingReferenceInsideAnyOfAfterAPassingBranch",
+     R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+         "anyOf": [{"type": "object"}, {"properties": {"a": {"$ref": "#/missing"}}}]})",
+     R"({"a": 1})", false, "Unable to resolve reference #/missing", nullptr},
+    // One target met first in a branch that stops at its first failure, then
+    // where the failure decides a "not" and an "anyOf".
+    {"TargetCutShortThenMetAgain",
+     R"({"$defs": {"t": {"properties": {"a": {"type": "string"}, "b": {"type": "string"}}}},
+         "oneOf": [{"$ref": "#/$defs/t"}, {"not": {"$ref": "#/$defs/t"}},
+                   {"anyOf": [{"$ref": "#/$defs/t"}, {"type": "integer"}]}]})",
+     R"({"a": 1, "b": 2})", true, nullptr, nullptr},
+    {"TargetCutShortThenFailsAgain",
+     R"({"$defs": {"t": {"properties": {"a": {"type": "string"}, "b": {"type": "string"}}}},
+         "allOf": [{"oneOf": [{"$ref": "#/$defs/t"}, {"type": "array"}]},
+                   {"anyOf": [{"$ref": "#/$defs/t"}, {"type": "string"}]}]})",
+     R"({"a": 1, "b": 2})", false, "anyOf: no sub-schema of 2 is valid.", nullptr},
 };
 
 }  // namespace testsupport

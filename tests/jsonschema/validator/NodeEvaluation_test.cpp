@@ -164,6 +164,55 @@ TEST(NodeEvaluation, KeptBranchFindingsPointWhereTheyWereMade) {
   EXPECT_EQ(findings[2].schema, "/anyOf/0/items/oneOf/0");
 }
 
+// A branch of a combinator, and what "not" and "if" evaluate, stop at their
+// first failure; the findings and the errors of the run are those of a run
+// that evaluates everything (history mode).
+TEST(NodeEvaluation, DecidedBranchesStopWithTheFindingsOfAWholeRun) {
+  const std::string kinds = R"("$defs": {
+      "k0": {"properties": {"kind": {"const": "k0"}, "size": {"minimum": 0},
+                            "tags": {"items": {"type": "string"}}}, "required": ["kind"]},
+      "k1": {"properties": {"kind": {"const": "k1"}, "size": {"maximum": 5},
+                            "tags": {"items": {"type": "string"}}}, "required": ["kind"]},
+      "t": {"properties": {"a": {"type": "string"}, "b": {"type": "string"}}}})";
+  const struct {
+    const char* schema;
+    const char* instance;
+  } cases[] = {
+      {R"({"items": {"oneOf": [{"$ref": "#/$defs/k0"}, {"$ref": "#/$defs/k1"}]}, @KINDS@)",
+       R"([{"kind": "k0", "size": 1}, {"kind": "k1", "size": -1, "tags": [1]},
+           {"kind": "k2", "size": 9, "tags": ["x", 2]}, {"size": 3}])"},
+      {R"({"allOf": [{"oneOf": [{"$ref": "#/$defs/t"}, {"type": "array"}]},
+                     {"anyOf": [{"$ref": "#/$defs/t"}, {"type": "string"}]},
+                     {"not": {"$ref": "#/$defs/t"}}], @KINDS@)",
+       R"({"a": 1, "b": 2})"},
+      {R"({"if": {"properties": {"a": {"const": 1}, "b": {"type": "string"}}},
+           "then": {"required": ["x"]}, "else": {"required": ["y"], "minProperties": 3}, @KINDS@)",
+       R"({"a": 2, "b": 3})"},
+      {R"({"anyOf": [{"properties": {"a": {"type": "string"}, "b": {"$ref": "#/missing"}}},
+                     {"required": ["c"]}], @KINDS@)",
+       R"({"a": 1, "b": 2})"},
+      {R"({"$schema": "https://json-schema.org/draft/2020-12/schema",
+           "anyOf": [{"type": "object"}, {"properties": {"a": {"$ref": "#/missing"}}}],
+           "unevaluatedProperties": false, @KINDS@)",
+       R"({"a": 1, "z": 2})"},
+  };
+  for (const auto& c : cases) {
+    std::string schema = c.schema;
+    schema.replace(schema.find("@KINDS@"), 7, kinds + "}");
+    SCOPED_TRACE(schema);
+    SchemaRun run(schema);
+    const std::vector<Finding> findings = run.Run(c.instance);
+    LJSONSchemaSubSchemaResultList runErrors = run.validator.GetExtraResults();
+    ASSERT_FALSE(findings.empty());
+    run.validator.SetOptionFlags(kValidatorOptionHistory);
+    EXPECT_EQ(run.Run(c.instance), findings);
+    std::vector<Finding> stopped, whole;
+    for (const auto& result : runErrors) Flatten(result, 0, stopped);
+    for (const auto& result : run.validator.GetExtraResults()) Flatten(result, 0, whole);
+    EXPECT_EQ(stopped, whole);
+  }
+}
+
 TEST(NodeEvaluation, FindingsPointIntoInstanceAndSchema) {
   SchemaRun run(R"({"properties": {"list": {"items": {"type": "string"}}}})");
   std::vector<Finding> findings = run.Run(R"({"list": ["a", 2]})");
