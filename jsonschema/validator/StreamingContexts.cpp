@@ -111,6 +111,14 @@ bool IsBranchGroup(int32_t group) {
   return group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf || group == kSchemaGroupAllOf;
 }
 
+// Whether a stream that may stop at its first failure has one.
+bool IsDecided(LJSONSchemaValidationPathStreamEntry& stream) {
+  if (!stream.stopsAtFirstFailure) return false;
+  for (; stream.resultsSeen < stream.results.size(); ++stream.resultsSeen)
+    if (!stream.results[stream.resultsSeen].valid) return true;
+  return false;
+}
+
 // The nearest double of a JSON number text; false for a text that is not
 // one or lies beyond the doubles.
 bool ReadNumberText(std::u16string_view text, double& value) {
@@ -323,7 +331,8 @@ void LJSONSchemaStreamingValidation::Impl::Process(Stream& stream, const Value& 
     if (context.buffer && !context.buffer->dropped &&
         !context.buffer->Add(value, bufferedBytes, bufferBound))
       context.buffer->Drop(bufferedBytes);
-    for (auto& sub : context.subStreams) Process(*sub, value);
+    for (auto& sub : context.subStreams)
+      if (!IsDecided(*sub)) Process(*sub, value);
     if (context.containsItem && value.Parent() != context.path.get())
       Process(*context.containsItem, value);
   }
@@ -575,6 +584,14 @@ void LJSONSchemaStreamingValidation::Impl::StartSubStream(Context& context, LJSO
   stream->name = name;
   stream->hides = context.hidden || group == kSchemaGroupNot || group == kSchemaGroupIf ||
                   group == kSchemaGroupOneOf || group == kSchemaGroupAnyOf;
+  // The close of the value reads no more of these than their first failure
+  // (and nothing they reach needs the evaluations or notes a reference that
+  // leads nowhere).
+  stream->stopsAtFirstFailure =
+      (IsBranchGroup(group) || group == kSchemaGroupNot || group == kSchemaGroupIf) &&
+      (validator.optionFlags & (kValidatorOptionHistory | kValidatorOptionReportUnevaluated)) ==
+          0 &&
+      validator.IsClosedSchema(schema, run);
   EnterValue(*stream, schema, value, &context);
   context.subStreams.push_back(std::move(stream));
 }
@@ -1043,6 +1060,8 @@ void LJSONSchemaStreamingValidation::Impl::RecycleStream(std::unique_ptr<Stream>
   if (!stream || !stream->contexts.empty() || spareStreams.size() >= kSpareLimit) return;
   stream->group = 0;
   stream->hides = false;
+  stream->stopsAtFirstFailure = false;
+  stream->resultsSeen = 0;
   stream->name.clear();
   stream->results.clear();
   stream->unresolved.clear();

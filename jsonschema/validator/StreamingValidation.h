@@ -140,6 +140,11 @@ public:
   // Its findings may never be reported ("not", "if", the branches of "anyOf"
   // and "oneOf", "contains" items, and every stream inside them).
   bool hides = false;
+  // Whose first failure decides it ("not", "if", a branch of a combinator)
+  // and that may stop there: no further value is fed to it once its results
+  // hold a failure; `resultsSeen` is how far they were searched.
+  bool stopsAtFirstFailure = false;
+  size_t resultsSeen = 0;
   std::vector<std::unique_ptr<LJSONSchemaStreamContext>> contexts;  // outermost first
   LJSONSchemaSubSchemaResultList results;
   // The references met in this stream that lead nowhere, once per schema:
