@@ -35,10 +35,25 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
     if (!error.empty() || !loader) return nullptr;
     if (!loader->LoadDocument(path, text, error, false, kSchemaSourceSizeLimitMB)) return nullptr;
   }
+  std::lock_guard<std::mutex> lock(lastBuilt_->mutex);
+  LastBuilt& last = *lastBuilt_;
+  // The same text at the same path gives the same tree. One that another
+  // caller still holds is not handed out twice: the walk of one run may not
+  // share its tree with another thread's.
+  if (last.root && last.root.use_count() == 1 && last.path == path && last.text == text) {
+    sets = last.sets;
+    return last.root;
+  }
   // Only a text that gave a schema counts as loaded: the caller owns what it
   // was handed only then.
   std::shared_ptr<LJSONSchemaNode> root = LoadJSONSchemaFromText(text, path, sets, error);
   loadedNow = root != nullptr;
+  if (root) {
+    last.path = path;
+    last.text = std::move(text);
+    last.root = root;
+    last.sets = sets;
+  }
   return root;
 }
 
@@ -54,4 +69,5 @@ void LJSONSchemaSource::Reset() {
   fileMatch.clear();
   schemaRoot.reset();
   pool.Clear();
+  lastBuilt_ = std::make_shared<LastBuilt>();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ public:
   // failed). `sets` receives the identifiers and anchors of the schema.
   // The result shares ownership: a tree of kind 2 or 3 lives on in the source
   // or pool; a tree loaded now lives as long as the caller keeps the result.
+  // A text read again that is the same as the one the source (or a copy of
+  // it) last built from, at the same path, gives that tree again, with
+  // `loadedNow` false, unless another caller still holds it: a document's
+  // checks build their schema once until its text or its location changes.
   // Null when there is no schema, the text cannot be had, is not well-formed
   // or gives no schema.
   std::shared_ptr<LJSONSchemaNode> GetSchemaRoot(std::u16string_view basePath, bool& loadedNow,
@@ -73,4 +78,16 @@ public:
   std::vector<std::u16string> fileMatch;        // catalog entry's "fileMatch" patterns
   std::shared_ptr<LJSONSchemaNode> schemaRoot;  // kind 2
   LJSONSchemaPool pool;  // kind 3; a kind 0 source may carry one for its references
+
+private:
+  // The tree last built from a loaded text, shared by the copies of the
+  // source (a document's checks run on copies of its source).
+  struct LastBuilt {
+    std::mutex mutex;
+    std::u16string path;
+    std::u16string text;
+    std::shared_ptr<LJSONSchemaNode> root;
+    LJSONSchemaReferenceSets sets;
+  };
+  std::shared_ptr<LastBuilt> lastBuilt_ = std::make_shared<LastBuilt>();
 };

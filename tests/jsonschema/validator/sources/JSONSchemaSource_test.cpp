@@ -133,3 +133,52 @@ TEST(SchemaSource, CopiesShareAndResetKeepsThePoolIdentity) {
 }
 
 }  // namespace
+
+// A document's checks run on copies of its source: the tree built from a
+// text is built again only when the text read for it changed, and is never
+// shared with a caller that still holds it.
+TEST(SchemaSource, AnUnchangedTextGivesTheTreeBuiltBeforeAndAnEditedTextANewOne) {
+  MemoryDocumentLoader loader;
+  loader.documents[u"/work/schema.json"] = uR"({"$id": "http://x.org/s", "title": "one"})";
+  LJSONSchemaSource document;
+  document.kind = kSchemaSourcePath;
+  document.location = u"schema.json";
+  Loaded first = Get(LJSONSchemaSource(document), u"/work/data.json", &loader);
+  ASSERT_TRUE(first.root);
+  EXPECT_TRUE(first.loadedNow);
+  const LJSONSchemaNode* built = first.root.get();
+  first.root.reset();
+
+  Loaded again = Get(LJSONSchemaSource(document), u"/work/data.json", &loader);
+  EXPECT_EQ(again.root.get(), built);
+  EXPECT_FALSE(again.loadedNow);
+  EXPECT_NE(LJSONSchemaReferenceSets::FindFirst(again.sets.identifiers, u"http://x.org/s"),
+            nullptr);
+  EXPECT_EQ(loader.requests.size(), 2u) << "the text is read for every check";
+
+  // Held by one check, the tree is not handed to another.
+  Loaded meanwhile = Get(document, u"/work/data.json", &loader);
+  ASSERT_TRUE(meanwhile.root);
+  EXPECT_NE(meanwhile.root.get(), built);
+  EXPECT_TRUE(meanwhile.loadedNow);
+  again.root.reset();
+  meanwhile.root.reset();
+
+  // The schema edited between two checks.
+  loader.documents[u"/work/schema.json"] = uR"({"$id": "http://x.org/t", "title": "two"})";
+  Loaded edited = Get(document, u"/work/data.json", &loader);
+  ASSERT_TRUE(edited.root);
+  EXPECT_TRUE(edited.loadedNow);
+  EXPECT_NE(LJSONSchemaReferenceSets::FindFirst(edited.sets.identifiers, u"http://x.org/t"),
+            nullptr);
+  EXPECT_EQ(LJSONSchemaReferenceSets::FindFirst(edited.sets.identifiers, u"http://x.org/s"),
+            nullptr);
+  edited.root.reset();
+
+  // The same text at another location is another schema.
+  loader.documents[u"/other/schema.json"] = uR"({"title": "two"})";
+  Loaded elsewhere = Get(document, u"/other/data.json", &loader);
+  ASSERT_TRUE(elsewhere.root);
+  EXPECT_TRUE(elsewhere.loadedNow);
+  EXPECT_EQ(elsewhere.root->GetRootSchemaPath(), u"/other/schema.json");
+}
