@@ -11,7 +11,6 @@
 #include "app/ExternalToolRules.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LCancelTaskDlg.h"
 #include "foundation/ExternalPrograms.h"
@@ -22,6 +21,7 @@
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "platform/ChildProcess.h"
 #include "platform/UserRegistry.h"
+#include "tasks/LTaskElementXSLTransformation.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "batch/BatchUnitKinds.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "platform/ChildProcess.h"
 #include "platform/UserRegistry.h"
+#include "tasks/LTaskElementXSLTransformation.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
 
 const char16_t* const kQuickBatchTypeNames[kQuickBatchTypeCount] = {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <xercesc/dom/DOM.hpp>
 
-#include "batch/tasks/LCallWebServiceTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/TextCase.h"
+#include "tasks/LCallWebServiceTask.h"
 
 using namespace xercesc;
 

@@ -10,10 +10,10 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "batch/LBatchUnit.h"
-#include "batch/tasks/LTaskElement.h"
 #include "convert/LXML2JSONSettings.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
+#include "tasks/LTaskElement.h"
 
 class LDocumentLoader;
 class LJSONNode;

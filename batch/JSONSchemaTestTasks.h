@@ -17,11 +17,11 @@
 
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchSettings.h"
-#include "batch/tasks/LTaskElement.h"
 #include "foundation/FileWalker.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/LValidatorOutputBase.h"
 #include "jsonschema/validator/sources/JSONSchemaPool.h"
+#include "tasks/LTaskElement.h"
 
 class LDocumentLoader;
 class LSchemaPatternSearch;

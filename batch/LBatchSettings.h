@@ -18,7 +18,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include "batch/LBatchUnit.h"
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 // Log formats of the batch log.
 enum : std::int32_t {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <xercesc/dom/DOM.hpp>
 
-#include "batch/tasks/LTaskElement.h"
 #include "foundation/TextCase.h"
+#include "tasks/LTaskElement.h"
 
 using namespace xercesc;
 

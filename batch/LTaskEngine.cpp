@@ -1,6 +1,6 @@
 #include "batch/LTaskEngine.h"
 
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 std::unique_ptr<platform::CertificateContext> LTaskEngine::FindSigningCertificate(
     std::u16string_view) {

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "batch/JSONSchemaTestTasks.h"
-#include "batch/tasks/LCallWebServiceTask.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
-#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "tasks/LCallWebServiceTask.h"
+#include "tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 
 namespace {
 

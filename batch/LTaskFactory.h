@@ -6,7 +6,7 @@
 #include <memory>
 #include <xercesc/dom/DOMElement.hpp>
 
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 // The type code of the element's `type` attribute, compared exactly (letter
 // case matters): "transformxsl" 1, "xs3p_schemadoc" 2, "dsigsign" 3,

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/LCSVOutputFromJSON.h"
 #include "convert/LJSON2CSVSettings.h"
 #include "foundation/LMemChunkBuffer.h"
+#include "tasks/LTaskElement.h"
 
 class LJSON2CSVConvertTask : public LTaskElement {
 public:

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
 #include "convert/ConversionTaskResults.h"
+#include "tasks/LTaskElement.h"
 
 class LJSON2XMLConvertTask : public LTaskElement {
 public:

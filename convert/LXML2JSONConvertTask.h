@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/LXML2JSONSettings.h"
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
+#include "tasks/LTaskElement.h"
 
 class LXSLEngine;
 

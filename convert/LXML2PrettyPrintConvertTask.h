@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/LXML2PrettyPrintSettings.h"
 #include "convert/LXML2PrettyPrint_SAXDocumentHandler.h"
+#include "tasks/LTaskElement.h"
 
 // Written text (UTF-16 bytes) that the open nodes hold before a piece of it
 // goes out to the target.

@@ -24,10 +24,10 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 
-#include "batch/tasks/LTaskElement.h"
 #include "dsig/LDSIGSignTransform.h"
 #include "foundation/LValidateResults.h"
 #include "platform/CertificateStore.h"
+#include "tasks/LTaskElement.h"
 
 // The findings of a signing run (status kValidateStatusSigning).
 class LDSIGSignResults : public LValidateResults {

@@ -18,10 +18,10 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
-#include "batch/tasks/LTaskElement.h"
 #include "dsig/LCertificateID.h"
 #include "foundation/LValidateResults.h"
 #include "platform/CertificateStore.h"
+#include "tasks/LTaskElement.h"
 
 // The findings of a verification run (status kValidateStatusSignatureVerification).
 class LDSIGVerifyResults : public LValidateResults {

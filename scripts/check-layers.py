@@ -47,15 +47,6 @@ FOLDER_RULES = [
 ]
 
 
-# (library, library of the folder it lies in) pairs that break the nesting
-# rule still, and why; a pair listed that keeps the rule fails the check, so
-# that the list only shrinks.
-NESTING_EXCEPTIONS = {
-    ("batch_tasks", "batch"): "convert and dsig stand between them; batch/tasks is to move out "
-                              "of batch/",
-}
-
-
 def read(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
@@ -309,16 +300,9 @@ def check(root):
         failed = True
         print(f"Folder rule broken: {breach}")
 
-    nested = {(name, outer): what for name, outer, what in nesting_breaches(libraries, graph)}
-    for (name, outer), what in sorted(nested.items()):
-        if (name, outer) not in NESTING_EXCEPTIONS:
-            failed = True
-            print(f"Folder nesting broken: {name} lies in the folder of {outer}, but {what}")
-    for (name, outer), why in sorted(NESTING_EXCEPTIONS.items()):
-        if name in libraries and outer in libraries and (name, outer) not in nested:
-            failed = True
-            print(f"{name} in the folder of {outer} keeps the nesting rule now; take the pair "
-                  f"off NESTING_EXCEPTIONS ({why})")
+    for name, outer, what in nesting_breaches(libraries, graph):
+        failed = True
+        print(f"Folder nesting broken: {name} lies in the folder of {outer}, but {what}")
 
     for breach in test_include_breaches(root, owners, links):
         failed = True

@@ -11,9 +11,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "batch/BatchUnitKinds.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
 #include "foundation/StringConvert.h"
 #include "platform/UserRegistry.h"
+#include "tasks/LTaskElementXSLTransformation.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchValidation.h"
 #include "batch/LFindInvalidBatchRun.h"
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/support/FakeXSLEngine.h"
 #include "tests/support/TempFolder.h"

@@ -6,12 +6,12 @@
 
 #include "batch/LTaskEngine.h"
 #include "batch/LTaskFactory.h"
-#include "batch/tasks/LCallWebServiceTask.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
-#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "foundation/StringConvert.h"
+#include "tasks/LCallWebServiceTask.h"
+#include "tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 #include "tests/support/FakeXSLEngine.h"
 
 using namespace xercesc;

@@ -10,10 +10,10 @@
 
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchValidation.h"
-#include "batch/tasks/LCallWebServiceTask.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "platform/UserRegistry.h"
+#include "tasks/LCallWebServiceTask.h"
 #include "tests/batch/BatchTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

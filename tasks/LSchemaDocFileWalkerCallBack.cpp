@@ -1,9 +1,9 @@
-#include "batch/tasks/LSchemaDocFileWalkerCallBack.h"
+#include "tasks/LSchemaDocFileWalkerCallBack.h"
 
 #include <algorithm>
 
-#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "foundation/PathUtils.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 
 LSchemaDocFileWalkerCallBack::LSchemaDocFileWalkerCallBack(LXS3PSchemaDocTask* task,
                                                            const char16_t* targetFolder)

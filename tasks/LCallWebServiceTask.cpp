@@ -1,4 +1,4 @@
-#include "batch/tasks/LCallWebServiceTask.h"
+#include "tasks/LCallWebServiceTask.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 class LXS3PSchemaDocTask : public LTaskElement, public LXSLEngineTaskInterface {
 public:

@@ -1,4 +1,4 @@
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 #include <xercesc/dom/DOMNodeList.hpp>
 

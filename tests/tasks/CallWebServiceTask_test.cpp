@@ -10,10 +10,10 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "batch/tasks/LCallWebServiceTask.h"
 #include "foundation/SettingsRegistry.h"
 #include "foundation/StringConvert.h"
 #include "platform/UserRegistry.h"
+#include "tasks/LCallWebServiceTask.h"
 #include "tests/support/EnvironmentSkip.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 #include "xml/java/LXSLEngine.h"
 
 class LTaskElementXSLTransformation : public LTaskElement, public LXSLEngineTaskInterface {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/tasks/LTaskElement.h"
+#include "tasks/LTaskElement.h"
 
 class LCallWebServiceTask : public LTaskElement {
 public:

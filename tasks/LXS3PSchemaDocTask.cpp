@@ -1,6 +1,6 @@
-#include "batch/tasks/LXS3PSchemaDocTask.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 
-#include "batch/tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LTaskElementXSLTransformation.h"
 #include "xml/java/LXSLEngine.h"
 
 bool LXS3PSchemaDocTask::Load(const xercesc::DOMElement* element) {

@@ -8,8 +8,8 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "batch/tasks/LTaskElement.h"
 #include "foundation/StringConvert.h"
+#include "tasks/LTaskElement.h"
 
 using namespace xercesc;
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "batch/tasks/LSchemaDocFileWalkerCallBack.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
-#include "batch/tasks/LXS3PSchemaDocTask.h"
+#include "tasks/LSchemaDocFileWalkerCallBack.h"
+#include "tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 #include "tests/support/TempFolder.h"
 #include "tests/xml/java/JavaTestSupport.h"
 

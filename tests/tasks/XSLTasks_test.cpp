@@ -8,11 +8,11 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "batch/tasks/LSchemaDocFileWalkerCallBack.h"
-#include "batch/tasks/LTaskElementXSLTransformation.h"
-#include "batch/tasks/LXS3PSchemaDocTask.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "tasks/LSchemaDocFileWalkerCallBack.h"
+#include "tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LXS3PSchemaDocTask.h"
 #include "tests/support/FakeXSLEngine.h"
 #include "tests/support/TempFolder.h"
 

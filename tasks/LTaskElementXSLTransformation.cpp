@@ -1,4 +1,4 @@
-#include "batch/tasks/LTaskElementXSLTransformation.h"
+#include "tasks/LTaskElementXSLTransformation.h"
 
 #include "foundation/PathUtils.h"
 #include "foundation/TextFormat.h"
