@@ -26,6 +26,10 @@ constexpr const char16_t* kXIncludeNamespace = u"http://www.w3.org/2001/XInclude
 // serialized; no log element has this name.
 constexpr const char16_t* kPlaceholderName = u"tesloom-log-placeholder";
 constexpr std::string_view kPlaceholderText = "<tesloom-log-placeholder/>";
+// A part file is a document of its own, so that the log's "xi:include" can
+// take it in: its "file" and "error" elements under one "files" element.
+constexpr std::string_view kPartHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<files>";
+constexpr std::string_view kPartTail = "\n</files>\n";
 
 const char16_t* TrueFalse(bool value) {
   return value ? u"true" : u"false";
@@ -139,16 +143,29 @@ bool LXercesValidatorOutput::FlushElement(DOMElement* element) {
 
 bool LXercesValidatorOutput::AppendToPartFile(const DOMElement* element) {
   std::string text;
-  SerializeDOMNodeToUTF8(element, text);
-  const std::string path = Utf16ToUtf8(partPath_);
-  const bool first = partFilesStarted_.insert(partPath_).second;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), first ? "wb" : "ab"));
-  if (!file) {
-    writeError_ = Utf8ToUtf16(path + ": " + std::strerror(errno));
+  bool clean = false;
+  if (!SerializeDOMNodeToUTF8AtLevel(element, 1, text, clean)) {
+    writeError_ = u"The log could not be serialized.";
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  const bool closed = std::fclose(file.release()) == 0;
+  text += kPartTail;
+  const std::string path = Utf16ToUtf8(partPath_);
+  // The first write of a run truncates; later ones write over the closing
+  // tag, so the file is a whole document after every element.
+  const auto [tail, first] = partTails_.try_emplace(partPath_, 0);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), first ? "wb" : "r+b"));
+  bool written = false;
+  if (file) {
+    if (first) {
+      written = std::fwrite(kPartHead.data(), 1, kPartHead.size(), file.get()) == kPartHead.size();
+      tail->second = static_cast<long>(kPartHead.size());
+    } else {
+      written = std::fseek(file.get(), tail->second, SEEK_SET) == 0;
+    }
+    written = written && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    if (written) tail->second += static_cast<long>(text.size() - kPartTail.size());
+  }
+  const bool closed = file && std::fclose(file.release()) == 0;
   if (!written || !closed) {
     writeError_ = Utf8ToUtf16(path + ": " + std::strerror(errno));
     return false;

@@ -3,11 +3,12 @@
 // mode builds one "log" document with a "batch_unit" element per unit and a
 // "file" element per checked document; the editor builds "file" elements for
 // its report document. In streaming mode every "file" and "error" element is
-// written to a part file of its unit at once instead of being kept.
+// written to a part file of its unit at once instead of being kept; the part
+// file holds them under a "files" root, and the unit's "xi:include" names it.
 
 #include <chrono>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -78,9 +79,10 @@ private:
   bool streaming_ = false;
   std::u16string logPath_;
   std::u16string partPath_;
-  // Part files this sink has written to: the first write of a run truncates,
-  // so results of an earlier run never mix into the new log.
-  std::set<std::u16string> partFilesStarted_;
+  // Part files this sink has written to, with the offset of each one's
+  // closing tag: the first write of a run truncates, so results of an
+  // earlier run never mix into the new log.
+  std::map<std::u16string, long> partTails_;
   std::u16string writeError_;
   std::chrono::milliseconds progressPeriod_{1000};
   std::optional<std::chrono::steady_clock::time_point> lastProgressWrite_;

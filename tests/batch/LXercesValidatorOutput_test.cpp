@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -18,6 +19,7 @@
 #include "batch/ResultLogXML.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/StringConvert.h"
+#include "platform/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
 
@@ -224,6 +226,66 @@ TEST_F(ResultLog, StreamingPartFilesStartAfreshInEveryRun) {
   const std::string part = testsupport::ReadWholeFile(temp_ / "run_files1.xml");
   EXPECT_EQ(part.find("old.json"), std::string::npos) << part;
   EXPECT_NE(part.find("new.json"), part.rfind("new.json")) << "both files of the run: " << part;
+}
+
+// The streamed log reads whole through XInclude after every element: each
+// unit's "xi:include" takes in its part file, which holds the unit's files
+// and messages in order under one root.
+TEST_F(ResultLog, StreamedLogResolvesThroughXIncludeAfterEveryElement) {
+  LXercesValidatorOutput output(document_);
+  output.SetRootElement(root_);
+  output.SetStreaming(true);
+  const std::string logPath = (temp_ / "run.xml").string();
+  const std::u16string log = Utf8ToUtf16(logPath);
+  output.SetLogPath(log.c_str());
+  // Per unit, its entries: a file path, or a message after "!".
+  const std::vector<std::vector<std::u16string>> units = {
+      {u"/d/a&b <c>.json", u"!Unable to start batch at /d ]]>", u"/d/e.json"}, {u"/f/g.json"}};
+  platform::ChildProcessOptions options;
+  options.timeoutMs = 60000;
+  options.captureStandardError = false;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    auto unit = Unit(u"/d", u"");
+    output.BeginBatchUnit(*unit);
+    for (std::size_t e = 0; e < units[u].size(); ++e) {
+      const std::u16string& entry = units[u][e];
+      SCOPED_TRACE(Utf16ToUtf8(entry));
+      if (entry.front() == u'!') {
+        ASSERT_TRUE(output.OutputMessage(entry.substr(1)));
+      } else {
+        auto results = Results(entry, false);
+        AddFinding(*results, kValidateResultError, u"bad <value> ]]> & more");
+        ASSERT_TRUE(output.OutputResults(*results));
+      }
+      ASSERT_TRUE(output.Finish(log)) << Utf16ToUtf8(output.GetWriteError());
+      const auto lint = platform::RunChildProcess({"xmllint", "--xinclude", logPath}, options);
+      ASSERT_EQ(lint.exitCode, 0) << testsupport::ReadWholeFile(logPath);
+      XercesDOMParser parser;
+      DOMDocument* resolved = Parse(parser, lint.output);
+      ASSERT_NE(resolved, nullptr) << lint.output;
+      DOMElement* unitElement = Child(resolved->getDocumentElement(), u"batch_unit", int(u));
+      ASSERT_NE(unitElement, nullptr) << lint.output;
+      EXPECT_EQ(Child(unitElement, u"xi:include"), nullptr) << lint.output;
+      DOMElement* files = Child(unitElement, u"files");
+      ASSERT_NE(files, nullptr) << lint.output;
+      std::vector<std::u16string> seen;
+      for (DOMElement* child = files->getFirstElementChild(); child;
+           child = child->getNextElementSibling()) {
+        if (XMLString::equals(child->getNodeName(), u"error")) {
+          seen.push_back(u"!" + std::u16string(child->getTextContent()));
+        } else {
+          seen.push_back(child->getAttribute(u"path"));
+          DOMElement* list = Child(child, u"results");
+          DOMElement* result = list ? Child(list, u"result") : nullptr;
+          DOMElement* description = result ? Child(result, u"description") : nullptr;
+          ASSERT_NE(description, nullptr) << lint.output;
+          EXPECT_EQ(std::u16string(description->getTextContent()), u"bad <value> ]]> & more");
+        }
+      }
+      EXPECT_EQ(seen, std::vector<std::u16string>(units[u].begin(), units[u].begin() + e + 1))
+          << lint.output;
+    }
+  }
 }
 
 TEST(ResultLogPartPath, SuffixGoesBeforeTheExtensionOfTheFileName) {
