@@ -17,6 +17,17 @@ LSAXParser::LSAXParser() : SAX2XMLReaderImpl(xercesc::XMLPlatformUtils::fgMemory
   setDTDHandler(&ignoring_);
 }
 
+void LSAXParser::ForgetDeclarations() {
+  doctypeSeen = false;
+  doctypeRootPrefix.clear();
+  doctypeRootName.clear();
+  doctypePublicId.clear();
+  doctypeSystemId.clear();
+  declVersion.clear();
+  declEncoding.clear();
+  declStandalone.clear();
+}
+
 void LSAXParser::XMLDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr,
                          const XMLCh* const standaloneStr, const XMLCh* const actualEncodingStr) {
   SAX2XMLReaderImpl::XMLDecl(versionStr, encodingStr, standaloneStr, actualEncodingStr);

@@ -23,6 +23,9 @@ public:
                    const XMLCh* const systemId, const bool hasIntSubset,
                    const bool hasExtSubset) override;
 
+  // Clears what the last document declared, before the next is read.
+  void ForgetDeclarations();
+
   bool doctypeSeen = false;
   std::u16string doctypeRootPrefix;
   std::u16string doctypeRootName;

@@ -253,50 +253,80 @@ bool RunInfoPass(LSAXParser& parser, LXMLInfoSAXDocumentHandler& handler, const 
 
 }  // namespace
 
-bool ReadXMLInfoFromSource(std::u16string_view path, const InputSource* source, LXMLInfo& info,
-                           const char16_t* piTarget, bool progressive) {
+LXMLInfoReader::LXMLInfoReader() = default;
+LXMLInfoReader::~LXMLInfoReader() = default;
+
+void LXMLInfoReader::Clear() {
+  parser_.reset();
+}
+
+bool LXMLInfoReader::ReadFromSource(std::u16string_view path, const InputSource* source,
+                                    LXMLInfo& info, const char16_t* piTarget, bool progressive) {
   info.Clear();
-  std::unique_ptr<LSAXParser> parser;
   std::unique_ptr<LXMLInfoSAXDocumentHandler> handler;
   try {
-    parser = std::make_unique<LSAXParser>();
+    if (!parser_) {
+      parser_ = std::make_unique<LSAXParser>();
+      SetReadOnlyFeatures(*parser_);
+    }
     handler = std::make_unique<LXMLInfoSAXDocumentHandler>(info, piTarget);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Out of memory too: the parse that follows says so in its own words.
+    parser_.reset();
     return false;
   }
+  LSAXParser& parser = *parser_;
+  parser.ForgetDeclarations();
   // Any fatal error ends the pass, as it must for a document that is not
   // well-formed up to where the pass stops.
   LStopAtFatalErrorHandler errors;
-  parser->setContentHandler(handler.get());
-  parser->setDTDHandler(handler.get());
-  parser->setErrorHandler(&errors);
+  parser.setContentHandler(handler.get());
+  parser.setDTDHandler(handler.get());
+  parser.setErrorHandler(&errors);
   const std::u16string pathText(path);
+  bool read = false;
   try {
-    SetReadOnlyFeatures(*parser);
-    if (!RunInfoPass(*parser, *handler, source, pathText, progressive)) return false;
+    read = RunInfoPass(parser, *handler, source, pathText, progressive);
   } catch (...) {
-    // Out of memory too: the parse that follows says so in its own words.
+  }
+  parser.setContentHandler(nullptr);
+  parser.setDTDHandler(nullptr);
+  parser.setErrorHandler(nullptr);
+  // A pass that ended early may leave the parser midway: the next one gets
+  // a new parser.
+  if (!read) {
+    parser_.reset();
     return false;
   }
   if (!handler->IsRootSeen()) return false;
-  info.hasDoctype = parser->doctypeSeen;
+  info.hasDoctype = parser.doctypeSeen;
   if (info.hasDoctype) {
-    info.doctypePublicId = parser->doctypePublicId;
-    info.doctypeSystemId = parser->doctypeSystemId;
-    info.doctypeRootPrefix = parser->doctypeRootPrefix;
-    info.doctypeRootName = parser->doctypeRootName;
+    info.doctypePublicId = parser.doctypePublicId;
+    info.doctypeSystemId = parser.doctypeSystemId;
+    info.doctypeRootPrefix = parser.doctypeRootPrefix;
+    info.doctypeRootName = parser.doctypeRootName;
   }
-  info.xmlVersion = parser->declVersion;
-  info.xmlEncoding = parser->declEncoding;
-  info.xmlStandalone = parser->declStandalone;
+  info.xmlVersion = parser.declVersion;
+  info.xmlEncoding = parser.declEncoding;
+  info.xmlStandalone = parser.declStandalone;
   info.hasXMLDeclaration =
       !info.xmlVersion.empty() || !info.xmlEncoding.empty() || !info.xmlStandalone.empty();
   return true;
 }
 
+bool LXMLInfoReader::Read(const LStringInputSource* source, std::u16string_view path,
+                          LXMLInfo& info, const char16_t* piTarget, bool progressive) {
+  if (!source) return ReadFromSource(path, nullptr, info, piTarget, progressive);
+  LXercesValidationInputSource input(*source, path);
+  return ReadFromSource(path, &input, info, piTarget, progressive);
+}
+
+bool ReadXMLInfoFromSource(std::u16string_view path, const InputSource* source, LXMLInfo& info,
+                           const char16_t* piTarget, bool progressive) {
+  return LXMLInfoReader().ReadFromSource(path, source, info, piTarget, progressive);
+}
+
 bool ReadXMLInfo(const LStringInputSource* source, std::u16string_view path, LXMLInfo& info,
                  const char16_t* piTarget, bool progressive) {
-  if (!source) return ReadXMLInfoFromSource(path, nullptr, info, piTarget, progressive);
-  LXercesValidationInputSource input(*source, path);
-  return ReadXMLInfoFromSource(path, &input, info, piTarget, progressive);
+  return LXMLInfoReader().Read(source, path, info, piTarget, progressive);
 }

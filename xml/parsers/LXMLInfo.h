@@ -10,6 +10,7 @@
 // external DTD, no external entity.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,3 +128,27 @@ bool ReadXMLInfo(const LStringInputSource* source, std::u16string_view path, LXM
 // The same pass over an input source the caller made (null: read by path).
 bool ReadXMLInfoFromSource(std::u16string_view path, const xercesc::InputSource* source,
                            LXMLInfo& info, const char16_t* piTarget, bool progressive);
+
+class LSAXParser;
+
+// The passes above, one document after another with one parser: making a
+// parser costs more than reading the start of a small document. A pass that
+// fails drops its parser, so no state of it reaches the next one. The XML
+// library must stay started while the reader lives.
+class LXMLInfoReader {
+public:
+  LXMLInfoReader();
+  ~LXMLInfoReader();
+  LXMLInfoReader(const LXMLInfoReader&) = delete;
+  LXMLInfoReader& operator=(const LXMLInfoReader&) = delete;
+
+  bool Read(const LStringInputSource* source, std::u16string_view path, LXMLInfo& info,
+            const char16_t* piTarget, bool progressive);
+  bool ReadFromSource(std::u16string_view path, const xercesc::InputSource* source, LXMLInfo& info,
+                      const char16_t* piTarget, bool progressive);
+  // Drops the parser, as before the library is stopped.
+  void Clear();
+
+private:
+  std::unique_ptr<LSAXParser> parser_;
+};

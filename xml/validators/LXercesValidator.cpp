@@ -216,7 +216,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
   // The root element says whether a schema or a DTD is named; every
   // namespace of the document matters only when the catalog has to decide.
   LXMLInfo info;
-  bool infoRead = ReadXMLInfo(text, request.path, info, nullptr, true);
+  bool infoRead = infoReader_.Read(text, request.path, info, nullptr, true);
   if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
   // A document that is not there gets that said, not a note on its schema.
   if (!infoRead && !text && !PathIsURL(request.path) && !PathExists(request.path)) {
@@ -225,7 +225,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
   }
   const bool externalSchema = !request.externalSchema.empty();
   if (!results->schemaDtdRef && !externalSchema && CatalogHasEntries()) {
-    infoRead = ReadXMLInfo(text, request.path, info, nullptr, false);
+    infoRead = infoReader_.Read(text, request.path, info, nullptr, false);
     if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
   }
 
@@ -622,6 +622,7 @@ void LXercesValidator::ReleaseDOMParser() {
   if (domParser_) domParser_->resetDocumentPool();
   domParser_.reset();
   saxParser_.reset();
+  infoReader_.Clear();
   fillingSet_.reset();
   grammarPool_.reset();
   ownPool_ = false;

@@ -25,6 +25,7 @@
 
 #include "foundation/LValidatorBase.h"
 #include "xml/catalog/LXercesXMLEntityResolver.h"
+#include "xml/parsers/LXMLInfo.h"
 #include "xml/validators/LXercesGrammarPool.h"
 #include "xml/validators/LXercesValidateResults.h"
 
@@ -136,6 +137,8 @@ private:
   std::u16string externalSchemaNamespace_;
   std::unique_ptr<xercesc::XercesDOMParser> domParser_;
   std::unique_ptr<xercesc::SAXParser> saxParser_;
+  // Reads the root facts of one document after another.
+  LXMLInfoReader infoReader_;
   bool saxMode_ = false;
   const LStringInputSource* presetSource_;
   LXercesXMLEntityResolver entityResolver_;
