@@ -72,6 +72,7 @@ std::u16string ResultLogPartPath(std::u16string_view logPath, int partNumber) {
 
 void LXercesValidatorOutput::SetRootElement(DOMElement* element) {
   root_ = element;
+  plainTexts_.clear();
   keptUnitsEnd_ = nullptr;
   keptUnits_.clear();
   keptUnit_ = nullptr;
@@ -80,12 +81,7 @@ void LXercesValidatorOutput::SetRootElement(DOMElement* element) {
 }
 
 DOMElement* LXercesValidatorOutput::BuildFileElement(const LValidateResults& results) {
-  LResultLogFileStyle style;
-  style.includeTime = !omitTime;
-  style.isoTime = isoTime;
-  style.includeFindings = !omitFindings;
-  style.findingsLimit = findingsLimit_;
-  return BuildResultLogFileElement(document_, results, style);
+  return BuildResultLogFileElement(document_, results, FileStyle());
 }
 
 DOMElement* LXercesValidatorOutput::BuildBatchUnitElement(const LBatchUnit& unit) {
@@ -123,6 +119,8 @@ DOMElement* LXercesValidatorOutput::BuildBatchUnitElement(const LBatchUnit& unit
     }
     root_->appendChild(element);
     currentUnit_ = element;
+    // The last unit's elements not kept yet are serialized with it.
+    plainTexts_.clear();
     return element;
   } catch (const DOMException&) {
     return nullptr;
@@ -148,6 +146,10 @@ bool LXercesValidatorOutput::AppendToPartFile(const DOMElement* element) {
     writeError_ = u"The log could not be serialized.";
     return false;
   }
+  return WritePartText(std::move(text));
+}
+
+bool LXercesValidatorOutput::WritePartText(std::string text) {
   text += kPartTail;
   const std::string path = Utf16ToUtf8(partPath_);
   // The first write of a run truncates; later ones write over the closing
@@ -173,9 +175,29 @@ bool LXercesValidatorOutput::AppendToPartFile(const DOMElement* element) {
   return true;
 }
 
+LResultLogFileStyle LXercesValidatorOutput::FileStyle() const {
+  LResultLogFileStyle style;
+  style.includeTime = !omitTime;
+  style.isoTime = isoTime;
+  style.includeFindings = !omitFindings;
+  style.findingsLimit = findingsLimit_;
+  return style;
+}
+
 bool LXercesValidatorOutput::OutputResults(const LValidateResults& results) {
   if (!currentUnit_) return false;
-  return FlushElement(BuildFileElement(results));
+  // Most sets are plain text: their element's text is written directly, the
+  // same bytes that serializing the element gives.
+  std::string text;
+  const bool plain = AppendPlainResultLogFileText(results, FileStyle(), streaming_ ? 1 : 2, text);
+  if (streaming_ && plain) {
+    if (!partPath_.empty()) WritePartText(std::move(text));
+    return true;
+  }
+  DOMElement* element = BuildFileElement(results);
+  if (!FlushElement(element)) return false;
+  if (plain && !streaming_) plainTexts_.emplace(element, std::move(text));
+  return true;
 }
 
 bool LXercesValidatorOutput::OutputMessage(const std::u16string& text) {
@@ -245,8 +267,14 @@ bool LXercesValidatorOutput::JoinLogText(std::string& text) {
   for (const DOMNode* child = keptChildrenEnd_ ? keptChildrenEnd_->getNextSibling()
                                                : currentUnit_->getFirstChild();
        child && child != last; child = child->getNextSibling()) {
-    if (!SerializeDOMNodeToUTF8AtLevel(child, 2, piece, clean) || !clean) return false;
-    keptChildren_ += piece;
+    if (auto plain = plainTexts_.find(child); plain != plainTexts_.end()) {
+      keptChildren_ += plain->second;
+      plainTexts_.erase(plain);
+    } else if (!SerializeDOMNodeToUTF8AtLevel(child, 2, piece, clean) || !clean) {
+      return false;
+    } else {
+      keptChildren_ += piece;
+    }
     keptChildrenEnd_ = child;
   }
   std::string lastText;

@@ -10,9 +10,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "batch/ResultLogXML.h"
 #include "foundation/LValidatorOutputBase.h"
 
 class LXercesValidatorOutput : public LValidatorOutputBase {
@@ -61,7 +63,10 @@ public:
   const std::u16string& GetWriteError() const { return writeError_; }
 
 private:
+  LResultLogFileStyle FileStyle() const;
   bool AppendToPartFile(const xercesc::DOMElement* element);
+  // Writes the text of one element (at level 1) to the part file.
+  bool WritePartText(std::string text);
   // The document's text from the kept pieces; false when its shape does not
   // allow joining them (the caller serializes it whole then).
   bool JoinLogText(std::string& text);
@@ -96,6 +101,10 @@ private:
   const xercesc::DOMElement* keptUnit_ = nullptr;
   const xercesc::DOMNode* keptChildrenEnd_ = nullptr;
   std::string keptChildren_;
+  // The text of each "file" element appended since, written directly when
+  // it was plain (AppendPlainResultLogFileText); taken instead of
+  // serializing the element when it is kept.
+  std::unordered_map<const xercesc::DOMNode*, std::string> plainTexts_;
 };
 
 // The part-file path of a log path: "_files<n>" inserted before the last "."

@@ -196,6 +196,82 @@ bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFi
   return true;
 }
 
+bool AppendPlainResultLogFileText(const LValidateResults& results, const LResultLogFileStyle& style,
+                                  int level, std::string& out) {
+  const std::size_t start = out.size();
+  const auto notPlain = [&] {
+    out.resize(start);
+    return false;
+  };
+  // The serialiser skips a text of white space alone and keeps line ends
+  // pending after one that ends in it: such texts are left to it.
+  const auto plainText = [](std::u16string_view text) {
+    return text.empty() || (text.front() != u' ' && text.back() != u' ');
+  };
+  if (!plainText(results.general)) return false;
+  std::u16string time;
+  if (style.includeTime) {
+    FormatTime(results.time, time, style.isoTime ? u"%Y-%m-%dT%H:%M:%S" : u"%c");
+  }
+  const auto flag = [&](const char* name, bool value) {
+    out += ' ';
+    out += name;
+    out += value ? "=\"true\"" : "=\"false\"";
+  };
+  // Lines as the serialiser writes them at `level`, joined as its pieces
+  // are: a line feed before the element and none after it.
+  out += '\n';
+  AppendIndent(level, out);
+  // The serialiser writes attributes in the order of their names.
+  out += "<file";
+  flag("done", results.done);
+  if (!results.wellFormedMode) flag("is_schema", results.isSchema);
+  out += " path=\"";
+  if (!AppendPlainLogText(results.path, false, out)) return notPlain();
+  out += '"';
+  if (!results.wellFormedMode) flag("schema_dtd_ref", results.schemaDtdRef);
+  if (style.includeTime) {
+    out += " time=\"";
+    if (!AppendPlainLogText(time, false, out)) return notPlain();
+    out += '"';
+  }
+  if (results.wellFormedMode) {
+    flag("well_formed", results.wellFormed);
+  } else {
+    flag("valid", results.valid);
+  }
+  out += ">\n";
+  if (results.general.empty()) {
+    AppendIndent(level + 1, out);
+    out += "<general/>\n";
+  } else if (!AppendTextLine(level + 1, u"general", results.general, out)) {
+    return notPlain();
+  }
+  if (style.includeFindings && results.GetCount() > 0) {
+    AppendIndent(level + 1, out);
+    const std::size_t open = out.size();
+    out += "<results>\n";
+    bool any = false;
+    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+      if (style.findingsLimit >= 0 && i >= static_cast<std::uint32_t>(style.findingsLimit)) break;
+      const LValidateResultRef finding = results.GetAt(i);
+      if (!finding) continue;
+      if (!AppendPlainResultLogText(*finding, style, level + 2, out)) return notPlain();
+      any = true;
+    }
+    if (any) {
+      AppendIndent(level + 1, out);
+      out += "</results>\n";
+    } else {
+      out.resize(open);
+      out += "<results/>\n";
+    }
+  }
+  AppendIndent(level, out);
+  out += "</file>";
+  return true;
+}
+
 DOMElement* BuildResultLogFileElement(DOMDocument* document, const LValidateResults& results,
                                       const LResultLogFileStyle& style) {
   if (!document) return nullptr;

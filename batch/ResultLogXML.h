@@ -43,6 +43,14 @@ xercesc::DOMElement* BuildResultLogFileElement(xercesc::DOMDocument* document,
 bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFileStyle& style,
                               int level, std::string& out);
 
+// Appends the text that SerializeDOMNodeToUTF8AtLevel gives for the "file"
+// element of `results` at `level` (a line feed and the indent before it,
+// nothing after it), without building the element, when its texts are plain
+// as AppendPlainResultLogText requires and its general text neither starts
+// nor ends with a blank. False, with `out` unchanged, otherwise.
+bool AppendPlainResultLogFileText(const LValidateResults& results, const LResultLogFileStyle& style,
+                                  int level, std::string& out);
+
 // A whole result log as text: a "log" element holding the "file" element of
 // each set of `sets`, serialised as UTF-8 XML. The console's small logs and
 // the Results pane's copy as XML write it. It starts the XML library for the

@@ -204,6 +204,79 @@ TEST_F(ResultLog, FindingsLimitAndOmissions) {
   EXPECT_EQ(Child(LXercesValidatorOutput(document_).BuildFileElement(*clean), u"results"), nullptr);
 }
 
+// The text written directly for a plain set is byte for byte what
+// serializing its element gives, in every style; a set with a text the
+// serializer changes or escapes is left to it.
+TEST_F(ResultLog, PlainFileTextIsWhatSerializingTheElementGives) {
+  enum Change { kNone, kWellFormed, kGeneral, kFindings, kHTMLFinding, kNullAndEmpty };
+  const struct {
+    const char* name;
+    std::u16string path;
+    std::u16string general;
+    Change change;
+    bool includeTime, isoTime, includeFindings;
+    int limit;
+    bool plain;
+  } cases[] = {
+      {"valid, no findings", u"/d/a.xml", u"", kNone, true, false, true, -1, true},
+      {"well-formed mode", u"/d/a.xml", u"", kWellFormed, true, true, true, -1, true},
+      {"general text", u"/d/\u00e9t\u00e9 \U0001F600.xml", u"Read in 2 passes", kGeneral, false,
+       false, true, -1, true},
+      {"findings", u"/d/a.xml", u"", kFindings, true, true, true, -1, true},
+      {"findings limited", u"/d/a.xml", u"", kFindings, true, false, true, 1, true},
+      {"findings limit 0", u"/d/a.xml", u"", kFindings, true, false, true, 0, true},
+      {"findings omitted", u"/d/a.xml", u"", kFindings, false, false, false, -1, true},
+      {"description markup", u"/d/a.xml", u"", kHTMLFinding, true, false, true, -1, true},
+      {"null and empty findings", u"/d/a.xml", u"", kNullAndEmpty, true, false, true, -1, true},
+      {"path with markup", u"/d/a&b<c>.xml", u"", kNone, true, false, true, -1, false},
+      {"path with a quote", u"/d/it's.xml", u"", kNone, true, false, true, -1, false},
+      {"general with markup", u"/d/a.xml", u"a < b", kGeneral, true, false, true, -1, false},
+      {"general ends in a blank", u"/d/a.xml", u"text ", kGeneral, true, false, true, -1, false},
+      {"general of blanks", u"/d/a.xml", u"   ", kGeneral, true, false, true, -1, false},
+      {"general with a line feed", u"/d/a.xml", u"a\nb", kGeneral, true, false, true, -1, false},
+      {"finding with ]]>", u"/d/a.xml", u"", kFindings, true, false, true, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto results = Results(c.path, c.change != kFindings);
+    results->general = c.general;
+    if (c.change == kWellFormed) {
+      results->wellFormedMode = true;
+      results->wellFormed = true;
+    }
+    if (c.change == kFindings) {
+      AddFinding(*results, kValidateResultError, c.plain ? u"bad value" : u"bad ]]> value");
+      AddFinding(*results, kValidateResultWarning, u"second");
+      results->findings.back()->xpath = u"/order[1]/item[2]";
+    }
+    if (c.change == kHTMLFinding)
+      AddFinding(*results, kValidateResultError, u"<b>bad</b> &lt;value&gt;");
+    if (c.change == kNullAndEmpty) {
+      results->findings.push_back(nullptr);
+      AddFinding(*results, 5, u"");
+    }
+    LResultLogFileStyle style;
+    style.includeTime = c.includeTime;
+    style.isoTime = c.isoTime;
+    style.includeFindings = c.includeFindings;
+    style.findingsLimit = c.limit;
+    std::string direct = "kept";
+    EXPECT_EQ(AppendPlainResultLogFileText(*results, style, 2, direct), c.plain);
+    if (!c.plain) {
+      EXPECT_EQ(direct, "kept");
+      continue;
+    }
+    DOMElement* element = BuildResultLogFileElement(document_, *results, style);
+    ASSERT_NE(element, nullptr);
+    std::string serialized;
+    bool clean = false;
+    ASSERT_TRUE(SerializeDOMNodeToUTF8AtLevel(element, 2, serialized, clean));
+    element->release();
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(direct, "kept" + serialized);
+  }
+}
+
 TEST_F(ResultLog, StreamingPartFilesStartAfreshInEveryRun) {
   const std::string logPath = (temp_ / "run.xml").string();
   for (int run = 0; run < 2; ++run) {
