@@ -212,6 +212,13 @@ LLogSuite& LLogReportOutput::EnsureCurrentSuite() {
   return report_.suites.back();
 }
 
+bool LLogReportOutput::WriteProgress(const std::u16string& logPath) {
+  const auto now = std::chrono::steady_clock::now();
+  if (lastProgressWrite_ && now - *lastProgressWrite_ < progressPeriod_) return true;
+  lastProgressWrite_ = now;
+  return Finish(logPath);
+}
+
 double LLogReportOutput::TakeElapsedSeconds() {
   const auto now = std::chrono::steady_clock::now();
   const double seconds = std::chrono::duration<double>(now - lastCall_).count();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,13 @@ public:
   bool OutputMessage(const std::u16string& text) override;
   bool BeginBatchUnit(const LBatchUnit& unit) override;
 
+  // Finish while the batch goes on, but at most once per progress period
+  // (the first call always writes): each write replaces the whole file, so
+  // an interrupted run leaves the last complete log, at most a period old,
+  // and a long batch spends its time on its files, not on rewriting its log.
+  bool WriteProgress(const std::u16string& logPath) override;
+  void SetProgressPeriod(std::chrono::milliseconds period) { progressPeriod_ = period; }
+
   const LLogReport& GetReport() const { return report_; }
   // For tests: every test case takes `seconds` instead of its measured time.
   void SetFixedDuration(double seconds) { fixedDuration_ = seconds; }
@@ -129,4 +137,6 @@ private:
   std::int32_t unitCount_ = 0;
   std::chrono::steady_clock::time_point lastCall_ = std::chrono::steady_clock::now();
   double fixedDuration_ = -1;  // negative: measured
+  std::chrono::milliseconds progressPeriod_{1000};
+  std::optional<std::chrono::steady_clock::time_point> lastProgressWrite_;
 };

@@ -193,6 +193,43 @@ TEST(LogOutputs, AFinishThatCannotWriteSaysSo) {
   EXPECT_TRUE(markdown.Finish(u""));
 }
 
+// Progress writes of both logs come at most once per period; the first one
+// and Finish always write.
+TEST(LogOutputs, ProgressIsWrittenOncePerPeriod) {
+  TempFolder dir;
+  LJUnitValidatorOutput junit;
+  LMarkdownValidatorOutput markdown;
+  const struct {
+    const char* name;
+    LLogReportOutput* output;
+  } cases[] = {{"junit", &junit}, {"markdown", &markdown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir / (std::string("progress-") + c.name);
+    const std::u16string log = Utf8ToUtf16(path.string());
+    c.output->SetProgressPeriod(std::chrono::hours(1));
+    LValidationBatchUnit unit;
+    unit.validatorKind = kValidatorJSONSchema;
+    c.output->BeginBatchUnit(unit);
+    // Failed cases: both logs list them.
+    LValidateResults results;
+    results.done = true;
+    results.AddFinding(Finding(kValidateResultError, u"bad"));
+    results.path = u"/d/first.json";
+    c.output->OutputResults(results);
+    ASSERT_TRUE(c.output->WriteProgress(log));
+    results.path = u"/d/second.json";
+    c.output->OutputResults(results);
+    ASSERT_TRUE(c.output->WriteProgress(log));
+    std::string text = ReadWholeFile(path);
+    EXPECT_NE(text.find("first.json"), std::string::npos) << text;
+    EXPECT_EQ(text.find("second.json"), std::string::npos) << text;
+    ASSERT_TRUE(c.output->Finish(log));
+    text = ReadWholeFile(path);
+    EXPECT_NE(text.find("second.json"), std::string::npos) << text;
+  }
+}
+
 TEST(LogOutputs, SuitesAreNamedByTheirUnitsAndCasesByTheirTime) {
   const auto unit = [](std::int32_t validator, const char16_t* folder, const char16_t* schema) {
     auto made = std::make_unique<LValidationBatchUnit>();
