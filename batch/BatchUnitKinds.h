@@ -25,6 +25,8 @@ public:
   std::uint32_t GetKindMask() const override {
     return kBatchUnitKindAny | kBatchUnitKindWellFormed;
   }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 };
 
@@ -34,6 +36,8 @@ public:
   std::uint32_t GetKindMask() const override {
     return kBatchUnitKindAny | kBatchUnitKindJSONSyntax;
   }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 
@@ -55,6 +59,8 @@ protected:
 class LXML2JSONBatchUnit : public LBatchOutputUnit {
 public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindXMLToJSON; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   // Also the conversion settings of its `parameters` child, which are never written.
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
@@ -66,6 +72,8 @@ public:
 class LJSON2XMLBatchUnit : public LBatchOutputUnit {
 public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindJSONToXML; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 };
@@ -89,6 +97,8 @@ class LDSIGSignBatchUnit : public LTaskBatchUnit {
 public:
   LDSIGSignBatchUnit();
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindSign; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
   LDSIGSignTask* GetSignTask() const;
@@ -100,6 +110,8 @@ class LDSIGVerifyBatchUnit : public LTaskBatchUnit {
 public:
   LDSIGVerifyBatchUnit();
   std::uint32_t GetKindMask() const override { return kBatchUnitKindAny | kBatchUnitKindVerify; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
   LDSIGVerifyTask* GetVerifyTask() const;
@@ -112,6 +124,8 @@ public:
   std::uint32_t GetKindMask() const override {
     return kBatchUnitKindAny | kBatchUnitKindWebService;
   }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
   LCallWebServiceTask* GetWebServiceTask() const;
@@ -123,6 +137,8 @@ public:
 class LJSONSchemaTestSuiteBatchUnit : public LBatchUnit {
 public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindTestSuite; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
 
   LDocumentLoader* documentLoader = nullptr;  // lent, handed to every task
@@ -145,6 +161,8 @@ struct LSchemaCoverageRecord {
 class LJSONSchemaTestingBatchUnit : public LBatchUnit {
 public:
   std::uint32_t GetKindMask() const override { return kBatchUnitKindSchemaTesting; }
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
 
   LDocumentLoader* documentLoader = nullptr;    // lent, handed to every task
   LJSONSchemaSource schemaSource;               // a schema file, or a pool

@@ -13,6 +13,9 @@
 
 #include "foundation/LSchematronSettings.h"
 
+class LBatchUnitRun;
+struct LBatchRunContext;
+
 // Kind masks of the units; every unit has kBatchUnitKindAny.
 enum : std::uint32_t {
   kBatchUnitKindAny = 0x1,
@@ -85,6 +88,11 @@ public:
   virtual xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const;
   // Adds the attributes that only the result log shows; the plain unit has none.
   virtual void WriteLogAttributes(xercesc::DOMElement* /*element*/) const {}
+  // This unit's work in one batch run (batch/LBatchUnitRun.h); null when the
+  // unit cannot start, with the reason in `failure` when there is one. The
+  // plain unit has no work.
+  virtual std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                                 std::u16string& failure);
 
   void AddFileExtension(const std::u16string& extension) { extensions.push_back(extension); }
   void ClearFileExtensions() { extensions.clear(); }
@@ -107,6 +115,9 @@ public:
   void WriteLogAttributes(xercesc::DOMElement* element) const override;
   bool ReadXML(const xercesc::DOMElement* element) override;
   xercesc::DOMElement* WriteXML(xercesc::DOMDocument* document) const override;
+  // A walk over the validator of the unit's kind; null for a kind without one.
+  std::unique_ptr<LBatchUnitRun> MakeRun(const LBatchRunContext& context,
+                                         std::u16string& failure) override;
 
   const std::u16string& GetExternalSchema() const { return externalSchema; }
   void SetExternalSchema(const std::u16string& path) { externalSchema = path; }

@@ -1,22 +1,11 @@
 #include "batch/LBatchValidation.h"
 
-#include "batch/BatchRuns.h"
-#include "batch/JSONSchemaTestTasks.h"
-#include "dsig/LDSIGSignTask.h"
-#include "dsig/LDSIGVerifyTask.h"
+#include "batch/LBatchUnitRun.h"
+#include "foundation/FileWalker.h"
 #include "foundation/PathUtils.h"
 #include "foundation/SameFile.h"
 #include "foundation/TextFormat.h"
-#include "jsonschema/validator/JSONValidatorBuiltIn.h"
-#include "tasks/LCallWebServiceTask.h"
 #include "xml/java/LXSLEngine.h"
-#include "xml/parsers/LXMLInfo.h"
-#include "xml/validators/LXercesValidator.h"
-#include "xml/validators/external/LCSEHTMLValidator.h"
-#include "xml/validators/external/LMSXMLValidator.h"
-#include "xml/validators/external/LSaxonValidator.h"
-#include "xml/validators/external/LXSVValidator.h"
-#include "xml/validators/schematron/LSchematron_XSLEngine.h"
 
 namespace {
 
@@ -47,88 +36,6 @@ private:
   const std::u16string& file_;
   LFileWalkerFolder& walker_;
 };
-
-// Why a web-service unit must not write its responses to `output`: it is a
-// file the run reads or writes. Empty when it may.
-std::u16string ProtectedOutputReason(const std::u16string& output,
-                                     const LBatchValidation& validation,
-                                     const LBatchSettings& settings) {
-  if (output.empty() || !PathExists(output)) return {};
-  if (FindSameFile(output, {validation.settingsPath}))
-    return FormatText(u"Unable to write the responses to %s: it is the batch settings file.",
-                      output);
-  if (FindSameFile(output, {settings.GetLogPath()}))
-    return FormatText(u"Unable to write the responses to %s: it is the batch log file.", output);
-  if (const LBatchUnit* unit = FindUnitReadingFile(settings, output)) {
-    const LBatchFolderSettings* folder = unit->GetFolderSettings();
-    return FormatText(
-        u"Unable to write the responses to %s: it is an input file of the batch "
-        u"at %s.",
-        output, folder ? folder->path : std::u16string());
-  }
-  return {};
-}
-
-// The validator of a validation unit's kind, initialised for the batch;
-// null for the kinds that have none. RelaxNG has its entry, which checks
-// nothing: such a unit walks its folder and sends no file.
-std::unique_ptr<LValidatorBase> MakeValidator(const LValidationBatchUnit& unit,
-                                              const LBatchValidation& validation,
-                                              LSchematronSettings& schematron,
-                                              LXMLCatalog* catalog) {
-  std::unique_ptr<LValidatorBase> validator;
-  switch (unit.validatorKind) {
-    case kValidatorSaxon:
-      validator = std::make_unique<LSaxonValidator>();
-      break;
-    case kValidatorMSXML:
-      validator = std::make_unique<LMSXMLValidator>();
-      break;
-    case kValidatorXercesC:
-    case kValidatorXercesCSAX: {
-      auto xerces = std::make_unique<LXercesValidator>();
-      xerces->SetSAXMode(unit.validatorKind == kValidatorXercesCSAX);
-      validator = std::move(xerces);
-      break;
-    }
-    case kValidatorXSV: {
-      auto xsv = std::make_unique<LXSVValidator>();
-      xsv->xsvFolder = validation.xsvFolder;
-      xsv->logFolder = validation.workingFolder;
-      validator = std::move(xsv);
-      break;
-    }
-    case kValidatorCSEHTML:
-      validator = std::make_unique<LCSEHTMLValidator>();
-      break;
-    case kValidatorSchematron: {
-      LTaskEngine* engine = validation.GetTaskEngine();
-      auto schematronEngine = std::make_unique<LSchematron_XSLEngine>(
-          engine ? engine->GetXSLEngine() : nullptr, &schematron);
-      if (unit.useSchematronSettings && !unit.schematronSettings.SchemaPath.empty()) {
-        schematronEngine->SetSchemaPath(unit.schematronSettings.SchemaPath, true);
-        LXMLInfo info;
-        ReadXMLInfo(nullptr, unit.schematronSettings.SchemaPath, info, nullptr, false);
-        schematronEngine->SelectStylesheet(info);
-      }
-      validator = std::move(schematronEngine);
-      break;
-    }
-    case kValidatorRelaxNG:
-      validator = std::make_unique<LRelaxNGValidator>();
-      break;
-    case kValidatorJSONSchema: {
-      auto json = std::make_unique<LJSONValidatorBuiltIn>();
-      json->checkMetaSchema = true;
-      validator = std::move(json);
-      break;
-    }
-    default:  // AltovaXML and unknown kinds
-      return nullptr;
-  }
-  validator->Initialize(catalog, nullptr, false);
-  return validator;
-}
 
 }  // namespace
 
@@ -162,8 +69,9 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
   // stylesheet, the task) has the batch's time limit, as its checks have.
   if (LXSLEngine* xslEngine = engine ? engine->GetXSLEngine() : nullptr)
     xslEngine->timeoutMilliseconds = settings.GetTimeout();
+  const LBatchRunContext context{validation, settings, output, schematronOptions, catalog};
   for (const auto& unitOwner : settings.GetBatchUnits()) {
-    const LBatchUnit* unit = unitOwner.get();
+    LBatchUnit* unit = unitOwner.get();
     if (!unit) continue;
     output->BeginBatchUnit(*unit);
     LFileWalkerFolder walker;
@@ -172,108 +80,11 @@ bool RunBatchUnit(LBatchValidation& validation, const LBatchSettings& settings,
       walker.SetIncludeSubfolders(folder->includeSubfolders);
       walker.SetExtensions(unit->GetFileExtensions());
     }
-    const std::uint32_t mask = unit->GetKindMask();
-    bool walked = false;
-    bool started = false;
-    std::u16string failure;  // a failed task's reason, sent after the message
-    if (mask & kBatchUnitKindWellFormed) {
-      LXercesValidator validator;
-      validator.Initialize(catalog, nullptr, false);
-      LWellFormedBatchRun run(&validator, output, &settings);
-      walker.SetCallBack(&run);
-      started = true;
-      walked = walker.Walk();
-    } else if (mask & kBatchUnitKindJSONSyntax) {
-      LJSONValidator validator;
-      validator.Initialize(catalog, nullptr, false);
-      LJSONSyntaxBatchRun run(&validator, output, &settings,
-                              dynamic_cast<const LJSONSyntaxBatchUnit*>(unit));
-      walker.SetCallBack(&run);
-      started = true;
-      walked = walker.Walk();
-    } else if (mask & kBatchUnitKindJSONToXML) {
-      LJSON2XMLBatchRun run(output, &settings, dynamic_cast<const LJSON2XMLBatchUnit*>(unit));
-      walker.SetCallBack(&run);
-      started = true;
-      walked = walker.Walk();
-    } else if (mask & kBatchUnitKindXMLToJSON) {
-      LXML2JSONBatchRun run(output, &settings, dynamic_cast<const LXML2JSONBatchUnit*>(unit),
-                            engine ? engine->GetXSLEngine() : nullptr);
-      walker.SetCallBack(&run);
-      started = true;
-      walked = walker.Walk();
-    } else if (mask & kBatchUnitKindSign) {
-      const auto* signUnit = dynamic_cast<const LDSIGSignBatchUnit*>(unit);
-      if (LDSIGSignTask* task = signUnit ? signUnit->GetSignTask() : nullptr) {
-        const std::unique_ptr<platform::CertificateContext> certificate =
-            engine ? engine->FindSigningCertificate(task->certificateName) : nullptr;
-        task->certificate = certificate.get();
-        LDSIGSignBatchRun run(output, &settings, signUnit);
-        walker.SetCallBack(&run);
-        started = true;
-        walked = walker.Walk();
-        task->certificate = nullptr;
-      }
-    } else if (mask & kBatchUnitKindVerify) {
-      const auto* verifyUnit = dynamic_cast<const LDSIGVerifyBatchUnit*>(unit);
-      if (LDSIGVerifyTask* task = verifyUnit ? verifyUnit->GetVerifyTask() : nullptr) {
-        const std::unique_ptr<platform::CertificateContext> certificate =
-            engine ? engine->FindSigningCertificate(task->certificateName) : nullptr;
-        task->certificate = certificate.get();
-        LDSIGVerifyBatchRun run(output, &settings, verifyUnit);
-        walker.SetCallBack(&run);
-        started = true;
-        walked = walker.Walk();
-        task->certificate = nullptr;
-      }
-    } else if (mask & kBatchUnitKindWebService) {
-      // No walk: the task runs once, and its outcome stands for the walk's.
-      const auto* serviceUnit = dynamic_cast<const LCallWebServiceBatchUnit*>(unit);
-      if (LCallWebServiceTask* task = serviceUnit ? serviceUnit->GetWebServiceTask() : nullptr) {
-        task->SetOverwrite(serviceUnit->overwrite);
-        started = true;
-        failure = ProtectedOutputReason(task->GetOutputPath(), validation, settings);
-        walked = failure.empty() && task->Run();
-        if (!walked && failure.empty()) failure = task->GetMessage();
-      }
-    } else if (mask & kBatchUnitKindTestSuite) {
-      if (auto* suiteUnit = dynamic_cast<LJSONSchemaTestSuiteBatchUnit*>(unitOwner.get())) {
-        if (!suiteUnit->documentLoader) suiteUnit->documentLoader = validation.documentLoader;
-        LJSONSchemaTestSuiteBatchRun run(suiteUnit, &settings, output);
-        walker.SetCallBack(&run);
-        started = true;
-        walked = walker.Walk();
-      }
-    } else if (mask & kBatchUnitKindSchemaTesting) {
-      if (auto* testingUnit = dynamic_cast<LJSONSchemaTestingBatchUnit*>(unitOwner.get())) {
-        // Compiled once for the run; one that does not compile would test no
-        // file, and the run would pass.
-        const LTestIncludeFilter filter(testingUnit->includePattern,
-                                        testingUnit->includePatternIsRegularExpression);
-        if (filter.IsValid(failure)) {
-          LJSONSchemaTestingBatchRun run(testingUnit, &settings, output, &filter);
-          walker.SetCallBack(&run);
-          started = true;
-          walked = walker.Walk();
-        }
-      }
-    } else if (mask & kBatchUnitKindValidation) {
-      if (const auto* validationUnit = dynamic_cast<const LValidationBatchUnit*>(unit)) {
-        // The engine's copy of the program's options, with the unit's schema.
-        LSchematronSettings schematron = schematronOptions;
-        if (validationUnit->useSchematronSettings)
-          schematron.SchemaPath = validationUnit->schematronSettings.SchemaPath;
-        std::unique_ptr<LValidatorBase> validator =
-            MakeValidator(*validationUnit, validation, schematron, catalog);
-        if (validator) {
-          LValidateBatchRun run(validator.get(), output, &settings, validationUnit);
-          walker.SetCallBack(&run);
-          started = true;
-          walked = walker.Walk();
-        }
-      }
-    }
-    if (!started || !walked) {
+    std::u16string failure;  // why the unit did not run, sent after the message
+    bool ran = false;
+    if (const std::unique_ptr<LBatchUnitRun> run = unit->MakeRun(context, failure))
+      ran = run->Run(walker, failure);
+    if (!ran) {
       const LBatchFolderSettings* folder = unit->GetFolderSettings();
       output->OutputMessage(
           FormatText(kUnableToStartBatch, folder ? folder->path : std::u16string()));
