@@ -67,7 +67,9 @@ row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$1" "$2" "$3" "$4" "
 # output goes to $tmp/out.txt.
 timed() {
   /usr/bin/time -f "%e %M" -o "$tmp/time.txt" "$@" >"$tmp/out.txt" 2>&1 || true
-  read -r seconds rss_kb <"$tmp/time.txt"
+  # A command that exits non-zero (an invalid file) makes time write a line
+  # about it first: the figures are on the last line.
+  read -r seconds rss_kb < <(tail -n 1 "$tmp/time.txt")
   rss=$((rss_kb / 1024))
 }
 # The best of three runs: sets best and best_rss.
