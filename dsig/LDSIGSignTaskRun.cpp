@@ -35,6 +35,7 @@
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
 #include "xml/parsers/DOMPositions.h"
+#include "xml/parsers/DocumentTypeText.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
 
 using namespace xercesc;
@@ -483,6 +484,11 @@ bool LDSIGSignTask::Run() {
     if (serializer.canSetParameter(XMLUni::fgDOMEntities, true))
       serializer.setParameter(XMLUni::fgDOMEntities, true);
     serializer.setNewLine(u"\n");
+    // The document type declaration as the input file wrote it: the one the
+    // library rebuilds loses the escaping of entity values. A lent document
+    // has no source text and keeps the library's.
+    if (parsed && document->getDoctype())
+      serializer.documentTypeText = ReadDocumentTypeDeclaration(inputPath);
     std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
         implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
     output->setEncoding(document->getXmlEncoding());

@@ -23,6 +23,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestHttpServer.h"
 #include "xml/parsers/DOMPositions.h"
+#include "xml/parsers/DocumentTypeText.h"
 
 namespace {
 
@@ -136,6 +137,61 @@ TEST_F(VerifyTaskTest, PasswordAndSelectedCertificateAreTheUsersChoice) {
   auto broken = Verify(changed, [&](LDSIGVerifyTask& t) { t.certificate = context.get(); });
   EXPECT_FALSE(broken->GetResults().valid);
   EXPECT_EQ(Outcome(*broken).rfind("The signature is not valid.", 0), 0u);
+}
+
+// A signed document keeps its document type declaration as the input wrote
+// it: entity values with character references stay escaped, so the signed
+// file parses, and the signature (over a form without the declaration)
+// verifies here and with xmlsec1.
+TEST_F(VerifyTaskTest, SignedDocumentsKeepTheirDocumentTypeAsWritten) {
+  folder_.Write("order.dtd", "<!ELEMENT order ANY>\n");
+  struct Case {
+    const char* name;
+    const char* doctype;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"character references in entity values",
+       "<!DOCTYPE order [\n<!ENTITY e '<i>ent</i> &#38;#38; more'>\n"
+       "<!ENTITY pct \"100&#37; &#x26;#x3C;sure&#x26;#x3E;\">\n]>",
+       "<order>&e; and &pct;</order>"},
+      {"parameter entity",
+       "<!DOCTYPE order [<!ENTITY % inner '<!ENTITY q \"from &#38;#37; p\">'> %inner;]>",
+       "<order>&q;</order>"},
+      {"comment and processing instruction",
+       "<!DOCTYPE order [\n  <!-- the entity -->\n  <?note keep me?>\n"
+       "  <!ENTITY e 'a &#38;lt; b'>\n]>",
+       "<order>&e;</order>"},
+      {"attribute list with defaults",
+       "<!DOCTYPE order [<!ATTLIST item kind CDATA 'fruit' count CDATA #IMPLIED>"
+       "<!ENTITY e 'x'>]>",
+       "<order><item count='2'>&e;</item></order>"},
+      {"external id and internal subset",
+       "<!DOCTYPE order PUBLIC \"-//Example//Order//EN\" 'order.dtd' "
+       "[<!ENTITY e '&#38;#60;tag&#38;#62;'>]>",
+       "<order>&e;</order>"},
+  };
+  const std::string hmacKey = folder_.Write("hmac.key", kPassword);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + c.doctype + "\n" + c.body;
+    const std::string file = Signed(
+        "doctype.xml", [](LDSIGSignTask& t) { t.password = Utf8ToUtf16(kPassword); }, input);
+    const std::string xml = ReadWholeFile(file);
+    std::u16string error;
+    EXPECT_TRUE(ParseXMLFileToDOM(Utf8ToUtf16(file), error)) << Narrow(error) << "\n" << xml;
+    EXPECT_EQ(Narrow(FindDocumentTypeDeclaration(Utf8ToUtf16(xml))), c.doctype) << xml;
+    auto verified = Verify(file, [](LDSIGVerifyTask& t) { t.password = Utf8ToUtf16(kPassword); });
+    EXPECT_TRUE(verified->GetResults().valid) << Findings(verified->GetResults());
+    // xmlsec1 keeps entity references, which its canonicalization refuses:
+    // it verifies a copy with them replaced and the defaults written out.
+    const std::string expanded = (folder_ / "expanded.xml").string();
+    platform::ChildProcessResult copied = platform::RunChildProcess(
+        {"xmllint", "--noent", "--dtdattr", "--output", expanded, file}, {});
+    ASSERT_EQ(copied.exitCode, 0) << copied.output;
+    Xmlsec({"--verify", "--hmackey", hmacKey, expanded});
+  }
 }
 
 TEST_F(VerifyTaskTest, KeysFromTheDocumentMustBelongToATrustedSigner) {

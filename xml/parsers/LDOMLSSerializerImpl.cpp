@@ -98,8 +98,17 @@ void LDOMLSSerializerImpl::processNode(const DOMNode* const nodeToWrite, int lev
     }
     *fFormatter << u"?>";
   }
-  for (const DOMNode* child = nodeToWrite->getFirstChild(); child; child = child->getNextSibling())
+  for (const DOMNode* child = nodeToWrite->getFirstChild(); child;
+       child = child->getNextSibling()) {
+    if (child->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE && !documentTypeText.empty()) {
+      printNewLine();
+      printIndent(level);
+      fFormatter->setEscapeFlags(XMLFormatter::NoEscapes);
+      *fFormatter << documentTypeText.c_str();
+      continue;
+    }
     processNode(child, level);
+  }
   printNewLine();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // LDOMLSSerializerImpl: the library's DOM serializer, except that the XML
 // declaration it writes carries only version and encoding (no standalone
-// pseudo-attribute) and no space before the closing "?>".
+// pseudo-attribute) and no space before the closing "?>", and that a
+// document's type declaration can be written as its source wrote it.
 
 #include <string>
 #include <xercesc/dom/impl/DOMLSSerializerImpl.hpp>
@@ -20,6 +21,13 @@ public:
   bool omitStandalone = true;
   // The depth `write` starts the node at, as if it stood that deep in a document.
   int startLevel = 0;
+  // The document type declaration as the document's source wrote it, from
+  // "<!DOCTYPE" to its closing ">", written in place of the one the library
+  // rebuilds from the parsed declarations: that one writes entity values
+  // without escaping them again, so a value with character references comes
+  // out as other text or as markup that no longer parses. Empty: the
+  // library's.
+  std::u16string documentTypeText;
 
   // True when the last write left no pending line feed or indent for a text
   // that follows: text written next by another call then reads as if one
