@@ -424,6 +424,57 @@ TEST_F(LXercesValidatorTest, WellFormednessCheck) {
   }
 }
 
+// One validator reads document after document with the same readers; each
+// document gets what a fresh validator gives it, whatever came before:
+// entities and DOCTYPEs of earlier documents, passes that ended early.
+TEST_F(LXercesValidatorTest, EachDocumentIsReadAsByAFreshValidator) {
+  const std::u16string schema = Write("numbers.xsd", kNumbersSchema);
+  std::string bomb = "<!DOCTYPE r [<!ENTITY e0 'lol'>";
+  for (int i = 1; i <= 12; ++i) {
+    bomb += "<!ENTITY e" + std::to_string(i) + " '";
+    for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
+    bomb += "'>";
+  }
+  bomb += "]><r>&e12;</r>";
+  const std::string documents[] = {
+      "<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?>\n"
+      "<!DOCTYPE r [<!ENTITY e '1'><!ATTLIST r a CDATA 'x'>]><r><n>&e;</n></r>",
+      "<r><n>&e;</n></r>",
+      "<r a='1'><n>2</n></r>",
+      bomb,
+      "<r><n>3</n>",
+      "<r><n>4</n></r>",
+      "\xEF\xBB\xBF<r><n>x</n><n>5</n></r>",
+      "<r><n>6</n><r>",
+      Numbers("", {"7", "8"}),
+  };
+  for (const bool sax : {true, false}) {
+    SCOPED_TRACE(sax ? "SAX" : "DOM");
+    auto shared = MakeValidator(sax);
+    for (std::size_t i = 0; i < std::size(documents); ++i) {
+      SCOPED_TRACE(documents[i].substr(0, 60));
+      LValidateRequest request;
+      request.path = Write("doc" + std::to_string(i) + ".xml", documents[i]);
+      request.externalSchema = schema;
+      auto fresh = MakeValidator(sax);
+      auto once = fresh->CheckWellFormed(request);
+      auto again = shared->CheckWellFormed(request);
+      ASSERT_TRUE(once && again);
+      EXPECT_EQ(again->done, once->done);
+      EXPECT_EQ(again->wellFormed, once->wellFormed);
+      EXPECT_EQ(again->general, once->general);
+      EXPECT_EQ(Describe(again->findings), Describe(once->findings));
+      auto validOnce = Run(*fresh, request.path, schema);
+      auto validAgain = Run(*shared, request.path, schema);
+      ASSERT_TRUE(validOnce && validAgain);
+      EXPECT_EQ(validAgain->valid, validOnce->valid);
+      EXPECT_EQ(validAgain->schemaDtdRef, validOnce->schemaDtdRef);
+      EXPECT_EQ(validAgain->general, validOnce->general);
+      EXPECT_EQ(Describe(validAgain->findings), Describe(validOnce->findings));
+    }
+  }
+}
+
 TEST_F(LXercesValidatorTest, DocumentsCannotReadFilesOrExplode) {
   // Read, this file would break the document.
   const std::u16string secret = Write("secret.txt", "<unclosed");

@@ -501,13 +501,18 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
   if (!domImplementation_) return nullptr;
   auto results = NewResults(request, findingSink);
   results->wellFormedMode = true;
-  std::unique_ptr<SAX2XMLReader> reader;
-  try {
-    reader.reset(XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
-  } catch (const XMLException&) {
-  } catch (const std::bad_alloc&) {
+  // One reader checks one document after another: making one costs more
+  // than checking a small document.
+  if (!wellFormedReader_) {
+    try {
+      wellFormedReader_.reset(
+          XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
+    } catch (const XMLException&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
-  if (!reader) return results;
+  if (!wellFormedReader_) return results;
+  SAX2XMLReader* reader = wellFormedReader_.get();
   if (!presetSource_ && !request.text && !IsReadableAsXMLFile(request.path, results->general))
     return results;
   std::unique_ptr<LStringInputSource> requestText;
@@ -525,12 +530,11 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
   reader->setErrorHandler(&results->saxHandler);
   // Only the document itself is checked: no external entity is read.
   reader->setEntityResolver(nullptr);
-  static_cast<SAX2XMLReaderImpl*>(reader.get())
-      ->setXMLEntityResolver(GetNoExternalEntityResolver());
+  static_cast<SAX2XMLReaderImpl*>(reader)->setXMLEntityResolver(GetNoExternalEntityResolver());
   results->done = ParseCatching(
       *results, request.path,
       [&] {
-        LXMLParseBounds bounds(ScannerOf(*static_cast<SAX2XMLReaderImpl*>(reader.get())),
+        LXMLParseBounds bounds(ScannerOf(*static_cast<SAX2XMLReaderImpl*>(reader)),
                                &results->saxHandler);
         if (text) {
           LXercesValidationInputSource source(*text, request.path);
@@ -540,6 +544,10 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
         }
       },
       u"");
+  reader->setErrorHandler(nullptr);
+  // A parse that ended in an exception may leave the reader midway: the
+  // next document gets a new one.
+  if (!results->done) wellFormedReader_.reset();
   if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
   // Warnings (a second declaration of an attribute list, say) are allowed
   // by XML and do not make a document ill-formed.
@@ -622,6 +630,7 @@ void LXercesValidator::ReleaseDOMParser() {
   if (domParser_) domParser_->resetDocumentPool();
   domParser_.reset();
   saxParser_.reset();
+  wellFormedReader_.reset();
   infoReader_.Clear();
   fillingSet_.reset();
   grammarPool_.reset();

@@ -21,6 +21,7 @@
 #include <xercesc/framework/psvi/XSModel.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include "foundation/LValidatorBase.h"
@@ -137,8 +138,10 @@ private:
   std::u16string externalSchemaNamespace_;
   std::unique_ptr<xercesc::XercesDOMParser> domParser_;
   std::unique_ptr<xercesc::SAXParser> saxParser_;
-  // Reads the root facts of one document after another.
+  // Reads the root facts of one document after another; checks the
+  // well-formedness of one document after another.
   LXMLInfoReader infoReader_;
+  std::unique_ptr<xercesc::SAX2XMLReader> wellFormedReader_;
   bool saxMode_ = false;
   const LStringInputSource* presetSource_;
   LXercesXMLEntityResolver entityResolver_;
