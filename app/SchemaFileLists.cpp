@@ -5,6 +5,7 @@
 #include <xercesc/framework/psvi/XSNamedMap.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
@@ -28,13 +29,9 @@ std::u16string EscapeAttribute(std::u16string_view text) {
   for (char16_t c : text) {
     switch (c) {
       case u'&':
-        escaped += u"&amp;";
-        break;
       case u'<':
-        escaped += u"&lt;";
-        break;
       case u'"':
-        escaped += u"&quot;";
+        escaped += MarkupEntity(c, MarkupDialect::XML);
         break;
       default:
         escaped += c;

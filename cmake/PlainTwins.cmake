@@ -20,6 +20,7 @@ function(tesloom_add_plain_twins)
   find_package(SQLite3 REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PCRE2_16 REQUIRED IMPORTED_TARGET libpcre2-16)
+  pkg_check_modules(PCRE2_8 REQUIRED IMPORTED_TARGET libpcre2-8)
   pkg_check_modules(XMLSECURITYC REQUIRED IMPORTED_TARGET xml-security-c)
 
   foreach(library IN LISTS ARGN)

@@ -41,31 +41,8 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
 }  // namespace
 
 std::u16string EscapeJUnitText(std::u16string_view text) {
-  const std::u16string allowed = ReplaceNonXMLCharacters(text);
-  std::u16string out;
-  out.reserve(allowed.size());
-  for (char16_t c : allowed) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
+  std::u16string out = ReplaceNonXMLCharacters(text);
+  EscapeXMLText(out);
   return out;
 }
 

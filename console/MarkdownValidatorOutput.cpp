@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "console/ConsoleOutput.h"
+#include "foundation/MarkupEscape.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -120,10 +121,8 @@ std::u16string EscapeMarkdownText(std::u16string_view text) {
         out += u"\\|";
         break;
       case u'&':
-        out += u"&amp;";
-        break;
       case u'<':
-        out += u"&lt;";
+        out += MarkupEntity(c, MarkupDialect::XML);
         break;
       default:
         out += c;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "foundation/JSONEscape.h"
+#include "foundation/MarkupReferences.h"
 
 namespace {
 
@@ -34,35 +35,6 @@ bool MatchesJSONNumber(std::u16string_view t) {
   return i == t.size();
 }
 
-// Decodes the five named entities in one scan from the start; what a decoding
-// produces is not looked at again.
-std::u16string DecodeNamedEntities(std::u16string_view text) {
-  struct Entity {
-    std::u16string_view name;
-    std::u16string_view json;
-  };
-  static constexpr Entity kEntities[] = {
-      {u"&apos;", u"'"}, {u"&quot;", u"\\\""}, {u"&amp;", u"&"}, {u"&lt;", u"<"}, {u"&gt;", u">"},
-  };
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    bool decoded = false;
-    if (text[i] == u'&') {
-      for (const Entity& entity : kEntities) {
-        if (text.substr(i).starts_with(entity.name)) {
-          out += entity.json;
-          i += entity.name.size();
-          decoded = true;
-          break;
-        }
-      }
-    }
-    if (!decoded) out += text[i++];
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsXML2JSONNumber(std::u16string_view text) {
@@ -75,14 +47,16 @@ bool IsXML2JSONNumber(std::u16string_view text) {
 }
 
 std::u16string EscapeXML2JSONText(std::u16string_view text) {
+  // The parser decoded references once; what it left is decoded again.
+  const std::u16string decoded =
+      text.find(u'&') != std::u16string_view::npos ? DecodeMarkupEntities(text) : std::u16string();
+  const std::u16string_view source = decoded.empty() ? text : std::u16string_view(decoded);
   std::u16string s;
-  s.reserve(text.size() + 8);
-  for (char16_t c : text) {
+  s.reserve(source.size() + 8);
+  for (char16_t c : source) {
     if (c == u'\\' || c == u'"') s += u'\\';
     s += c;
   }
-  // The parser decoded references once; what it left is decoded again.
-  if (s.find(u'&') != std::u16string::npos) s = DecodeNamedEntities(s);
   std::u16string out;
   out.reserve(s.size() + 8);
   for (std::size_t i = 0; i < s.size();) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/MarkupReferences.h"
+
 namespace {
 
 constexpr char16_t kHexDigits[] = u"0123456789abcdef";
@@ -64,22 +66,13 @@ int HexValue(char16_t c) {
 // Decodes the XML reference at `at` (which holds "&") into `out`; false when
 // there is no reference to decode there.
 bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16string& out) {
-  struct Entity {
-    std::u16string_view name;
-    std::u16string_view json;
-  };
-  static constexpr Entity kEntities[] = {
-      {u"&apos;", u"'"}, {u"&quot;", u"\\\""}, {u"&amp;", u"&"}, {u"&lt;", u"<"}, {u"&gt;", u">"},
-  };
-  std::u16string_view rest = text.substr(at);
-  for (const Entity& entity : kEntities) {
-    if (rest.starts_with(entity.name)) {
-      out += entity.json;
-      at += entity.name.size();
-      return true;
-    }
+  char16_t decoded = 0;
+  if (const size_t length = MarkupEntityAt(text, at, decoded)) {
+    AppendEscapedChar(out, decoded);
+    at += length;
+    return true;
   }
-  if (!rest.starts_with(u"&#")) return false;
+  if (!text.substr(at).starts_with(u"&#")) return false;
   char32_t code = 0;
   size_t end = 0;
   if (!ReadNumericCharacterReference(text, at, code, end)) return false;

@@ -1,5 +1,8 @@
 #include "foundation/PlainText.h"
 
+#include "foundation/MarkupReferences.h"
+#include "foundation/StringConvert.h"
+
 namespace {
 
 constexpr std::u16string_view kDescriptionTags[] = {u"strong", u"b",    u"i", u"em", u"code",
@@ -42,50 +45,14 @@ std::size_t DescriptionTagLength(std::u16string_view text, std::size_t start, bo
   return 0;
 }
 
-void AppendCodePoint(std::u16string& out, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  } else {
-    out += static_cast<char16_t>(c);
-  }
-}
-
 // The length of the character reference starting at `start` (a '&'), 0 when
 // none of the kinds descriptions use starts there; its character in `c`.
 std::size_t CharacterReferenceLength(std::u16string_view text, std::size_t start, char32_t& c) {
   const std::size_t end = text.find(u';', start);
   if (end == std::u16string_view::npos || end - start > 10) return 0;
   const std::u16string_view name = text.substr(start + 1, end - start - 1);
-  static constexpr struct {
-    std::u16string_view name;
-    char32_t c;
-  } kNamed[] = {{u"quot", u'"'}, {u"amp", u'&'}, {u"apos", u'\''},
-                {u"lt", u'<'},   {u"gt", u'>'},  {u"nbsp", 0xA0}};
-  for (const auto& entry : kNamed) {
-    if (entry.name == name) {
-      c = entry.c;
-      return end + 1 - start;
-    }
-  }
-  if (name.size() < 2 || name[0] != u'#') return 0;
-  const bool hex = name[1] == u'x' || name[1] == u'X';
-  const std::u16string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty()) return 0;
-  char32_t value = 0;
-  for (char16_t d : digits) {
-    int digit = -1;
-    if (d >= u'0' && d <= u'9') digit = d - u'0';
-    if (hex && d >= u'a' && d <= u'f') digit = d - u'a' + 10;
-    if (hex && d >= u'A' && d <= u'F') digit = d - u'A' + 10;
-    if (digit < 0) return 0;
-    value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-    if (value > 0x10FFFF) return 0;
-  }
-  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  c = value;
-  return end + 1 - start;
+  c = name == u"nbsp" ? U'\u00A0' : MarkupReferenceCharacter(name);
+  return c ? end + 1 - start : 0;
 }
 
 }  // namespace

@@ -44,12 +44,6 @@ SKIP = 77
 ENTITY_TABLE_EXCEPTIONS = {
     "dsig/Canonicalizer.cpp":
         "canonical XML escapes by rules of its own (&#xD; in text, &#x9; in attributes)",
-    "xml/validators/SchemaTextBounds.cpp": "a decoder twin of foundation's, to be folded",
-    "convert/XML2JSONText.cpp": "a decoder twin of foundation's, to be folded",
-    "app/SchemaFileLists.cpp": "an escaper twin of foundation's, to be folded",
-    "console/JUnitValidatorOutput.cpp": "an escaper twin of foundation's, to be folded",
-    "console/MarkdownValidatorOutput.cpp": "an escaper twin of foundation's, to be folded",
-    "dialogs/controls/model/MarkupText.cpp": "a decoder twin of foundation's, to be folded",
     "xml/parsers/DocumentTypeText.cpp":
         "tells the five predefined names from declared entities; decodes nothing",
 }
@@ -315,12 +309,6 @@ SELF_TEST_TREE = {
     "commands/CommandIds.h": "enum LCommandId : int { kCmdOpen = 12, kCmdSave = 13 };\n",
     "foundation/Escape.cpp": 'const char* kTable[] = {"&amp;", "&lt;"};\n',
     "dsig/Canonicalizer.cpp": 'const char* a = "&amp;";\nconst char* b = "&lt;";\n',
-    "xml/validators/SchemaTextBounds.cpp": 'auto t = {"&amp;", "&lt;"};\n',
-    "convert/XML2JSONText.cpp": 'auto t = {"&amp;", "&lt;"};\n',
-    "app/SchemaFileLists.cpp": 'auto t = {"&amp;", "&lt;"};\n',
-    "console/JUnitValidatorOutput.cpp": 'auto t = {"&amp;", "&lt;"};\n',
-    "console/MarkdownValidatorOutput.cpp": 'auto t = {"&amp;", "&lt;"};\n',
-    "dialogs/controls/model/MarkupText.cpp": 'auto t = {"&amp;", "&lt;"};\n',
     "xml/parsers/DocumentTypeText.cpp": 'auto t = {"&amp;", "&lt;"};\n',
     "frame/panes/LQuorriJSONPatchPane.h": "enum { kCmdAdd = 1171 };\n",
     "frame/panes/LQuorriWebServiceTesterPane.h": "enum { kCmdSend = 33110 };\n",
@@ -333,7 +321,8 @@ SELF_TEST_CHANGES = [
     ("command_numbers", "app/Frame.cpp", "enum { kCmdPrint = 14 };\n", "kCmdPrint = 14"),
     ("command_numbers", "app/Frame.cpp", "#define ID_PRINT 14\n", "ID_PRINT 14"),
     ("entity_tables", "app/Frame.cpp", 'const char* kOther = "&lt;";\n', "app/Frame.cpp: writes"),
-    ("entity_tables", "convert/XML2JSONText.cpp", '=auto t = {"&amp;"};\n', "take it off"),
+    ("entity_tables", "xml/parsers/DocumentTypeText.cpp", '=auto t = {"&amp;"};\n',
+     "take it off"),
     ("command_numbers", "frame/panes/LQuorriWebServiceTesterPane.h", "=enum { kSend };\n",
      "take it off"),
     ("literal_arguments", "app/Frame.cpp", "void F() { Show(x, true, false, -1); }\n",

@@ -1,20 +1,53 @@
 #include "xml/validators/SchemaTextBounds.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <cctype>
-// GCC 12 says the std::function inside std::regex's compiler "may be used
-// uninitialized" once it inlines that code: a false positive in the
-// library's templates, which this file instantiates.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
+#include <memory>
 #include <string_view>
 
 #include "foundation/MarkupEscape.h"
+#include "foundation/MarkupReferences.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
 namespace {
+
+// A regular expression over the schema's bytes, compiled once. As in
+// ECMAScript, "." matches no line break and "$" only the end of the text.
+class LBytePattern {
+public:
+  explicit LBytePattern(const char* pattern) {
+    std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
+        pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                              PCRE2_DOLLAR_ENDONLY, &error, &offset, context.get()));
+  }
+  // The first match in `text`: true with its start and length. A search that
+  // runs into the library's limits finds nothing.
+  bool Search(std::string_view text, std::size_t& start, std::size_t& length) const {
+    if (!code_) return false;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+        pcre2_match_data_create_from_pattern(code_.get(), nullptr), &pcre2_match_data_free);
+    if (!match || pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                              0, 0, match.get(), nullptr) < 0)
+      return false;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+    start = ovector[0];
+    length = ovector[1] - ovector[0];
+    return true;
+  }
+
+private:
+  struct Free {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+  };
+  std::unique_ptr<pcre2_code, Free> code_;
+};
 
 long long LineAt(const std::string& bytes, std::size_t offset) {
   long long line = 1;
@@ -29,28 +62,20 @@ std::u16string TagAround(const std::string& bytes, std::size_t offset) {
   std::size_t end = bytes.find_first_of(" \t\r\n/>", start + 1);
   if (end == std::string::npos) end = bytes.size();
   std::string tag = bytes.substr(start, end - start);
-  static const std::regex kName(R"re(\b(name|ref)\s*=\s*("[^"]*"|'[^']*'))re");
+  static const LBytePattern kName(R"re(\b(name|ref)\s*=\s*("[^"]*"|'[^']*'))re");
   const std::size_t close = bytes.find('>', start);
-  const std::string attributes =
-      bytes.substr(start, (close == std::string::npos ? bytes.size() : close) - start);
-  std::smatch name;
-  if (std::regex_search(attributes, name, kName)) tag += " " + name.str(0);
+  const std::string_view attributes = std::string_view(bytes).substr(
+      start, (close == std::string::npos ? bytes.size() : close) - start);
+  std::size_t nameStart = 0, nameLength = 0;
+  if (kName.Search(attributes, nameStart, nameLength))
+    tag += " " + std::string(attributes.substr(nameStart, nameLength));
   return Utf8ToUtf16(tag + ">");
-}
-
-std::string Unescape(std::string text) {
-  static const std::pair<std::string_view, char> kEntities[] = {
-      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-  for (const auto& [entity, c] : kEntities)
-    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at))
-      text.replace(at, entity.size(), 1, c), ++at;
-  return text;
 }
 
 // The first group of `pattern` that is repeated and whose whole body is one
 // repeated atom, as "(a+)+"; empty when there is none.
 std::string RepeatedRepetition(const std::string& pattern) {
-  static const std::regex kRepeatedAtom(
+  static const LBytePattern kRepeatedAtom(
       R"re(^(\[(\\.|[^\]\\])*\]|\\.|\(.*\)|[^()\[\]\\|*+?{}])([*+]|\{[0-9]+,[0-9]*\})$)re");
   std::vector<std::size_t> open;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -71,7 +96,9 @@ std::string RepeatedRepetition(const std::string& pattern) {
                             (next == '{' && pattern.find(',', i) < pattern.find('}', i));
       if (!repeated) continue;
       const std::string body = pattern.substr(start + 1, i - start - 1);
-      if (std::regex_match(body, kRepeatedAtom)) return pattern.substr(start, i + 2 - start);
+      std::size_t matchStart = 0, matchLength = 0;
+      if (kRepeatedAtom.Search(body, matchStart, matchLength))
+        return pattern.substr(start, i + 2 - start);
     }
   }
   return {};
@@ -151,7 +178,8 @@ LSchemaTextCheck CheckSchemaText(std::string& bytes) {
       continue;
     std::size_t value = 0, length = 0, close = 0;
     if (!AttributeValueAfter(bytes, valueName + 5, value, length, close)) continue;
-    const std::string pattern = Unescape(bytes.substr(value, length));
+    const std::string pattern =
+        DecodeMarkupEntitiesUTF8(std::string_view(bytes).substr(value, length));
     const std::string repeated = RepeatedRepetition(pattern);
     if (repeated.empty()) continue;
     check.refusal = FormatText(

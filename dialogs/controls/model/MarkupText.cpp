@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/MarkupReferences.h"
+#include "foundation/StringConvert.h"
+
 namespace {
 
 struct LTagRow {
@@ -56,38 +59,6 @@ int HexDigitValue(char16_t c) {
   return -1;
 }
 
-// The character of a reference's name ("amp", "#60", "#x3C"), or 0.
-char32_t ReferenceCharacter(std::u16string_view name) {
-  if (name == u"amp") return U'&';
-  if (name == u"lt") return U'<';
-  if (name == u"gt") return U'>';
-  if (name == u"quot") return U'"';
-  if (name == u"apos") return U'\'';
-  if (name.size() < 2 || name[0] != u'#') return 0;
-  const bool hex = name[1] == u'x' || name[1] == u'X';
-  const std::u16string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty() || digits.size() > 8) return 0;
-  char32_t value = 0;
-  for (char16_t c : digits) {
-    const int digit = hex ? HexDigitValue(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
-    if (digit < 0) return 0;
-    value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-  }
-  // No NUL, no lone surrogate, nothing beyond Unicode.
-  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-  return value;
-}
-
-void AppendCodePoint(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
-
 }  // namespace
 
 std::u16string DecodeMarkupReferences(std::u16string_view word) {
@@ -98,7 +69,7 @@ std::u16string DecodeMarkupReferences(std::u16string_view word) {
     if (word[i] == u'&') {
       const std::size_t end = word.find(u';', i + 1);
       if (end != std::u16string_view::npos && end - i <= 12) {
-        if (const char32_t c = ReferenceCharacter(word.substr(i + 1, end - i - 1))) {
+        if (const char32_t c = MarkupReferenceCharacter(word.substr(i + 1, end - i - 1))) {
           AppendCodePoint(out, c);
           i = end + 1;
           continue;
