@@ -2,6 +2,7 @@
 
 #include "foundation/FormatTime.h"
 #include "foundation/JSONEscape.h"
+#include "foundation/LValidateResult.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -155,18 +156,9 @@ void FormatHTML(const LValidateResults& results, std::u16string& out) {
 }  // namespace
 
 std::u16string_view DSIGSeverityName(std::int32_t kind) {
-  switch (kind) {
-    case kValidateResultUndefined:
-      return u"undefined";
-    case kValidateResultWarning:
-      return u"warning";
-    case kValidateResultError:
-      return u"error";
-    case kValidateResultMessage:
-      return u"message";
-    default:
-      return u"info";
-  }
+  // The log names of the kinds; a kind without one is "info".
+  const char16_t* name = ValidateResultKindLogName(kind);
+  return name ? std::u16string_view(name) : std::u16string_view(u"info");
 }
 
 bool FormatDSIGDiagnosticsReport(const LValidateResults& results, int format, std::u16string& out) {
