@@ -48,7 +48,10 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
   bool notLittleEndian = false;
   if (!LoadTextFile(configPath, text, error, resultCode, kTextKindHintNoDeclaration, encoding,
                     hadMark, notLittleEndian, kConfigurationLimitBytes)) {
-    PrintErr(u"Configuration file can't be loaded: " + error);
+    // The file and the system's reason where it cannot be opened; else the
+    // loader's reason (such as its size).
+    const std::u16string failure = FileReadFailure(configPath);
+    PrintErr(u"Configuration file can't be loaded: " + (failure.empty() ? error : failure));
     return kExitCSVConfigNotLoaded;
   }
   // A configuration that is not well-formed is refused whole: half of it

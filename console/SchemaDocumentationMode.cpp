@@ -161,7 +161,8 @@ int RunSchemaDocumentation(int argc, const char16_t* const* argv) {
 
   std::uint64_t size = 0;
   if (!GetFileSizeByPath(inputPath, size)) {
-    PrintErr(u"Unable to access JSON Schema input: " + inputPath);
+    const std::u16string failure = FileReadFailure(inputPath);
+    PrintErr(u"Unable to access JSON Schema input: " + (failure.empty() ? inputPath : failure));
     return kExitInput;
   }
   std::u16string text;

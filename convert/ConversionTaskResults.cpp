@@ -3,8 +3,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
+#include "foundation/TextFile.h"
 
 void AddTaskResult(LValidateResults& results, bool isMessage, std::u16string_view text,
                    std::uint32_t line, std::uint32_t column) {
@@ -23,6 +25,16 @@ void StampTaskResults(LValidateResults& results, std::u16string_view inputPath) 
 
 bool TaskTargetExists(std::u16string_view outputPath) {
   return !outputPath.empty() && PathExists(outputPath);
+}
+
+bool CheckTaskInput(std::u16string_view inputPath, std::u16string_view failed,
+                    LValidateResults& results) {
+  if (inputPath.empty() || PathIsURL(inputPath)) return true;
+  const std::u16string failure = FileReadFailure(inputPath);
+  if (failure.empty()) return true;
+  AddTaskResult(results, kTaskError, failed);
+  AddTaskResult(results, kTaskError, u"Unable to read the input file " + EscapeHTMLText(failure));
+  return false;
 }
 
 bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath,

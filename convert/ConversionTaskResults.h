@@ -42,6 +42,13 @@ void StampTaskResults(LValidateResults& results, std::u16string_view inputPath);
 // True when `outputPath` names something that exists.
 bool TaskTargetExists(std::u16string_view outputPath);
 
+// False, with the error `failed` (HTML) and an error that names the file and
+// the system's reason, when the local file `inputPath` cannot be opened for
+// reading (missing, a folder, a link that leads nowhere, a file the user may
+// not read). URLs pass.
+bool CheckTaskInput(std::u16string_view inputPath, std::u16string_view failed,
+                    LValidateResults& results);
+
 // Opens `writer` on `outputPath`, creating its missing folders first. False
 // with the writer's error finding in `results`.
 bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath,

@@ -29,6 +29,8 @@ bool LJSON2XMLConvertTask::Run() {
     AddTaskResult(results, kTaskError, u"Already existing " + EscapeHTMLText(outputPath));
     return false;
   }
+  if (!CheckTaskInput(inputPath, u"Parser error(s) on converting JSON to XML.", results))
+    return false;
   LMemChunkBuffer output;
   if (!ConvertJSONToXML(u"", inputPath, &output)) {
     AddTaskResult(results, kTaskError, u"Parser error(s) on converting JSON to XML.");

@@ -37,6 +37,7 @@ bool LXML2JSONConvertTask::Run() {
     return false;
   }
 
+  if (!CheckTaskInput(inputPath, u"Parser error on converting XML to JSON.", results)) return false;
   std::unique_ptr<LStringInputSource> transformed;
   if (xslEngine_ && settings.TransformFirst && !settings.StylesheetPath.empty()) {
     std::u16string text;

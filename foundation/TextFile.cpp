@@ -14,6 +14,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ bool GetFileSizeByPath(std::u16string_view path, std::uint64_t& size) {
   const auto bytes = std::filesystem::file_size(std::filesystem::path(Utf16ToUtf8(path)), ec);
   size = ec ? 0 : static_cast<std::uint64_t>(bytes);
   return true;
+}
+
+std::u16string FileReadFailure(std::u16string_view path) {
+  platform::InputFile file;
+  if (file.Open(Utf16ToUtf8(path))) return {};
+  return Utf8ToUtf16(file.ErrorText());
 }
 
 namespace {

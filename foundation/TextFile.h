@@ -38,5 +38,10 @@ bool WriteTextFileWithEncoding(std::u16string_view text, const LMemChunkBuffer* 
 // The size of a file that can be opened for reading.
 bool GetFileSizeByPath(std::u16string_view path, std::uint64_t& size);
 
+// Why `path` cannot be opened for reading, as "<path>: <the system's reason>"
+// (or "<path>: Not a regular file." for a FIFO, device or socket); empty when
+// it can. For the messages of readers that only tell that they failed.
+std::u16string FileReadFailure(std::u16string_view path);
+
 // The MD5 digest of a file's bytes as 32 lower-case hexadecimal digits.
 bool ComputeFileMD5(std::u16string_view path, std::u16string& digest);

@@ -114,6 +114,8 @@ std::unique_ptr<LJSONValidatorResults> CheckJSONWellFormed(
   }
   if (!input) {
     results->AddMessage(u"Error on retrieving file size.");
+    // The message alone does not say why.
+    if (!request.path.empty()) results->general = FileReadFailure(request.path);
     return results;
   }
   CheckTextInto(*input, *results, checkDuplicateNames, callbacks);

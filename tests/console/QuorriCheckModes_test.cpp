@@ -126,7 +126,7 @@ TEST(QuorriSchemaDocumentation, WritesThePageAndRefusesBadArguments) {
        "The JSON Schema input and documentation output must be different files."},
       {{"-jsdoc", "-o", "doc.html", "missing.json"},
        701,
-       "Unable to access JSON Schema input: missing.json"},
+       "Unable to access JSON Schema input: missing.json: No such file or directory"},
       {{"-jsdoc", "-o", "keep.html", "array.json"},
        702,
        "Unable to parse the input as a JSON Schema: array.json"},

@@ -388,3 +388,100 @@ TEST(QuorriFileSafety, InterruptedRunLeavesNoTemporaryFile) {
     }
   }
 }
+
+// Every mode and batch unit that reads a file it cannot read names the file
+// and the system's reason: a file its owner may not read (the permission
+// checks are in force also for root), a folder where a file is expected and a
+// link that leads nowhere.
+TEST(QuorriFileSafety, EveryReaderSaysWhyItCannotReadAFile) {
+  TempFolder dir;
+  fs::create_directories(dir / "in");
+  WriteWholeFile(dir / "schema.json", "{}");
+  WriteWholeFile(dir / "patch.json", "[]");
+  WriteWholeFile(dir / "columns.json", "{\"column-definitions\":[\"/a\"]}");
+  WriteWholeFile(dir / "batch.xml",
+                 "<batch_settings><batch_units><log_document path=\"log.md\" format=\"markdown\"/>"
+                 "<batch_unit type=\"well_formed_check\"><folder_settings folder=\"in\"/>"
+                 "</batch_unit>"
+                 "<batch_unit type=\"json_syntax_check\"><folder_settings folder=\"in\"/>"
+                 "</batch_unit>"
+                 "<batch_unit type=\"validation\" validator=\"JSONSchema\" "
+                 "external_schema=\"schema.json\"><folder_settings folder=\"in\"/></batch_unit>"
+                 "<batch_unit type=\"validation\" validator=\"XercesC\">"
+                 "<folder_settings folder=\"in\"/></batch_unit>"
+                 "<batch_unit type=\"json2xml\"><folder_settings folder=\"in\"/></batch_unit>"
+                 "<batch_unit type=\"xml2json\"><folder_settings folder=\"in\"/></batch_unit>"
+                 "</batch_units></batch_settings>");
+  const std::string name = "in/u.json";
+  const struct {
+    const char* what;
+    std::string reason;
+    void (*make)(const fs::path& file);
+    bool walked;  // a batch offers it to its units (it lists the others as skipped)
+  } inputs[] = {
+      {"a file its owner may not read", "Permission denied",
+       [](const fs::path& file) {
+         WriteWholeFile(file, "{}");
+         ::chmod(file.c_str(), 0);
+       },
+       true},
+      {"a folder", "Is a directory", [](const fs::path& file) { fs::create_directory(file); },
+       false},
+      {"a link that leads nowhere", "No such file or directory",
+       [](const fs::path& file) { fs::create_symlink("nowhere.json", file); }, false},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {"-wf", name},
+      {"-v", name},
+      {"-v", "-s", "schema.json", name},
+      {"-v", "-s", name, "schema.json"},
+      {"-jspp", name},
+      {"-jsm", name},
+      {"-jsl", name},
+      {"-patch", name, "schema.json"},
+      {"-patch", "patch.json", name},
+      {"-jsv", "-s", "schema.json", "-oj", "out.json", name},
+      {"-jsv", "-s", name, "-oj", "out.json", "schema.json"},
+      {"-jsdoc", "-o", "doc.html", name},
+      {"-j2csv", "-config", "columns.json", "-o", "out.csv", name},
+      {"-j2csv", "-config", name, "-o", "out.csv", "schema.json"},
+      {"-dsigverify", name},
+  };
+  for (const auto& input : inputs) {
+    fs::remove_all(dir / name);
+    input.make(dir / name);
+    for (const auto& args : modes) {
+      const QuorriResult r =
+          RunQuorri(args, dir.path(), nullptr, testsupport::WithFileAccessChecks());
+      const std::string said = r.out + r.err;
+      EXPECT_NE(said.find(name + ": " + input.reason), std::string::npos)
+          << input.what << ", " << args[0] << " " << args[1] << ":\n"
+          << said;
+    }
+    if (!input.walked) continue;
+    // Each unit logs the file with the reason, and the batch goes on.
+    fs::remove(dir / "log.md");
+    const QuorriResult batch =
+        RunQuorri({"batch.xml"}, dir.path(), nullptr, testsupport::WithFileAccessChecks());
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    const std::string log = ReadWholeFile(dir / "log.md");
+    std::size_t at = 0;
+    int units = 0;
+    // Each entry of the file: a heading that ends with its name.
+    while ((at = log.find(name + "\n", at)) != std::string::npos) {
+      const std::size_t line = log.rfind('\n', at);
+      if (log.compare(line + 1, 4, "### ") != 0) {
+        at += name.size();
+        continue;
+      }
+      const std::size_t end = log.find("\n## ", at);
+      const std::string entry = log.substr(at, end - at);
+      EXPECT_NE(entry.find(name + ": " + input.reason), std::string::npos) << input.what << ":\n"
+                                                                           << entry;
+      ++units;
+      at = end == std::string::npos ? log.size() : end;
+    }
+    // The units name no extensions, so each of them took the file.
+    EXPECT_EQ(units, 6) << input.what << ":\n" << log;
+  }
+}

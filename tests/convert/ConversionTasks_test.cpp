@@ -102,7 +102,7 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
        false,
        false,
        {"error: Parser error on converting XML to JSON.",
-        "error: unable to open primary document entity '%i'"}},
+        "error: Unable to read the input file %i: No such file or directory"}},
       // A JSON reader takes 1000 levels: 1000 nested elements give that many.
       {"as deep as a JSON reader reads",
        "DEPTH 1000",

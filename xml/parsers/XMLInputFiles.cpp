@@ -1,6 +1,8 @@
 #include "xml/parsers/XMLInputFiles.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLURL.hpp>
 
@@ -75,7 +77,11 @@ bool IsReadableAsXMLFile(std::u16string_view path, std::u16string& error) {
   if (path.empty() || IsURL(path)) return true;
   platform::InputFile file;
   if (file.Open(Utf16ToUtf8(path))) return true;
-  if (file.ErrorCode() == ENOENT || file.ErrorCode() == ENOTDIR) return true;
+  // A link that leads nowhere is there: only its target is missing.
+  std::error_code statusError;
+  const bool link =
+      std::filesystem::is_symlink(std::filesystem::path(Utf16ToUtf8(path)), statusError);
+  if (!link && (file.ErrorCode() == ENOENT || file.ErrorCode() == ENOTDIR)) return true;
   error = Utf8ToUtf16(file.ErrorText());
   return false;
 }

@@ -8,8 +8,9 @@
 
 // False, with `error` ("<path>: <reason>", as the JSON modes say it), when
 // `path` names something that is not a regular file: a FIFO, a device, a
-// socket or a folder. A FIFO is never waited for. A path that names nothing
-// passes, so that the parser reports it in its own words.
+// socket or a folder, or a link that leads nowhere. A FIFO is never waited
+// for. A path that names nothing passes, so that the parser reports it in its
+// own words.
 bool IsReadableAsXMLFile(std::u16string_view path, std::u16string& error);
 
 // The local path a system id (relative to `baseURI`, a path or a "file" URL)
