@@ -92,7 +92,14 @@ std::unique_ptr<LBatchUnit> BuildBatchFromValues(const LQuickBatchValues& values
     return nullptr;
   }
   if (!unit->folderSettings) unit->folderSettings = std::make_unique<LBatchFolderSettings>();
+  // The console program takes a relative folder from the settings file's
+  // folder, and the file is written elsewhere (a temporary file, or where the
+  // user saves it): a start folder typed relative is meant from this
+  // program's current folder, so it goes into the file in full.
   unit->folderSettings->path = values.startFolder;
+  if (std::u16string full;
+      IsRelativePath(values.startFolder) && GetFullPath(values.startFolder, full))
+    unit->folderSettings->path = full;
   unit->folderSettings->includeSubfolders = !values.skipSubfolders;
 
   settings.SetLogPath(values.logPath);
@@ -146,6 +153,11 @@ bool LoadBatchSettingsIntoValues(std::u16string_view path, LBatchSettings& setti
     const LBatchUnit& unit = *units.front();
     if (const LBatchFolderSettings* folder = unit.GetFolderSettings()) {
       values.startFolder = folder->path;
+      // A relative folder is the settings file's, as the console program reads it.
+      std::u16string base;
+      SplitPathFileAndFolder(path, base);
+      if (IsRelativePath(folder->path) && !base.empty())
+        values.startFolder = ResolveRelativePath(base, folder->path);
       values.skipSubfolders = !folder->includeSubfolders;
     }
     std::u16string extensions;

@@ -100,17 +100,28 @@ void TrimLeadingChars(std::u16string& text, std::u16string_view characters) {
   text.erase(0, first == std::u16string::npos ? text.size() : first);
 }
 
-std::u16string ResolveBatchLogPath(std::u16string logPath, const std::u16string& settingsFolder) {
+std::u16string ResolveBatchSettingsPath(std::u16string path, const std::u16string& settingsFolder) {
   // A leading '\' came from Windows, where it did not make the path absolute.
-  const bool relative = IsRelativePath(logPath) || (!logPath.empty() && logPath[0] == u'\\');
-  for (char16_t& c : logPath) {
+  const bool relative = IsRelativePath(path) || (!path.empty() && path[0] == u'\\');
+  for (char16_t& c : path) {
     if (c == u'\\') c = u'/';
   }
-  if (!relative) return logPath;
-  TrimLeadingChars(logPath, u"/");
-  if (settingsFolder.empty()) return logPath;
-  std::u16string resolved = ResolveRelativePath(settingsFolder, logPath);
-  return resolved.empty() ? logPath : resolved;
+  if (!relative) return path;
+  TrimLeadingChars(path, u"/");
+  if (settingsFolder.empty()) return path;
+  std::u16string resolved = ResolveRelativePath(settingsFolder, path);
+  return resolved.empty() ? path : resolved;
+}
+
+void ResolveBatchUnitFolders(LBatchSettings& settings, const std::u16string& settingsFolder) {
+  for (const std::unique_ptr<LBatchUnit>& unit : settings.GetBatchUnits()) {
+    if (!unit) continue;
+    if (LBatchFolderSettings* folder = unit->GetFolderSettings(); folder && !folder->path.empty())
+      folder->path = ResolveBatchSettingsPath(folder->path, settingsFolder);
+    if (auto* output = dynamic_cast<LBatchOutputUnit*>(unit.get());
+        output && !output->outputFolder.empty())
+      output->outputFolder = ResolveBatchSettingsPath(output->outputFolder, settingsFolder);
+  }
 }
 
 bool ParseBatchLogArguments(int argc, const char16_t* const* argv, std::int32_t& format,
@@ -233,6 +244,7 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   std::u16string settingsFolder;
   SplitPathFileAndFolder(settingsPath, settingsFolder);
   if (LTaskElement* task = settings.GetTask()) task->SetBaseFolder(settingsFolder);
+  ResolveBatchUnitFolders(settings, settingsFolder);
   if (settings.GetLogPath().empty()) {
     PrintErr(u"Error: The settings xml does not specify a path for the log file!\n");
     return kExitBatchNoLogPath;
@@ -242,7 +254,7 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
     PrintErr(u"Internal error: Unable to access Xerces implementation.\n");
     return kExitBatchNoDOM;
   }
-  const std::u16string logPath = ResolveBatchLogPath(settings.GetLogPath(), settingsFolder);
+  const std::u16string logPath = ResolveBatchSettingsPath(settings.GetLogPath(), settingsFolder);
   // The log replaces its file while the batch runs: never the settings file.
   if (FindSameFile(logPath, {settingsPath})) {
     PrintErr(FormatText(u"Error: Unable to write log file to %s: it is the batch settings file.\n",

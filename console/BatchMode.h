@@ -47,11 +47,15 @@ std::unique_ptr<LValidatorOutputBase> CreateValidatorOutput(
 // Removes every leading character of `text` that is in `characters`.
 void TrimLeadingChars(std::u16string& text, std::u16string_view characters);
 
-// Where the log of a settings file in `settingsFolder` goes: a path starting
-// with '/' is kept; '\' is a separator of settings written on Windows, and
-// any other path, with its leading separators removed, is taken from the
-// settings folder.
-std::u16string ResolveBatchLogPath(std::u16string logPath, const std::u16string& settingsFolder);
+// Where a path of a settings file in `settingsFolder` (its log, a unit's
+// folder or output folder) leads: a path starting with '/' is kept; '\' is a
+// separator of settings written on Windows, and any other path, with its
+// leading separators removed, is taken from the settings folder.
+std::u16string ResolveBatchSettingsPath(std::u16string path, const std::u16string& settingsFolder);
+
+// Makes the relative folders and output folders of the units absolute with
+// ResolveBatchSettingsPath: the settings file's paths have one base.
+void ResolveBatchUnitFolders(LBatchSettings& settings, const std::u16string& settingsFolder);
 
 // The batch runs a stylesheet: a transformation or schema documentation
 // task, a Schematron validation unit, or an XML to JSON unit with a stylesheet.

@@ -262,6 +262,37 @@ TEST_F(QuickBatchModel, RelativePathsLandBesideTheStartFolder) {
     EXPECT_EQ(ResolveBatchRelativePath(c.path, c.start), c.expected) << Utf16ToUtf8(c.path);
 }
 
+// The console program takes a relative folder from the settings file's
+// folder, and the window's file lies elsewhere: a start folder typed relative
+// goes into it in full, from the current folder, as the window meant it; a
+// saved file's relative folder loads as the console program reads it.
+TEST_F(QuickBatchModel, RelativeStartFolderMeansTheSameToTheConsoleProgram) {
+  TempFolder dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  LQuickBatchValues values = Values();
+  values.startFolder = u"data/in";
+  LBatchSettings settings;
+  std::unique_ptr<LBatchUnit> unit = BuildBatchFromValues(values, settings);
+  fs::current_path(before);
+  ASSERT_TRUE(unit && unit->GetFolderSettings());
+  EXPECT_EQ(unit->GetFolderSettings()->path, Utf8ToUtf16((dir / "data/in").string()));
+  EXPECT_EQ(values.startFolder, u"data/in") << "the dialog keeps what was typed";
+
+  // The file's own folder, wherever the program runs.
+  values.startFolder = u"/data/in";
+  const std::unique_ptr<LBatchUnit> absolute = BuildBatchFromValues(values, settings);
+  unit->GetFolderSettings()->path = u"docs";
+  const fs::path file = dir / "sub" / "batch.xml";
+  fs::create_directories(file.parent_path());
+  testsupport::WriteWholeFile(file, BatchSettingsXMLWithUnit(settings, unit));
+  LQuickBatchValues loaded;
+  LBatchSettings read;
+  ASSERT_TRUE(LoadBatchSettingsIntoValues(Utf8ToUtf16(file.string()), read, loaded));
+  EXPECT_EQ(loaded.startFolder, Utf8ToUtf16((dir / "sub" / "docs").string()));
+  EXPECT_EQ(absolute->GetFolderSettings()->path, u"/data/in");
+}
+
 TEST_F(QuickBatchModel, StateGoesThroughTheStoreOnlyOnceSaved) {
   TempFolder dir;
   platform::UserRegistry store((dir / "registry.txt").string());

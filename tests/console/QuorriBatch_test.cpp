@@ -160,6 +160,28 @@ TEST_F(QuorriBatch, RelativeLogPathsGoBesideTheSettingsFile) {
   }
 }
 
+// A unit's relative folder and output folder have the base of the log: the
+// settings file's folder, not the folder the program was started in (which
+// holds files of the same names here, so that a wrong base shows).
+TEST_F(QuorriBatch, RelativeUnitFoldersAreTakenFromTheSettingsFile) {
+  fs::create_directories(dir_ / "sub" / "docs");
+  fs::create_directories(dir_ / "run" / "docs");
+  WriteWholeFile(dir_ / "sub" / "docs" / "a.json", "{\"a\": 1}");
+  WriteWholeFile(dir_ / "run" / "docs" / "b.json", "{\"b\": 1}");
+  const std::string units =
+      JSONSyntaxUnit("docs") +
+      "<batch_unit type='json2xml' output_folder='out'><folder_settings folder='\\docs'/>"
+      "<file_extensions><extension>json</extension></file_extensions></batch_unit>";
+  WriteWholeFile(dir_ / "sub" / "s.xml", Settings("log.xml", units));
+  const QuorriResult r = RunQuorri({"../sub/s.xml"}, dir_ / "run");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadWholeFile(dir_ / "sub" / "log.xml");
+  EXPECT_NE(log.find("sub/docs/a.json\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("b.json"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir_ / "sub" / "out" / "a.xml"));
+  EXPECT_FALSE(fs::exists(dir_ / "run" / "out"));
+}
+
 TEST_F(QuorriBatch, NotifyFinishTellsAndDoesNotWaitWithoutATerminal) {
   WriteWholeFile(dir_ / "s.xml", Settings("log.md", WellFormedUnit(Docs()), "markdown", "",
                                           "<options notify_finish='true'/>"));

@@ -129,7 +129,7 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
     std::vector<std::string> arguments;
     const char* kept;  // the input that must stay
     int status;
-    const char* says;
+    std::string says;              // DIR: the run's folder (a unit's folder is taken in full)
     const char* saidIn = nullptr;  // the file that says it; standard error when null
   } cases[] = {
       {"batch log is the settings file", {"b.xml"}, "b.xml", 9, "it is the batch settings file"},
@@ -142,7 +142,7 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
        {"in.xml"},
        "docs/a.xml",
        9,
-       "it is an input file of the batch unit \"Well-Formed Check of docs\""},
+       "it is an input file of the batch unit \"Well-Formed Check of DIR/docs\""},
       {"batch log is an input file below a unit's folder",
        {"below.xml"},
        "docs/a.xml",
@@ -158,7 +158,8 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
        {"ws-in.xml"},
        "docs/a.xml",
        0,
-       "Unable to write the responses to docs/a.xml: it is an input file of the batch at docs.",
+       "Unable to write the responses to docs/a.xml: it is an input file of the batch at "
+       "DIR/docs.",
        "ws-log.xml"},
       {"expert report is the verified document",
        {"-dsigverify", "-expert", "v.xml", "v.xml"},
@@ -226,7 +227,10 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
     const QuorriResult r = RunQuorri(c.arguments, dir.path());
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     const std::string said = c.saidIn ? ReadWholeFile(dir / c.saidIn) : r.err;
-    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    std::string says = c.says;
+    if (const std::size_t at = says.find("DIR"); at != std::string::npos)
+      says.replace(at, 3, dir.path().string());
+    EXPECT_NE(said.find(says), std::string::npos) << said;
     EXPECT_EQ(ReadWholeFile(dir / c.kept), before);
   }
 }
