@@ -14,6 +14,7 @@
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/PlainText.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "xml/validators/LXercesValidator.h"
@@ -115,6 +116,17 @@ std::u16string BatchTargetPath(const LBatchUnit& unit, const std::u16string& out
 
 void LBatchRunBase::Send(LValidateResults& results) {
   results.time = static_cast<std::int64_t>(std::time(nullptr));
+  // Texts that quote such a path (a target path, the parser's words) show
+  // it alike.
+  if (std::u16string shown = ShownFileName(results.path); shown != results.path) {
+    results.path = std::move(shown);
+    results.general = ShownFileName(results.general);
+    for (const auto& finding : results.findings) {
+      if (!finding) continue;
+      finding->file = ShownFileName(finding->file);
+      finding->description = ShownFileName(finding->description);
+    }
+  }
   if (output_) {
     output_->OutputResults(results);
     const std::u16string logPath = settings_ ? settings_->GetLogPath() : std::u16string();
@@ -146,6 +158,12 @@ bool LBatchRunBase::Report(const std::u16string& path, std::unique_ptr<LValidate
 
 void LBatchRunBase::OnSkipped(const std::u16string& path, const std::u16string& reason) {
   if (output_) output_->OutputMessage(FormatText(u"Skipped %s: %s", path, reason));
+}
+
+bool LValidateBatchRun::OpensAnyName() const {
+  if (!unit_) return false;
+  const std::int32_t kind = unit_->validatorKind;
+  return kind == kValidatorXercesC || kind == kValidatorXercesCSAX || kind == kValidatorJSONSchema;
 }
 
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
@@ -197,6 +215,11 @@ bool LJSONSyntaxBatchRun::OnFile(const std::u16string& path) {
                                   unit_ ? unit_->checkDuplicateProperties : true, nullptr);
   }
   return Report(path, std::move(results), &LValidateResults::wellFormed);
+}
+
+bool LXML2JSONBatchRun::OpensAnyName() const {
+  return !unit_ || !xslEngine_ || !unit_->settings.TransformFirst ||
+         unit_->settings.StylesheetPath.empty();
 }
 
 bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {

@@ -35,7 +35,8 @@ public:
   void OnSkipped(const std::u16string& path, const std::u16string& reason) override;
 
 protected:
-  // Stamps, sends (with the periodic Finish of the log) and counts.
+  // Stamps, sends (with the periodic Finish of the log) and counts. Paths
+  // that keep bytes of a name that is not UTF-8 are shown with "\xHH".
   void Send(LValidateResults& results);
   // Counts a file whose results are not sent.
   void Skip() { ++fileCount_; }
@@ -62,6 +63,9 @@ public:
                     const LBatchSettings* settings, const LValidationBatchUnit* unit)
       : LBatchRunBase(output, settings), validator_(validator), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  // The XML Schema, DTD and JSON Schema validators read names byte for byte;
+  // the others hand them to programs that would not.
+  bool OpensAnyName() const override;
 
 private:
   LValidatorBase* validator_;
@@ -78,6 +82,7 @@ public:
                       const LBatchSettings* settings)
       : LBatchRunBase(output, settings), validator_(validator) {}
   bool OnFile(const std::u16string& path) override;
+  bool OpensAnyName() const override { return true; }
 
 private:
   LXercesValidator* validator_;
@@ -90,6 +95,7 @@ public:
                       const LBatchSettings* settings, const LJSONSyntaxBatchUnit* unit)
       : LBatchRunBase(output, settings), validator_(validator), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  bool OpensAnyName() const override { return true; }
 
 private:
   LValidatorBase* validator_;
@@ -103,6 +109,8 @@ public:
                     const LXML2JSONBatchUnit* unit, LXSLEngine* xslEngine)
       : LBatchRunBase(output, settings), unit_(unit), xslEngine_(xslEngine) {}
   bool OnFile(const std::u16string& path) override;
+  // Not when a stylesheet reads the files first.
+  bool OpensAnyName() const override;
 
 private:
   const LXML2JSONBatchUnit* unit_;
@@ -116,6 +124,7 @@ public:
                     const LJSON2XMLBatchUnit* unit)
       : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  bool OpensAnyName() const override { return true; }
 
 private:
   const LJSON2XMLBatchUnit* unit_;

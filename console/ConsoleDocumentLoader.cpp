@@ -5,6 +5,7 @@
 
 #include "foundation/DocumentText.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "platform/InputFile.h"
 
@@ -17,13 +18,13 @@ bool IsFetchedConsoleInput(std::u16string_view path) {
   if (!PathIsURL(path)) return false;
   std::error_code ec;
   const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::path(Utf16ToUtf8(path)), ec);
+      std::filesystem::status(std::filesystem::path(FileNameToBytes(path)), ec);
   return status.type() == std::filesystem::file_type::not_found;
 }
 
 bool OpenConsoleInputFile(std::u16string_view path, platform::InputFile& file,
                           std::u16string& errorText) {
-  if (!file.Open(Utf16ToUtf8(path))) {
+  if (!file.Open(FileNameToBytes(path))) {
     errorText = Utf8ToUtf16(file.ErrorText());
     return false;
   }

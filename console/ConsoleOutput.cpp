@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 
 namespace {
@@ -43,7 +44,8 @@ std::u16string EscapeControlCharacters(std::u16string_view text) {
 }
 
 void AppendOutBytes(std::u16string_view text, bool lineEnd, std::string& out) {
-  out += Utf16ToUtf8(EscapeControlCharacters(text));
+  // File names keep bytes that are not UTF-8: they are shown as "\xHH".
+  out += Utf16ToUtf8(ShownFileName(EscapeControlCharacters(text)));
   if (lineEnd) out.push_back('\n');
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "json/JSONParseLevel.h"
 #include "platform/ReplacementFile.h"
@@ -80,7 +81,7 @@ bool LConversionSpillFile::Create() {
         folder + (folder.back() == u'/' ? u"" : u"/") + Utf8ToUtf16(NewGuidText()) + u".tmp";
     // "x": created here or not at all; an existing name (a file or a link
     // someone placed) is never opened.
-    std::FILE* file = std::fopen(Utf16ToUtf8(path).c_str(), "wbxe");
+    std::FILE* file = std::fopen(FileNameToBytes(path).c_str(), "wbxe");
     if (file) {
       file_ = file;
       tempPath_ = path;
@@ -120,7 +121,7 @@ bool LConversionSpillFile::Spill(LMemChunkBuffer& buffer) {
     // later, in its place.
     std::fflush(file_);
     std::error_code ignored;
-    std::filesystem::resize_file(Utf16ToUtf8(tempPath_), written_, ignored);
+    std::filesystem::resize_file(FileNameToBytes(tempPath_), written_, ignored);
     std::fseek(file_, static_cast<long>(written_), SEEK_SET);
     return false;
   }
@@ -134,12 +135,12 @@ bool LConversionSpillFile::Spill(LMemChunkBuffer& buffer) {
 bool LConversionSpillFile::Finish(const std::u16string& target, LMemChunkBuffer& rest,
                                   std::u16string& error) {
   platform::ReplacementFile out;
-  bool ok = out.Open(Utf16ToUtf8(target));
+  bool ok = out.Open(FileNameToBytes(target));
   if (ok && file_) {
     // What was spilled, copied; the temporary file may lie on another file
     // system than the target.
     ok = std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0;
-    std::FILE* in = ok ? std::fopen(Utf16ToUtf8(tempPath_).c_str(), "rbe") : nullptr;
+    std::FILE* in = ok ? std::fopen(FileNameToBytes(tempPath_).c_str(), "rbe") : nullptr;
     ok = in != nullptr;
     std::vector<char> block(1 << 20);
     while (ok) {
@@ -174,7 +175,7 @@ void LConversionSpillFile::Discard() {
     std::fclose(file_);
     file_ = nullptr;
     std::error_code ignored;
-    std::filesystem::remove(Utf16ToUtf8(tempPath_), ignored);
+    std::filesystem::remove(FileNameToBytes(tempPath_), ignored);
   }
   tempPath_.clear();
   written_ = 0;

@@ -5,6 +5,7 @@
 
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFile.h"
 
@@ -41,7 +42,8 @@ bool OpenTaskTarget(LConvertedFileWriter& writer, std::u16string_view outputPath
                     LValidateResults& results) {
   // The folders a converted file is written into are made on demand; a
   // folder that cannot be made shows in the writer's finding.
-  const std::filesystem::path folder = std::filesystem::path(Utf16ToUtf8(outputPath)).parent_path();
+  const std::filesystem::path folder =
+      std::filesystem::path(FileNameToBytes(outputPath)).parent_path();
   if (!folder.empty()) {
     const std::u16string folderText = Utf8ToUtf16(folder.string());
     if (!PathExists(folderText)) CreateFolderPath(folderText);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -23,7 +24,7 @@ LConvertedFileWriter::LConvertedFileWriter(TextEncoding encoding, bool byteOrder
 
 bool LConvertedFileWriter::Open(std::u16string_view target, LValidateResults& results) {
   target_ = std::u16string(target);
-  if (!file_.Open(Utf16ToUtf8(target_))) {
+  if (!file_.Open(FileNameToBytes(target_))) {
     failed_ = true;
     AddFindingTo(results, kValidateResultError,
                  FormatText(u"Unable to write %s: %s", EscapeHTMLText(target_).c_str(),

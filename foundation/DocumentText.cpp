@@ -11,6 +11,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/RegistryValues.h"
 #include "foundation/SettingsRegistry.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/TextFormat.h"
@@ -408,7 +409,7 @@ bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, st
                       std::u16string& error) {
   text.clear();
   platform::InputFile file;
-  if (!file.Open(Utf16ToUtf8(location))) {
+  if (!file.Open(FileNameToBytes(location))) {
     if (file.ErrorCode() == ENOENT && PathIsURL(location))
       return FetchDocument(location, limitBytes, text, error);
     error = Utf8ToUtf16(file.ErrorText());

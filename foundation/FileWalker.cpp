@@ -14,7 +14,7 @@ namespace {
 
 bool IsFolder(const std::u16string& path) {
   std::error_code error;
-  return fs::is_directory(fs::path(Utf16ToUtf8(path)), error);
+  return fs::is_directory(fs::path(FileNameToBytes(path)), error);
 }
 
 // The start folder as the walk accepts it from users and settings: '\'
@@ -41,18 +41,21 @@ bool LFileWalkerFolder::Walk() {
 
 void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
   std::error_code error;
-  fs::directory_iterator it(fs::path(Utf16ToUtf8(folder)), error);
+  fs::directory_iterator it(fs::path(FileNameToBytes(folder)), error);
   if (error) return;
   const std::u16string prefix = folder.empty() || folder.back() == u'/' ? folder : folder + u"/";
   for (; !error && it != fs::directory_iterator() && !stop_; it.increment(error)) {
     const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename().string();
-    // A name that is not UTF-8 has no UTF-16 form that opens it again: the
-    // decoded form could name another file.
+    // A name that is not UTF-8 keeps its bytes (FileNameToText): only a
+    // callback whose readers all open names by FileNameToBytes is given it,
+    // as decoding it could name another file.
     const bool utf8Name = IsWellFormedUtf8(name);
-    const std::u16string path = prefix + (utf8Name ? Utf8ToUtf16(name) : Utf8ToUtf16Escaped(name));
+    const bool opened = utf8Name || (callBack_ && callBack_->OpensAnyName());
+    const std::u16string path = prefix + FileNameToText(name);
     const auto skip = [&](const std::u16string& reason) {
-      if (callBack_ && PassesExtensionFilter(path)) callBack_->OnSkipped(path, reason);
+      if (callBack_ && PassesExtensionFilter(path))
+        callBack_->OnSkipped(ShownFileName(path), reason);
     };
     std::error_code statusError;
     const bool isLink = entry.is_symlink(statusError);
@@ -63,10 +66,10 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
     }
     if (fs::is_directory(status)) {
       if (includeSubfolders_ && !isLink) {
-        if (utf8Name)
+        if (opened)
           WalkFolder(path);
         else if (callBack_)
-          callBack_->OnSkipped(path, u"the folder's name is not valid UTF-8.");
+          callBack_->OnSkipped(ShownFileName(path), u"the folder's name is not valid UTF-8.");
       }
       continue;
     }
@@ -78,7 +81,7 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
                                            : u"it is not a regular file.");
       continue;
     }
-    if (!utf8Name) {
+    if (!opened) {
       skip(u"its name is not valid UTF-8.");
       continue;
     }

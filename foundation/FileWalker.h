@@ -18,9 +18,14 @@ public:
   virtual bool OnFile(const std::u16string& path) = 0;
   // An entry that would have been offered by its name but cannot be
   // processed: not a regular file, a link that leads to none, or a name that
-  // is not UTF-8 (`path` shows its other bytes as "\xHH", and no other file
-  // is opened in its place). `reason` is plain text. Nothing by default.
+  // is not UTF-8 while OpensAnyName is false (`path` shows its other bytes
+  // as "\xHH", and no other file is opened in its place). `reason` is plain
+  // text. Nothing by default.
   virtual void OnSkipped(const std::u16string& /*path*/, const std::u16string& /*reason*/) {}
+  // True when everything OnFile does opens paths by FileNameToBytes
+  // (foundation/ShownBytes.h): then names that are not UTF-8 are offered too,
+  // in the FileNameToText form, shown with ShownFileName.
+  virtual bool OpensAnyName() const { return false; }
 };
 
 class LFileWalkerBase {
@@ -56,8 +61,9 @@ public:
   // Walks one folder, and its subfolders with include-subfolders. Symbolic
   // links to folders are not followed, so a link cannot lead the walk in
   // circles or out of the tree; links to files are offered like files.
-  // Entries whose extension passes the filter but which are no regular files
-  // or have a name that is not UTF-8 go to the callback's OnSkipped.
+  // Entries whose extension passes the filter but which are no regular files,
+  // or have a name that is not UTF-8 while the callback opens only such
+  // names, go to the callback's OnSkipped.
   void WalkFolder(const std::u16string& folder);
   // Offers one file to the callback when its extension passes the filter; a
   // name without a dot, or whose only dot starts it, never passes. True when

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
@@ -35,12 +36,14 @@ void TrimTrailingSlashesKeepRoot(std::u16string& path) {
   while (path.size() > 1 && path.back() == u'/') path.pop_back();
 }
 
-// The path as the file system sees it; false for text that has no UTF-8 form
-// (lone surrogates), which names no file we could reach.
+// The path as the file system sees it (the bytes of a walked name kept, see
+// FileNameToText); false for text that no name gives (other lone
+// surrogates), which names no file we could reach.
 bool ToFileSystemPath(std::u16string_view path, std::filesystem::path& result) {
-  bool valid = true;
-  result = std::filesystem::path(Utf16ToUtf8(WithForwardSlashes(path), &valid));
-  return valid;
+  const std::u16string text = WithForwardSlashes(path);
+  const std::string bytes = FileNameToBytes(text);
+  result = std::filesystem::path(bytes);
+  return FileNameToText(bytes) == text;
 }
 
 // The first position at which ".." steps may cut a URL: the '/' that ends its
@@ -192,7 +195,7 @@ bool GetFullPath(const std::u16string& path, std::u16string& fullPath) {
   if (path.empty()) return false;
   std::error_code error;
   const std::filesystem::path absolute =
-      std::filesystem::absolute(std::filesystem::path(Utf16ToUtf8(path)), error);
+      std::filesystem::absolute(std::filesystem::path(FileNameToBytes(path)), error);
   if (error) return false;
   fullPath = Utf8ToUtf16(absolute.lexically_normal().string());
   return true;
@@ -200,8 +203,9 @@ bool GetFullPath(const std::u16string& path, std::u16string& fullPath) {
 
 bool IsSameFile(const std::u16string& first, const std::u16string& second) {
   std::error_code error;
-  const bool same = std::filesystem::equivalent(std::filesystem::path(Utf16ToUtf8(first)),
-                                                std::filesystem::path(Utf16ToUtf8(second)), error);
+  const bool same =
+      std::filesystem::equivalent(std::filesystem::path(FileNameToBytes(first)),
+                                  std::filesystem::path(FileNameToBytes(second)), error);
   return !error && same;
 }
 

@@ -238,6 +238,61 @@ std::u16string Utf8ToUtf16Escaped(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+constexpr char16_t kRawByteBase = 0xDC00;
+
+// Whether `text[i]` is a lone surrogate standing for a byte of a name.
+bool IsRawByteAt(std::u16string_view text, std::size_t i) {
+  const char16_t unit = text[i];
+  if (unit < 0xDC80 || unit > 0xDCFF) return false;
+  return i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF;
+}
+
+}  // namespace
+
+std::u16string FileNameToText(std::string_view bytes) {
+  std::u16string text;
+  for (std::size_t bad = FindIllFormedUtf8(bytes); bad != std::string_view::npos;
+       bad = FindIllFormedUtf8(bytes)) {
+    AppendUtf8AsUtf16(bytes.substr(0, bad), text);
+    text += static_cast<char16_t>(kRawByteBase + static_cast<unsigned char>(bytes[bad]));
+    bytes.remove_prefix(bad + 1);
+  }
+  AppendUtf8AsUtf16(bytes, text);
+  return text;
+}
+
+std::string FileNameToBytes(std::u16string_view text) {
+  std::string bytes;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsRawByteAt(text, i)) continue;
+    AppendUtf16AsUtf8(text.substr(start, i - start), bytes);
+    bytes += static_cast<char>(text[i] - kRawByteBase);
+    start = i + 1;
+  }
+  AppendUtf16AsUtf8(text.substr(start), bytes);
+  return bytes;
+}
+
+std::u16string ShownFileName(std::u16string_view text) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsRawByteAt(text, i)) {
+      shown += text[i];
+      continue;
+    }
+    const char16_t byte = text[i] - kRawByteBase;
+    shown += u"\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  }
+  return shown;
+}
+
 std::size_t FindIllFormedUtf8(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();

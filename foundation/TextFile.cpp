@@ -12,6 +12,7 @@
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/MemoryShortage.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/InputFile.h"
@@ -24,7 +25,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File OpenFile(std::u16string_view path, const char* mode) {
-  return File(std::fopen(Utf16ToUtf8(path).c_str(), mode));
+  return File(std::fopen(FileNameToBytes(path).c_str(), mode));
 }
 
 std::u16string SystemMessage(int error) {
@@ -34,7 +35,7 @@ std::u16string SystemMessage(int error) {
 // Opens a regular file for reading; folders and missing files give null.
 File OpenForReading(std::u16string_view path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(Utf16ToUtf8(path)), ec))
+  if (!std::filesystem::is_regular_file(std::filesystem::path(FileNameToBytes(path)), ec))
     return nullptr;
   return OpenFile(path, "rb");
 }
@@ -58,14 +59,14 @@ bool GetFileSizeByPath(std::u16string_view path, std::uint64_t& size) {
   File file = OpenForReading(path);
   if (!file) return false;
   std::error_code ec;
-  const auto bytes = std::filesystem::file_size(std::filesystem::path(Utf16ToUtf8(path)), ec);
+  const auto bytes = std::filesystem::file_size(std::filesystem::path(FileNameToBytes(path)), ec);
   size = ec ? 0 : static_cast<std::uint64_t>(bytes);
   return true;
 }
 
 std::u16string FileReadFailure(std::u16string_view path) {
   platform::InputFile file;
-  if (file.Open(Utf16ToUtf8(path))) return {};
+  if (file.Open(FileNameToBytes(path))) return {};
   return Utf8ToUtf16(file.ErrorText());
 }
 
@@ -78,7 +79,7 @@ bool ReadTextFile(std::u16string_view path, std::u16string& text, std::u16string
   // The reason a file cannot be read is named: only a missing file is
   // "missing"; a file that is there but cannot be opened says why.
   std::error_code ec;
-  const std::filesystem::path file8(Utf16ToUtf8(path));
+  const std::filesystem::path file8(FileNameToBytes(path));
   const auto status = std::filesystem::status(file8, ec);
   if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
     resultCode = kLoadResultCannotOpen;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
 
@@ -20,7 +21,7 @@ std::size_t SequenceLength(unsigned char lead) {
 
 LJSONFileTextSource::LJSONFileTextSource(std::u16string_view path, std::size_t blockBytes)
     : blockBytes_(blockBytes < 4 ? 4 : blockBytes) {
-  if (!path.empty()) file_ = std::fopen(Utf16ToUtf8(path).c_str(), "rb");
+  if (!path.empty()) file_ = std::fopen(FileNameToBytes(path).c_str(), "rb");
   if (!file_) ended_ = true;
 }
 

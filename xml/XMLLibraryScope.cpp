@@ -8,6 +8,7 @@
 #include "platform/WinInetBinInputStream.h"
 #include "xml/XML885915Transcoder.h"
 #include "xml/catalog/LXMLCatalog.h"
+#include "xml/parsers/XMLFileNames.h"
 #include "xml/validators/PatternStepBound.h"
 
 std::u16string XMLCatalogPath(std::u16string_view settingsFolder) {
@@ -30,6 +31,7 @@ bool LXMLLibraryScope::Initialize(const LXMLLibraryOptions& options) {
     return false;
   }
   started_ = true;
+  InstallXMLFileNames();
   if (options.startSignatureLibrary) {
     // It fails only when memory runs out; the parser then still serves the
     // work that signs nothing.

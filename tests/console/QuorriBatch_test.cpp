@@ -318,29 +318,60 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
 }
 
 // Entries a unit cannot open by their name are listed as skipped, with the
-// reason, and no other file is checked in their place.
-TEST_F(QuorriBatch, EntriesThatAreNoFilesByTheirNameAreListedAsSkipped) {
+// reason. A name that is not UTF-8 is opened as itself where every reader of
+// the unit opens names by their bytes, and shown with \xHH; the file its
+// decoding with U+FFFD names is another file, with its own verdict.
+TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
   const fs::path folder = dir_ / "odd";
   fs::create_directory(folder);
   WriteWholeFile(folder / "b\xFF.xml", "<broken>");
   WriteWholeFile(folder / "b\xEF\xBF\xBD.xml", "<fine/>");
   ASSERT_EQ(::mkfifo((folder / "f.xml").c_str(), 0600), 0);
   fs::create_symlink(folder / "missing.xml", folder / "gone.xml");
-  WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(folder)));
+  const fs::path conv = dir_ / "conv";
+  fs::create_directory(conv);
+  WriteWholeFile(conv / "c\xFF.json", "{\"raw\": 1}");
+  WriteWholeFile(conv / "c\xEF\xBF\xBD.json", "{\"decoded\": 1}");
+  // The Java validators open files by names that have no such bytes.
+  const std::string saxon =
+      "<batch_unit type='validation' validator='Saxon'><folder_settings folder='" +
+      folder.string() +
+      "'/><file_extensions><extension>xml</extension></file_extensions>"
+      "</batch_unit>";
+  const std::string json2xml =
+      "<batch_unit type='json2xml'><folder_settings folder='" + conv.string() +
+      "'/><file_extensions><extension>json</extension></file_extensions></batch_unit>";
+  WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(folder) + saxon + json2xml));
   const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string log = ReadWholeFile(dir_ / "log.xml");
   const std::string at = folder.string() + "/";
+  // The verdict in the file element of `path`.
+  const auto verdict = [&](const std::string& path) {
+    const std::size_t found = log.find("path=\"" + path + "\"");
+    if (found == std::string::npos) return std::string("no file element");
+    const std::size_t start = log.rfind('<', found);
+    const std::string element = log.substr(start, log.find('>', found) - start);
+    const std::size_t flag = element.find("well_formed=\"");
+    return flag == std::string::npos ? element : element.substr(flag);
+  };
+  EXPECT_EQ(verdict(at + "b\\xFF.xml"), "well_formed=\"false\"") << log;
+  EXPECT_EQ(verdict(at + "b\xEF\xBF\xBD.xml"), "well_formed=\"true\"") << log;
   for (const std::string& said :
-       {"<error>Skipped " + at + "b\\xFF.xml: its name is not valid UTF-8.</error>",
-        "<error>Skipped " + at + "f.xml: it is a FIFO, not a regular file.</error>",
+       {"<error>Skipped " + at + "f.xml: it is a FIFO, not a regular file.</error>",
         "<error>Skipped " + at + "gone.xml: No such file or directory</error>",
-        "path=\"" + at + "b\xEF\xBF\xBD.xml\""}) {
+        "<error>Skipped " + at + "b\\xFF.xml: its name is not valid UTF-8.</error>",
+        "Target path: " + conv.string() + "/c\\xFF.xml"}) {
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
   }
-  // The one well-formed file is the only file checked.
-  std::size_t files = 0;
-  for (std::size_t p = log.find("<file "); p != std::string::npos; p = log.find("<file ", p + 1))
-    ++files;
-  EXPECT_EQ(files, 1u) << log;
+  // Each output is named after its own input's bytes.
+  EXPECT_NE(ReadWholeFile(conv / "c\xFF.xml").find("raw"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(conv / "c\xEF\xBF\xBD.xml").find("decoded"), std::string::npos);
+  EXPECT_NE(log.find("path=\"" + conv.string() + "/c\\xFF.json\""), std::string::npos) << log;
+
+  // A name on the command line is opened as itself too.
+  const QuorriResult raw = RunQuorri({"-wf", "b\xFF.xml"}, folder);
+  EXPECT_NE(raw.out.find("b\\xFF.xml; failed"), std::string::npos) << raw.out;
+  const QuorriResult decoded = RunQuorri({"-wf", "b\xEF\xBF\xBD.xml"}, folder);
+  EXPECT_NE(decoded.out.find("b\xEF\xBF\xBD.xml; well-formed"), std::string::npos) << decoded.out;
 }

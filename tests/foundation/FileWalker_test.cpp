@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "tests/support/TempFolder.h"
 
@@ -191,4 +192,48 @@ TEST_F(FileWalkerTree, EntriesThatCannotBeOpenedAreSkippedWithAReason) {
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "b\xEF\xBF\xBD.json"), 1);
     EXPECT_EQ(walker.GetFileCount(), static_cast<int>(offered.size()) - 1);  // reject.json
   }
+}
+
+namespace {
+
+// Takes every name: offered as the bytes of the name, each file read back
+// through them.
+class AnyNameCollector : public SkipCollector {
+public:
+  using SkipCollector::SkipCollector;
+  bool OnFile(const std::u16string& path) override {
+    const std::string bytes = FileNameToBytes(path);
+    contents.push_back(bytes.substr(bytes.rfind('/') + 1) + "=" +
+                       testsupport::ReadWholeFile(fs::path(bytes)));
+    return true;
+  }
+  bool OpensAnyName() const override { return true; }
+  std::vector<std::string> contents;
+};
+
+}  // namespace
+
+// A callback that opens names by their bytes gets those that are not UTF-8
+// too, each distinct from the name its decoding would give.
+TEST_F(FileWalkerTree, NamesThatAreNotUTF8GoToACallbackThatOpensThem) {
+  testsupport::WriteWholeFile(temp_ / "b\xFF.json", "{");
+  testsupport::WriteWholeFile(temp_ / "b\xEF\xBF\xBD.json", "{}");
+  fs::create_symlink(temp_ / "missing", temp_ / "gone.json");
+  fs::create_directory(temp_ / "dir\xC3(");
+  testsupport::WriteWholeFile(temp_ / "dir\xC3(" / "f.json", "[]");
+  LFileWalkerFolder walker;
+  AnyNameCollector collector(temp_.path());
+  walker.SetFolder(Root().c_str());
+  walker.SetIncludeSubfolders(true);
+  walker.SetExtensions({u"json"});
+  walker.SetCallBack(&collector);
+  ASSERT_TRUE(walker.Walk());
+  std::sort(collector.skipped.begin(), collector.skipped.end());
+  for (const char* expected : {"b\xFF.json={", "b\xEF\xBF\xBD.json={}", "f.json=[]"}) {
+    EXPECT_EQ(std::count(collector.contents.begin(), collector.contents.end(), expected), 1)
+        << expected;
+  }
+  EXPECT_EQ(collector.skipped,
+            (std::vector<std::string>{"gone.json: No such file or directory",
+                                      "pipe.json: it is a FIFO, not a regular file."}));
 }

@@ -165,5 +165,32 @@ TEST(StringConvert, EscapedFormShowsEveryIllFormedByte) {
       {"\xED\xA0\x80", u"\\xED\\xA0\\x80"},    // an encoded surrogate
       {"\xC3\xA9\xF0\x9F\x98\x80\x80", u"\u00E9\U0001F600\\x80"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16Escaped(c.bytes), c.shown) << c.bytes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16Escaped(c.bytes), c.shown) << c.bytes;
+    // The text form of a name keeps every byte, and shows alike.
+    const std::u16string text = FileNameToText(c.bytes);
+    EXPECT_EQ(FileNameToBytes(text), c.bytes) << c.bytes;
+    EXPECT_EQ(ShownFileName(text), c.shown) << c.bytes;
+  }
+}
+
+// A name that is not UTF-8 and the name its decoding with U+FFFD gives are
+// two names; text that no name gives (a lone high surrogate, a pair) is
+// written as UTF-8 is, so it opens no byte of its own.
+TEST(StringConvert, FileNameTextsKeepNamesApart) {
+  EXPECT_NE(FileNameToText("b\xFF.xml"), FileNameToText("b\xEF\xBF\xBD.xml"));
+  EXPECT_EQ(FileNameToText("b\xEF\xBF\xBD.xml"), u"b\uFFFD.xml");
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {std::u16string{u'a', char16_t(0xDCFF)}, "a\xFF"},
+      {std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, "\xF0\x9F\x98\x80"},
+      {std::u16string{char16_t(0xD800), char16_t(0xDC80)}, "\xF0\x90\x82\x80"},
+      {std::u16string{char16_t(0xD800)}, "\xEF\xBF\xBD"},
+      {std::u16string{char16_t(0xDC7F)}, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileNameToBytes(c.text), c.bytes) << c.bytes;
+  EXPECT_EQ(ShownFileName(std::u16string{char16_t(0xD800), char16_t(0xDC80)}),
+            (std::u16string{char16_t(0xD800), char16_t(0xDC80)}));
 }

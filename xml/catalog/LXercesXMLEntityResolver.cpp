@@ -13,6 +13,7 @@
 #include "foundation/LStringInputSource.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/InputFile.h"
@@ -81,7 +82,8 @@ InputSource* CheckSchemaDocument(const XMLResourceIdentifier& resource, const st
   constexpr std::uint64_t kCheckedSchemaBytes = 64ull << 20;
   platform::InputFile file;
   std::string bytes;
-  if (path.empty() || !file.Open(Utf16ToUtf8(path)) || !file.ReadAll(bytes, kCheckedSchemaBytes))
+  if (path.empty() || !file.Open(FileNameToBytes(path)) ||
+      !file.ReadAll(bytes, kCheckedSchemaBytes))
     return nullptr;
   const LSchemaTextCheck check = CheckSchemaText(bytes);
   if (!check.refusal.empty()) {
@@ -130,7 +132,7 @@ void LXercesXMLEntityResolver::RecordSchemaFile(const XMLResourceIdentifier& res
   if (resource.getResourceIdentifierType() == XMLResourceIdentifier::SchemaGrammar)
     record->documentSchemaLocations.push_back(Text(resource.getSystemId()));
   platform::FileIdentity identity;
-  if (path.empty() || !platform::ReadFileIdentity(Utf16ToUtf8(path), identity)) {
+  if (path.empty() || !platform::ReadFileIdentity(FileNameToBytes(path), identity)) {
     record->onlyLocalFiles = false;
     return;
   }

@@ -7,6 +7,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "foundation/LStringInputSource.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
 #include "platform/InputFile.h"
@@ -146,7 +147,7 @@ LReferencesFound FindReferences(std::u16string_view text) {
 LReferencesFound FindFileReferences(std::u16string_view path) {
   const LReferencesFound unknown{true, true};
   platform::InputFile file;
-  if (!file.Open(Utf16ToUtf8(path))) return unknown;
+  if (!file.Open(FileNameToBytes(path))) return unknown;
   constexpr std::size_t kBlockBytes = 1 << 20;
   std::string block(kBlockBytes, '\0');
   ReferenceScan scan;
@@ -227,7 +228,7 @@ std::u16string FindDocumentTypeDeclaration(std::u16string_view text, std::size_t
 std::u16string ReadDocumentTypeDeclaration(std::u16string_view path, std::size_t* markupBefore) {
   if (markupBefore) *markupBefore = 0;
   platform::InputFile file;
-  if (!file.Open(Utf16ToUtf8(path))) return std::u16string();
+  if (!file.Open(FileNameToBytes(path))) return std::u16string();
   std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kHeadBytes)),
                     '\0');
   std::size_t filled = 0;

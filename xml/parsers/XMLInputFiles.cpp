@@ -7,6 +7,7 @@
 #include <xercesc/util/XMLURL.hpp>
 
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "platform/InputFile.h"
@@ -76,11 +77,11 @@ std::string DeclaredEncoding(std::string_view head) {
 bool IsReadableAsXMLFile(std::u16string_view path, std::u16string& error) {
   if (path.empty() || IsURL(path)) return true;
   platform::InputFile file;
-  if (file.Open(Utf16ToUtf8(path))) return true;
+  if (file.Open(FileNameToBytes(path))) return true;
   // A link that leads nowhere is there: only its target is missing.
   std::error_code statusError;
   const bool link =
-      std::filesystem::is_symlink(std::filesystem::path(Utf16ToUtf8(path)), statusError);
+      std::filesystem::is_symlink(std::filesystem::path(FileNameToBytes(path)), statusError);
   if (!link && (file.ErrorCode() == ENOENT || file.ErrorCode() == ENOTDIR)) return true;
   error = Utf8ToUtf16(file.ErrorText());
   return false;
@@ -99,7 +100,7 @@ std::u16string LocalPathOfSystemId(std::u16string_view systemId, std::u16string_
 
 std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
   platform::InputFile file;
-  if (!file.Open(Utf16ToUtf8(path))) return -1;
+  if (!file.Open(FileNameToBytes(path))) return -1;
   const std::uint64_t size = file.Size();
   std::string head(std::min<std::uint64_t>(size, 1024), '\0');
   if (file.ReadAt(0, head.data(), head.size()) != static_cast<long long>(head.size())) return -1;

@@ -15,6 +15,7 @@
 #include "foundation/DocumentLoader.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/FileIdentity.h"
@@ -312,7 +313,7 @@ bool LXercesValidator::IsCurrent(const LRunGrammarSet& set) const {
   }
   for (const auto& [path, identity] : set.files) {
     platform::FileIdentity now;
-    if (!platform::ReadFileIdentity(Utf16ToUtf8(path), now) || !(now == identity)) return false;
+    if (!platform::ReadFileIdentity(FileNameToBytes(path), now) || !(now == identity)) return false;
     // A schema opened in the editor since is read from there.
     std::u16string text, error;
     if (documentLoader &&
@@ -403,7 +404,7 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
   // file changed.
   platform::FileIdentity identity;
   const bool known = ReuseCachedGrammars(request) && !PathIsURL(request.externalSchema) &&
-                     platform::ReadFileIdentity(Utf16ToUtf8(request.externalSchema), identity);
+                     platform::ReadFileIdentity(FileNameToBytes(request.externalSchema), identity);
   if (!known || request.externalSchema != externalSchemaPath_ ||
       !(identity == externalSchemaIdentity_)) {
     LXMLInfo schemaInfo;
