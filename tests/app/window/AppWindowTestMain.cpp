@@ -97,6 +97,15 @@ void PrintAssert(const wxString& file, int line, const wxString& func, const wxS
   ADD_FAILURE() << "toolkit assertion: " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
+// Every test starts with empty dialog queues and records: an answer or path
+// one test queued and never used, or a question it left recorded, is never
+// taken for another test's, whatever order the tests run in.
+class FreshDialogsForEachTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    windowtest::Dialogs() = windowtest::ScriptedDialogs();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
     windowtest::dialogs = scripted.get();
     wxGetApp().DocumentHost().SetDialogs(std::move(scripted));
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDialogsForEachTest);
     status = RUN_ALL_TESTS();
     if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
     windowtest::Pump();

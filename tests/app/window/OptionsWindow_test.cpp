@@ -482,7 +482,7 @@ TEST_F(OptionsWindow, TheVerificationKeyDialogEnablesVerifyByItsKeyModeAndPicksA
   dsigtest::TestPKI pki(pkiFolder);
   const std::string key = pki.Key("verifier", "rsa:2048");
   const std::string certificate = pki.SelfSigned("verifier", key, "/CN=Key Verifier/O=Tests");
-  const fs::path store = fs::path(platform::CurrentUserCertificatesFolder()) / "My";
+  const fs::path store = fs::path(platform::CurrentUserCertificatesFolder()) / "MY";
   fs::create_directories(store);
   pki.PKCS12((store / "verifier.p12").string(), certificate, key, "");
   const std::vector<unsigned char> id =

@@ -330,7 +330,8 @@ TEST_F(SignDialogWindow, SelectTakesTheCertificateChosenInTheChooser) {
   EXPECT_EQ(dialog_->IssuerText(), u"Dialog Signer");
   EXPECT_TRUE(Control<wxButton>(wxID_OK)->IsEnabled());
   EXPECT_NE(dialog_->Values().certificate.IDLen, 0u);
-  fs::remove(store / "dialog-signer.p12");
+  // The store as the other tests expect to find it: not there.
+  fs::remove_all(store);
 }
 
 }  // namespace
