@@ -80,8 +80,9 @@ protected:
     fs::create_directories(dir_ / "bin");
     // Stands in for the console program: it tells the settings file's mode
     // and whether it asks for a test run, prints a character cut between two
-    // writes with a pause between them, keeps a copy of the settings and
-    // ends with 3.
+    // writes, keeps a copy of the settings and ends with 3. Between the two
+    // writes it waits while the file `hold_` exists (a test that looks at
+    // the output of a running program removes it once it has looked).
     const fs::path stub = dir_ / "bin" / "Quorri";
     testsupport::WriteWholeFile(
         stub,
@@ -93,7 +94,9 @@ protected:
             "log=$(sed -n 's/.*<log_document[^>]* path=\"\\([^\"]*\\)\".*/\\1/p' \"$1\")\n"
             "grep -q 'run_as_test=\"true\"' \"$1\" || { sleep 0.3; echo '<log/>' > \"$log\"; }\n"
             "printf 'caf\\303'\n"
-            "sleep 0.6\n"
+            "n=0; while [ -e \"" +
+            hold_.string() +
+            "\" ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
             "printf '\\251 done\\n'\n"
             "exit 3\n");
     fs::permissions(stub, fs::perms::owner_all);
@@ -132,6 +135,7 @@ protected:
   QuorriAppApp* app_ = nullptr;
   CMainFrame* frame_ = nullptr;
   testsupport::TempFolder dir_;
+  const fs::path hold_ = dir_ / "hold";
   std::unique_ptr<testsupport::ScopedEnv> path_;
 };
 
@@ -148,6 +152,7 @@ TEST_F(QuickBatchWindow, TestBatchShowsTheConsoleOutputLiveAndEndsWithItsExitCod
     opened = true;
     FillFolderAndLog(dialog);
     preview = dialog.PreviewText();
+    testsupport::WriteWholeFile(hold_, "");
     Click(dialog.FindWindow(QuorriQuickBatchDlg::kTestBatchId));
     // The first piece shows while the program still runs.
     EXPECT_TRUE(PumpUntil(
@@ -156,6 +161,7 @@ TEST_F(QuickBatchWindow, TestBatchShowsTheConsoleOutputLiveAndEndsWithItsExitCod
     buttonsDisabledWhileRunning = dialog.IsTestRunning() &&
                                   !dialog.FindWindow(wxID_OK)->IsEnabled() &&
                                   !dialog.FindWindow(wxID_CANCEL)->IsEnabled();
+    fs::remove(hold_);
     EXPECT_TRUE(PumpUntil([&] { return !dialog.IsTestRunning(); }, 15));
     Pump(10);
     finalOutput = dialog.TestOutputText();
@@ -284,12 +290,14 @@ TEST_F(QuickBatchWindow, ClosingDuringATestRunAsksToWait) {
   bool stillShown = false;
   Dialogs().quickBatchDriver = [&](QuorriQuickBatchDlg& dialog) {
     FillFolderAndLog(dialog);
+    testsupport::WriteWholeFile(hold_, "");
     Click(dialog.FindWindow(QuorriQuickBatchDlg::kTestBatchId));
     EXPECT_TRUE(dialog.IsTestRunning());
     Dialogs().questions.clear();
     dialog.Close();  // the window manager's close box
     Pump(5);
     stillShown = dialog.IsShown();
+    fs::remove(hold_);
     EXPECT_TRUE(PumpUntil([&] { return !dialog.IsTestRunning(); }, 15));
     Click(dialog.FindWindow(wxID_CANCEL));
     return dialog.GetReturnCode() == wxID_OK;
