@@ -45,9 +45,10 @@ inline constexpr bool kKeepAssociation = false;
 
 // A caret location that survives a switch of views.
 struct LViewLocation {
-  static constexpr int kJSONPointer = 0;  // the only kind any view makes or takes
+  static constexpr int kJSONPointer = 0;  // a JSON document's place
+  static constexpr int kXPath = 1;        // an XML document's place
   int kind = kJSONPointer;
-  std::u16string path;  // the JSON Pointer
+  std::u16string path;  // the JSON Pointer or the XPath
 };
 
 class LQuorriViewBase {

@@ -719,15 +719,24 @@ std::unique_ptr<LValidateResults> LQuorriTextView::ValidateWithSchema(
 }
 
 std::unique_ptr<LViewLocation> LQuorriTextView::SaveCaretLocation() {
-  if (Document().Format() != kFormatJSON) return nullptr;
   auto location = std::make_unique<LViewLocation>();
   std::unique_ptr<LValidateResults> errors;
-  if (!GetJSONPointerAtCaret(location->path, errors)) return nullptr;
-  return location;
+  if (Document().Format() == kFormatJSON)
+    return GetJSONPointerAtCaret(location->path, errors) ? std::move(location) : nullptr;
+  if (Document().Format() != kFormatXML) return nullptr;
+  // Names as the grid writes them in its paths: with their prefixes.
+  location->kind = LViewLocation::kXPath;
+  return GetXPathAtCaret(location->path, true, errors) ? std::move(location) : nullptr;
 }
 
 void LQuorriTextView::RestoreCaretLocation(const LViewLocation* location) {
-  if (location == nullptr || location->kind != LViewLocation::kJSONPointer) return;
+  if (location == nullptr) return;
+  // An XML place: the caret goes to the start tag of its element.
+  if (location->kind == LViewLocation::kXPath) {
+    SelectByXPath(false, location->path);
+    return;
+  }
+  if (location->kind != LViewLocation::kJSONPointer) return;
   std::u16string text;
   GetText(text);
   std::int32_t line = 0, column = 0, length = 0;

@@ -463,15 +463,18 @@ std::unique_ptr<LValidateResults> LQuorriGridView::ValidateWithSchema(
 }
 
 std::unique_ptr<LViewLocation> LQuorriGridView::SaveCaretLocation() {
-  std::u16string pointer;
-  if (model_.Format() != kGridFormatJSON || !model_.GetJSONPointerAtCaret(pointer)) return nullptr;
   auto location = std::make_unique<LViewLocation>();
-  location->path = pointer;
-  return location;
+  if (model_.Format() == kGridFormatJSON && model_.GetJSONPointerAtCaret(location->path))
+    return location;
+  location->kind = LViewLocation::kXPath;
+  if (model_.Format() == kGridFormatXML && model_.GetXPathAtCaret(location->path)) return location;
+  return nullptr;
 }
 
 void LQuorriGridView::RestoreCaretLocation(const LViewLocation* location) {
-  if (location && location->kind == LViewLocation::kJSONPointer) SelectBoxByPath(location->path);
+  if (location == nullptr) return;
+  if (location->kind == LViewLocation::kJSONPointer) SelectBoxByPath(location->path);
+  if (location->kind == LViewLocation::kXPath) model_.SelectByXPath(location->path);
 }
 
 void LQuorriGridView::OnGridModifiedChanged(bool backToClean, bool modified) {

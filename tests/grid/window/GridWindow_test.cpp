@@ -648,6 +648,70 @@ TEST_F(GridWindow, ViewSwitchesKeepTheUsersWork) {
   EXPECT_EQ(ReadFile(path), original);
 }
 
+// The caret of an XML document follows the switches as a JSON one's does:
+// the selected element's start tag in the text view, the element at the
+// caret selected in the grid.
+TEST_F(GridWindow, TheCaretOfAnXMLDocumentFollowsTheViewSwitches) {
+  const std::string original =
+      "<doc>\n  <item id=\"1\">a</item>\n  <item id=\"2\">b</item>\n  <end/>\n</doc>\n";
+  const std::string path = Write("caret.xml", original);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  auto switchTo = [&](int command) {
+    wxCommandEvent event(wxEVT_MENU, ToToolkitId(command));
+    app_->MainFrame()->ProcessWindowEvent(event);
+    Pump(10);
+  };
+  LEditingComponent* component = document->TextView().EditingComponent();
+  ASSERT_NE(component, nullptr);
+  auto caretLine = [&] {
+    int line = 0, column = 0, length = 0;
+    document->TextView().GetCaret(line, column, length);
+    return line;
+  };
+  struct Case {
+    const char* what;
+    std::size_t child;  // of the document element, in the grid
+    int line;           // of its start tag
+  };
+  const Case cases[] = {{"second item", 1, 3}, {"empty element", 2, 4}, {"first item", 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid = GridOf(document);
+    ASSERT_NE(grid, nullptr);
+    Focus(grid);
+    LGridBox* element = grid->GetRoot()->children.front()->children.at(c.child);
+    Click(PointOf(grid, element, false));
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(element); }, 5));
+    switchTo(kCmdTextView);
+    ASSERT_EQ(document->ViewKind(), kViewText);
+    EXPECT_EQ(caretLine(), c.line);
+    switchTo(kCmdGridView);
+  }
+  // From the text: the caret on the second item's line selects it.
+  switchTo(kCmdTextView);
+  app_->MainFrame()->Raise();
+  document->TextView().SetFocus();
+  Pump(5);
+  sim_.Char(WXK_HOME, wxMOD_CONTROL);
+  sim_.Char(WXK_DOWN);
+  sim_.Char(WXK_DOWN);
+  sim_.Char(WXK_END);
+  ASSERT_TRUE(PumpUntil([&] { return caretLine() == 3; }, 5));
+  switchTo(kCmdGridView);
+  grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  LGridBox* second = grid->GetRoot()->children.front()->children.at(1);
+  EXPECT_TRUE(grid->IsSelected(second) ||
+              (grid->HasSelection() && grid->IsSelected(second->children.back())));
+  Screenshot("grid-xml-caret-from-text");
+  std::u16string text;
+  document->GetText(text);
+  EXPECT_EQ(Utf16ToUtf8(text), original);
+  EXPECT_FALSE(document->IsModified(false));
+}
+
 TEST_F(GridWindow, EscapeTakesBackANewElementAndTheXMLStaysWellFormed) {
   const std::string original = "<doc>\r\n  <item id=\"1\">a</item>\r\n</doc>\r\n";
   const std::string path = Write("keep.xml", original);
