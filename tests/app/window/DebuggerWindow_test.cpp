@@ -157,6 +157,10 @@ TEST_F(DebuggerWindow, F7MovesAnAlreadyOpenSchemaBesideTheDocument) {
   ASSERT_TRUE(PumpUntil([&] { return PathRows() == 2; }));
   EXPECT_TRUE(editor->IsDocumentInRightPane(schema));
   EXPECT_EQ(editor->GetActiveDocument(), document);
+  // The step's place in the schema: "/properties/a" is on its third line.
+  int line = 0, column = 0, length = 0;
+  schema->GetActiveView()->GetCaret(line, column, length);
+  EXPECT_EQ(line, 3) << "the open schema shows the current step";
   // The profiling figures' menu button serves the JSON document.
   wxAuiToolBar* bar = app_->MainFrame()->MainToolbar();
   ASSERT_TRUE(PumpUntil([&] { return bar->GetToolEnabled(ToToolkitId(kCmdProfilerData)); }));

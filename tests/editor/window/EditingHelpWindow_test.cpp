@@ -392,6 +392,64 @@ TEST_F(EditingHelpWindow, AnXMLSchemaFillsTheElementsAndSchemaInfoPanes) {
       << Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText());
 }
 
+// A schema with a target namespace and a local element: a click into the
+// text of <title> shows that element's information, as a click on its tag.
+TEST_F(EditingHelpWindow, AClickIntoAnElementsTextShowsThatElementsSchemaInfo) {
+  Write("books.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:books"
+           xmlns="urn:books" elementFormDefault="qualified">
+  <xs:element name="book">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="title" type="xs:string"/>
+        <xs:element name="year" type="xs:integer" minOccurs="0"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)");
+  LQuorriDocument* document =
+      Open("book.xml",
+           "<?xml version=\"1.0\"?>\n"
+           "<book xmlns=\"urn:books\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+           "      xsi:schemaLocation=\"urn:books books.xsd\">\n"
+           "  <title>Dune and other stories</title>\n  <year>1965</year>\n</book>\n");
+  ASSERT_NE(document, nullptr);
+  ShowPane(kPaneSchemaInfo);
+  LQuorriStyledTextCtrl& control = ControlOf(*document);
+  auto info = [&] { return Utf16ToUtf8(app_->MainFrame()->SchemaInfoPane()->InfoText()); };
+  auto clickInto = [&](const std::string& where) {
+    const int position = static_cast<int>(TextOf(*document).find(where) + 1);
+    app_->MainFrame()->Raise();
+    control.SetFocus();
+    Pump();
+    const wxPoint at(control.PointFromPosition(position).x + 2,
+                     control.PointFromPosition(position).y + control.TextHeight(0) / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(control.ClientToScreen(at));
+    Pump();
+    mouse.MouseClick();
+    return PumpUntil([&] { return control.GetCurrentPos() == position; }, 5);
+  };
+  struct Case {
+    const char* tag;   // clicked into the element's name
+    const char* text;  // clicked into its text
+    const char* element;
+  };
+  const Case cases[] = {
+      {"title>", "Dune", "title"}, {"title>", "other", "title"}, {"year>", "1965", "year"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(clickInto(c.tag));
+    ASSERT_TRUE(PumpUntil([&] { return info().find(c.element) != std::string::npos; }, 10))
+        << info();
+    const std::string onTag = info();
+    ASSERT_TRUE(clickInto(c.text));
+    EXPECT_TRUE(PumpUntil([&] { return info() == onTag; }, 10)) << info() << "\n--\n" << onTag;
+  }
+  windowtest::SaveScreenshot("schema-info-in-element-text");
+}
+
 TEST_F(EditingHelpWindow, TypingALessThanOffersTheAllowedChildrenAndEnterInsertsOne) {
   LQuorriDocument* document = OpenList();
   ASSERT_NE(document, nullptr);
