@@ -207,11 +207,24 @@ protected:
     List()->Bind(wxEVT_MENU_OPEN, onOpen);
     List()->Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
     bool chosen = false, done = false;
-    int downs = 0, ticks = 0;
+    int downs = 0, ticks = 0, waited = 0;
+    auto rightClick = [&] {
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(RowPoint(name));
+      Pump();
+      mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    };
     Poller keys([&] {
+      // A loaded X server can drop the click: it is given again after a
+      // few seconds without a menu (a click outside a menu that opened late
+      // closes that one first).
+      if (!opened) {
+        if (++waited % 500 == 0 && waited <= 1500) rightClick();
+        return false;
+      }
       // The menu takes the keyboard once it is mapped; each key is given
       // time to be seen.
-      if (!opened || ++ticks % 20 != 0) return false;
+      if (++ticks % 20 != 0) return false;
       wxUIActionSimulator sim;
       if (highlighted == ToToolkitId(command)) {
         sim.Char(WXK_RETURN);
@@ -227,11 +240,12 @@ protected:
     frame_->Raise();
     List()->SetFocus();
     Pump();
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(RowPoint(name));
-    Pump();
-    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(PumpUntil([&] { return done; }, 30)) << "the context menu did not open";
+    rightClick();
+    const bool ended = PumpUntil([&] { return done; }, 30);
+    EXPECT_TRUE(ended) << "the context menu did not open";
+    // A menu that opened too late for the test would take the next test's
+    // clicks: it is closed here.
+    if (!ended) wxUIActionSimulator().Char(WXK_ESCAPE);
     Pump(10);
     List()->Unbind(wxEVT_MENU_OPEN, onOpen);
     List()->Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
