@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <xercesc/dom/DOMAttr.hpp>
@@ -180,16 +181,24 @@ bool PlanDirectReference(const DOMElement* reference, const DOMElement* signatur
   return !plan.digest.empty();
 }
 
-std::vector<unsigned char> DigestDirectReference(const LDirectReference& plan) {
-  const EVP_MD* md = EVP_get_digestbyname(plan.digest.c_str());
+std::vector<unsigned char> DigestOctets(const std::string& digest,
+                                        const std::function<bool(LOctetSink&)>& write) {
+  const EVP_MD* md = EVP_get_digestbyname(digest.c_str());
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                   &EVP_MD_CTX_free);
   if (!md || !context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) return {};
   DigestSink sink(context.get());
-  CanonicalizeSubtree(plan.apex, plan.excluded, plan.options, sink);
+  if (!write(sink)) return {};
   std::vector<unsigned char> value(EVP_MAX_MD_SIZE);
   unsigned int size = 0;
   if (sink.failed || EVP_DigestFinal_ex(context.get(), value.data(), &size) != 1) return {};
   value.resize(size);
   return value;
+}
+
+std::vector<unsigned char> DigestDirectReference(const LDirectReference& plan) {
+  return DigestOctets(plan.digest, [&](LOctetSink& sink) {
+    CanonicalizeSubtree(plan.apex, plan.excluded, plan.options, sink);
+    return true;
+  });
 }

@@ -8,6 +8,7 @@
 // SHA-2 digest. The octets are those the library digests; every other
 // Reference is left to the library.
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -27,6 +28,11 @@ struct LDirectReference {
 // SignedInfo of `signature`) is one this system digests itself.
 bool PlanDirectReference(const xercesc::DOMElement* reference, const xercesc::DOMElement* signature,
                          LDirectReference& plan);
+
+// The digest named `digest` (an OpenSSL name) of the octets `write` gives
+// its sink; empty when the digest is not available or `write` answers false.
+std::vector<unsigned char> DigestOctets(const std::string& digest,
+                                        const std::function<bool(LOctetSink&)>& write);
 
 // The digest of the planned octets; empty when the digest is not available.
 std::vector<unsigned char> DigestDirectReference(const LDirectReference& plan);

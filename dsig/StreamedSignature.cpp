@@ -1,6 +1,5 @@
 #include "dsig/StreamedSignature.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -331,18 +330,6 @@ struct SignatureRelease {
   }
 };
 
-class DigestSink : public LOctetSink {
-public:
-  explicit DigestSink(EVP_MD_CTX* context) : context_(context) {}
-  void Write(const char* bytes, std::size_t size) override {
-    if (EVP_DigestUpdate(context_, bytes, size) != 1) failed = true;
-  }
-  bool failed = false;
-
-private:
-  EVP_MD_CTX* context_;
-};
-
 // The canonical document without its Signature elements.
 class DocumentCanonical final : public Listener {
 public:
@@ -468,17 +455,11 @@ bool ReadStreamedSignature(std::u16string_view path, LStreamedSignature& read) {
     return false;
   }
 
-  const EVP_MD* md = EVP_get_digestbyname(plan.digest.c_str());
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  &EVP_MD_CTX_free);
-  if (!md || !context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) return false;
-  DigestSink sink(context.get());
-  int signatures = 0;
-  if (!CanonicalizeXMLFile(pinned, plan.options, sink, signatures) || signatures != 1) return false;
-  std::vector<unsigned char> value(EVP_MAX_MD_SIZE);
-  unsigned int size = 0;
-  if (sink.failed || EVP_DigestFinal_ex(context.get(), value.data(), &size) != 1) return false;
-  value.resize(size);
+  std::vector<unsigned char> value = DigestOctets(plan.digest, [&](LOctetSink& sink) {
+    int signatures = 0;
+    return CanonicalizeXMLFile(pinned, plan.options, sink, signatures) && signatures == 1;
+  });
+  if (value.empty()) return false;
 
   struct stat after {};
   if (fstat(input.Descriptor(), &after) != 0 || !SameFile(before, after)) return false;
