@@ -366,6 +366,7 @@ bool LDSIGVerifyTask::Run() {
       // No finding: the file was not checked, and the logs say why.
       SetMessage(error);
       results_.general = error;
+      results_.valid = false;
       return false;
     }
   }
@@ -382,6 +383,7 @@ bool LDSIGVerifyTask::Run() {
   if (declarations == 0 && signatures.empty()) {
     SetMessage(u"File doesn't contain a signature (no element found with a DSIG namespace).");
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+    results_.valid = false;
     return false;
   }
   AppendDiagnosticFinding(
@@ -625,5 +627,7 @@ bool LDSIGVerifyTask::Run() {
     AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
     results_.valid = false;
   }
+  // A document none of whose signatures was verified is not valid either.
+  if (!results_.done) results_.valid = false;
   return anyVerified;
 }

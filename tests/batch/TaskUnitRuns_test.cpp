@@ -176,6 +176,7 @@ TEST_F(TaskUnits, SignatureUnitsLogEveryFileAndThePasswordWarning) {
     SCOPED_TRACE(i);
     EXPECT_NE(Utf16ToUtf8(sink.records[i]->path).find("a-laughs.xml"), std::string::npos);
     EXPECT_FALSE(sink.records[i]->done);
+    EXPECT_FALSE(sink.records[i]->valid);
     EXPECT_NE(Utf16ToUtf8(sink.records[i]->general).find("a-laughs.xml"), std::string::npos)
         << Utf16ToUtf8(sink.records[i]->general);
   }

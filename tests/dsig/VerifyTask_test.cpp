@@ -698,6 +698,7 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
     bool valid;
     std::string first;  // start of the first finding
     std::size_t outcomes;
+    const char* general = nullptr;  // where and why the file is not well-formed
   };
   const std::string sameDocument = Reference("");
   const std::vector<Case> cases = {
@@ -707,11 +708,15 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
                             "Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
                             "<ds:XPath>1</ds:XPath></ds:Transform></ds:Transforms>")),
        false, false, "", 1},
-      {"no namespace at all", "<doc><p/></doc>", false, true,
+      {"no namespace at all", "<doc><p/></doc>", false, false,
        "File doesn't contain a signature (no element found with a DSIG namespace).", 0},
       {"declared but no Signature",
        "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:Other/></doc>", false, false,
        "File declares an XML Digital Signature namespace, but no Signature element was found", 0},
+      {"not well-formed", "<doc xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">\n<ds:Signature>",
+       false, false, "", 0,
+       "Line 2, column 15: input ended before all started tags were ended; last tag started is "
+       "'ds:Signature'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -721,6 +726,12 @@ TEST_F(VerifyTaskTest, LibraryRefusalsAndDiscovery) {
     });
     EXPECT_EQ(task->GetResults().done, c.done) << Findings(task->GetResults());
     EXPECT_EQ(task->GetResults().valid, c.valid);
+    if (c.general) {
+      EXPECT_EQ(task->GetResults().findings.size(), 0u) << Findings(task->GetResults());
+      EXPECT_EQ(Narrow(task->GetResults().general),
+                "Unexpected exception during parsing: " + Narrow(task->inputPath) + "\n" +
+                    c.general + "\n");
+    }
     if (!c.first.empty()) {
       EXPECT_EQ(Outcome(*task).rfind(c.first, 0), 0u) << Findings(task->GetResults());
     }

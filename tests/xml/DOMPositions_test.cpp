@@ -97,8 +97,23 @@ TEST_F(ParseXMLFileToDOMTest, FileOrMessage) {
   LDOMDocumentPtr good = ParseXMLFileToDOM(Write("good.xml", "<r><a/></r>"), error);
   ASSERT_TRUE(good);
   EXPECT_EQ(error, u"");
-  EXPECT_EQ(ParseXMLFileToDOM(Write("bad.xml", "<r><a></r>"), error), nullptr);
-  EXPECT_NE(error.find(u"bad.xml"), std::u16string::npos);
+  // A document that is not well-formed: where and why, after the file.
+  const struct {
+    const char* xml;
+    const char* place;
+  } broken[] = {
+      {"<r><a></r>", "Line 1, column 9: expected end of tag 'a'"},
+      {"<r>\n  <a/>\n",
+       "Line 3, column 1: input ended before all started tags were ended; last tag started is 'r'"},
+      {"<r>\n<x:a/></r>", "Line 2, column 7: prefix 'x' can not be resolved to namespace URI"},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.xml);
+    const std::u16string path = Write("bad.xml", c.xml);
+    EXPECT_EQ(ParseXMLFileToDOM(path, error), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(error),
+              "Unexpected exception during parsing: " + Utf16ToUtf8(path) + "\n" + c.place + "\n");
+  }
   error.clear();
   EXPECT_EQ(ParseXMLFileToDOM(PathOf("absent.xml"), error), nullptr);
   EXPECT_NE(error.find(u"absent.xml"), std::u16string::npos);

@@ -3,6 +3,7 @@
 #include <new>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -30,6 +31,36 @@ std::u16string DOMExceptionText(const DOMException& e, std::u16string_view lead)
     text += FormatText(u"\nMessage is: %s", message);
   return text;
 }
+
+// Keeps the place and reason of the first error of a parse; the parse goes
+// on as without a handler (the scanner stops at the first fatal error).
+class FirstErrorHandler : public ErrorHandler {
+public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& exception) override { Keep(exception); }
+  void fatalError(const SAXParseException& exception) override { Keep(exception); }
+  void resetErrors() override {}
+
+  // "Line L, column C: reason" and a line break; empty without an error.
+  std::u16string Place() const {
+    if (!kept_) return {};
+    return FormatText(u"Line %d, column %d: %s\n", line_, column_, message_);
+  }
+
+private:
+  void Keep(const SAXParseException& exception) {
+    if (kept_) return;
+    kept_ = true;
+    line_ = static_cast<std::int64_t>(exception.getLineNumber());
+    column_ = static_cast<std::int64_t>(exception.getColumnNumber());
+    message_ = exception.getMessage() ? exception.getMessage() : u"";
+  }
+
+  bool kept_ = false;
+  std::int64_t line_ = 0;
+  std::int64_t column_ = 0;
+  std::u16string message_;
+};
 
 void SetReadOnlySettings(XercesDOMParser& parser, bool doNamespaces) {
   parser.setDoNamespaces(doNamespaces);
@@ -236,12 +267,14 @@ LDOMDocumentPtr ParseXMLFileToDOM(std::u16string_view path, std::u16string& erro
   if (!IsReadableAsXMLFile(path, errorText)) return nullptr;
   XercesDOMParser parser;
   SetReadOnlySettings(parser, true);
+  FirstErrorHandler errors;
+  parser.setErrorHandler(&errors);
   const std::u16string file(path);
   try {
     LXMLParseBounds bounds(ScannerOf(parser), nullptr);
     parser.parse(file.c_str());
     if (parser.getErrorCount() == 0) return LDOMDocumentPtr(parser.adoptDocument());
-    errorText = FormatText(u"Unexpected exception during parsing: %s\n", file);
+    errorText = FormatText(u"Unexpected exception during parsing: %s\n", file) + errors.Place();
   } catch (const OutOfMemoryException&) {
     // The callers' answer to memory running out.
     throw std::bad_alloc();
