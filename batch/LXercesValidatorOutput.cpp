@@ -72,12 +72,12 @@ std::u16string ResultLogPartPath(std::u16string_view logPath, int partNumber) {
 
 void LXercesValidatorOutput::SetRootElement(DOMElement* element) {
   root_ = element;
-  plainTexts_.clear();
-  keptUnitsEnd_ = nullptr;
+  currentUnit_ = nullptr;
   keptUnits_.clear();
-  keptUnit_ = nullptr;
-  keptChildrenEnd_ = nullptr;
-  keptChildren_.clear();
+  unitStart_.clear();
+  unitChildren_.clear();
+  unitState_ = {};
+  pieceFailed_ = false;
 }
 
 DOMElement* LXercesValidatorOutput::BuildFileElement(const LValidateResults& results) {
@@ -117,36 +117,40 @@ DOMElement* LXercesValidatorOutput::BuildBatchUnitElement(const LBatchUnit& unit
       include->setAttribute(u"encoding", u"UTF-8");
       element->appendChild(include);
     }
+    if (currentUnit_) CloseUnit();
     root_->appendChild(element);
     currentUnit_ = element;
-    // The last unit's elements not kept yet are serialized with it.
-    plainTexts_.clear();
+    // The unit's start tag and its own children, as the document's text has them.
+    std::string end;
+    if (!SplitAroundPlaceholder(element, 1, unitStart_, end)) pieceFailed_ = true;
+    std::string piece;
+    for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+      if (!SerializeDOMNodeToUTF8AtLevel(child, 2, piece, unitState_)) pieceFailed_ = true;
+      unitChildren_ += piece;
+    }
     return element;
   } catch (const DOMException&) {
     return nullptr;
   }
 }
 
-bool LXercesValidatorOutput::FlushElement(DOMElement* element) {
+bool LXercesValidatorOutput::KeepElement(DOMElement* element) {
   if (!element) return false;
-  if (!streaming_) {
-    if (!currentUnit_) return false;
-    currentUnit_->appendChild(element);
-    return true;
+  std::string text;
+  if (streaming_) {
+    LPrettyPrintState state;
+    if (!SerializeDOMNodeToUTF8AtLevel(element, 1, text, state)) {
+      writeError_ = u"The log could not be serialized.";
+    } else if (!partPath_.empty()) {
+      WritePartText(std::move(text));
+    }
+  } else if (SerializeDOMNodeToUTF8AtLevel(element, 2, text, unitState_)) {
+    unitChildren_ += text;
+  } else {
+    pieceFailed_ = true;
   }
-  if (!partPath_.empty()) AppendToPartFile(element);
   element->release();
   return true;
-}
-
-bool LXercesValidatorOutput::AppendToPartFile(const DOMElement* element) {
-  std::string text;
-  bool clean = false;
-  if (!SerializeDOMNodeToUTF8AtLevel(element, 1, text, clean)) {
-    writeError_ = u"The log could not be serialized.";
-    return false;
-  }
-  return WritePartText(std::move(text));
 }
 
 bool LXercesValidatorOutput::WritePartText(std::string text) {
@@ -187,17 +191,18 @@ LResultLogFileStyle LXercesValidatorOutput::FileStyle() const {
 bool LXercesValidatorOutput::OutputResults(const LValidateResults& results) {
   if (!currentUnit_) return false;
   // Most sets are plain text: their element's text is written directly, the
-  // same bytes that serializing the element gives.
-  std::string text;
-  const bool plain = AppendPlainResultLogFileText(results, FileStyle(), streaming_ ? 1 : 2, text);
-  if (streaming_ && plain) {
-    if (!partPath_.empty()) WritePartText(std::move(text));
+  // same bytes that serializing the element gives after a clean state.
+  if (streaming_) {
+    std::string text;
+    if (AppendPlainResultLogFileText(results, FileStyle(), 1, text)) {
+      if (!partPath_.empty()) WritePartText(std::move(text));
+      return true;
+    }
+  } else if (unitState_.Clean() &&
+             AppendPlainResultLogFileText(results, FileStyle(), 2, unitChildren_)) {
     return true;
   }
-  DOMElement* element = BuildFileElement(results);
-  if (!FlushElement(element)) return false;
-  if (plain && !streaming_) plainTexts_.emplace(element, std::move(text));
-  return true;
+  return KeepElement(BuildFileElement(results));
 }
 
 bool LXercesValidatorOutput::OutputMessage(const std::u16string& text) {
@@ -205,7 +210,7 @@ bool LXercesValidatorOutput::OutputMessage(const std::u16string& text) {
   try {
     DOMElement* error = document_->createElement(u"error");
     error->appendChild(document_->createTextNode(ReplaceNonXMLCharacters(text).c_str()));
-    return FlushElement(error);
+    return KeepElement(error);
   } catch (const DOMException&) {
     return false;
   }
@@ -221,14 +226,14 @@ bool LXercesValidatorOutput::SplitAroundPlaceholder(DOMElement* element, int lev
   auto* copy = static_cast<DOMElement*>(element->cloneNode(false));
   copy->appendChild(document_->createElement(kPlaceholderName));
   std::string text;
-  bool clean = false;
+  LPrettyPrintState state;
   bool written = false;
   if (level == 0) {
     document_->replaceChild(copy, element);
     written = SerializeDOMNodeToUTF8(document_, text);
     document_->replaceChild(element, copy);
   } else {
-    written = SerializeDOMNodeToUTF8AtLevel(copy, level, text, clean);
+    written = SerializeDOMNodeToUTF8AtLevel(copy, level, text, state);
   }
   copy->release();
   const std::size_t at = text.find(kPlaceholderText);
@@ -241,88 +246,53 @@ bool LXercesValidatorOutput::SplitAroundPlaceholder(DOMElement* element, int lev
   return true;
 }
 
-bool LXercesValidatorOutput::JoinLogText(std::string& text) {
-  if (!root_ || !currentUnit_ || root_->getParentNode() != document_ ||
-      root_->getLastChild() != currentUnit_ || !DeclaresNoNamespace(root_) ||
-      !DeclaresNoNamespace(currentUnit_))
-    return false;
-  std::string piece;
-  bool clean = false;
-  // Units finished since the last call: kept whole.
-  for (const DOMNode* child = keptUnitsEnd_ ? keptUnitsEnd_->getNextSibling()
-                                            : root_->getFirstChild();
-       child && child != currentUnit_; child = child->getNextSibling()) {
-    if (!SerializeDOMNodeToUTF8AtLevel(child, 1, piece, clean) || !clean) return false;
-    keptUnits_ += piece;
-    keptUnitsEnd_ = child;
-  }
-  if (keptUnit_ != currentUnit_) {
-    keptUnit_ = currentUnit_;
-    keptChildrenEnd_ = nullptr;
-    keptChildren_.clear();
-  }
-  // The current unit's children since the last call, up to its last one (the
-  // empty "file" element that Finish adds for the call only).
-  const DOMNode* last = currentUnit_->getLastChild();
-  for (const DOMNode* child = keptChildrenEnd_ ? keptChildrenEnd_->getNextSibling()
-                                               : currentUnit_->getFirstChild();
-       child && child != last; child = child->getNextSibling()) {
-    if (auto plain = plainTexts_.find(child); plain != plainTexts_.end()) {
-      keptChildren_ += plain->second;
-      plainTexts_.erase(plain);
-    } else if (!SerializeDOMNodeToUTF8AtLevel(child, 2, piece, clean) || !clean) {
-      return false;
-    } else {
-      keptChildren_ += piece;
-    }
-    keptChildrenEnd_ = child;
-  }
-  std::string lastText;
-  if (!last || !SerializeDOMNodeToUTF8AtLevel(last, 2, lastText, clean)) return false;
-  std::string rootBefore, rootAfter, unitBefore, unitAfter;
-  if (!SplitAroundPlaceholder(root_, 0, rootBefore, rootAfter) ||
-      !SplitAroundPlaceholder(currentUnit_, 1, unitBefore, unitAfter))
-    return false;
-  text.clear();
-  text.reserve(rootBefore.size() + keptUnits_.size() + unitBefore.size() + keptChildren_.size() +
-               lastText.size() + unitAfter.size() + rootAfter.size());
-  text += rootBefore;
-  text += keptUnits_;
-  text += unitBefore;
-  text += keptChildren_;
-  text += lastText;
-  text += unitAfter;
-  text += rootAfter;
-  return true;
+void LXercesValidatorOutput::CloseUnit() {
+  keptUnits_ += unitStart_;
+  keptUnits_ += unitChildren_;
+  AppendPrettyPrintLineStart(unitState_, 1, keptUnits_);
+  keptUnits_ += "</";
+  AppendUtf16AsUtf8(currentUnit_->getNodeName(), keptUnits_);
+  keptUnits_ += '>';
+  unitStart_.clear();
+  unitChildren_.clear();
 }
 
 bool LXercesValidatorOutput::LogText(std::string& text) {
+  text.clear();
+  if (pieceFailed_) return false;
+  if (!root_ || !currentUnit_) return SerializeDOMNodeToUTF8(document_, text);
+  if (root_->getParentNode() != document_ || !DeclaresNoNamespace(root_)) return false;
+  std::string rootBefore, rootAfter;
   try {
-    if (JoinLogText(text)) return true;
+    if (!SplitAroundPlaceholder(root_, 0, rootBefore, rootAfter)) return false;
   } catch (const DOMException&) {
+    return false;
   }
-  // A shape the kept pieces cannot stand for: serialize it whole, and keep
-  // nothing, since later calls would join pieces around this one.
-  SetRootElement(root_);
-  return SerializeDOMNodeToUTF8(document_, text);
+  // The current unit closed by an empty "file" element: the state after it
+  // is clean, so the unit's end tag follows on a line of its own.
+  LPrettyPrintState state = unitState_;
+  std::string unitEnd;
+  AppendPrettyPrintLineStart(state, 2, unitEnd);
+  unitEnd += "<file/>";
+  AppendPrettyPrintLineStart(state, 1, unitEnd);
+  unitEnd += "</";
+  AppendUtf16AsUtf8(currentUnit_->getNodeName(), unitEnd);
+  unitEnd += '>';
+  text.reserve(rootBefore.size() + keptUnits_.size() + unitStart_.size() + unitChildren_.size() +
+               unitEnd.size() + rootAfter.size());
+  text += rootBefore;
+  text += keptUnits_;
+  text += unitStart_;
+  text += unitChildren_;
+  text += unitEnd;
+  text += rootAfter;
+  return true;
 }
 
 bool LXercesValidatorOutput::Finish(const std::u16string& logPath) {
   if (!document_) {
     writeError_ = u"There is no log document.";
     return false;
-  }
-  // The log of a batch with units ends with an empty "file" element, taken
-  // out again after writing; a batch without units still gets its "log".
-  DOMElement* marker = nullptr;
-  if (currentUnit_) {
-    try {
-      marker = document_->createElement(u"file");
-      currentUnit_->appendChild(marker);
-    } catch (const DOMException&) {
-      writeError_ = u"The log could not be built.";
-      return false;
-    }
   }
   writeError_.clear();
   std::string text;
@@ -333,7 +303,6 @@ bool LXercesValidatorOutput::Finish(const std::u16string& logPath) {
   } else {
     writeError_ = u"The log could not be serialized.";
   }
-  if (marker) currentUnit_->removeChild(marker)->release();
   return writeError_.empty();
 }
 

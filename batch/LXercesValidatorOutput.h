@@ -1,21 +1,25 @@
 #pragma once
 // The result log: finished result sets written as XML. The console's batch
-// mode builds one "log" document with a "batch_unit" element per unit and a
+// mode writes one "log" document with a "batch_unit" element per unit and a
 // "file" element per checked document; the editor builds "file" elements for
-// its report document. In streaming mode every "file" and "error" element is
-// written to a part file of its unit at once instead of being kept; the part
-// file holds them under a "files" root, and the unit's "xi:include" names it.
+// its report document. The sink's document holds only the log's frame (the
+// root and each unit's element with its "folder" and "xmlspyproject"
+// elements): every "file" and "error" element becomes text at once, the text
+// that serializing the whole document would give for it, and is kept as
+// that text. In streaming mode that text goes to a part file of its unit
+// instead; the part file holds the unit's elements under a "files" root, and
+// the unit's "xi:include" names it.
 
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "batch/ResultLogXML.h"
 #include "foundation/LValidatorOutputBase.h"
+#include "xml/parsers/LDOMLSSerializerImpl.h"
 
 class LXercesValidatorOutput : public LValidatorOutputBase {
 public:
@@ -32,19 +36,13 @@ public:
   // Builds the unit's "batch_unit" element, appends it to the root element and
   // makes it the current unit; null without document or root element.
   xercesc::DOMElement* BuildBatchUnitElement(const LBatchUnit& unit);
-  // Not streaming: appends the element to the current unit. Streaming: writes
-  // it to the unit's part file and releases it. False for null.
-  bool FlushElement(xercesc::DOMElement* element);
 
   bool OutputResults(const LValidateResults& results) override;
   bool OutputMessage(const std::u16string& text) override;
   bool BeginBatchUnit(const LBatchUnit& unit) override;
-  // Writes the whole document to `logPath` (replacing the file in one step),
-  // with an empty "file" element closing the current unit. The batch run
-  // writes the log out while it grows (WriteProgress), so the text of what
-  // earlier calls wrote is kept and only what was added since is serialized
-  // (see LogText). False, with the reason in GetWriteError(), when the log
-  // was not written.
+  // Writes the whole log to `logPath` (replacing the file in one step), with
+  // an empty "file" element closing the current unit (see LogText). False,
+  // with the reason in GetWriteError(), when the log was not written.
   bool Finish(const std::u16string& logPath) override;
   // Finish while the batch goes on, but at most once per progress period
   // (the first call always writes): each write replaces the whole file and
@@ -53,9 +51,10 @@ public:
   bool WriteProgress(const std::u16string& logPath) override;
   void SetProgressPeriod(std::chrono::milliseconds period) { progressPeriod_ = period; }
 
-  // The text Finish writes: the document serialized, from the kept texts of
-  // finished units and of the current unit's earlier children where the
-  // document allows it (byte for byte what serializing it whole gives).
+  // The text Finish writes, joined from the kept texts: byte for byte what
+  // serializing the document would give if it held every element written so
+  // far. False when an element could not be serialized, or the root
+  // element declares namespaces (its pieces are serialized outside it).
   bool LogText(std::string& text);
 
   const std::u16string& GetPartPath() const { return partPath_; }
@@ -64,12 +63,13 @@ public:
 
 private:
   LResultLogFileStyle FileStyle() const;
-  bool AppendToPartFile(const xercesc::DOMElement* element);
+  // Keeps the text of `element`, a child of the current unit, or writes it
+  // to the part file when streaming; releases the element. False for null.
+  bool KeepElement(xercesc::DOMElement* element);
   // Writes the text of one element (at level 1) to the part file.
   bool WritePartText(std::string text);
-  // The document's text from the kept pieces; false when its shape does not
-  // allow joining them (the caller serializes it whole then).
-  bool JoinLogText(std::string& text);
+  // Moves the current unit's text, closed, to the kept units.
+  void CloseUnit();
   // The text of `element` shallow-copied with one placeholder child, in the
   // document (`level` 0 for the root, by replacing it for the call) or at
   // `level`: split into what comes before and after the placeholder line.
@@ -92,19 +92,15 @@ private:
   std::chrono::milliseconds progressPeriod_{1000};
   std::optional<std::chrono::steady_clock::time_point> lastProgressWrite_;
 
-  // What earlier calls of LogText serialized: the root's children up to
-  // `keptUnitsEnd_` (level 1), and the children of `keptUnit_` up to
-  // `keptChildrenEnd_` (level 2). Elements are only ever appended, so a kept
-  // text stays right.
-  const xercesc::DOMNode* keptUnitsEnd_ = nullptr;
+  // The kept log: the text of the finished units (level 1), the current
+  // unit's start tag, and the text of its children so far (level 2) with
+  // the pretty printer's state after them.
   std::string keptUnits_;
-  const xercesc::DOMElement* keptUnit_ = nullptr;
-  const xercesc::DOMNode* keptChildrenEnd_ = nullptr;
-  std::string keptChildren_;
-  // The text of each "file" element appended since, written directly when
-  // it was plain (AppendPlainResultLogFileText); taken instead of
-  // serializing the element when it is kept.
-  std::unordered_map<const xercesc::DOMNode*, std::string> plainTexts_;
+  std::string unitStart_;
+  std::string unitChildren_;
+  LPrettyPrintState unitState_;
+  // An element whose text could not be serialized: the log is incomplete.
+  bool pieceFailed_ = false;
 };
 
 // The part-file path of a log path: "_files<n>" inserted before the last "."

@@ -129,8 +129,6 @@ TEST_F(ResultLog, TwoUnitBatchParsesBackWithEveryField) {
   const std::string logPath = (temp_ / "run.xml").string();
   output.Finish(Utf8ToUtf16(logPath));
   EXPECT_TRUE(output.GetWriteError().empty());
-  EXPECT_EQ(Child(root_, u"batch_unit", 1)->getLastChild()->getNodeName(), std::u16string(u"file"))
-      << "the marker is taken out again after writing";
 
   XercesDOMParser parser;
   DOMDocument* log = Parse(parser, testsupport::ReadWholeFile(logPath));
@@ -269,10 +267,10 @@ TEST_F(ResultLog, PlainFileTextIsWhatSerializingTheElementGives) {
     DOMElement* element = BuildResultLogFileElement(document_, *results, style);
     ASSERT_NE(element, nullptr);
     std::string serialized;
-    bool clean = false;
-    ASSERT_TRUE(SerializeDOMNodeToUTF8AtLevel(element, 2, serialized, clean));
+    LPrettyPrintState state;
+    ASSERT_TRUE(SerializeDOMNodeToUTF8AtLevel(element, 2, serialized, state));
     element->release();
-    EXPECT_TRUE(clean);
+    EXPECT_TRUE(state.Clean());
     EXPECT_EQ(direct, "kept" + serialized);
   }
 }
@@ -368,10 +366,25 @@ TEST(ResultLogPartPath, SuffixGoesBeforeTheExtensionOfTheFileName) {
   EXPECT_EQ(ResultLogPartPath(u"/logs/.log", 3), u"/logs/.log_files3");
 }
 
-// The periodic log is joined from kept pieces; at every step it must be what
-// serializing the whole document gives, for logs with findings, messages,
-// texts that end in white space, several units and the streamed form.
+// The log is joined from kept texts; at every step it must be what
+// serializing a document holding every element gives, for logs with
+// findings, messages, texts of white space and line ends (which change how
+// the next tag is written, also across a unit's end), several units and the
+// streamed form.
 TEST_F(ResultLog, PeriodicLogTextIsTheWholeDocumentSerialized) {
+  // Per file of a unit: its general text, a finding's description and
+  // XPath, or a message written after it.
+  const struct {
+    std::u16string general, description, xpath, message;
+  } files[] = {
+      {u"general <text> & more", u"bad <value>\n  ", u"", u""},
+      {u"", u"", u"", u""},
+      {u"  \n ", u"", u"", u"Unable to start batch at /x\n"},
+      {u"\n", u"", u"", u"\n    "},
+      {u"", u"second", u" \n", u""},
+      {u"\r\n      ", u"", u"", u""},
+      {u"", u"", u"", u"\n  "},
+  };
   for (const bool streaming : {false, true}) {
     SCOPED_TRACE(streaming ? "streaming" : "kept in memory");
     while (root_->getFirstChild()) root_->removeChild(root_->getFirstChild())->release();
@@ -381,55 +394,52 @@ TEST_F(ResultLog, PeriodicLogTextIsTheWholeDocumentSerialized) {
     output.SetStreaming(streaming);
     const std::u16string log = Utf8ToUtf16((temp_ / "periodic.xml").string());
     output.SetLogPath(log.c_str());
+    // The document as it would be with every element: the sink's frame
+    // with each file and message added.
+    DOMElement* whole = static_cast<DOMElement*>(root_->cloneNode(false));
     int written = 0;
     auto expectWhole = [&] {
-      DOMElement* unit = static_cast<DOMElement*>(root_->getLastChild());
+      DOMElement* unit = static_cast<DOMElement*>(whole->getLastChild());
       DOMElement* marker = document_->createElement(u"file");
       unit->appendChild(marker);
-      std::string joined, whole;
+      std::string joined, serialized;
       ASSERT_TRUE(output.LogText(joined));
-      ASSERT_TRUE(SerializeDOMNodeToUTF8(document_, whole));
+      document_->replaceChild(whole, root_);
+      const bool done = SerializeDOMNodeToUTF8(document_, serialized);
+      document_->replaceChild(root_, whole);
       unit->removeChild(marker)->release();
-      EXPECT_EQ(joined, whole) << "after " << written << " files";
+      ASSERT_TRUE(done);
+      EXPECT_EQ(joined, serialized) << "after " << written << " files";
     };
     for (int unitIndex = 0; unitIndex < 3; ++unitIndex) {
       auto unit = Unit(u"/data/" + Utf8ToUtf16(std::to_string(unitIndex)), u"/s.json");
       output.BeginBatchUnit(*unit);
+      DOMNode* unitCopy = whole->appendChild(root_->getLastChild()->cloneNode(true));
       expectWhole();
-      for (int i = 0; i < 7; ++i) {
-        auto results =
-            Results(u"/data/f" + Utf8ToUtf16(std::to_string(written)) + u".json", i % 3 != 0);
-        if (i % 3 == 0) AddFinding(*results, kValidateResultError, u"bad <value>\n  ");
-        if (i == 4) results->general = u"  \n ";
+      for (const auto& file : files) {
+        auto results = Results(u"/data/f" + Utf8ToUtf16(std::to_string(written)) + u".json",
+                               file.description.empty());
+        results->general = file.general;
+        if (!file.description.empty()) {
+          AddFinding(*results, kValidateResultError, file.description);
+          results->findings.back()->xpath = file.xpath;
+        }
         output.OutputResults(*results);
-        if (i == 5) output.OutputMessage(u"Unable to start batch at /x\n");
+        if (!streaming) unitCopy->appendChild(output.BuildFileElement(*results));
+        if (!file.message.empty()) {
+          output.OutputMessage(file.message);
+          if (!streaming) {
+            DOMElement* error = document_->createElement(u"error");
+            error->appendChild(document_->createTextNode(file.message.c_str()));
+            unitCopy->appendChild(error);
+          }
+        }
         ++written;
         expectWhole();
       }
     }
+    whole->release();
   }
-}
-
-// Pieces written once are not serialized again: an earlier file changed
-// behind the sink's back shows in a new log only as it was first written.
-TEST_F(ResultLog, PeriodicLogKeepsWhatEarlierWritesSerialized) {
-  LXercesValidatorOutput output(document_);
-  output.SetRootElement(root_);
-  auto unit = Unit(u"/data", u"");
-  output.BeginBatchUnit(*unit);
-  output.OutputResults(*Results(u"/data/first.json", true));
-  output.OutputResults(*Results(u"/data/second.json", true));
-  const std::string logPath = (temp_ / "kept.xml").string();
-  output.Finish(Utf8ToUtf16(logPath));
-  auto* first =
-      static_cast<DOMElement*>(Child(root_, u"batch_unit")->getLastChild()->getPreviousSibling());
-  first->setAttribute(u"path", u"/data/changed.json");
-  output.OutputResults(*Results(u"/data/third.json", true));
-  output.Finish(Utf8ToUtf16(logPath));
-  const std::string text = testsupport::ReadWholeFile(logPath);
-  EXPECT_NE(text.find("first.json"), std::string::npos) << text;
-  EXPECT_EQ(text.find("changed.json"), std::string::npos) << text;
-  EXPECT_NE(text.find("third.json"), std::string::npos) << text;
 }
 
 // Progress writes come at most once per period; the first one and Finish

@@ -50,8 +50,8 @@ bool LDOMLSSerializerImpl::write(const DOMNode* nodeToWrite, DOMLSOutput* const 
   fIsXml11 = XMLString::equals(fDocumentVersion, XMLUni::fgVersion1_1);
   fErrorCount = 0;
   fCurrentLine = 0;
-  fLineFeedInTextNodePrinted = false;
-  fLastWhiteSpaceInTextNode = 0;
+  fLineFeedInTextNodePrinted = startState.lineEndWritten;
+  fLastWhiteSpaceInTextNode = startState.blanksAfterLineEnd;
 
   try {
     fFormatter = new (fMemoryManager)
@@ -113,14 +113,13 @@ void LDOMLSSerializerImpl::processNode(const DOMNode* const nodeToWrite, int lev
 }
 
 bool SerializeDOMNodeToUTF8(const DOMNode* node, std::string& out) {
-  bool endsClean = false;
-  return SerializeDOMNodeToUTF8AtLevel(node, 0, out, endsClean);
+  LPrettyPrintState state;
+  return SerializeDOMNodeToUTF8AtLevel(node, 0, out, state);
 }
 
 bool SerializeDOMNodeToUTF8AtLevel(const DOMNode* node, int level, std::string& out,
-                                   bool& endsClean) {
+                                   LPrettyPrintState& state) {
   out.clear();
-  endsClean = false;
   if (!node) return false;
   DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
   if (!implementation) return false;
@@ -133,6 +132,7 @@ bool SerializeDOMNodeToUTF8AtLevel(const DOMNode* node, int level, std::string& 
     config->setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
   serializer.setNewLine(u"\n");
   serializer.startLevel = level;
+  serializer.startState = state;
   LStringXMLFormatTarget target;
   std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
                                                               [](DOMLSOutput* o) { o->release(); });
@@ -147,6 +147,16 @@ bool SerializeDOMNodeToUTF8AtLevel(const DOMNode* node, int level, std::string& 
   std::uint64_t count = 0;
   const std::unique_ptr<unsigned char[]> bytes = target.GetBuffer().ToBytes(true, count);
   if (bytes) out.assign(reinterpret_cast<const char*>(bytes.get()), count);
-  endsClean = written && serializer.EndsClean();
+  state = serializer.EndState();
   return written;
+}
+
+void AppendPrettyPrintLineStart(LPrettyPrintState& state, int level, std::string& out) {
+  // The library's rules: a line end left standing is the tag's, and the
+  // blanks after it count as indent, two to a level.
+  if (!state.lineEndWritten) out += '\n';
+  const int written = static_cast<int>(state.blanksAfterLineEnd / 2);
+  const int indent = written < level ? level - written : 0;
+  out.append(static_cast<std::size_t>(indent) * 2, ' ');
+  state = {};
 }

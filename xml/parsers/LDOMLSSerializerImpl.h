@@ -7,6 +7,16 @@
 #include <string>
 #include <xercesc/dom/impl/DOMLSSerializerImpl.hpp>
 
+// What the pretty printer carries from one node to the next: a text of white
+// space alone that holds a line end leaves that line end standing for the
+// next tag's, and the blanks after it are taken off the next indent.
+struct LPrettyPrintState {
+  bool lineEndWritten = false;
+  unsigned int blanksAfterLineEnd = 0;
+
+  bool Clean() const { return !lineEndWritten && blanksAfterLineEnd == 0; }
+};
+
 class LDOMLSSerializerImpl : public xercesc::DOMLSSerializerImpl {
 public:
   LDOMLSSerializerImpl();
@@ -29,10 +39,13 @@ public:
   // library's.
   std::u16string documentTypeText;
 
-  // True when the last write left no pending line feed or indent for a text
-  // that follows: text written next by another call then reads as if one
-  // call had written both.
-  bool EndsClean() const { return !fLineFeedInTextNodePrinted && fLastWhiteSpaceInTextNode == 0; }
+  // The state `write` starts from, as if the text before the node had left it.
+  LPrettyPrintState startState;
+  // The state the last write left: text written next by another call
+  // starting from it reads as if one call had written both.
+  LPrettyPrintState EndState() const {
+    return {fLineFeedInTextNodePrinted, fLastWhiteSpaceInTextNode};
+  }
 
 protected:
   void processNode(const xercesc::DOMNode* const nodeToWrite, int level);
@@ -44,8 +57,13 @@ protected:
 bool SerializeDOMNodeToUTF8(const xercesc::DOMNode* node, std::string& out);
 
 // As above, but `node` is written as it is inside such a document at depth
-// `level`: with the line feed and indent before it. Text
-// serialized this way can be joined into a document's text; `endsClean`
-// says whether the piece can be followed by another one (see EndsClean).
+// `level`, after text that left `state`: with the line feed and indent
+// before it. `state` becomes what the node leaves, so pieces serialized in
+// turn join into the document's text.
 bool SerializeDOMNodeToUTF8AtLevel(const xercesc::DOMNode* node, int level, std::string& out,
-                                   bool& endsClean);
+                                   LPrettyPrintState& state);
+
+// Appends what the pretty printer writes before a tag that starts a line at
+// `level` (an element's start tag, or the end tag of an element whose
+// content took lines) after text that left `state`, which is then clean.
+void AppendPrettyPrintLineStart(LPrettyPrintState& state, int level, std::string& out);
