@@ -234,9 +234,8 @@ void LXML2JSON_SAXDocumentHandler::AddTextValue(std::u16string_view text, bool i
   parent.hasValue = true;
 }
 
-void LXML2JSON_SAXDocumentHandler::WriteSimple(LXML2JSONNode& node) {
-  std::u16string& text = scratch_;
-  text.clear();
+void LXML2JSON_SAXDocumentHandler::AppendSimpleText(const LXML2JSONNode& node,
+                                                    std::u16string& text) const {
   if (!node.runMember) {
     text += u'"';
     text += node.name;
@@ -255,8 +254,13 @@ void LXML2JSON_SAXDocumentHandler::WriteSimple(LXML2JSONNode& node) {
       text += value.value;
     }
   }
+}
+
+void LXML2JSON_SAXDocumentHandler::WriteSimple(LXML2JSONNode& node) {
+  std::u16string& text = scratch_;
+  text.clear();
+  AppendSimpleText(node, text);
   node.ownText.AppendString(text);
-  node.writtenLength += text.size() * sizeof(char16_t);
 }
 
 void LXML2JSON_SAXDocumentHandler::WriteComplexHead(LXML2JSONNode& node, std::int32_t depth) {
@@ -277,10 +281,8 @@ void LXML2JSON_SAXDocumentHandler::WriteComplexHead(LXML2JSONNode& node, std::in
 
 void LXML2JSON_SAXDocumentHandler::WriteNode(LXML2JSONNode& node, std::int32_t depth,
                                              bool partial) {
-  if (!node.complex) {
-    WriteSimple(node);
-    return;
-  }
+  // A simple member's text is short: it is made where it goes (IsPending).
+  if (!node.complex) return;
   const std::uint64_t before = node.ownText.GetTotalSize();
   if (node.writtenLength == 0) WriteComplexHead(node, depth);
   WriteChildren(node, depth, partial);
@@ -358,9 +360,13 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
         piece += u'{';
         piece += sp_;
       }
-      flush();
-      MergeWhenLong(child.ownText);
-      MoveChunkText(parent.childrenText, child.ownText);
+      if (IsPending(child)) {
+        AppendSimpleText(child, piece);
+      } else {
+        flush();
+        MergeWhenLong(child.ownText);
+        MoveChunkText(parent.childrenText, child.ownText);
+      }
       if (wrap) {
         piece += sp_;
         piece += u'}';
@@ -391,8 +397,8 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
 void LXML2JSON_SAXDocumentHandler::RewriteAsRunMember(LXML2JSONNode& node, std::int32_t depth) {
   node.written = false;
   if (!node.complex) {
+    // The run's later members join this text.
     node.ownText.Clear();
-    node.writtenLength = 0;
     WriteSimple(node);
     return;
   }
@@ -438,11 +444,20 @@ void LXML2JSON_SAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* c
   stack_.pop_back();
   LXML2JSONNode* head = node->runHead;
   if (node->runMember && head && head->openMember.get() == node) {
-    head->ownText.AppendString(u"," + sp_);
-    MoveChunkText(head->ownText, node->ownText);
+    if (IsPending(*node)) {
+      std::u16string& text = scratch_;
+      text.assign(u",");
+      text += sp_;
+      AppendSimpleText(*node, text);
+      head->ownText.AppendString(text);
+    } else {
+      head->ownText.AppendString(u"," + sp_);
+      MoveChunkText(head->ownText, node->ownText);
+    }
     head->openMember.reset();
     MergeWhenLong(head->ownText);
   } else if (stack_.empty()) {
+    if (IsPending(*node)) WriteSimple(*node);
     node->ownText.AppendString(nl_ + u"}");
     output_.Clear();
     output_.AppendString(u"{" + nl_);

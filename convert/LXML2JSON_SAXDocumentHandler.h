@@ -10,8 +10,10 @@
 // child members (each wrapped as a one-member object) and its text values.
 // Element text is typed unless the settings force strings.
 //
-// Every element is written into its own text at its end event; a parent takes
-// the finished texts of its children over when it is written itself. The
+// Every element with attributes or child elements is written into its own
+// text at its end event; a parent takes the finished texts of its children
+// over when it is written itself, and writes the text of a simple member
+// (a name and one value) there directly. The
 // output buffer receives the whole JSON text at the root's end event and is
 // left untouched when the root never ends.
 
@@ -58,7 +60,7 @@ struct LXML2JSONNode {
   std::u16string value;     // of a value node: its JSON text (a string without quotes)
   LMemChunkBuffer ownText;  // of a member: its JSON text
   LMemChunkBuffer childrenText;
-  std::uint64_t writtenLength = 0;  // 0: the head of a complex node is not written yet
+  std::uint64_t writtenLength = 0;  // of a complex node; 0: its head is not written yet
   bool written = false;             // the text went to the parent's children text
   // Listed children: attributes first, then values and child elements in
   // document order. Written children are released as the parent goes on;
@@ -112,7 +114,14 @@ private:
   void WriteChildren(LXML2JSONNode& node, std::int32_t depth, bool partial);
   // Writes a finished node again as a member of a run (without its name).
   void RewriteAsRunMember(LXML2JSONNode& node, std::int32_t depth);
+  // The text of a member without attributes and child elements.
+  void AppendSimpleText(const LXML2JSONNode& node, std::u16string& text) const;
+  // That text as the node's own text, where others are appended to it.
   void WriteSimple(LXML2JSONNode& node);
+  // A simple member whose text is not written yet.
+  static bool IsPending(const LXML2JSONNode& node) {
+    return !node.complex && node.ownText.GetTotalSize() == 0;
+  }
   void WriteComplexHead(LXML2JSONNode& node, std::int32_t depth);
   // The blanks of `depth` levels, cut from one prepared run; valid until the
   // next call for a deeper level.

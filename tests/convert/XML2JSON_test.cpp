@@ -101,7 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"QuoteAndBackslash", "<r>say \"hi\" \\o/</r>",
                    "{\n\"r\": \"say \\\"hi\\\" \\\\o/\"\n}"},
         LayoutCase{"AttributeAndChildOfOneNameFormARun", "<r v='1'><v>2</v></r>",
-                   "{\n  \"r\":\n  {\n\n    \"v\": [ 1, 2 ]\n  }\n}"}),
+                   "{\n  \"r\":\n  {\n\n    \"v\": [ 1, 2 ]\n  }\n}"},
+        LayoutCase{"RunOfAComplexMemberThenSimpleOnes", "<r><a x='1'/><a>2</a><a>y</a></r>",
+                   "{\n  \"r\":\n  {\n\n    \"a\": [     {\n      \"x\": 1\n    }, 2, \"y\" ]\n"
+                   "  }\n}"},
+        LayoutCase{"RunOfASimpleMemberThenAComplexOne",
+                   "<r><a>1</a><a x='2'><b>3</b></a><a>z</a></r>",
+                   "{\n  \"r\":\n  {\n\n    \"a\": [ 1,     {\n      \"x\": 2,\n      \"b\": 3\n"
+                   "    }, \"z\" ]\n  }\n}"},
+        LayoutCase{"RunAndSimpleMemberInMixedContent", "<p>t <a>1</a><a>2</a> u<b k='v'/></p>",
+                   "{\n  \"p\":\n  [\n    \"t\", \n    [ 1, 2 ],\n    \"u\",\n{     \"b\":\n"
+                   "    {\n      \"k\": \"v\"\n    } }\n  ]\n}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XML2JSONSettings, StripNamespaceJoinsPrefixedRuns) {
