@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/MarkupReferences.h"
 
@@ -13,47 +14,6 @@ constexpr char16_t kHexDigits[] = u"0123456789abcdef";
 void AppendUnicodeEscape(std::u16string& out, char16_t unit) {
   out += u"\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(unit >> shift) & 0xF];
-}
-
-// Escapes of the control characters that JSON has a short form for; 0 for the others.
-char16_t ShortControlEscape(char16_t c) {
-  switch (c) {
-    case u'\b':
-      return u'b';
-    case u'\f':
-      return u'f';
-    case u'\r':
-      return u'r';
-    case u'\n':
-      return u'n';
-    case u'\t':
-      return u't';
-    default:
-      return 0;
-  }
-}
-
-// Appends a control character (below U+0020) in its JSON escape form.
-void AppendControlEscape(std::u16string& out, char16_t c) {
-  if (char16_t letter = ShortControlEscape(c)) {
-    out += u'\\';
-    out += letter;
-  } else {
-    AppendUnicodeEscape(out, c);
-  }
-}
-
-void AppendEscapedChar(std::u16string& out, char16_t c) {
-  if (c == u'\\') {
-    out += u"\\\\";
-  } else if (c == u'"') {
-    out += u"\\\"";
-  } else if (c < 0x20) {
-    // NUL included: a raw NUL would end the text for C readers and is not JSON.
-    AppendControlEscape(out, c);
-  } else {
-    out += c;
-  }
 }
 
 int HexValue(char16_t c) {
@@ -68,7 +28,7 @@ int HexValue(char16_t c) {
 bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16string& out) {
   char16_t decoded = 0;
   if (const size_t length = MarkupEntityAt(text, at, decoded)) {
-    AppendEscapedChar(out, decoded);
+    AppendJSONEscapedUnit(out, decoded);
     at += length;
     return true;
   }
@@ -82,6 +42,50 @@ bool AppendDecodedXMLReference(std::u16string_view text, size_t& at, std::u16str
 }
 
 }  // namespace
+
+template <typename String>
+void AppendJSONEscapedUnit(String& out, typename String::value_type unit) {
+  using Char = typename String::value_type;
+  const auto c = static_cast<std::make_unsigned_t<Char>>(unit);
+  char letter = 0;
+  switch (c) {
+    case '\\':
+    case '"':
+      letter = static_cast<char>(c);
+      break;
+    case '\b':
+      letter = 'b';
+      break;
+    case '\f':
+      letter = 'f';
+      break;
+    case '\n':
+      letter = 'n';
+      break;
+    case '\r':
+      letter = 'r';
+      break;
+    case '\t':
+      letter = 't';
+      break;
+    default:
+      break;
+  }
+  if (letter != 0) {
+    out += Char('\\');
+    out += Char(letter);
+  } else if (c < 0x20) {
+    // NUL included: a raw NUL would end the text for C readers and is not JSON.
+    out.append({Char('\\'), Char('u'), Char('0'), Char('0')});
+    out += Char(kHexDigits[c >> 4]);
+    out += Char(kHexDigits[c & 0xF]);
+  } else {
+    out += unit;
+  }
+}
+
+template void AppendJSONEscapedUnit(std::string& out, char unit);
+template void AppendJSONEscapedUnit(std::u16string& out, char16_t unit);
 
 // The longest distance from "&" to the ";" of a numeric character reference.
 constexpr size_t kMaxReferenceSpan = 10;
@@ -128,7 +132,7 @@ void EscapeJSONStringValue(std::u16string& text, LEscapeSource source) {
         AppendDecodedXMLReference(in, i, out)) {
       continue;
     }
-    AppendEscapedChar(out, in[i]);
+    AppendJSONEscapedUnit(out, in[i]);
     ++i;
   }
   text.swap(out);
@@ -159,12 +163,8 @@ void EscapeJSONStringInPlace(std::u16string& text) {
           out += u"\\\\";
           break;
       }
-    } else if (c == u'"') {
-      out += u"\\\"";
-    } else if (c < 0x20) {
-      AppendControlEscape(out, c);
     } else {
-      out += c;
+      AppendJSONEscapedUnit(out, c);
     }
   }
   text.swap(out);

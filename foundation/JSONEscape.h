@@ -17,10 +17,16 @@ enum class LEscapeSource {
   XMLEscapedText,
 };
 
-// Turns `text` into the content of a JSON string (without the quotes):
-// backslash and double quote are escaped, backspace, form feed, carriage
-// return, line feed and tab become \b \f \r \n \t, and every other character
-// below U+0020 becomes \u00XX.
+// Appends one code unit of a text as content of a JSON string: backslash and
+// double quote are escaped, backspace, form feed, carriage return, line feed
+// and tab become \b \f \r \n \t, every other unit below 0x20 becomes \u00XX
+// (lowercase hexadecimal digits), and all others are appended as they are. For
+// UTF-16 texts (std::u16string) and UTF-8 bytes (std::string) alike.
+template <typename String>
+void AppendJSONEscapedUnit(String& out, typename String::value_type unit);
+
+// Turns `text` into the content of a JSON string (without the quotes), each
+// code unit as by AppendJSONEscapedUnit.
 //
 // With LEscapeSource::XMLEscapedText, "&apos;" "&quot;" "&amp;" "&lt;" "&gt;"
 // are decoded to their characters and a numeric reference ("&#65;", "&#x41;")
@@ -46,7 +52,7 @@ void AppendJSONUnicodeEscape(std::u16string& out, char32_t code);
 // Makes `text` safe inside a JSON string while keeping the escape sequences it
 // already holds: \" \\ \b \f \n \r \t and \u are left as they are, any other
 // backslash is doubled (so "\/" becomes "\\/"), an unescaped double quote gets
-// a backslash, and control characters are escaped as by EscapeJSONStringValue.
+// a backslash, and control characters are escaped as by AppendJSONEscapedUnit.
 void EscapeJSONStringInPlace(std::u16string& text);
 
 // Decodes the JSON escape sequences of `text` in place: \" \\ \/ \b \f \n \r \t

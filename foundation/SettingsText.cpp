@@ -3,48 +3,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/JSONEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "platform/ReplacementFile.h"
 
 std::string EscapeJSONString(std::string_view utf8) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(utf8.size() + 8);
-  for (char ch : utf8) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
-    }
-  }
+  for (char c : utf8) AppendJSONEscapedUnit(out, c);
   return out;
 }
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-// JSON string escaping of UTF-8 bytes: \b \f \n \r \t, \" and \\, "\u%04x" for
-// other bytes below 0x20; all other bytes (also 0x80 and above) unchanged.
+// JSON string escaping of UTF-8 bytes, byte by byte as AppendJSONEscapedUnit
+// does (foundation/JSONEscape.h): bytes from 0x80 are kept unchanged.
 std::string EscapeJSONString(std::string_view utf8);
 
 // Reads the whole file byte for byte; true when the file could be read.
