@@ -33,7 +33,9 @@ public:
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string script = TestDataDir() + "/" + scriptPath;
-    std::vector<std::string> args = {"python3", script};
+    // Debian's interpreter, as the other tests run it: a version manager's shim
+    // first in PATH would add seconds to every start.
+    std::vector<std::string> args = {"/usr/bin/python3", script};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();
     if (pid_ == 0) {
@@ -43,7 +45,7 @@ public:
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execvp("python3", argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(fds[1]);
