@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own build folder and runs them.
 #   scripts/fuzz.sh --smoke        each target for 10 seconds (what the test run does)
+#   scripts/fuzz.sh --build        builds the targets and runs none
 #   scripts/fuzz.sh [SECONDS]      each target for SECONDS (default 300)
 # Does nothing, successfully, when clang or its fuzzer runtime is missing.
 set -euo pipefail
@@ -9,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=300
 if [ "${1:-}" = "--smoke" ]; then
   seconds=10
+elif [ "${1:-}" = "--build" ]; then
+  seconds=0
 elif [ -n "${1:-}" ]; then
   seconds="$1"
 fi
@@ -24,14 +27,22 @@ fi
 
 build="${TESLOOM_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 jobs="${TESLOOM_JOBS:-$(nproc)}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESLOOM_BUILD_FUZZ=ON \
-  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address" \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address" \
-  -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_BENCH=OFF -DTESLOOM_BUILD_GUI=OFF >/dev/null
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESLOOM_BUILD_FUZZ=ON
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address"
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address"
+  -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_BENCH=OFF -DTESLOOM_BUILD_GUI=OFF)
+# Configured only when the folder has no build files yet or other options (a
+# fresh configuration takes half a minute); the build brings them up to date.
+stamp="$build/.tesloom-configured-with"
+if [ ! -f "$build/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${options[*]}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
+  echo "${options[*]}" > "$stamp"
+fi
 targets=$(find "$root/fuzz" -name 'fuzz_*.cpp' -exec basename {} .cpp \; | sort)
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target $targets
+[ "$seconds" -gt 0 ] || exit 0
 
 # Runs one target for the chosen time; its output goes to its log.
 run_target() {
