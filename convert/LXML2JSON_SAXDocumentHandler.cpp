@@ -20,6 +20,8 @@ constexpr std::size_t kMergeChunkCount = 10000;
 constexpr std::size_t kFlushChildCount = 5000;
 // Names made once and kept; a document's vocabulary is mostly smaller.
 constexpr std::size_t kKnownNames = 64;
+// Released nodes kept for reuse: a node costs several allocations.
+constexpr std::size_t kSpareNodes = 1024;
 
 std::u16string Text(const XMLCh* text) {
   return text ? std::u16string(text) : std::u16string();
@@ -59,6 +61,45 @@ LXML2JSON_SAXDocumentHandler::LXML2JSON_SAXDocumentHandler(LMemChunkBuffer& outp
 }
 
 LXML2JSON_SAXDocumentHandler::~LXML2JSON_SAXDocumentHandler() = default;
+
+std::unique_ptr<LXML2JSONNode> LXML2JSON_SAXDocumentHandler::NewNode(std::int32_t kind) {
+  std::unique_ptr<LXML2JSONNode> node;
+  if (spareNodes_.empty()) {
+    node = std::make_unique<LXML2JSONNode>();
+  } else {
+    node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+  }
+  node->kind = kind;
+  return node;
+}
+
+void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) {
+  if (!node) return;
+  for (std::unique_ptr<LXML2JSONNode>& child : node->children) Recycle(std::move(child));
+  Recycle(std::move(node->openMember));
+  if (spareNodes_.size() >= kSpareNodes) return;
+  // As constructed, but the texts keep their room.
+  LXML2JSONNode& n = *node;
+  n.kind = 5;
+  n.name.clear();
+  n.runMember = false;
+  n.startsRun = true;
+  n.complex = false;
+  n.hasValue = false;
+  n.value.clear();
+  n.ownText.Clear();
+  n.childrenText.Clear();
+  n.writtenLength = 0;
+  n.written = false;
+  n.children.clear();
+  n.releasedChildren = 0;
+  n.runHead = nullptr;
+  n.memberCount = 0;
+  n.headLength = 0;
+  n.runBreaks.clear();
+  spareNodes_.push_back(std::move(node));
+}
 
 InputSource* LXML2JSON_SAXDocumentHandler::resolveEntity(const XMLCh* const publicId,
                                                          const XMLCh* const systemId) {
@@ -142,14 +183,13 @@ void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh*
                                                 const XMLCh* const qname, const Attributes& attrs) {
   FlushPendingText();
   ++depth_;
-  auto node = std::make_unique<LXML2JSONNode>();
-  node->kind = LXML2JSONNode::kMember;
+  deepest_ = std::max(deepest_, depth_);
+  std::unique_ptr<LXML2JSONNode> node = NewNode(LXML2JSONNode::kMember);
   node->name = MemberName(localname, qname, false);
   const bool forceAttributeStrings =
       settings_.ForceStringType || settings_.ForceAttributesStringType;
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    auto attribute = std::make_unique<LXML2JSONNode>();
-    attribute->kind = LXML2JSONNode::kMember;
+    std::unique_ptr<LXML2JSONNode> attribute = NewNode(LXML2JSONNode::kMember);
     attribute->name = MemberName(attrs.getLocalName(i), attrs.getQName(i), true);
     const XMLCh* value = attrs.getValue(i);
     AddTextValue(value ? std::u16string_view(value) : std::u16string_view(), true,
@@ -213,8 +253,7 @@ void LXML2JSON_SAXDocumentHandler::AddTextValue(std::u16string_view text, bool i
     else if (!trimmed.empty() && IsXML2JSONNumber(trimmed))
       kind = LXML2JSONNode::kNumber;
     if (kind != 0) {
-      auto value = std::make_unique<LXML2JSONNode>();
-      value->kind = kind;
+      std::unique_ptr<LXML2JSONNode> value = NewNode(kind);
       value->value = trimmed;
       parent.children.push_back(std::move(value));
       parent.hasValue = true;
@@ -225,8 +264,7 @@ void LXML2JSON_SAXDocumentHandler::AddTextValue(std::u16string_view text, bool i
   if (!isAttribute && parent.LastListed() && parent.LastListed()->kind == LXML2JSONNode::kString)
     target = parent.LastListed();
   if (!target) {
-    auto value = std::make_unique<LXML2JSONNode>();
-    value->kind = LXML2JSONNode::kString;
+    std::unique_ptr<LXML2JSONNode> value = NewNode(LXML2JSONNode::kString);
     target = value.get();
     parent.children.push_back(std::move(value));
   }
@@ -375,6 +413,8 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
     child.written = true;
     // A child taken over by its parent is never written again (a rewrite of
     // the parent works on the parent's own text), so what it holds can go.
+    for (std::unique_ptr<LXML2JSONNode>& grandchild : child.children)
+      Recycle(std::move(grandchild));
     child.children.clear();
     child.releasedChildren = 0;
     child.childrenText.Clear();
@@ -388,6 +428,7 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
   // and text may join it.
   if (parent.children.size() > 1) {
     const std::size_t released = parent.children.size() - 1;
+    for (std::size_t j = 0; j < released; ++j) Recycle(std::move(parent.children[j]));
     parent.children.erase(parent.children.begin(),
                           parent.children.begin() + static_cast<std::ptrdiff_t>(released));
     parent.releasedChildren += released;
@@ -454,7 +495,7 @@ void LXML2JSON_SAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* c
       head->ownText.AppendString(u"," + sp_);
       MoveChunkText(head->ownText, node->ownText);
     }
-    head->openMember.reset();
+    Recycle(std::move(head->openMember));
     MergeWhenLong(head->ownText);
   } else if (stack_.empty()) {
     if (IsPending(*node)) WriteSimple(*node);

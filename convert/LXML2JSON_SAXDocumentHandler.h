@@ -98,9 +98,15 @@ public:
                                       const XMLCh* const systemId) override;
 
   std::int32_t GetDepth() const { return depth_; }
+  // The deepest element level the document reached.
+  std::int32_t GetDeepestLevel() const { return deepest_; }
   xercesc::SAX2XMLReader* GetParser() const { return parser_; }
 
 private:
+  // A node of `kind`, reused from the released ones where it can be.
+  std::unique_ptr<LXML2JSONNode> NewNode(std::int32_t kind);
+  // Releases a node with everything below it, keeping some for reuse.
+  void Recycle(std::unique_ptr<LXML2JSONNode> node);
   std::u16string ElementName(const XMLCh* localname, const XMLCh* qname) const;
   std::u16string AttributeName(const XMLCh* localname, const XMLCh* qname) const;
   // ElementName or AttributeName, made once for each name a document uses.
@@ -132,6 +138,7 @@ private:
   xercesc::SAX2XMLReader* parser_;
   LXML2JSONCallbacks* callbacks_;
   std::int32_t depth_ = 0;
+  std::int32_t deepest_ = 0;
   std::u16string indentUnit_;
   mutable std::u16string indentRun_;
   std::u16string nl_;
@@ -140,6 +147,7 @@ private:
   std::u16string scratch_;
   std::u16string piece_;
   std::unique_ptr<LXML2JSONNode> root_;
+  std::vector<std::unique_ptr<LXML2JSONNode>> spareNodes_;
   std::vector<LXML2JSONNode*> stack_;
   std::u16string pendingText_;
   struct KnownName {

@@ -136,7 +136,11 @@ bool ConvertXMLToJSON(const LStringInputSource* source, std::u16string_view path
   reader.reset();
   if (!ok) return false;
   // A JSON reader takes no deeper text: such an output could not be read back.
-  if (JSONTextNestingDepth(output) > kJSONMaxNestingDepth) {
+  // An element level opens at most two objects or arrays (the array of a
+  // run or the object around a member inside an array, and its own), so
+  // only the text of a document that deep is looked at.
+  const std::uint64_t mostDepth = 2 * static_cast<std::uint64_t>(handler->GetDeepestLevel()) + 1;
+  if (mostDepth > kJSONMaxNestingDepth && JSONTextNestingDepth(output) > kJSONMaxNestingDepth) {
     AddError(*results, FormatText(u"The JSON of this document would nest objects and arrays "
                                   u"deeper than %d levels, more than a JSON reader accepts.",
                                   static_cast<int>(kJSONMaxNestingDepth)));

@@ -120,6 +120,17 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
        {"error: Parser error on converting XML to JSON.",
         "error: The JSON of this document would nest objects and arrays deeper than 1000 "
         "levels, more than a JSON reader accepts."}},
+      // Text beside a child makes an array holding the child in an object:
+      // two levels for each element.
+      {"deeper through mixed content than a JSON reader reads",
+       "MIXED 600",
+       false,
+       false,
+       false,
+       false,
+       {"error: Parser error on converting XML to JSON.",
+        "error: The JSON of this document would nest objects and arrays deeper than 1000 "
+        "levels, more than a JSON reader accepts."}},
       {"written", kXML, false, false, false, true, {"message: Target path: %t"}},
       {"replaced with overwrite", kXML, true, true, false, true, {"message: Target path: %t"}},
       {"checked after writing",
@@ -136,10 +147,11 @@ TEST_F(ConversionTasks, XMLToJSONReportsEachOutcome) {
     const fs::path input = dir / "in.xml";
     const fs::path target = dir / "out.json";
     std::string text = c.input ? c.input : "";
-    if (text.rfind("DEPTH ", 0) == 0) {
+    if (text.rfind("DEPTH ", 0) == 0 || text.rfind("MIXED ", 0) == 0) {
+      const bool mixed = text[0] == 'M';
       const int depth = std::stoi(text.substr(6));
       text.clear();
-      for (int i = 0; i < depth; ++i) text += "<a>";
+      for (int i = 0; i < depth; ++i) text += mixed ? "<a>t" : "<a>";
       for (int i = 0; i < depth; ++i) text += "</a>";
     }
     if (c.input) WriteWholeFile(input, text);
