@@ -110,6 +110,13 @@ public:
   std::u16string outputPath;
   bool cancelled = false;
   bool providerTrace = false;
+  // A file signed enveloped over the whole document, at the end of its
+  // document element, is read without a DOM and written as its own bytes
+  // with the Signature inserted. False: every file is read into a DOM and
+  // written out again from it, as every other signature is.
+  bool keepInputBytes = true;
+  // After a successful run: whether the signed file was written that way.
+  bool inputBytesKept = false;
   // The batch file whose `password` attribute gave the password (empty when
   // it came from elsewhere); a run warns when others can read that file.
   std::u16string passwordSourceFile;

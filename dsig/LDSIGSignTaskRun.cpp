@@ -26,9 +26,11 @@
 #include "dsig/KeyInfo.h"
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/ReferenceDiagnostics.h"
+#include "dsig/ReferenceDigest.h"
 #include "dsig/SignatureKeys.h"
 #include "dsig/SignaturePlacement.h"
 #include "dsig/SignatureSigning.h"
+#include "dsig/StreamedSignature.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
@@ -93,6 +95,44 @@ bool FileExists(const std::u16string& path) {
   return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0;
 }
 
+// The serializer as signed documents are written: no pretty printing, entity
+// references kept, "\n" line ends.
+void ConfigureSerializer(LDOMLSSerializerImpl& serializer) {
+  if (serializer.canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false)) {
+    serializer.setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false);
+  }
+  if (serializer.canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false)) {
+    serializer.setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
+  }
+  if (serializer.canSetParameter(XMLUni::fgDOMEntities, true))
+    serializer.setParameter(XMLUni::fgDOMEntities, true);
+  serializer.setNewLine(u"\n");
+}
+
+class StringTarget : public XMLFormatTarget {
+public:
+  void writeChars(const XMLByte* const bytes, const XMLSize_t count, XMLFormatter* const) override {
+    text.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  std::string text;
+};
+
+// The Signature element alone, as the serializer writes it inside its
+// document, in UTF-8.
+bool SerializeSignature(const DOMElement* signatureElement, std::string& text) {
+  DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+  LDOMLSSerializerImpl serializer;
+  ConfigureSerializer(serializer);
+  std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
+                                                              [](DOMLSOutput* o) { o->release(); });
+  output->setEncoding(u"UTF-8");
+  StringTarget target;
+  output->setByteStream(&target);
+  const bool written = serializer.write(signatureElement, output.get());
+  text = std::move(target.text);
+  return written;
+}
+
 // Hands the serializer's bytes to the output file in blocks (it writes a
 // few bytes at a time); after the first failed write the rest is dropped and
 // the failure is kept.
@@ -112,6 +152,7 @@ public:
     if (!failed_ && !block_.empty() && !file_.Write(block_)) failed_ = true;
     block_.clear();
   }
+  bool Failed() const { return failed_; }
   // Writes what is left; false when any write failed.
   bool Finish() {
     flush();
@@ -168,6 +209,14 @@ bool LDSIGSignTask::Run() {
   LDOMDocumentPtr parsed;
   XSECProvider provider;
   std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
+  // The commonest signature, enveloped over the whole document at the end of
+  // its document element, keeps the input's bytes and needs no DOM of them.
+  // A file that turns out not to fit is signed again through its DOM.
+  LStreamedSigningInput streamed;
+  bool streamedRoad = keepInputBytes && !inputDocument && (certificate || !password.empty()) &&
+                      signatureType == kSignatureEnveloped && !signIdReferences &&
+                      createAtId.empty() && streamed.Open(inputPath);
+  bool fallBack = false;
 
   auto run = [&]() -> bool {
     // 2. to 5. The document.
@@ -178,6 +227,7 @@ bool LDSIGSignTask::Run() {
     for (const std::u16string& warning : passwordWarnings)
       add(kValidateResultWarning, EscapeHTMLText(warning));
     DOMDocument* document = inputDocument;
+    if (!document && streamedRoad) document = streamed.Document();
     if (!document) {
       parsed = ParseXMLFileToDOM(inputPath, message);
       document = parsed.get();
@@ -353,6 +403,20 @@ bool LDSIGSignTask::Run() {
       }
     }
 
+    // 16. The digest of a document read without its DOM.
+    std::vector<unsigned char> documentDigest;
+    if (streamedRoad) {
+      const std::vector<const DOMElement*> elements = SignedInfoReferences(signatureElement);
+      LDirectReference plan;
+      if (elements.size() == 1 && PlanDirectReference(elements[0], signatureElement, plan) &&
+          plan.apex == document && plan.excluded == signatureElement)
+        documentDigest = streamed.Digest(plan.options, plan.digest);
+      if (documentDigest.empty()) {
+        fallBack = true;
+        return false;
+      }
+    }
+
     // 17. and 18. The signing key.
     std::unique_ptr<XSECCryptoKey> key;
     if (certificate) {
@@ -411,7 +475,8 @@ bool LDSIGSignTask::Run() {
       } else {
         add(kValidateResultMessage, u"KeyInfo output: disabled.");
       }
-      SignSignature(*signature, signatureElement, signingKey);
+      SignSignature(*signature, signatureElement, signingKey,
+                    streamedRoad ? &documentDigest : nullptr);
       documentSigned = true;
       add(kValidateResultMessage, u"Signature creation: signing operation completed.");
     } catch (const XSECCryptoException& error) {
@@ -473,34 +538,60 @@ bool LDSIGSignTask::Run() {
     if (!outputTarget && !file.Open(Utf16ToUtf8(outputPath))) return writeFailed(file.ErrorText());
     ReplacementFileTarget fileTarget(file);
 
-    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-    LDOMLSSerializerImpl serializer;
-    if (serializer.canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false)) {
-      serializer.setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, false);
+    if (streamedRoad) {
+      std::string signatureText;
+      if (!SerializeSignature(signatureElement, signatureText)) {
+        file.Discard();
+        add(kValidateResultError, u"Output serialization failed.");
+        return false;
+      }
+      XMLFormatTarget& target = outputTarget ? *outputTarget : fileTarget;
+      std::string error;
+      const bool copied = streamed.Write(
+          signatureText,
+          [&](std::string_view bytes) {
+            target.writeChars(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                              nullptr);
+            return !fileTarget.Failed();
+          },
+          error);
+      if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
+      if (!copied) {
+        file.Discard();
+        message =
+            FormatText(u"Unable to read the input document %s: %s", inputPath, Utf8ToUtf16(error));
+        add(kValidateResultError, EscapeHTMLText(message));
+        return false;
+      }
+      add(kValidateResultMessage,
+          u"Output serialization: the input's bytes were kept and the Signature element was "
+          u"inserted before the end tag of the document element.");
+    } else {
+      DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+      LDOMLSSerializerImpl serializer;
+      ConfigureSerializer(serializer);
+      // The document type declaration as the input file wrote it: the one the
+      // library rebuilds loses the escaping of entity values. A lent document
+      // has no source text and keeps the library's.
+      if (parsed && document->getDoctype())
+        serializer.documentTypeText = ReadDocumentTypeDeclaration(inputPath);
+      std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
+          implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
+      // The declared encoding, else UTF-8: without a declaration the
+      // serializer would name the encoding the parser sensed ("UTF-16 (LE)")
+      // in the declaration it writes, and write other bytes.
+      const XMLCh* declared = document->getXmlEncoding();
+      output->setEncoding(declared && *declared ? declared : u"UTF-8");
+      output->setByteStream(outputTarget ? outputTarget : &fileTarget);
+      const bool serialized = serializer.write(document, output.get());
+      if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
+      if (!serialized) {
+        file.Discard();
+        add(kValidateResultError, u"Output serialization failed.");
+        return false;
+      }
+      add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
     }
-    if (serializer.canSetParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false)) {
-      serializer.setParameter(XMLUni::fgDOMWRTXercesPrettyPrint, false);
-    }
-    if (serializer.canSetParameter(XMLUni::fgDOMEntities, true))
-      serializer.setParameter(XMLUni::fgDOMEntities, true);
-    serializer.setNewLine(u"\n");
-    // The document type declaration as the input file wrote it: the one the
-    // library rebuilds loses the escaping of entity values. A lent document
-    // has no source text and keeps the library's.
-    if (parsed && document->getDoctype())
-      serializer.documentTypeText = ReadDocumentTypeDeclaration(inputPath);
-    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
-        implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
-    output->setEncoding(document->getXmlEncoding());
-    output->setByteStream(outputTarget ? outputTarget : &fileTarget);
-    const bool serialized = serializer.write(document, output.get());
-    if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
-    if (!serialized) {
-      file.Discard();
-      add(kValidateResultError, u"Output serialization failed.");
-      return false;
-    }
-    add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
     if (outputTarget) {
       add(kValidateResultMessage,
           u"Output target: signed XML was written to the provided in-memory target.");
@@ -512,25 +603,43 @@ bool LDSIGSignTask::Run() {
     return true;
   };
 
-  try {
-    success = run();
-  } catch (const XSECException& error) {
-    message =
-        u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMsg());
-    add(kValidateResultError, EscapeHTMLText(message));
-  } catch (const XSECCryptoException& error) {
-    message = u"An error occured during a signature load\nMessage: " +
-              Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
-    add(kValidateResultError, EscapeHTMLText(message));
-  } catch (const DOMException& error) {
-    message = u"An error occured during a signature load\nMessage: " +
-              LibraryStringText(error.getMessage());
-    add(kValidateResultError, EscapeHTMLText(message));
+  auto attempt = [&]() {
+    try {
+      return run();
+    } catch (const XSECException& error) {
+      message = u"An error occured during a signature load\nMessage: " +
+                LibraryStringText(error.getMsg());
+      add(kValidateResultError, EscapeHTMLText(message));
+    } catch (const XSECCryptoException& error) {
+      message = u"An error occured during a signature load\nMessage: " +
+                Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
+      add(kValidateResultError, EscapeHTMLText(message));
+    } catch (const DOMException& error) {
+      message = u"An error occured during a signature load\nMessage: " +
+                LibraryStringText(error.getMessage());
+      add(kValidateResultError, EscapeHTMLText(message));
+    }
+    return false;
+  };
+  success = attempt();
+  if (fallBack) {
+    // The file did not fit the road without a DOM after all: from the start,
+    // through its DOM, with nothing of the first attempt left.
+    fallBack = false;
+    streamedRoad = false;
+    signature.reset();
+    results_.Reset();
+    results_.path = inputPath;
+    results_.time = static_cast<std::int64_t>(std::time(nullptr));
+    message.clear();
+    trace.clear();
+    success = attempt();
   }
   signature.reset();
   parsed.reset();
 
   // 24. The outcome.
+  inputBytesKept = success && streamedRoad;
   if (success) {
     results_.Reset();
     results_.done = true;

@@ -154,10 +154,15 @@ bool NeedsLibrarySigning(DSIGSignature& signature, const DOMElement* signatureEl
 
 }  // namespace
 
-void SignSignature(DSIGSignature& signature, DOMElement* signatureElement,
-                   const XSECCryptoKey& key) {
+void SignSignature(DSIGSignature& signature, DOMElement* signatureElement, const XSECCryptoKey& key,
+                   const std::vector<unsigned char>* documentDigest) {
   const std::vector<const DOMElement*> elements = SignedInfoReferences(signatureElement);
-  if (NeedsLibrarySigning(signature, signatureElement, elements)) {
+  const bool byLibrary = NeedsLibrarySigning(signature, signatureElement, elements);
+  if (byLibrary && documentDigest) {
+    throw XSECException(XSECException::SigVfyError,
+                        "A signature the library signs needs the document's DOM");
+  }
+  if (byLibrary) {
     signature.sign();
     return;
   }
@@ -171,7 +176,11 @@ void SignSignature(DSIGSignature& signature, DOMElement* signatureElement,
     // library each its own way.
     if (PlanDirectReference(elements[i], signatureElement, plan) &&
         plan.apex == signatureElement->getOwnerDocument()) {
-      digest = DigestDirectReference(plan);
+      digest = documentDigest ? *documentDigest : DigestDirectReference(plan);
+    }
+    if (digest.empty() && documentDigest) {
+      throw XSECException(XSECException::SigVfyError,
+                          "A Reference other than the whole document needs the document's DOM");
     }
     if (digest.empty()) {
       references->item(i)->setHash();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -52,6 +53,8 @@ bool IsSignatureElement(std::u16string_view uri, std::u16string_view localName) 
 
 // Thrown by a listener when the file is not one for this road.
 struct Abandon {};
+// Thrown by a listener that has heard all it needs.
+struct Stop {};
 
 using Attribute = LEventCanonicalizer::Attribute;
 
@@ -91,10 +94,22 @@ public:
     setContentHandler(&ignoring_);
   }
 
+  // Makes the reader note where the end tag of the document element ends in
+  // the file (an offset in bytes) in `rootEnd`.
+  void KeepRootEnd() {
+    setFeature(XMLUni::fgXercesCalculateSrcOfs, true);
+    keepRootEnd_ = true;
+  }
+
+  // The encoding the document element was read in.
+  std::u16string encoding;
+  XMLFilePos rootEnd = 0;
+
   void startElement(const XMLElementDecl& elemDecl, const unsigned int uriId,
                     const XMLCh* const prefixName, const RefVectorOf<XMLAttr>& attrList,
                     const XMLSize_t attrCount, const bool isEmpty, const bool) override {
     XMLScanner& scanner = ScannerOf(*this);
+    if (depth_ == 0) encoding = Text(scanner.getReaderMgr()->getCurrentEncodingStr());
     const std::u16string_view local = Text(elemDecl.getBaseName());
     std::u16string_view uri;
     if (depth_ == names_.size()) names_.emplace_back();
@@ -133,6 +148,9 @@ public:
   }
   void endElement(const XMLElementDecl&, const unsigned int, const bool,
                   const XMLCh* const) override {
+    // The scanner is past the ">" of the end tag, in the document's own
+    // reader: an element ends in the entity it started in.
+    if (depth_ == 1 && keepRootEnd_) rootEnd = ScannerOf(*this).getSrcOffset();
     Close();
   }
   void docCharacters(const XMLCh* const chars, const XMLSize_t length,
@@ -162,6 +180,7 @@ private:
   std::size_t depth_ = 0;
   std::vector<std::u16string> names_;  // of the open elements, kept for their room
   std::vector<Attribute> attributes_;
+  bool keepRootEnd_ = false;
 };
 
 struct NameHash {
@@ -323,6 +342,37 @@ private:
   DOMNode* parent_ = nullptr;
 };
 
+// The first pass of signing: copies the start tag of the document element,
+// its namespace declarations and xml:* attributes, and stops.
+class DocumentElementScan final : public Listener {
+public:
+  void Start(std::u16string_view qualifiedName, std::u16string_view uri,
+             std::u16string_view localName, std::span<const Attribute> attributes) override {
+    if (IsSignatureElement(uri, localName)) throw Abandon();
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"Core");
+    document.reset(implementation->createDocument());
+    const std::u16string name(qualifiedName), space(uri);
+    DOMElement* root =
+        document->createElementNS(space.empty() ? nullptr : space.c_str(), name.c_str());
+    for (const Attribute& attribute : attributes) {
+      if (attribute.namespaceURI != kXMLNSNamespace && attribute.namespaceURI != kXMLNamespace)
+        continue;
+      root->setAttributeNS(std::u16string(attribute.namespaceURI).c_str(),
+                           std::u16string(attribute.qualifiedName).c_str(),
+                           std::u16string(attribute.value).c_str());
+    }
+    document->appendChild(root);
+    throw Stop();
+  }
+  void End(std::u16string_view) override {}
+  void Characters(std::u16string_view, bool) override {}
+  void Comment(std::u16string_view) override {}
+  void ProcessingInstruction(std::u16string_view, std::u16string_view) override {}
+  void EntityReference(bool) override {}
+
+  LDOMDocumentPtr document;
+};
+
 struct SignatureRelease {
   XSECProvider* provider;
   void operator()(DSIGSignature* signature) const {
@@ -378,12 +428,14 @@ private:
 };
 
 // Parses the file with the DOM parser's settings and bounds; false for any
-// error or abandonment.
-bool Pass(const std::u16string& file, Listener& listener) {
-  EventReader reader(listener);
+// error or abandonment. A listener that stops the parse has read the file
+// well as far as it went.
+bool Pass(const std::u16string& file, EventReader& reader) {
   try {
     LXMLParseBounds bounds(ScannerOf(reader), nullptr);
     reader.parse(file.c_str());
+  } catch (const Stop&) {
+    return reader.getErrorCount() == 0;
   } catch (const OutOfMemoryException&) {
     throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
@@ -411,7 +463,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool CanonicalizeXMLFile(std::u16string_view path, const LCanonicalOptions& options,
                          LOctetSink& sink, int& signatures) {
   DocumentCanonical canonical(options, sink);
-  if (!Pass(std::u16string(path), canonical)) return false;
+  EventReader reader(canonical);
+  if (!Pass(std::u16string(path), reader)) return false;
   signatures = canonical.Finish();
   return true;
 }
@@ -428,7 +481,8 @@ bool ReadStreamedSignature(std::u16string_view path, LStreamedSignature& read) {
   const std::u16string pinned = Utf8ToUtf16(input.PinnedPath());
 
   SignatureScan scan;
-  if (!Pass(pinned, scan) || !scan.found) return false;
+  EventReader reader(scan);
+  if (!Pass(pinned, reader) || !scan.found) return false;
   const std::vector<const DOMElement*> references = SignedInfoReferences(scan.signature);
   LDirectReference plan;
   if (references.size() != 1 || !PlanDirectReference(references[0], scan.signature, plan) ||
@@ -468,5 +522,116 @@ bool ReadStreamedSignature(std::u16string_view path, LStreamedSignature& read) {
   read.locationPath = std::move(scan.locationPath);
   read.declarations = scan.declarations;
   read.digest = std::move(value);
+  return true;
+}
+
+namespace {
+
+bool IsUTF8(std::u16string_view encoding) {
+  if (encoding.size() != 5) return false;
+  const char16_t* name = u"UTF-8";
+  for (std::size_t i = 0; i < 5; ++i) {
+    char16_t c = encoding[i];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+bool IsSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+bool LStreamedSigningInput::Open(std::u16string_view path) {
+  *this = LStreamedSigningInput();
+  std::u16string error;
+  if (path.empty() || !IsReadableAsXMLFile(path, error)) return false;
+  // Every pass reads the one file that is open, even when a new one is
+  // renamed over its name in between; a change in place shows in its times.
+  if (!input_.Open(Utf16ToUtf8(path)) || fstat(input_.Descriptor(), &opened_) != 0) return false;
+  pinned_ = input_.PinnedPath();
+  DocumentElementScan scan;
+  EventReader reader(scan);
+  // The Signature is written in UTF-8, so it can only join a file in UTF-8.
+  if (!Pass(Utf8ToUtf16(pinned_), reader) || !scan.document || !IsUTF8(reader.encoding))
+    return false;
+  // The parser counts its offsets after a byte order mark.
+  char mark[3] = {};
+  if (input_.ReadAt(0, mark, 3) == 3 && mark[0] == '\xEF' && mark[1] == '\xBB' && mark[2] == '\xBF')
+    byteOrderMark_ = 3;
+  document_ = std::move(scan.document);
+  rootName_ = Utf16ToUtf8(Text(document_->getDocumentElement()->getTagName()));
+  return true;
+}
+
+std::vector<unsigned char> LStreamedSigningInput::Digest(const LCanonicalOptions& options,
+                                                         const std::string& digest) {
+  insertAt_ = 0;
+  if (!document_) return {};
+  XMLFilePos rootEnd = 0;
+  std::vector<unsigned char> value = DigestOctets(digest, [&](LOctetSink& sink) {
+    // A Signature already in the document is signed too, so the
+    // canonicalization that leaves Signature elements out is not for it.
+    DocumentCanonical canonical(options, sink);
+    EventReader reader(canonical);
+    reader.KeepRootEnd();
+    if (!Pass(Utf8ToUtf16(pinned_), reader) || canonical.Finish() != 0) return false;
+    rootEnd = reader.rootEnd + byteOrderMark_;
+    return true;
+  });
+  struct stat now {};
+  if (value.empty() || fstat(input_.Descriptor(), &now) != 0 || !SameFile(opened_, now)) return {};
+
+  // The end tag, "</" name, white space and ">", read back from where the
+  // parser left it: the Signature goes before it.
+  if (rootEnd <= byteOrderMark_ || rootEnd > input_.Size()) return {};
+  const std::uint64_t start = rootEnd - std::min<std::uint64_t>(rootEnd, rootName_.size() + 258);
+  std::string tail(static_cast<std::size_t>(rootEnd - start), '\0');
+  if (input_.ReadAt(start, tail.data(), tail.size()) != static_cast<long long>(tail.size()))
+    return {};
+  std::size_t at = tail.size();
+  if (tail[--at] != '>') return {};
+  while (at > 0 && IsSpaceByte(tail[at - 1])) --at;
+  if (at < rootName_.size() + 2 ||
+      tail.compare(at - rootName_.size(), rootName_.size(), rootName_) != 0)
+    return {};
+  at -= rootName_.size() + 2;
+  if (tail.compare(at, 2, "</") != 0) return {};
+  insertAt_ = start + at;
+  return value;
+}
+
+bool LStreamedSigningInput::Write(std::string_view signature,
+                                  const std::function<bool(std::string_view)>& write,
+                                  std::string& error) {
+  if (insertAt_ == 0) {
+    error = "the place of the Signature is not known";
+    return false;
+  }
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  std::string block(kBlockSize, '\0');
+  // Copies the bytes from `offset` to `end`.
+  auto copy = [&](std::uint64_t offset, std::uint64_t end) {
+    while (offset < end) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, end - offset));
+      const long long got = input_.ReadAt(offset, block.data(), want);
+      if (got <= 0) {
+        error = got < 0 ? input_.ErrorText() : "the file ended early";
+        return false;
+      }
+      if (!write(std::string_view(block.data(), static_cast<std::size_t>(got)))) return false;
+      offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+  };
+  if (!copy(0, insertAt_) || !write(signature) || !copy(insertAt_, input_.Size())) return false;
+  struct stat now {};
+  if (fstat(input_.Descriptor(), &now) != 0 || !SameFile(opened_, now)) {
+    error = "the file changed while it was signed";
+    return false;
+  }
   return true;
 }

@@ -11,12 +11,17 @@
 // leaving the Signature element out. Both passes read the file as
 // ParseXMLFileToDOM does, with its bounds, so the digest is that of the DOM.
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "dsig/Canonicalizer.h"
+#include "platform/InputFile.h"
 #include "xml/parsers/DOMPositions.h"
 
 struct LStreamedSignature {
@@ -41,3 +46,42 @@ bool ReadStreamedSignature(std::u16string_view path, LStreamedSignature& read);
 // be read so without an error.
 bool CanonicalizeXMLFile(std::u16string_view path, const LCanonicalOptions& options,
                          LOctetSink& sink, int& signatures);
+
+// Signing input for an enveloped signature of the whole document, placed as
+// the last child of the document element, without a DOM of the document.
+// The document element is copied without its children into a small DOM, with
+// its namespace declarations and xml:* attributes (what the canonical
+// SignedInfo sees of it), for the Signature to be built in. The document's
+// canonical form is digested from its parse events, read as
+// ParseXMLFileToDOM reads them, and the signed document is the input's own
+// bytes with the serialized Signature inserted before the end tag of the
+// document element, where the DOM would hold it. Files this cannot be done
+// for exactly are left to the DOM: an encoding other than UTF-8, an empty
+// document element, a document that already holds a Signature element,
+// defaulted prefixed attributes, any error.
+class LStreamedSigningInput {
+public:
+  // Reads the start tag of the document element of the file at `path`;
+  // false for a file this road is not for.
+  bool Open(std::u16string_view path);
+  // The copy of the document element (after Open).
+  xercesc::DOMDocument* Document() const { return document_.get(); }
+  // Reads the whole file: the digest named `digest` (an OpenSSL name) of its
+  // canonical form, and where the Signature goes. Empty for a file this road
+  // is not for after all, or one that changed since Open.
+  std::vector<unsigned char> Digest(const LCanonicalOptions& options, const std::string& digest);
+  // Hands the file's bytes, with `signature` (UTF-8) inserted at the place
+  // Digest found, to `write` in blocks. False with `error` when the file
+  // cannot be read or changed since Open, or `write` answered false.
+  bool Write(std::string_view signature, const std::function<bool(std::string_view)>& write,
+             std::string& error);
+
+private:
+  platform::InputFile input_;
+  struct stat opened_ {};
+  std::string pinned_;
+  LDOMDocumentPtr document_;
+  std::string rootName_;             // the qualified name of the document element, UTF-8
+  std::uint64_t byteOrderMark_ = 0;  // its size in bytes
+  std::uint64_t insertAt_ = 0;
+};

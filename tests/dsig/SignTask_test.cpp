@@ -17,6 +17,7 @@
 #include <xsec/framework/XSECProvider.hpp>
 
 #include "dsig/LDSIGSignTask.h"
+#include "dsig/LDSIGVerifyTask.h"
 #include "foundation/StringConvert.h"
 #include "foundation/XMLFormatTargets.h"
 #include "tests/dsig/TestPKI.h"
@@ -370,6 +371,193 @@ TEST_F(SignTaskTest, WholeDocumentDigestsAreTheLibrarysAndXmlsecVerifies) {
 
     std::string said;
     EXPECT_TRUE(VerifiedByXmlsec(output, {"--hmackey", HMACKeyFile()}, &said)) << said;
+  }
+}
+
+// The Signature element of signed text: from its start tag to its end tag.
+std::string SignatureText(const std::string& xml) {
+  const std::size_t start = xml.find("<ds:Signature ");
+  const std::string end = "</ds:Signature>";
+  const std::size_t stop = xml.find(end, start);
+  return start == std::string::npos || stop == std::string::npos
+             ? std::string()
+             : xml.substr(start, stop + end.size() - start);
+}
+
+// An enveloped signature of the whole document is written as the input's
+// own bytes with the Signature inserted before the end tag of the document
+// element: the very Signature the DOM road writes (the keys sign
+// deterministically), and both files verify with this system and xmlsec1.
+TEST_F(SignTaskTest, WholeDocumentSignaturesKeepTheInputsBytes) {
+  std::string large = "<log>\n";
+  for (int i = 0; i < 2500; ++i)
+    large += "  <entry n=\"" + std::to_string(i) + "\">a &lt; b</entry>\n";
+  large += "</log>\n";
+  std::unique_ptr<platform::CertificateContext> rsa = Signer("rsa-keeper", "rsa:2048", false);
+  struct Case {
+    const char* name;
+    std::string xml;
+    const char* root;
+    LDSIGSignTransformList transforms;
+    bool certificate = false;
+  };
+  const std::vector<Case> cases = {
+      {"declaration", kDocument, "order", {}},
+      {"no declaration, CRLF, markup around the document element",
+       "<!-- first -->\r\n<?app start?>\r\n<o:order xmlns:o=\"urn:o\" xmlns=\"urn:d\" "
+       "xml:lang=\"en\" xml:space=\"preserve\">\r\n<item a='1' b=\"&quot;\">x &amp; y &#233;</item>"
+       "<![CDATA[<raw> & ]]><?inner pi?><!-- in -->\r\n</o:order  \r\n>\r\n<!-- last -->"
+       "<?tail a <?b ?>\r\n",
+       "o:order",
+       {}},
+      {"byte order mark and non-ASCII names",
+       "\xEF\xBB\xBF<r\xC3\xA9sum\xC3\xA9>\xE6\x97\xA5"
+       "\xE6\x9C\xAC</r\xC3\xA9sum\xC3\xA9>",
+       "r\xC3\xA9sum\xC3\xA9",
+       {}},
+      {"document type declaration",
+       "<!DOCTYPE order [<!ELEMENT order ANY><!ENTITY unused \"</order>\"><!-- </order> -->]>\n"
+       "<order><item>apples</item></order>",
+       "order",
+       {}},
+      {"larger than a block, exclusive", large, "log", {{kTransformExcC14N, u""}}},
+      {"certificate with X509Data", kDocument, "order", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = Input("keep.xml", c.xml);
+    std::string outputs[2];
+    for (bool keep : {true, false}) {
+      auto task = PasswordTask(input);
+      if (c.certificate) {
+        task->password.clear();
+        task->certificate = rsa.get();
+        task->addX509Data = true;
+      }
+      task->transforms = c.transforms;
+      task->keepInputBytes = keep;
+      task->outputPath = Utf8ToUtf16((folder_ / (keep ? "kept.xml" : "dom.xml")).string());
+      ASSERT_TRUE(task->Run()) << Narrow(task->GetMessage()) << Findings(task->GetResults());
+      EXPECT_EQ(task->inputBytesKept, keep);
+      outputs[keep ? 0 : 1] = Narrow(task->outputPath);
+
+      auto verify = std::make_unique<LDSIGVerifyTask>();
+      verify->inputPath = task->outputPath;
+      if (c.certificate) {
+        verify->certificate = rsa.get();
+      } else {
+        verify->password = Utf8ToUtf16(kPassword);
+      }
+      verify->Run();
+      EXPECT_TRUE(verify->GetResults().done && verify->GetResults().valid)
+          << Findings(verify->GetResults());
+      std::string said;
+      EXPECT_TRUE(VerifiedByXmlsec(
+          Narrow(task->outputPath),
+          c.certificate
+              ? std::vector<std::string>{"--pubkey-cert-pem", certificateFiles_["rsa-keeper"]}
+              : std::vector<std::string>{"--hmackey", HMACKeyFile()},
+          &said))
+          << said;
+    }
+    const std::string signature = SignatureText(ReadWholeFile(outputs[1]));
+    ASSERT_FALSE(signature.empty());
+    std::string expected = c.xml;
+    expected.insert(expected.rfind(std::string("</") + c.root), signature);
+    EXPECT_EQ(ReadWholeFile(outputs[0]), expected);
+  }
+}
+
+// Files the input's bytes cannot take a Signature for exactly are signed
+// through their DOM, and the signature verifies; a file that is not
+// well-formed fails with the DOM's reason.
+TEST_F(SignTaskTest, ShapesTheInputsBytesCannotTakeGoThroughTheDOM) {
+  auto signedOnce = [&]() {
+    auto task = PasswordTask(Input("first.xml"));
+    task->outputPath = Utf8ToUtf16((folder_ / "first-signed.xml").string());
+    EXPECT_TRUE(task->Run());
+    return ReadWholeFile(task->outputPath.empty() ? "" : Narrow(task->outputPath));
+  };
+  auto utf16 = [](const std::string& ascii) {
+    std::string text("\xFF\xFE", 2);
+    for (char c : ascii) text += {c, '\0'};
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::function<void(LDSIGSignTask&)> setup;
+    bool verifies = true;  // false: the new signature breaks the one before
+    bool xmlsec = true;    // whether xmlsec1 reads the document as the DOM does
+  };
+  const std::vector<Case> cases = {
+      {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><order>caf\xE9</order>", {}},
+      {"UTF-16", utf16("<order>apples</order>"), {}},
+      {"empty document element", "<order/>", {}},
+      {"a signature already there", signedOnce(), {}, false},
+      {"a defaulted xml:lang",
+       "<!DOCTYPE order [<!ATTLIST order xml:lang CDATA \"en\">]><order>x</order>",
+       {},
+       true,
+       false},
+      {"C14N 1.1", kDocument,
+       [](LDSIGSignTask& t) {
+         t.transforms = {{kTransformC14N11, u""}};
+       }},
+      {"with comments", kDocument,
+       [](LDSIGSignTask& t) {
+         t.transforms = {{kTransformC14NWithComments, u""}};
+       }},
+      {"create_at", kDocument, [](LDSIGSignTask& t) { t.createAtId = u"i1"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = PasswordTask(Input("shape.xml", c.xml));
+    if (c.setup) c.setup(*task);
+    task->outputPath = Utf8ToUtf16((folder_ / "shape-signed.xml").string());
+    ASSERT_TRUE(task->Run()) << Narrow(task->GetMessage()) << Findings(task->GetResults());
+    EXPECT_FALSE(task->inputBytesKept);
+    auto verify = std::make_unique<LDSIGVerifyTask>();
+    verify->inputPath = task->outputPath;
+    verify->password = Utf8ToUtf16(kPassword);
+    verify->Run();
+    EXPECT_EQ(verify->GetResults().done && verify->GetResults().valid, c.verifies)
+        << Findings(verify->GetResults());
+    std::string said;
+    if (c.verifies && c.xmlsec) {
+      EXPECT_TRUE(VerifiedByXmlsec(Narrow(task->outputPath), {"--hmackey", HMACKeyFile()}, &said))
+          << said;
+    }
+  }
+
+  // An error after the document element, which only the whole file shows.
+  auto late = PasswordTask(Input("late.xml", std::string(kDocument) + "<after/>"));
+  EXPECT_FALSE(late->Run());
+  EXPECT_TRUE(HasFinding(late->GetResults(), kValidateResultError,
+                         "Input document: unable to load XML document for signing.\n"
+                         "Unexpected exception during parsing: "))
+      << Findings(late->GetResults());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "late-signed.xml"));
+}
+
+// One changed byte of a file signed with its own bytes kept fails it, in
+// the document and in the Signature.
+TEST_F(SignTaskTest, OneChangedByteOfAKeptFileFailsIt) {
+  auto task = PasswordTask(Input());
+  ASSERT_TRUE(task->Run()) << Findings(task->GetResults());
+  ASSERT_TRUE(task->inputBytesKept);
+  const std::string signedText = ReadWholeFile(Narrow(task->outputPath));
+  for (const char* place : {"apples", "<ds:DigestValue>", "<ds:SignatureValue>"}) {
+    SCOPED_TRACE(place);
+    std::string changed = signedText;
+    const std::size_t at =
+        changed.find(place) + std::string(place).size() - 1 + (place[0] == '<' ? 2 : 0);
+    changed[at] = changed[at] == 'A' ? 'B' : 'A';
+    auto verify = std::make_unique<LDSIGVerifyTask>();
+    verify->inputPath = Utf8ToUtf16(folder_.Write("changed.xml", changed));
+    verify->password = Utf8ToUtf16(kPassword);
+    verify->Run();
+    EXPECT_FALSE(verify->GetResults().valid) << changed;
   }
 }
 
