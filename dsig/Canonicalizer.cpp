@@ -11,16 +11,13 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 
+#include "dsig/SignatureNamespaces.h"
+
 using namespace xercesc;
 
 namespace {
 
-constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
 constexpr std::u16string_view kXMLNamespace = u"http://www.w3.org/XML/1998/namespace";
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 // Code point order of UTF-16 texts: surrogates sort above U+E000..U+FFFF.
 int CompareCodePoints(std::u16string_view a, std::u16string_view b) {

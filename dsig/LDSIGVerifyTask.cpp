@@ -30,6 +30,7 @@
 #include "dsig/LDSIGSignTransform.h"
 #include "dsig/ReferenceDiagnostics.h"
 #include "dsig/SignatureKeys.h"
+#include "dsig/SignatureNamespaces.h"
 #include "dsig/StreamedSignature.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextCase.h"
@@ -39,14 +40,6 @@
 using namespace xercesc;
 
 namespace {
-
-constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
-constexpr std::u16string_view kSignature11Namespace = u"http://www.w3.org/2009/xmldsig11#";
-constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;

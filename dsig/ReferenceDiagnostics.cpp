@@ -12,6 +12,7 @@
 
 #include "dsig/DiagnosticFindings.h"
 #include "dsig/ReferenceDigest.h"
+#include "dsig/SignatureNamespaces.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
@@ -19,10 +20,6 @@
 using namespace xercesc;
 
 namespace {
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 // The element of a transform, which the library keeps to itself: a pointer to
 // the protected member, formed in a class derived from the transform base,

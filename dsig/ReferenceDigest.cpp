@@ -8,16 +8,13 @@
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
+#include "dsig/SignatureNamespaces.h"
+
 using namespace xercesc;
 
 namespace {
 
-constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
 constexpr std::u16string_view kExclusiveNamespace = u"http://www.w3.org/2001/10/xml-exc-c14n#";
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 const DOMElement* NextSignatureElement(const DOMElement* element, std::u16string_view localName) {
   for (; element; element = element->getNextElementSibling()) {

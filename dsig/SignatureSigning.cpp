@@ -21,16 +21,11 @@
 #include <xsec/utils/XSECSafeBuffer.hpp>
 
 #include "dsig/ReferenceDigest.h"
+#include "dsig/SignatureNamespaces.h"
 
 using namespace xercesc;
 
 namespace {
-
-constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 DOMElement* SignatureChild(const DOMElement* parent, std::u16string_view localName) {
   for (DOMElement* child = parent ? parent->getFirstElementChild() : nullptr; child;

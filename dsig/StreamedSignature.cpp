@@ -24,6 +24,7 @@
 #include "dsig/Canonicalizer.h"
 #include "dsig/LDSIGSignTransform.h"
 #include "dsig/ReferenceDigest.h"
+#include "dsig/SignatureNamespaces.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/InputFile.h"
@@ -34,14 +35,6 @@
 using namespace xercesc;
 
 namespace {
-
-constexpr std::u16string_view kSignatureNamespace = u"http://www.w3.org/2000/09/xmldsig#";
-constexpr std::u16string_view kSignature11Namespace = u"http://www.w3.org/2009/xmldsig11#";
-constexpr std::u16string_view kXMLNSNamespace = u"http://www.w3.org/2000/xmlns/";
-
-std::u16string_view Text(const XMLCh* text) {
-  return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 bool IsDeclaration(std::u16string_view qualifiedName) {
   return qualifiedName == u"xmlns" || qualifiedName.starts_with(u"xmlns:");
