@@ -88,8 +88,8 @@ void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) 
   n.complex = false;
   n.hasValue = false;
   n.value.clear();
-  n.ownText.Clear();
-  n.childrenText.Clear();
+  if (n.ownText.HasChunks()) n.ownText.Clear();
+  if (n.childrenText.HasChunks()) n.childrenText.Clear();
   n.writtenLength = 0;
   n.written = false;
   n.children.clear();

@@ -45,7 +45,8 @@ std::u16string PathOfFileURL(std::u16string_view text) {
 }
 
 bool IsURL(std::u16string_view text) {
-  if (text.empty()) return false;
+  // Only a scheme before a colon makes a URL that is not relative.
+  if (text.find(u':') == std::u16string_view::npos) return false;
   const std::u16string copy(text);
   try {
     XMLURL url;
