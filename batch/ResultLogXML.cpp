@@ -209,9 +209,19 @@ bool AppendPlainResultLogFileText(const LValidateResults& results, const LResult
     return text.empty() || (text.front() != u' ' && text.back() != u' ');
   };
   if (!plainText(results.general)) return false;
-  std::u16string time;
+  // Files checked one after another mostly share their second: its text
+  // is made once.
+  thread_local std::int64_t lastTime = 0;
+  thread_local bool lastIso = false;
+  thread_local std::u16string lastText;
+  std::u16string_view time;
   if (style.includeTime) {
-    FormatTime(results.time, time, style.isoTime ? u"%Y-%m-%dT%H:%M:%S" : u"%c");
+    if (lastText.empty() || lastTime != results.time || lastIso != style.isoTime) {
+      FormatTime(results.time, lastText, style.isoTime ? u"%Y-%m-%dT%H:%M:%S" : u"%c");
+      lastTime = results.time;
+      lastIso = style.isoTime;
+    }
+    time = lastText;
   }
   const auto flag = [&](const char* name, bool value) {
     out += ' ';
