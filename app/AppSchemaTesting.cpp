@@ -11,6 +11,7 @@
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LUserDialogs.h"
+#include "app/ProfilerFigures.h"
 #include "app/QuorriAppApp.h"
 #include "app/SchemaCoverageSummary.h"
 #include "app/SchemaTestCollections.h"
@@ -244,7 +245,7 @@ void LAppSchemaTesting::MarkCoverageInSchemaViews() {
       if (document == nullptr || document->ViewKind() != kViewJSONSchema) continue;
       auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&document->View(kViewJSONSchema));
       if (view == nullptr) continue;
-      view->Model().MarkSchemaLocation(visit.context.schemaPointer, 0);
+      view->Model().MarkSchemaLocation(SchemaViewPointer(visit.context.schemaPointer), 0);
       if (++marked % 1000 == 0 && view->Diagram()) view->Diagram()->Redraw();
     }
   }

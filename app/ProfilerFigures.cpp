@@ -14,15 +14,16 @@ LQuorriJSONSchemaView* SchemaViewOf(LQuorriDocument& document) {
 }
 
 // Every profiled schema document of `document` that is still open, with
-// its view's mode set to `mode` and its diagram redrawn.
+// its view's mode set to `mode` and its diagram laid out and redrawn.
 void ShowModeInSchemaDocuments(LQuorriEditorParentWnd& editor, LQuorriDocument& document,
                                int mode) {
   for (const auto& [path, schemaDocument] : document.profiledSchemaDocuments) {
     if (!editor.IsDocumentOpen(schemaDocument)) continue;
     LQuorriJSONSchemaView* view = SchemaViewOf(*schemaDocument);
     if (!view) continue;
+    // Boxes with figures are a row taller: the diagram is laid out again.
     view->Model().profileMode = mode;
-    if (view->Diagram()) view->Diagram()->Redraw();
+    view->Model().RefreshGrid();
   }
 }
 
@@ -54,7 +55,7 @@ void ApplyProfilerFigures(LQuorriEditorParentWnd& editor, LQuorriDocument& docum
     if (schemaDocument->ViewKind() != kViewJSONSchema) continue;
     LQuorriJSONSchemaView* view = SchemaViewOf(*schemaDocument);
     if (!view) continue;
-    view->Model().MarkSchemaLocation(entry.schemaPointer, entry.milliseconds);
+    view->Model().MarkSchemaLocation(SchemaViewPointer(entry.schemaPointer), entry.milliseconds);
     if (++marked % 500 == 0 && view->Diagram()) view->Diagram()->Redraw();
   }
   for (const auto& [path, schemaDocument] : document.profiledSchemaDocuments) {

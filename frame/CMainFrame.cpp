@@ -11,7 +11,10 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "commands/FrameCommands.h"
 #include "editor/document/LDocumentJobs.h"
@@ -176,6 +179,7 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
   CreateEditorArea();
   DockFirstStartLayout();
   RestoreLayout();
+  FitToolbarRows();
   dockManager_.Update();
 
   SetDropTarget(new LFrameDropTarget(this, *host_));
@@ -194,6 +198,10 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
   idleTicks_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
   idleTicks_.Start(100);
   Bind(wxEVT_DPI_CHANGED, &CMainFrame::OnDpiChanged, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (FitToolbarRows()) dockManager_.Update();
+  });
   Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
   UpdateScaledFonts();
   return true;
@@ -684,9 +692,44 @@ void CMainFrame::UpdateScaledFonts() {
     wxAuiPaneInfo& pane = dockManager_.GetPane(bar);
     if (pane.IsOk()) pane.BestSize(bar->GetBestSize());
   }
+  FitToolbarRows();
   Layout();
   dockManager_.Update();
   Refresh();
+}
+
+bool CMainFrame::FitToolbarRows() {
+  // The docked bars by row: direction, layer and row number.
+  std::map<std::tuple<int, int, int>, std::vector<wxAuiPaneInfo*>> rows;
+  for (wxAuiToolBar* bar : {mainToolbar_, debuggerToolbar_}) {
+    if (!bar) continue;
+    wxAuiPaneInfo& pane = dockManager_.GetPane(bar);
+    if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked()) continue;
+    if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM) continue;
+    rows[{pane.dock_direction, pane.dock_layer, pane.dock_row}].push_back(&pane);
+  }
+  // A bar keeps its overflow button and the first few tools.
+  const int minimumWidth = 4 * FromDIP(kToolImageSize);
+  bool changed = false;
+  for (auto& [row, panes] : rows) {
+    std::stable_sort(
+        panes.begin(), panes.end(),
+        [](const wxAuiPaneInfo* a, const wxAuiPaneInfo* b) { return a->dock_pos < b->dock_pos; });
+    // A bar's own width is the one it measured when its tools were laid out.
+    std::vector<LToolbarSlot> bars;
+    for (const wxAuiPaneInfo* pane : panes)
+      bars.push_back({pane->dock_pos,
+                      static_cast<wxAuiToolBar*>(pane->window)->GetHintSize(wxAUI_DOCK_TOP).x});
+    const std::vector<LToolbarSlot> fitted = FitToolbarRow(bars, GetClientSize().x, minimumWidth);
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+      wxAuiPaneInfo& pane = *panes[i];
+      if (pane.dock_pos == fitted[i].position && pane.best_size.x == fitted[i].width) continue;
+      pane.dock_pos = fitted[i].position;
+      pane.best_size.x = fitted[i].width;
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void CMainFrame::OnDpiChanged(wxDPIChangedEvent& event) {
@@ -710,6 +753,9 @@ void CMainFrame::OnProfilerDropDown(wxAuiToolBarEvent& event) {
   wxMenu menu;
   for (const auto& item : ProfilerDataMenuTable())
     menu.Append(ToToolkitId(item.id), ToWx(item.text), wxString(), wxITEM_CHECK);
+  // The items show the active document's state before the menu opens: the
+  // figure it shows has the check mark.
+  menu.UpdateUI(this);
   mainToolbar_->SetToolSticky(event.GetId(), true);  // toolkit ids from here on
   const wxRect rect = mainToolbar_->GetToolRect(event.GetId());
   PopupMenu(&menu, mainToolbar_->ClientToScreen(rect.GetBottomLeft()) - GetScreenPosition() -
@@ -750,6 +796,7 @@ bool CMainFrame::HandleFrameCommand(int id) {
       wxAuiPaneInfo& info = dockManager_.GetPane(
           id == kCmdMainToolbar ? static_cast<wxWindow*>(mainToolbar_) : debuggerToolbar_);
       info.Show(!info.IsShown());
+      FitToolbarRows();
       dockManager_.Update();
       return true;
     }

@@ -137,6 +137,10 @@ private:
   void OnProfilerDropDown(wxAuiToolBarEvent& event);
   void OnGroupPageChanged(wxAuiNotebookEvent& event);
   void OnDpiChanged(wxDPIChangedEvent& event);
+  // Gives the docked toolbars of each row places and widths that keep every
+  // bar in the frame's width (a bar too wide hides its last tools in its
+  // overflow menu); true when a pane changed and the layout needs an update.
+  bool FitToolbarRows();
   void OnSysColourChanged(wxSysColourChangedEvent& event);
   std::unique_ptr<LWorkerRecord> OnCopyData(LWorkerMessageEvent& event);
   bool RouteEditCommand(int id);

@@ -1,5 +1,7 @@
 #include "frame/PaneLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr LPaneSpec kPanes[] = {
@@ -56,4 +58,36 @@ const LDockGroupSpec* FindDockGroupOfPane(int id) {
     for (int page : g.pages)
       if (page == id) return &g;
   return nullptr;
+}
+
+std::vector<LToolbarSlot> FitToolbarRow(std::span<const LToolbarSlot> bars, int available,
+                                        int minimumWidth) {
+  std::vector<LToolbarSlot> slots(bars.begin(), bars.end());
+  int offset = 0;
+  for (LToolbarSlot& slot : slots) {
+    slot.position = std::max(slot.position, offset);
+    offset = slot.position + slot.width;
+  }
+  if (offset <= available) return slots;
+  int total = 0;
+  for (const LToolbarSlot& slot : slots) total += slot.width;
+  int excess = total - available;
+  // The widest bar gives up first, down to the minimum, then the next.
+  std::vector<LToolbarSlot*> byWidth;
+  for (LToolbarSlot& slot : slots) byWidth.push_back(&slot);
+  std::stable_sort(
+      byWidth.begin(), byWidth.end(),
+      [](const LToolbarSlot* a, const LToolbarSlot* b) { return a->width > b->width; });
+  for (LToolbarSlot* slot : byWidth) {
+    if (excess <= 0) break;
+    const int take = std::min(excess, std::max(slot->width - minimumWidth, 0));
+    slot->width -= take;
+    excess -= take;
+  }
+  offset = 0;
+  for (LToolbarSlot& slot : slots) {
+    slot.position = offset;
+    offset += slot.width;
+  }
+  return slots;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Control ids of the thirteen panes.
 enum LPaneId : int {
@@ -56,3 +57,20 @@ struct LDockGroupSpec {
 std::span<const LDockGroupSpec> FirstStartDockGroups();
 // The group that holds the pane `id`; null for an unknown id.
 const LDockGroupSpec* FindDockGroupOfPane(int id);
+
+// One toolbar of a row of docked toolbars: where it starts along the row and
+// how wide it is.
+struct LToolbarSlot {
+  int position = 0;
+  int width = 0;
+  bool operator==(const LToolbarSlot&) const = default;
+};
+
+// The places of the toolbars of one row, given in row order with their own
+// widths, in a row `available` wide. Bars that would overlap are pushed
+// along, as the docking manager does. When the last one would then reach
+// past the row's end, the bars are packed from the start and give up the
+// excess, the widest first, each down to `minimumWidth` (their hidden tools
+// go to their overflow menus), so that every bar stays in view.
+std::vector<LToolbarSlot> FitToolbarRow(std::span<const LToolbarSlot> bars, int available,
+                                        int minimumWidth);

@@ -229,6 +229,9 @@ int LJSONSchemaGridBox::Paint(const LSchemaPaintPass& pass, int x, int y, int& r
   int childX = 0;
   int childY = 0;
   ComputeRects(X, Y, U, m, v, u, H, childX, childY);
+  // While figures show, a box ends in a strip of one row that holds its
+  // figure, where neither its header nor its neighbours paint over it.
+  if (ShowsProfileFigure()) boxRect.bottom += R;
 
   const bool drawing = pass.canvas && pass.canvas->CanDraw() && !pass.layoutOnly && schemaNode;
   if (drawing) {
@@ -473,6 +476,13 @@ void LJSONSchemaGridBox::DrawKeywordRow(LSchemaDiagramCanvas& canvas, int x, int
                   LDiagramFont::Small, kTextColor, flags);
 }
 
+bool LJSONSchemaGridBox::ShowsProfileFigure() const {
+  const LGridViewManager* manager = GridManager();
+  if (!manager || manager->profileMode == kProfileOff || !schemaNode) return false;
+  const LJSONSchemaNode* parentNode = schemaNode->GetParent();
+  return !parentNode || parentNode->GetKeywordGroup() != kSchemaGroupEnum;
+}
+
 void LJSONSchemaGridBox::DrawProfileFigure(const LSchemaPaintPass& pass, LGridRect rect) {
   LGridViewManager* manager = GridManager();
   if (!manager) return;
@@ -486,6 +496,7 @@ void LJSONSchemaGridBox::DrawProfileFigure(const LSchemaPaintPass& pass, LGridRe
   }
   if (f > manager->largestProfileFigure) manager->largestProfileFigure = f;
   const std::uint32_t color = ProfileFigureColor(f, manager->largestProfileFigure);
+  const int stripBottom = rect.bottom;
   if (!HasChildren() || collapsed) {
     rect.left -= valueInset / 2;
     rect.top -= valueInset / 2;
@@ -504,7 +515,7 @@ void LJSONSchemaGridBox::DrawProfileFigure(const LSchemaPaintPass& pass, LGridRe
   flags.endEllipsis = true;
   pass.canvas->DrawText(
       text,
-      {rect.left + 2, rect.bottom - th, std::max(rect.left + 2 + tw, rect.right), rect.bottom + 2},
+      {rect.left + 2, stripBottom - th, std::max(rect.left + 2 + tw, rect.right), stripBottom + 2},
       LDiagramFont::Small, DiagramRGB(20, 20, 20), flags);
 }
 

@@ -95,6 +95,9 @@ private:
   void DrawKeywordRow(LSchemaDiagramCanvas& canvas, int x, int y, int w, int h,
                       std::u16string_view name, std::u16string_view value);
   void DrawProfileFigure(const LSchemaPaintPass& pass, LGridRect rect);
+  // True while the manager shows figures and this box draws one (boxes of
+  // an "enum" group draw none).
+  bool ShowsProfileFigure() const;
   LGridViewManager* GridManager() const;
 };
 

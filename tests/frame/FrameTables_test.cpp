@@ -60,6 +60,39 @@ TEST(PaneLayout, FirstStartPlacesTheGroupsAsTheProgramAlwaysDid) {
             (std::vector<int>{kPaneElements, kPaneJSONPatch, kPanePreview, kPaneWebServiceQuery}));
 }
 
+// A row of toolbars keeps every bar in view: overlaps are pushed along, and a
+// row too narrow packs the bars and takes the excess from the widest first.
+TEST(PaneLayout, AToolbarRowKeepsEveryBarInView) {
+  using Slots = std::vector<LToolbarSlot>;
+  struct Case {
+    const char* what;
+    Slots bars;
+    int available;
+    Slots expected;
+  };
+  const Case cases[] = {
+      {"room for both: kept as they are", {{0, 800}, {900, 300}}, 1400, {{0, 800}, {900, 300}}},
+      {"overlapping: pushed along", {{0, 800}, {1, 300}}, 1400, {{0, 800}, {800, 300}}},
+      {"too narrow: the wide bar gives up the excess",
+       {{0, 1500}, {1, 370}},
+       1200,
+       {{0, 830}, {830, 370}}},
+      {"a gap that no longer fits is closed first",
+       {{0, 700}, {1100, 300}},
+       1200,
+       {{0, 700}, {700, 300}}},
+      {"the widest gives up to its minimum, then the next",
+       {{0, 500}, {1, 400}},
+       300,
+       {{0, 100}, {100, 200}}},
+      {"nothing below the minimum", {{0, 150}, {1, 120}}, 100, {{0, 100}, {100, 100}}},
+      {"the order of the row stays", {{0, 300}, {1, 900}}, 800, {{0, 300}, {300, 500}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitToolbarRow(c.bars, c.available, 100), c.expected) << c.what;
+  }
+}
+
 std::vector<int> AllCommandIds() {
   std::vector<int> ids;
   std::function<void(const LMenuSpec&)> walk = [&](const LMenuSpec& menu) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/StringConvert.h"
 #include "grid/engine/GridColors.h"
 #include "grid/schema/LJSONSchemaDiagramModel.h"
 #include "grid/schema/SchemaDiagramRules.h"
@@ -20,6 +21,7 @@ public:
     std::u16string text;
     LGridRect rect;
     std::uint32_t color;
+    int order = 0;  // the place of the call among all painting calls
   };
   void MeasureText(std::u16string_view text, LDiagramFont, int, int& width, int& height) override {
     width = static_cast<int>(text.size()) * 8;
@@ -27,17 +29,17 @@ public:
   }
   bool CanDraw() const override { return true; }
   void FillRect(const LGridRect& rect, std::uint32_t color) override {
-    fills.push_back({rect, color});
+    fills.push_back({rect, color, ++calls});
   }
   void FillRoundRect(const LGridRect& rect, std::uint32_t color, int) override {
-    fills.push_back({rect, color});
+    fills.push_back({rect, color, ++calls});
   }
   void FrameRoundRect(const LGridRect& rect, std::uint32_t color, int penWidth, int) override {
     frames.push_back({rect, color, penWidth});
   }
   void DrawText(std::u16string_view text, const LGridRect& rect, LDiagramFont, std::uint32_t color,
                 const LDiagramTextFlags&) override {
-    texts.push_back({std::u16string(text), rect, color});
+    texts.push_back({std::u16string(text), rect, color, ++calls});
   }
   bool Drew(std::u16string_view text) const {
     for (const Text& t : texts)
@@ -47,6 +49,7 @@ public:
   struct Fill {
     LGridRect rect;
     std::uint32_t color;
+    int order = 0;
   };
   struct Frame {
     LGridRect rect;
@@ -56,6 +59,7 @@ public:
   std::vector<Fill> fills;
   std::vector<Frame> frames;
   std::vector<Text> texts;
+  int calls = 0;
 };
 
 struct Diagram : LSchemaDiagramEvents {
@@ -450,6 +454,42 @@ TEST(SchemaDiagramProfile, MarksCountVisitsAndBoxesPaintTheirFigures) {
   d.model.BeginProfileMarks(kProfileHits);
   EXPECT_EQ(a->GetHitCount(), 0);
   EXPECT_EQ(d.model.largestProfileFigure, 0u);
+}
+
+// A figure stays readable: no fill painted after it (its box's header, a
+// neighbour, a member) covers any of its text, collapsed or expanded.
+TEST(SchemaDiagramProfile, NothingPaintsOverAFigure) {
+  Diagram d;
+  ASSERT_TRUE(d.model.SetText(
+      u"{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"string\",\"minLength\":1},"
+      u"\"b\":{\"items\":[{},{}]},\"c\":{}},\"required\":[\"a\"],\"oneOf\":[{},{}]}"));
+  d.model.BeginProfileMarks(kProfileHits);
+  for (const char16_t* pointer : {u"/", u"/properties/a", u"/properties/b", u"/oneOf/0"})
+    d.model.MarkSchemaLocation(pointer, 1);
+  for (bool expanded : {false, true}) {
+    SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+    d.model.SetAllExpanded(expanded);
+    RecordingCanvas canvas;
+    d.Paint(canvas);
+    int figures = 0;
+    for (const auto& text : canvas.texts) {
+      if (!text.text.ends_with(u" hit(s)")) continue;
+      ++figures;
+      // The fake canvas measures 8 pixels a character and 16 a line.
+      const LGridRect drawn{text.rect.left, text.rect.top,
+                            text.rect.left + 8 * static_cast<int>(text.text.size()),
+                            text.rect.top + 16};
+      for (const auto& fill : canvas.fills) {
+        if (fill.order < text.order) continue;
+        const bool overlaps = fill.rect.left < drawn.right && drawn.left < fill.rect.right &&
+                              fill.rect.top < drawn.bottom && drawn.top < fill.rect.bottom;
+        EXPECT_FALSE(overlaps) << Utf16ToUtf8(text.text) << " at " << drawn.left << "," << drawn.top
+                               << " under a fill at " << fill.rect.left << "," << fill.rect.top
+                               << "-" << fill.rect.right << "," << fill.rect.bottom;
+      }
+    }
+    EXPECT_GE(figures, expanded ? 6 : 1);
+  }
 }
 
 TEST(SchemaDiagramZoom, ZoomScalesRowsAndKeepsTheFirstBoxInView) {

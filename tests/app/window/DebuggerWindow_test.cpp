@@ -9,6 +9,8 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "AppWindowTests.h"
@@ -22,6 +24,10 @@
 #include "frame/PaneLayout.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "frame/panes/LQuorriSchemaDebuggerPane.h"
+#include "grid/schema/LJSONSchemaGridBox.h"
+#include "grid/schema/window/LJSONSchemaGridView.h"
+#include "grid/schema/window/LQuorriJSONSchemaView.h"
+#include "jsonschema/model/JSONSchemaNode.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -97,6 +103,75 @@ protected:
       pane_->PathGrid().PaintRows(memory, size);
     }
     bitmap.SaveFile(std::string(folder) + "/" + name + "-path.png", wxBITMAP_TYPE_PNG);
+  }
+
+  // A real click on the tool `command` of `bar`, `atX` pixels from the
+  // tool's left edge (its middle when negative).
+  void ClickTool(wxAuiToolBar* bar, int command, int atX = -1) {
+    frame_->Raise();
+    Pump();
+    const wxRect rect = bar->GetToolRect(ToToolkitId(command));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(
+        wxPoint(rect.x + (atX < 0 ? rect.width / 2 : atX), rect.y + rect.height / 2)));
+    Pump();
+    mouse.MouseClick();
+    Pump(5);
+  }
+  // What the menu of the "Profiling data" button showed of each item.
+  struct ProfilerMenu {
+    bool opened = false;
+    std::map<int, bool> enabled;
+    int checked = 0;
+  };
+  // Opens the menu with a real click on the button's arrow, then Down until
+  // `command` is highlighted, and Return.
+  ProfilerMenu ChooseFromProfilerMenu(int command) {
+    ProfilerMenu shown;
+    bool done = false;
+    int highlighted = 0, downs = 0, ticks = 0;
+    std::function<void(wxMenuEvent&)> onOpen = [&](wxMenuEvent& event) {
+      event.Skip();
+      if (!event.GetMenu() || shown.opened) return;
+      shown.opened = true;
+      for (int id : {kCmdProfilerHits, kCmdProfilerTime, kCmdProfilerTimePerHit}) {
+        shown.enabled[id] = event.GetMenu()->IsEnabled(ToToolkitId(id));
+        if (event.GetMenu()->IsChecked(ToToolkitId(id))) shown.checked = id;
+      }
+    };
+    std::function<void(wxMenuEvent&)> onHighlight = [&](wxMenuEvent& event) {
+      event.Skip();
+      highlighted = event.GetMenuId();
+    };
+    frame_->Bind(wxEVT_MENU_OPEN, onOpen);
+    frame_->Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    // The menu's own loop keeps the timer going; each key gets time.
+    struct KeyTimer : wxTimer {
+      std::function<void()> act;
+      void Notify() override { act(); }
+    } keys;
+    keys.act = [&] {
+      if (done || !shown.opened || ++ticks % 20 != 0) return;
+      wxUIActionSimulator sim;
+      if (highlighted == ToToolkitId(command)) {
+        sim.Char(WXK_RETURN);
+        done = true;
+      } else if (++downs > 6) {
+        sim.Char(WXK_ESCAPE);
+        done = true;
+      } else {
+        sim.Char(WXK_DOWN);
+      }
+    };
+    keys.Start(10);
+    wxAuiToolBar* bar = frame_->MainToolbar();
+    ClickTool(bar, kCmdProfilerData, bar->GetToolRect(ToToolkitId(kCmdProfilerData)).width - 5);
+    PumpUntil([&] { return done; }, 30);
+    keys.Stop();
+    Pump(10);
+    frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
+    frame_->Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    return shown;
   }
 
   QuorriAppApp* app_ = nullptr;
@@ -237,6 +312,98 @@ TEST_F(DebuggerWindow, ClosingTheProgramMidSessionEndsTheSessionFirst) {
   ASSERT_TRUE(PumpUntil([&] { return app_->MainFrame() == nullptr; }));
   EXPECT_FALSE(app_->Debugger().Debugger().HasSession());
   app_ = nullptr;
+}
+
+// At the frame's first-start width the debugger's toolbar is in view, and its
+// buttons, clicked, start a session, step and stop it.
+TEST_F(DebuggerWindow, TheDebuggerToolbarIsInViewAndItsButtonsRunASession) {
+  LQuorriDocument* document = OpenWithSchema("{\"a\": {\"b\": 1}}\n");
+  ASSERT_NE(document, nullptr);
+  wxAuiToolBar* bar = frame_->DebuggerToolbar();
+  EXPECT_TRUE(frame_->GetClientRect().Contains(bar->GetRect()));
+  for (int command : {kCmdDebuggerStart, kCmdDebuggerStepIn, kCmdDebuggerStop})
+    EXPECT_TRUE(bar->GetToolFits(ToToolkitId(command))) << command;
+  document->GetActiveView()->SetFocus();
+  ClickTool(bar, kCmdDebuggerStart);
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return bar->GetToolEnabled(ToToolkitId(kCmdDebuggerStepIn)); }));
+  ClickTool(bar, kCmdDebuggerStepIn);
+  ASSERT_TRUE(PumpUntil([&] { return PathRows() == 2; }));
+  SavePictures("debugger-toolbar");
+  ClickTool(bar, kCmdDebuggerStop);
+  ASSERT_TRUE(PumpUntil([&] { return !app_->Debugger().Debugger().HasSession(); }));
+  EXPECT_EQ(PathRows(), 0u);
+}
+
+// "Profiling" clicked, then F11: the open schema document shows the figures of
+// the run in its JSON Schema view; the "Profiling data" button's menu switches
+// them between hits, time and time per hit, and the toggle again hides them.
+TEST_F(DebuggerWindow, ProfilingFiguresShowInTheSchemaAndTheirMenuChoosesThem) {
+  LQuorriDocument* schema =
+      app_->OpenDocument(Utf8ToUtf16((folder_.path() / "nested.schema.json").string()), nullptr, -1,
+                         kFormatUndetermined);
+  ASSERT_NE(schema, nullptr);
+  // The schema beside the document, where its figures can be seen, with
+  // the side panes closed from View > Toolbars to give the editor the width.
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdMoveToRightPane));
+  const int sidePanes[] = {kPaneFileExplorer, kPaneElements, kPaneSchemaInfo};
+  auto toggle = [this](int pane) {
+    wxCommandEvent choose(wxEVT_MENU, ToToolkitId(pane));
+    choose.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(choose);
+  };
+  struct Reopen {
+    std::function<void()> act;
+    ~Reopen() { act(); }
+  } reopen{[&] {
+    for (int pane : sidePanes)
+      if (frame_ && !frame_->IsPaneShown(pane)) toggle(pane);
+  }};
+  for (int pane : sidePanes) toggle(pane);
+  LQuorriDocument* document = OpenWithSchema("{\"a\": {\"b\": 1}}\n");
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(app_->EditorWindow()->IsDocumentInRightPane(schema));
+  wxAuiToolBar* bar = frame_->MainToolbar();
+  ASSERT_TRUE(bar->GetToolFits(ToToolkitId(kCmdProfilerData)));
+  document->GetActiveView()->SetFocus();
+  ClickTool(bar, kCmdToggleProfiling);
+  ASSERT_TRUE(PumpUntil([&] { return document->profiling; }));
+  Press(*document, WXK_F11);
+  auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&schema->View(kViewJSONSchema));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return schema->ViewKind() == kViewJSONSchema; }));
+  EXPECT_EQ(view->Model().profileMode, 1);
+  // Each schema the run went through counts its visit, the root as well.
+  auto* root = dynamic_cast<LJSONSchemaGridBox*>(view->Diagram()->GetRoot());
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->GetSchemaNode(), nullptr);
+  EXPECT_EQ(root->GetSchemaNode()->GetHitCount(), 1);
+  view->Model().SetAllExpanded(true);
+  SavePictures("profiling-hits");
+  windowtest::SaveWindowPicture(view->Diagram(), "profiling-diagram");
+
+  struct Step {
+    int command;
+    int mode;
+    int checkedBefore;
+  };
+  const Step steps[] = {{kCmdProfilerTime, 2, kCmdProfilerHits},
+                        {kCmdProfilerTimePerHit, 3, kCmdProfilerTime},
+                        {kCmdProfilerHits, 1, kCmdProfilerTimePerHit}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    const ProfilerMenu shown = ChooseFromProfilerMenu(step.command);
+    ASSERT_TRUE(shown.opened);
+    for (const auto& [id, enabled] : shown.enabled) EXPECT_TRUE(enabled) << id;
+    EXPECT_EQ(shown.checked, step.checkedBefore);
+    EXPECT_EQ(document->profilerDisplayMode, step.mode);
+    EXPECT_EQ(view->Model().profileMode, step.mode);
+    if (step.mode == 2) windowtest::SaveWindowPicture(view->Diagram(), "profiling-time");
+  }
+
+  ClickTool(bar, kCmdToggleProfiling);
+  ASSERT_TRUE(PumpUntil([&] { return !document->profiling; }));
+  EXPECT_EQ(view->Model().profileMode, 0);
 }
 
 }  // namespace

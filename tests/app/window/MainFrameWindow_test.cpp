@@ -115,6 +115,34 @@ TEST(MainFrameWindow, FirstStartShowsTheFrameWithItsBarsPanesAndStatusBar) {
   EXPECT_NE(frame->MainToolbar()->FindTool(ToToolkitId(kCmdValidateJSON)), nullptr);
   EXPECT_EQ(frame->MainToolbar()->GetToolLabel(ToToolkitId(kCmdFeedback)), "Give Feedback");
 
+  // Both stay in view at the frame's width (1200 pixels on a screen 1400 wide): the
+  // main toolbar hides its last tools in its overflow menu, every debugger tool fits.
+  auto expectBothInView = [&](int width) {
+    SCOPED_TRACE(width);
+    frame->SetSize(wxSize(width, frame->GetSize().y));
+    Pump(10);
+    const wxRect client = frame->GetClientRect();
+    const wxRect debugRect = frame->DebuggerToolbar()->GetRect();
+    EXPECT_TRUE(client.Contains(debugRect)) << debugRect.x << "+" << debugRect.width;
+    EXPECT_LE(frame->MainToolbar()->GetRect().GetRight(), debugRect.GetLeft());
+    for (const LToolSpec& tool : DebuggerToolbarTable()) {
+      if (tool.id != 0) {
+        EXPECT_TRUE(frame->DebuggerToolbar()->GetToolFits(ToToolkitId(tool.id))) << tool.id;
+      }
+    }
+    EXPECT_TRUE(frame->MainToolbar()->GetToolFits(ToToolkitId(kCmdNewFile)));
+  };
+  const int startWidth = frame->GetSize().x;
+  EXPECT_EQ(startWidth, wxGetDisplaySize().x - 200);
+  expectBothInView(startWidth);
+  EXPECT_FALSE(frame->MainToolbar()->GetToolFits(ToToolkitId(kCmdFeedback)));
+  expectBothInView(800);
+  // Room again: the main toolbar shows all of its tools.
+  expectBothInView(2400);
+  EXPECT_TRUE(frame->MainToolbar()->GetToolFits(ToToolkitId(kCmdFeedback)));
+  frame->SetSize(wxSize(startWidth, frame->GetSize().y));
+  Pump(10);
+
   // The status bar: message line with the idle text, three fields, three indicators.
   wxStatusBar* status = frame->GetStatusBar();
   ASSERT_NE(status, nullptr);
