@@ -335,9 +335,16 @@ void ClickCloseButton(CMainFrame& frame, wxAuiNotebook& group) {
   wxAuiDockArt* art = frame.DockManager().GetArtProvider();
   const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
   const int button = art->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
-  const wxRect r = group.GetScreenRect();
   frame.Raise();
   Pump();
+  // Closing the group before moves this one: its place once it settles.
+  wxRect r = group.GetScreenRect();
+  for (int i = 0; i < 20; ++i) {
+    Pump(2);
+    const wxRect now = group.GetScreenRect();
+    if (now == r) break;
+    r = now;
+  }
   wxUIActionSimulator mouse;
   mouse.MouseMove(wxPoint(r.GetRight() - 3 - button / 2, r.GetTop() - caption / 2));
   Pump(3);
