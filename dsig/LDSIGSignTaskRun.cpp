@@ -165,6 +165,63 @@ private:
   bool failed_ = false;
 };
 
+// One signing run of a task: its steps in order, each leaving findings in
+// the task's results, and what they hand on to the steps after them.
+class LSigningRun {
+public:
+  // `streamedRoad`: the input is read without a DOM through `streamed`
+  // (opened); `warnings` are those of the task's password.
+  LSigningRun(LDSIGSignTask& task, LValidateResults& results,
+              const std::vector<std::u16string>& warnings, LStreamedSigningInput& streamed,
+              bool streamedRoad)
+      : streamedRoad(streamedRoad),
+        task_(task),
+        results_(results),
+        warnings_(warnings),
+        streamed_(streamed) {}
+
+  // The steps, up to the first that fails; the library's exceptions end the
+  // run with a finding. True when the signed document was written.
+  bool Run();
+
+  // What the run says beside its findings, and the provider's trace.
+  std::u16string message;
+  std::u16string trace;
+  const bool streamedRoad;
+  // Set when the input did not fit the road without a DOM after all: the
+  // run ended before it did anything but add findings.
+  bool fallBack = false;
+
+private:
+  void Add(int kind, std::u16string_view text, std::u16string_view xpath = {}) {
+    AppendDiagnosticFinding(&results_, kind, text, xpath);
+  }
+  bool ReadDocument();
+  bool MakeSignature();
+  void DescribeKeySource();
+  bool PlaceSignature();
+  bool DigestDocument();
+  bool SignDocument();
+  bool WriteOutput();
+
+  LDSIGSignTask& task_;
+  LValidateResults& results_;
+  const std::vector<std::u16string>& warnings_;
+  LStreamedSigningInput& streamed_;
+  // Released in the reverse order: the signature before its provider and
+  // both before the document.
+  LDOMDocumentPtr parsed_;
+  XSECProvider provider_;
+  std::unique_ptr<DSIGSignature, SignatureRelease> signature_{nullptr,
+                                                              SignatureRelease{&provider_}};
+  DOMDocument* document_ = nullptr;
+  DOMElement* root_ = nullptr;
+  DOMElement* signatureElement_ = nullptr;
+  bool enveloping_ = false;
+  std::u16string method_;
+  std::vector<unsigned char> documentDigest_;
+};
+
 }  // namespace
 
 std::vector<std::u16string> LDSIGSignTask::PasswordWarnings() const {
@@ -184,6 +241,430 @@ std::vector<std::u16string> LDSIGSignTask::PasswordWarnings() const {
   return warnings;
 }
 
+bool LSigningRun::ReadDocument() {
+  // 2. to 5. The document.
+  Add(kValidateResultMessage,
+      FormatText(u"Signing diagnostics: starting XML Digital Signature creation for %s.",
+                 task_.inputPath.empty() ? std::u16string(u"the active document")
+                                         : EscapeHTMLText(task_.inputPath)));
+  for (const std::u16string& warning : warnings_)
+    Add(kValidateResultWarning, EscapeHTMLText(warning));
+  document_ = task_.inputDocument;
+  if (!document_ && streamedRoad) document_ = streamed_.Document();
+  if (!document_) {
+    parsed_ = ParseXMLFileToDOM(task_.inputPath, message);
+    document_ = parsed_.get();
+  }
+  if (!document_) {
+    Add(kValidateResultError,
+        u"Input document: unable to load XML document for signing." +
+            (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+    return false;
+  }
+  root_ = document_->getDocumentElement();
+  if (!root_) {
+    Add(kValidateResultError, u"Input document: no document element is available for signing.");
+    return false;
+  }
+  Add(kValidateResultMessage,
+      FormatText(u"Input document: root element '%s'.", EscapeHTMLText(DOMNodeName(root_))),
+      ElementLocationPath(root_));
+  return true;
+}
+
+bool LSigningRun::MakeSignature() {
+  // 7. The signature.
+  signature_.reset(provider_.newSignature());
+  if (!signature_) return false;
+  signature_->setDSIGNSPrefix(task_.namespacePrefix.c_str());
+  signature_->setPrettyPrint(true);
+
+  // 8. The plan.
+  enveloping_ = task_.signatureType == kSignatureEnveloping;
+  const std::u16string_view keySource = task_.certificate         ? u"certificate"
+                                        : !task_.password.empty() ? u"password/HMAC"
+                                                                  : u"not configured";
+  Add(kValidateResultMessage,
+      FormatText(u"Signature plan.\nSignature type: %s\nReference scope: %s\nCanonicalization: %s\n"
+                 u"Namespace prefix: %s\nKey source: %s",
+                 enveloping_ ? u"enveloping" : u"enveloped",
+                 task_.signIdReferences ? u"selected ID references" : u"whole document",
+                 EscapeHTMLText(task_.canonicalizationMethod),
+                 EscapeHTMLText(task_.namespacePrefix), keySource));
+
+  // 9. Method and the blank Signature element.
+  int hashCode = kHashUnknown;
+  if (task_.certificate) {
+    method_ = SigningMethodForCertificate(task_.certificate->Certificate(), hashCode);
+    signatureElement_ = CreateBlankSignature(signature_.get(), document_,
+                                             task_.canonicalizationMethod.c_str(), method_.c_str());
+  } else if (!task_.password.empty()) {
+    method_ = task_.signatureMethod;
+    signatureElement_ = CreateBlankSignature(signature_.get(), document_,
+                                             task_.canonicalizationMethod.c_str(), method_.c_str());
+  } else {
+    hashCode = kHashSHA256;
+  }
+  const bool hasKeySource = task_.certificate || !task_.password.empty();
+  if (hasKeySource && !signatureElement_) {
+    Add(kValidateResultError,
+        u"Signature creation failed.\nThe signature library made no Signature element.");
+    return false;
+  }
+  if (const std::u16string_view digest = DigestOfHash(hashCode); !digest.empty())
+    task_.digestMethod = digest;
+  Add(kValidateResultMessage,
+      FormatText(u"Signature algorithms.\nSignature method: %s\nReference digest method: %s",
+                 EscapeHTMLText(method_), EscapeHTMLText(task_.digestMethod)));
+  return true;
+}
+
+void LSigningRun::DescribeKeySource() {
+  // 11. The key source.
+  if (task_.certificate) {
+    std::vector<platform::X509Pointer> folder =
+        StoreFolderCertificates(task_.certificate->FilePath());
+    std::vector<const X509*> helpers;
+    for (const platform::X509Pointer& helper : folder) helpers.push_back(helper.get());
+    AppendCertificateDiagnostics(task_.certificate->Certificate(), helpers, &results_, u"",
+                                 u"Signing certificate",
+                                 PrivateKeyAvailabilityText(*task_.certificate, task_.password));
+  } else if (!task_.password.empty()) {
+    Add(kValidateResultMessage, u"Signing key: using supplied password as HMAC key.");
+  } else {
+    Add(kValidateResultWarning, u"Signing key: no certificate or password was supplied.");
+  }
+}
+
+bool LSigningRun::PlaceSignature() {
+  // 13. to 15. Placement and References (only with a Signature element).
+  if (signatureElement_) {
+    DOMElement* target = root_;
+    if (!task_.createAtId.empty()) {
+      target = FindElementsById(task_.createAtId, document_);
+      if (!target) {
+        Add(kValidateResultWarning,
+            FormatText(u"Signature placement warning: requested create_at ID '%s' was not found.",
+                       EscapeHTMLText(task_.createAtId)));
+        Add(kValidateResultError,
+            u"Signature placement failed: no target node was available for inserting the "
+            u"Signature element.");
+        return false;
+      }
+    }
+    const std::u16string targetPath = ElementLocationPath(target);
+    Add(kValidateResultMessage,
+        u"Signature placement: Signature element will be inserted at " + EscapeHTMLText(targetPath),
+        targetPath);
+
+    if (!task_.signIdReferences && !enveloping_) {
+      DSIGReference* reference =
+          signature_->createReference(u"#xpointer(/)", task_.digestMethod.c_str());
+      Add(kValidateResultMessage,
+          u"Reference plan: signing the whole document using URI #xpointer(/).\n" +
+              DescribeConfiguredTransforms(task_.transforms));
+      target->appendChild(signatureElement_);
+      reference->appendEnvelopedSignatureTransform();
+      AppendSignatureTransforms(reference, task_.transforms);
+    } else if (!task_.signIdReferences) {
+      // The Object id is a printf pattern given one number: plain text,
+      // or one integer conversion that takes the number.
+      if (!task_.idFormat.empty() && !IsObjectIdFormat(task_.idFormat)) {
+        Add(kValidateResultError,
+            FormatText(
+                u"Reference plan failed: the Object id format '%s' must be plain text or hold "
+                u"exactly "
+                u"one integer conversion (%%d, %%u, %%x or %%X, with an optional zero flag "
+                u"and width).",
+                EscapeHTMLText(task_.idFormat)));
+        return false;
+      }
+      const std::u16string id = ObjectId(task_.idFormat);
+      DSIGReference* reference =
+          signature_->createReference((u"#" + id).c_str(), task_.digestMethod.c_str());
+      Add(kValidateResultMessage,
+          FormatText(u"Reference plan: creating enveloping object reference #%s.",
+                     EscapeHTMLText(id)) +
+              u"\n" + DescribeConfiguredTransforms(task_.transforms));
+      AppendSignatureTransforms(reference, task_.transforms);
+      signature_->setIdByAttributeName(false);
+      DSIGObject* object = signature_->appendObject();
+      object->setId(id.c_str());
+      const_cast<DOMElement*>(object->getElement())->setIdAttributeNS(nullptr, u"Id", true);
+      EnvelopTarget(target, object, signatureElement_);
+    } else {
+      // The library finds ids by attribute name only when asked (off by
+      // default in this version); the registered names add to its Id and id.
+      signature_->setIdByAttributeName(true);
+      signature_->registerIdAttributeName(u"ID");
+      signature_->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
+      int number = 0;
+      int created = 0;
+      for (const LDSIGSignReference& record : task_.references) {
+        ++number;
+        if (record.referenceId.empty()) {
+          Add(kValidateResultWarning,
+              FormatText(u"Reference %d warning: skipped empty reference ID.", number));
+          continue;
+        }
+        const std::u16string uri = u"#" + record.referenceId;
+        DSIGReference* reference =
+            signature_->createReference(uri.c_str(), task_.digestMethod.c_str());
+        ++created;
+        Add(kValidateResultMessage, FormatText(u"Reference %d plan: signing local ID '%s'.", number,
+                                               EscapeHTMLText(record.referenceId)) +
+                                        u"\n" + AppendReferenceTargetDiagnostics(document_, uri) +
+                                        u"\n" + DescribeConfiguredTransforms(record.transforms));
+        if (!enveloping_) reference->appendEnvelopedSignatureTransform();
+        AppendSignatureTransforms(reference, record.transforms);
+      }
+      // A Signature without a Reference signs nothing.
+      if (created == 0) {
+        Add(kValidateResultError,
+            u"Reference plan failed: no reference ID was given, so the signature would sign "
+            u"nothing.");
+        return false;
+      }
+      if (!enveloping_) {
+        target->appendChild(signatureElement_);
+      } else {
+        EnvelopTarget(target, signature_->appendObject(), signatureElement_);
+      }
+    }
+  }
+  return true;
+}
+
+bool LSigningRun::DigestDocument() {
+  // 16. The digest of a document read without its DOM.
+  if (streamedRoad) {
+    const std::vector<const DOMElement*> elements = SignedInfoReferences(signatureElement_);
+    LDirectReference plan;
+    if (elements.size() == 1 && PlanDirectReference(elements[0], signatureElement_, plan) &&
+        plan.apex == document_ && plan.excluded == signatureElement_)
+      documentDigest_ = streamed_.Digest(plan.options, plan.digest);
+    if (documentDigest_.empty()) {
+      fallBack = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LSigningRun::SignDocument() {
+  // 17. and 18. The signing key.
+  std::unique_ptr<XSECCryptoKey> key;
+  if (task_.certificate) {
+    trace += u"Signature method set to: " + method_ + u"\n";
+    Add(kValidateResultMessage,
+        u"Certificate provider: OpenSSL (private key read from the certificate's file).");
+    key = AcquireCertificatePrivateKey(*task_.certificate, task_.password, method_, message, trace);
+  } else if (!task_.password.empty()) {
+    key = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, task_.password,
+                                    task_.signatureMethod, message);
+  }
+  if (!key) {
+    trace += u"(1) Unable to get key\n";
+    Add(kValidateResultError, u"Signing key error: unable to acquire a private signing key.");
+    return false;
+  }
+
+  // 19. to 21. KeyInfo and signing.
+  bool documentSigned = false;
+  std::u16string cryptoError;
+  try {
+    Add(kValidateResultMessage, u"Signing key: acquired OpenSSL/HMAC signing key.");
+    // The signature owns the key from here on.
+    const XSECCryptoKey& signingKey = *key;
+    signature_->setSigningKey(key.release());
+    if (task_.addKeyInfo) {
+      std::u16string text = u"KeyInfo output: enabled.";
+      text += task_.addX509Data ? u"\nX509Data: enabled." : u"\nX509Data: disabled.";
+      text += task_.addKeyName ? u"\nKeyName: enabled." : u"\nKeyName: disabled.";
+      if (task_.addKeyName && !task_.keyName.empty())
+        text += u"\nKeyName value: " + EscapeHTMLText(task_.keyName);
+      Add(kValidateResultMessage, text);
+      if (task_.certificate) {
+        trace += u"CreatePublicXSecCryptoKeyFromCertificate\n";
+        std::unique_ptr<XSECCryptoKey> publicKey =
+            CreatePublicXSecCryptoKeyFromCertificate(task_.certificate->Certificate(), message);
+        if (publicKey) {
+          AppendKeyInfoFromKey(publicKey.get(), task_.certificate->Certificate(), signature_.get(),
+                               task_.addX509Data, task_.addKeyName, task_.keyName);
+          Add(kValidateResultMessage,
+              u"KeyInfo output: public key information was added from the signing certificate.");
+        } else {
+          trace += u"(2) Unable to get key.\n";
+          Add(kValidateResultWarning,
+              u"KeyInfo warning: unable to get public key from certificate for the KeyInfo "
+              u"element.");
+          if (task_.interactive && task_.callbacks) {
+            task_.callbacks->ShowError(
+                u"Unable to get public key from certificate for KeyInfo element." +
+                (message.empty() ? std::u16string() : u"\n" + message));
+          }
+        }
+      } else {
+        AppendKeyInfoFromKey(nullptr, nullptr, signature_.get(), task_.addX509Data,
+                             task_.addKeyName, task_.keyName);
+        Add(kValidateResultMessage,
+            u"KeyInfo output: added configured key information without a certificate.");
+      }
+    } else {
+      Add(kValidateResultMessage, u"KeyInfo output: disabled.");
+    }
+    SignSignature(*signature_, signatureElement_, signingKey,
+                  streamedRoad ? &documentDigest_ : nullptr);
+    documentSigned = true;
+    Add(kValidateResultMessage, u"Signature creation: signing operation completed.");
+  } catch (const XSECCryptoException& error) {
+    cryptoError = Utf8ToUtf16(error.getMsg() ? error.getMsg() : "").substr(0, kCryptoMessageLimit);
+  } catch (const XSECException& error) {
+    message = LibraryStringText(error.getMsg());
+  }
+  if (!cryptoError.empty()) {
+    if (!message.empty()) message += u" ";
+    message += cryptoError + u"\n\nProvider used: OpenSSL\nRequested hash algorithm: " + method_;
+  }
+  if (!documentSigned) {
+    Add(kValidateResultError,
+        u"Signature creation failed." +
+            (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
+    return false;
+  }
+  return true;
+}
+
+bool LSigningRun::WriteOutput() {
+  // 22. The output: to the lent target, else streamed into the output
+  // file, which replaces the old one only once it is complete.
+  if (!task_.outputTarget) {
+    if (task_.outputPath.empty()) {
+      task_.outputPath = DeriveSignedOutputPath(task_.inputPath, task_.outputPostfix);
+      const bool asks = task_.interactive && task_.callbacks;
+      if (task_.outputNaming == kOutputNamingAsk && asks) {
+        std::u16string chosen;
+        if (!task_.callbacks->ChooseOutputPath(task_.outputPath, chosen)) {
+          task_.cancelled = true;
+          Add(kValidateResultWarning,
+              u"Output file: signing was cancelled before writing the signed XML.");
+          return false;
+        }
+        task_.outputPath = chosen;
+      } else if (task_.outputNaming == kOutputNamingDerive && asks &&
+                 FileExists(task_.outputPath) &&
+                 !task_.callbacks->ConfirmOverwrite(task_.outputPath)) {
+        task_.cancelled = true;
+        Add(kValidateResultWarning,
+            u"Output file: signing was cancelled before writing the signed XML.");
+        return false;
+      }
+    }
+    std::u16string folder;
+    SplitPathFileAndFolder(task_.outputPath, folder);
+    if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
+      message = u"Error on creating output folder " + folder;
+      Add(kValidateResultError, EscapeHTMLText(message));
+      return false;
+    }
+  }
+  platform::ReplacementFile file;
+  auto writeFailed = [&](std::string reason) {
+    file.Discard();
+    message = FormatText(u"Unable to write the signed XML to the output %s.", task_.outputPath);
+    Add(kValidateResultError,
+        EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
+    return false;
+  };
+  if (!task_.outputTarget && !file.Open(Utf16ToUtf8(task_.outputPath)))
+    return writeFailed(file.ErrorText());
+  ReplacementFileTarget fileTarget(file);
+
+  if (streamedRoad) {
+    std::string signatureText;
+    if (!SerializeSignature(signatureElement_, signatureText)) {
+      file.Discard();
+      Add(kValidateResultError, u"Output serialization failed.");
+      return false;
+    }
+    XMLFormatTarget& target = task_.outputTarget ? *task_.outputTarget : fileTarget;
+    std::string error;
+    const bool copied = streamed_.Write(
+        signatureText,
+        [&](std::string_view bytes) {
+          target.writeChars(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), nullptr);
+          return !fileTarget.Failed();
+        },
+        error);
+    if (!task_.outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
+    if (!copied) {
+      file.Discard();
+      message = FormatText(u"Unable to read the input document %s: %s", task_.inputPath,
+                           Utf8ToUtf16(error));
+      Add(kValidateResultError, EscapeHTMLText(message));
+      return false;
+    }
+    Add(kValidateResultMessage,
+        u"Output serialization: the input's bytes were kept and the Signature element was "
+        u"inserted before the end tag of the document element.");
+  } else {
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
+    LDOMLSSerializerImpl serializer;
+    ConfigureSerializer(serializer);
+    // The document type declaration as the input file wrote it: the one the
+    // library rebuilds loses the escaping of entity values. A lent document
+    // has no source text and keeps the library's.
+    if (parsed_ && document_->getDoctype())
+      serializer.documentTypeText = ReadDocumentTypeDeclaration(task_.inputPath);
+    std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
+        implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
+    // The declared encoding, else UTF-8: without a declaration the
+    // serializer would name the encoding the parser sensed ("UTF-16 (LE)")
+    // in the declaration it writes, and write other bytes.
+    const XMLCh* declared = document_->getXmlEncoding();
+    output->setEncoding(declared && *declared ? declared : u"UTF-8");
+    output->setByteStream(task_.outputTarget ? task_.outputTarget : &fileTarget);
+    const bool serialized = serializer.write(document_, output.get());
+    if (!task_.outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
+    if (!serialized) {
+      file.Discard();
+      Add(kValidateResultError, u"Output serialization failed.");
+      return false;
+    }
+    Add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
+  }
+  if (task_.outputTarget) {
+    Add(kValidateResultMessage,
+        u"Output target: signed XML was written to the provided in-memory target.");
+    return true;
+  }
+  if (!file.Commit()) return writeFailed(file.ErrorText());
+  Add(kValidateResultMessage,
+      FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(task_.outputPath)));
+  return true;
+}
+
+bool LSigningRun::Run() {
+  try {
+    if (!ReadDocument() || !MakeSignature()) return false;
+    DescribeKeySource();
+    return PlaceSignature() && DigestDocument() && SignDocument() && WriteOutput();
+  } catch (const XSECException& error) {
+    message =
+        u"An error occured during a signature load\nMessage: " + LibraryStringText(error.getMsg());
+    Add(kValidateResultError, EscapeHTMLText(message));
+  } catch (const XSECCryptoException& error) {
+    message = u"An error occured during a signature load\nMessage: " +
+              Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
+    Add(kValidateResultError, EscapeHTMLText(message));
+  } catch (const DOMException& error) {
+    message = u"An error occured during a signature load\nMessage: " +
+              LibraryStringText(error.getMessage());
+    Add(kValidateResultError, EscapeHTMLText(message));
+  }
+  return false;
+}
+
 bool LDSIGSignTask::Run() {
   // 1. A fresh run.
   cancelled = false;
@@ -194,452 +675,37 @@ bool LDSIGSignTask::Run() {
   results_.path = inputPath;
   results_.time = static_cast<std::int64_t>(std::time(nullptr));
   SetMessage({});
-  std::u16string message;
-  std::u16string trace;
   // Kept over the reset of a successful run: they concern the settings, not
   // the document.
   const std::vector<std::u16string> passwordWarnings = PasswordWarnings();
-  LValidateResults* results = &results_;
-  auto add = [results](int kind, std::u16string_view text, std::u16string_view xpath = {}) {
-    AppendDiagnosticFinding(results, kind, text, xpath);
+  auto add = [this](int kind, std::u16string_view text) {
+    AppendDiagnosticFinding(&results_, kind, text, u"");
   };
 
-  bool success = false;
-  bool documentSigned = false;
-  LDOMDocumentPtr parsed;
-  XSECProvider provider;
-  std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider});
   // The commonest signature, enveloped over the whole document at the end of
   // its document element, keeps the input's bytes and needs no DOM of them.
-  // A file that turns out not to fit is signed again through its DOM.
+  // A file that turns out not to fit is signed again through its DOM, from
+  // the start, with nothing of the first run left.
   LStreamedSigningInput streamed;
-  bool streamedRoad = keepInputBytes && !inputDocument && (certificate || !password.empty()) &&
-                      signatureType == kSignatureEnveloped && !signIdReferences &&
-                      createAtId.empty() && streamed.Open(inputPath);
-  bool fallBack = false;
-
-  auto run = [&]() -> bool {
-    // 2. to 5. The document.
-    add(kValidateResultMessage,
-        FormatText(u"Signing diagnostics: starting XML Digital Signature creation for %s.",
-                   inputPath.empty() ? std::u16string(u"the active document")
-                                     : EscapeHTMLText(inputPath)));
-    for (const std::u16string& warning : passwordWarnings)
-      add(kValidateResultWarning, EscapeHTMLText(warning));
-    DOMDocument* document = inputDocument;
-    if (!document && streamedRoad) document = streamed.Document();
-    if (!document) {
-      parsed = ParseXMLFileToDOM(inputPath, message);
-      document = parsed.get();
-    }
-    if (!document) {
-      add(kValidateResultError,
-          u"Input document: unable to load XML document for signing." +
-              (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
-      return false;
-    }
-    DOMElement* root = document->getDocumentElement();
-    if (!root) {
-      add(kValidateResultError, u"Input document: no document element is available for signing.");
-      return false;
-    }
-    add(kValidateResultMessage,
-        FormatText(u"Input document: root element '%s'.", EscapeHTMLText(DOMNodeName(root))),
-        ElementLocationPath(root));
-
-    // 7. The signature.
-    signature.reset(provider.newSignature());
-    if (!signature) return false;
-    signature->setDSIGNSPrefix(namespacePrefix.c_str());
-    signature->setPrettyPrint(true);
-
-    // 8. The plan.
-    const bool enveloping = signatureType == kSignatureEnveloping;
-    const std::u16string_view keySource = certificate         ? u"certificate"
-                                          : !password.empty() ? u"password/HMAC"
-                                                              : u"not configured";
-    add(kValidateResultMessage,
-        FormatText(
-            u"Signature plan.\nSignature type: %s\nReference scope: %s\nCanonicalization: %s\n"
-            u"Namespace prefix: %s\nKey source: %s",
-            enveloping ? u"enveloping" : u"enveloped",
-            signIdReferences ? u"selected ID references" : u"whole document",
-            EscapeHTMLText(canonicalizationMethod), EscapeHTMLText(namespacePrefix), keySource));
-
-    // 9. Method and the blank Signature element.
-    std::u16string method;
-    int hashCode = kHashUnknown;
-    DOMElement* signatureElement = nullptr;
-    if (certificate) {
-      method = SigningMethodForCertificate(certificate->Certificate(), hashCode);
-      signatureElement = CreateBlankSignature(signature.get(), document,
-                                              canonicalizationMethod.c_str(), method.c_str());
-    } else if (!password.empty()) {
-      method = signatureMethod;
-      signatureElement = CreateBlankSignature(signature.get(), document,
-                                              canonicalizationMethod.c_str(), method.c_str());
-    } else {
-      hashCode = kHashSHA256;
-    }
-    const bool hasKeySource = certificate || !password.empty();
-    if (hasKeySource && !signatureElement) {
-      add(kValidateResultError,
-          u"Signature creation failed.\nThe signature library made no Signature element.");
-      return false;
-    }
-    if (const std::u16string_view digest = DigestOfHash(hashCode); !digest.empty())
-      digestMethod = digest;
-    add(kValidateResultMessage,
-        FormatText(u"Signature algorithms.\nSignature method: %s\nReference digest method: %s",
-                   EscapeHTMLText(method), EscapeHTMLText(digestMethod)));
-
-    // 11. The key source.
-    if (certificate) {
-      std::vector<platform::X509Pointer> folder = StoreFolderCertificates(certificate->FilePath());
-      std::vector<const X509*> helpers;
-      for (const platform::X509Pointer& helper : folder) helpers.push_back(helper.get());
-      AppendCertificateDiagnostics(certificate->Certificate(), helpers, results, u"",
-                                   u"Signing certificate",
-                                   PrivateKeyAvailabilityText(*certificate, password));
-    } else if (!password.empty()) {
-      add(kValidateResultMessage, u"Signing key: using supplied password as HMAC key.");
-    } else {
-      add(kValidateResultWarning, u"Signing key: no certificate or password was supplied.");
-    }
-
-    // 13. to 15. Placement and References (only with a Signature element).
-    if (signatureElement) {
-      DOMElement* target = root;
-      if (!createAtId.empty()) {
-        target = FindElementsById(createAtId, document);
-        if (!target) {
-          add(kValidateResultWarning,
-              FormatText(u"Signature placement warning: requested create_at ID '%s' was not found.",
-                         EscapeHTMLText(createAtId)));
-          add(kValidateResultError,
-              u"Signature placement failed: no target node was available for inserting the "
-              u"Signature element.");
-          return false;
-        }
-      }
-      const std::u16string targetPath = ElementLocationPath(target);
-      add(kValidateResultMessage,
-          u"Signature placement: Signature element will be inserted at " +
-              EscapeHTMLText(targetPath),
-          targetPath);
-
-      if (!signIdReferences && !enveloping) {
-        DSIGReference* reference =
-            signature->createReference(u"#xpointer(/)", digestMethod.c_str());
-        add(kValidateResultMessage,
-            u"Reference plan: signing the whole document using URI #xpointer(/).\n" +
-                DescribeConfiguredTransforms(transforms));
-        target->appendChild(signatureElement);
-        reference->appendEnvelopedSignatureTransform();
-        AppendSignatureTransforms(reference, transforms);
-      } else if (!signIdReferences) {
-        // The Object id is a printf pattern given one number: plain text,
-        // or one integer conversion that takes the number.
-        if (!idFormat.empty() && !IsObjectIdFormat(idFormat)) {
-          add(kValidateResultError,
-              FormatText(
-                  u"Reference plan failed: the Object id format '%s' must be plain text or hold "
-                  u"exactly "
-                  u"one integer conversion (%%d, %%u, %%x or %%X, with an optional zero flag "
-                  u"and width).",
-                  EscapeHTMLText(idFormat)));
-          return false;
-        }
-        const std::u16string id = ObjectId(idFormat);
-        DSIGReference* reference =
-            signature->createReference((u"#" + id).c_str(), digestMethod.c_str());
-        add(kValidateResultMessage,
-            FormatText(u"Reference plan: creating enveloping object reference #%s.",
-                       EscapeHTMLText(id)) +
-                u"\n" + DescribeConfiguredTransforms(transforms));
-        AppendSignatureTransforms(reference, transforms);
-        signature->setIdByAttributeName(false);
-        DSIGObject* object = signature->appendObject();
-        object->setId(id.c_str());
-        const_cast<DOMElement*>(object->getElement())->setIdAttributeNS(nullptr, u"Id", true);
-        EnvelopTarget(target, object, signatureElement);
-      } else {
-        // The library finds ids by attribute name only when asked (off by
-        // default in this version); the registered names add to its Id and id.
-        signature->setIdByAttributeName(true);
-        signature->registerIdAttributeName(u"ID");
-        signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
-        int number = 0;
-        int created = 0;
-        for (const LDSIGSignReference& record : references) {
-          ++number;
-          if (record.referenceId.empty()) {
-            add(kValidateResultWarning,
-                FormatText(u"Reference %d warning: skipped empty reference ID.", number));
-            continue;
-          }
-          const std::u16string uri = u"#" + record.referenceId;
-          DSIGReference* reference = signature->createReference(uri.c_str(), digestMethod.c_str());
-          ++created;
-          add(kValidateResultMessage, FormatText(u"Reference %d plan: signing local ID '%s'.",
-                                                 number, EscapeHTMLText(record.referenceId)) +
-                                          u"\n" + AppendReferenceTargetDiagnostics(document, uri) +
-                                          u"\n" + DescribeConfiguredTransforms(record.transforms));
-          if (!enveloping) reference->appendEnvelopedSignatureTransform();
-          AppendSignatureTransforms(reference, record.transforms);
-        }
-        // A Signature without a Reference signs nothing.
-        if (created == 0) {
-          add(kValidateResultError,
-              u"Reference plan failed: no reference ID was given, so the signature would sign "
-              u"nothing.");
-          return false;
-        }
-        if (!enveloping) {
-          target->appendChild(signatureElement);
-        } else {
-          EnvelopTarget(target, signature->appendObject(), signatureElement);
-        }
-      }
-    }
-
-    // 16. The digest of a document read without its DOM.
-    std::vector<unsigned char> documentDigest;
-    if (streamedRoad) {
-      const std::vector<const DOMElement*> elements = SignedInfoReferences(signatureElement);
-      LDirectReference plan;
-      if (elements.size() == 1 && PlanDirectReference(elements[0], signatureElement, plan) &&
-          plan.apex == document && plan.excluded == signatureElement)
-        documentDigest = streamed.Digest(plan.options, plan.digest);
-      if (documentDigest.empty()) {
-        fallBack = true;
-        return false;
-      }
-    }
-
-    // 17. and 18. The signing key.
-    std::unique_ptr<XSECCryptoKey> key;
-    if (certificate) {
-      trace += u"Signature method set to: " + method + u"\n";
-      add(kValidateResultMessage,
-          u"Certificate provider: OpenSSL (private key read from the certificate's file).");
-      key = AcquireCertificatePrivateKey(*certificate, password, method, message, trace);
-    } else if (!password.empty()) {
-      key = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password,
-                                      signatureMethod, message);
-    }
-    if (!key) {
-      trace += u"(1) Unable to get key\n";
-      add(kValidateResultError, u"Signing key error: unable to acquire a private signing key.");
-      return false;
-    }
-
-    // 19. to 21. KeyInfo and signing.
-    std::u16string cryptoError;
-    try {
-      add(kValidateResultMessage, u"Signing key: acquired OpenSSL/HMAC signing key.");
-      // The signature owns the key from here on.
-      const XSECCryptoKey& signingKey = *key;
-      signature->setSigningKey(key.release());
-      if (addKeyInfo) {
-        std::u16string text = u"KeyInfo output: enabled.";
-        text += addX509Data ? u"\nX509Data: enabled." : u"\nX509Data: disabled.";
-        text += addKeyName ? u"\nKeyName: enabled." : u"\nKeyName: disabled.";
-        if (addKeyName && !keyName.empty()) text += u"\nKeyName value: " + EscapeHTMLText(keyName);
-        add(kValidateResultMessage, text);
-        if (certificate) {
-          trace += u"CreatePublicXSecCryptoKeyFromCertificate\n";
-          std::unique_ptr<XSECCryptoKey> publicKey =
-              CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), message);
-          if (publicKey) {
-            AppendKeyInfoFromKey(publicKey.get(), certificate->Certificate(), signature.get(),
-                                 addX509Data, addKeyName, keyName);
-            add(kValidateResultMessage,
-                u"KeyInfo output: public key information was added from the signing certificate.");
-          } else {
-            trace += u"(2) Unable to get key.\n";
-            add(kValidateResultWarning,
-                u"KeyInfo warning: unable to get public key from certificate for the KeyInfo "
-                u"element.");
-            if (interactive && callbacks) {
-              callbacks->ShowError(
-                  u"Unable to get public key from certificate for KeyInfo element." +
-                  (message.empty() ? std::u16string() : u"\n" + message));
-            }
-          }
-        } else {
-          AppendKeyInfoFromKey(nullptr, nullptr, signature.get(), addX509Data, addKeyName, keyName);
-          add(kValidateResultMessage,
-              u"KeyInfo output: added configured key information without a certificate.");
-        }
-      } else {
-        add(kValidateResultMessage, u"KeyInfo output: disabled.");
-      }
-      SignSignature(*signature, signatureElement, signingKey,
-                    streamedRoad ? &documentDigest : nullptr);
-      documentSigned = true;
-      add(kValidateResultMessage, u"Signature creation: signing operation completed.");
-    } catch (const XSECCryptoException& error) {
-      cryptoError =
-          Utf8ToUtf16(error.getMsg() ? error.getMsg() : "").substr(0, kCryptoMessageLimit);
-    } catch (const XSECException& error) {
-      message = LibraryStringText(error.getMsg());
-    }
-    if (!cryptoError.empty()) {
-      if (!message.empty()) message += u" ";
-      message += cryptoError + u"\n\nProvider used: OpenSSL\nRequested hash algorithm: " + method;
-    }
-    if (!documentSigned) {
-      add(kValidateResultError,
-          u"Signature creation failed." +
-              (message.empty() ? std::u16string() : u"\n" + EscapeHTMLText(message)));
-      return false;
-    }
-
-    // 22. The output: to the lent target, else streamed into the output
-    // file, which replaces the old one only once it is complete.
-    if (!outputTarget) {
-      if (outputPath.empty()) {
-        outputPath = DeriveSignedOutputPath(inputPath, outputPostfix);
-        const bool asks = interactive && callbacks;
-        if (outputNaming == kOutputNamingAsk && asks) {
-          std::u16string chosen;
-          if (!callbacks->ChooseOutputPath(outputPath, chosen)) {
-            cancelled = true;
-            add(kValidateResultWarning,
-                u"Output file: signing was cancelled before writing the signed XML.");
-            return false;
-          }
-          outputPath = chosen;
-        } else if (outputNaming == kOutputNamingDerive && asks && FileExists(outputPath) &&
-                   !callbacks->ConfirmOverwrite(outputPath)) {
-          cancelled = true;
-          add(kValidateResultWarning,
-              u"Output file: signing was cancelled before writing the signed XML.");
-          return false;
-        }
-      }
-      std::u16string folder;
-      SplitPathFileAndFolder(outputPath, folder);
-      if (!folder.empty() && !PathExists(folder) && !CreateFolderPath(folder)) {
-        message = u"Error on creating output folder " + folder;
-        add(kValidateResultError, EscapeHTMLText(message));
-        return false;
-      }
-    }
-    platform::ReplacementFile file;
-    auto writeFailed = [&](std::string reason) {
-      file.Discard();
-      message = FormatText(u"Unable to write the signed XML to the output %s.", outputPath);
-      add(kValidateResultError,
-          EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
-      return false;
-    };
-    if (!outputTarget && !file.Open(Utf16ToUtf8(outputPath))) return writeFailed(file.ErrorText());
-    ReplacementFileTarget fileTarget(file);
-
-    if (streamedRoad) {
-      std::string signatureText;
-      if (!SerializeSignature(signatureElement, signatureText)) {
-        file.Discard();
-        add(kValidateResultError, u"Output serialization failed.");
-        return false;
-      }
-      XMLFormatTarget& target = outputTarget ? *outputTarget : fileTarget;
-      std::string error;
-      const bool copied = streamed.Write(
-          signatureText,
-          [&](std::string_view bytes) {
-            target.writeChars(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
-                              nullptr);
-            return !fileTarget.Failed();
-          },
-          error);
-      if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
-      if (!copied) {
-        file.Discard();
-        message =
-            FormatText(u"Unable to read the input document %s: %s", inputPath, Utf8ToUtf16(error));
-        add(kValidateResultError, EscapeHTMLText(message));
-        return false;
-      }
-      add(kValidateResultMessage,
-          u"Output serialization: the input's bytes were kept and the Signature element was "
-          u"inserted before the end tag of the document element.");
-    } else {
-      DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(u"LS");
-      LDOMLSSerializerImpl serializer;
-      ConfigureSerializer(serializer);
-      // The document type declaration as the input file wrote it: the one the
-      // library rebuilds loses the escaping of entity values. A lent document
-      // has no source text and keeps the library's.
-      if (parsed && document->getDoctype())
-        serializer.documentTypeText = ReadDocumentTypeDeclaration(inputPath);
-      std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
-          implementation->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
-      // The declared encoding, else UTF-8: without a declaration the
-      // serializer would name the encoding the parser sensed ("UTF-16 (LE)")
-      // in the declaration it writes, and write other bytes.
-      const XMLCh* declared = document->getXmlEncoding();
-      output->setEncoding(declared && *declared ? declared : u"UTF-8");
-      output->setByteStream(outputTarget ? outputTarget : &fileTarget);
-      const bool serialized = serializer.write(document, output.get());
-      if (!outputTarget && !fileTarget.Finish()) return writeFailed(file.ErrorText());
-      if (!serialized) {
-        file.Discard();
-        add(kValidateResultError, u"Output serialization failed.");
-        return false;
-      }
-      add(kValidateResultMessage, u"Output serialization: signed XML was serialized successfully.");
-    }
-    if (outputTarget) {
-      add(kValidateResultMessage,
-          u"Output target: signed XML was written to the provided in-memory target.");
-      return true;
-    }
-    if (!file.Commit()) return writeFailed(file.ErrorText());
-    add(kValidateResultMessage,
-        FormatText(u"Output file: signed XML was written to %s.", EscapeHTMLText(outputPath)));
-    return true;
-  };
-
-  auto attempt = [&]() {
-    try {
-      return run();
-    } catch (const XSECException& error) {
-      message = u"An error occured during a signature load\nMessage: " +
-                LibraryStringText(error.getMsg());
-      add(kValidateResultError, EscapeHTMLText(message));
-    } catch (const XSECCryptoException& error) {
-      message = u"An error occured during a signature load\nMessage: " +
-                Utf8ToUtf16(error.getMsg() ? error.getMsg() : "");
-      add(kValidateResultError, EscapeHTMLText(message));
-    } catch (const DOMException& error) {
-      message = u"An error occured during a signature load\nMessage: " +
-                LibraryStringText(error.getMessage());
-      add(kValidateResultError, EscapeHTMLText(message));
-    }
-    return false;
-  };
-  success = attempt();
-  if (fallBack) {
-    // The file did not fit the road without a DOM after all: from the start,
-    // through its DOM, with nothing of the first attempt left.
-    fallBack = false;
-    streamedRoad = false;
-    signature.reset();
+  const bool streamable = keepInputBytes && !inputDocument && (certificate || !password.empty()) &&
+                          signatureType == kSignatureEnveloped && !signIdReferences &&
+                          createAtId.empty() && streamed.Open(inputPath);
+  auto signing =
+      std::make_unique<LSigningRun>(*this, results_, passwordWarnings, streamed, streamable);
+  bool success = signing->Run();
+  if (signing->fallBack) {
+    signing.reset();
     results_.Reset();
     results_.path = inputPath;
     results_.time = static_cast<std::int64_t>(std::time(nullptr));
-    message.clear();
-    trace.clear();
-    success = attempt();
+    signing = std::make_unique<LSigningRun>(*this, results_, passwordWarnings, streamed, false);
+    success = signing->Run();
   }
-  signature.reset();
-  parsed.reset();
+  const std::u16string message = signing->message + u"\n\n" + signing->trace;
+  inputBytesKept = success && signing->streamedRoad;
+  signing.reset();
 
   // 24. The outcome.
-  inputBytesKept = success && streamedRoad;
   if (success) {
     results_.Reset();
     results_.done = true;
@@ -660,6 +726,6 @@ bool LDSIGSignTask::Run() {
     results_.general = cancelled ? u"XML Digital Signature signing was cancelled."
                                  : u"XML Digital Signature signing failed.";
   }
-  SetMessage(message + u"\n\n" + trace);
+  SetMessage(message);
   return success;
 }
