@@ -286,6 +286,49 @@ bool HasUnsafeHMACOutputLength(const DOMElement* signature) {
   return bits > 0;
 }
 
+// One verification run of a task: its steps in order, and what they hand
+// on to the steps after them.
+class LVerificationRun {
+public:
+  LVerificationRun(LDSIGVerifyTask& task, LDSIGVerifyResults& results)
+      : task_(task), results_(results) {
+    // 1. The collector gathers diagnostics that only some outcomes publish.
+    if (task.diagnosticsLevel != kDiagnosticsNormal)
+      collector_ = std::make_unique<LDSIGVerifyResults>();
+    gather_ = collector_ ? static_cast<LValidateResults*>(collector_.get()) : &discarded_;
+  }
+
+  // True when at least one signature was verified.
+  bool Run();
+
+private:
+  void Publish() {
+    if (collector_) results_.AppendFrom(*collector_);
+  }
+  bool ReadDocument();
+  bool FindSignatures();
+  bool PrepareKeys();
+  void VerifySignature(DOMElement* element);
+  void Conclude();
+
+  LDSIGVerifyTask& task_;
+  LDSIGVerifyResults& results_;
+  std::unique_ptr<LDSIGVerifyResults> collector_;
+  LDSIGVerifyResults discarded_;
+  LValidateResults* gather_ = nullptr;
+  LStreamedSignature streamed_;
+  LDOMDocumentPtr parsed_;
+  DOMDocument* document_ = nullptr;
+  std::vector<DOMElement*> signatures_;
+  int declarations_ = 0;
+  std::unique_ptr<XSECCryptoKey> selectedKey_;
+  std::unique_ptr<XSECCryptoKey> hmacKey_;
+  XSECProvider provider_;
+  bool anyVerified_ = false;
+  std::size_t referencesSeen_ = 0;
+  std::size_t signatureCount_ = 0;
+};
+
 }  // namespace
 
 LDSIGVerifyTask::LDSIGVerifyTask() : LTaskElement(kTaskTypeDSIGVerify) {}
@@ -329,85 +372,88 @@ void LDSIGVerifyTask::UseCertificateList(const LCertificatesCollection& list) {
   }
 }
 
-bool LDSIGVerifyTask::Run() {
-  // 1. The collector gathers diagnostics that only some outcomes publish.
-  std::unique_ptr<LDSIGVerifyResults> collector;
-  if (diagnosticsLevel != kDiagnosticsNormal) collector = std::make_unique<LDSIGVerifyResults>();
-  LDSIGVerifyResults discarded;
-  LValidateResults* gather =
-      collector ? static_cast<LValidateResults*>(collector.get()) : &discarded;
-  auto publish = [&]() {
-    if (collector) results_.AppendFrom(*collector);
-  };
+bool LVerificationRun::Run() {
   results_.done = false;
   results_.valid = true;
-  results_.path = inputPath;
+  results_.path = task_.inputPath;
+  if (!ReadDocument() || !FindSignatures() || !PrepareKeys()) return false;
+  signatureCount_ = signatures_.size();
+  if (signatures_.size() > kSignaturesPerDocumentLimit)
+    signatures_.resize(kSignaturesPerDocumentLimit);
+  for (DOMElement* element : signatures_) VerifySignature(element);
+  Conclude();
+  return anyVerified_;
+}
 
+bool LVerificationRun::ReadDocument() {
   // 5. The document (parsed first: discovery walks its elements). A file
   // whose one signature signs the whole of it is read without a DOM of the
   // whole: only its Signature element is kept, and its digest is computed
   // as the file is read.
-  LStreamedSignature streamed;
-  LDOMDocumentPtr parsed;
-  DOMDocument* document = inputDocument;
-  if (!document && ReadStreamedSignature(inputPath, streamed)) document = streamed.document.get();
-  if (!document) {
+  document_ = task_.inputDocument;
+  if (!document_ && ReadStreamedSignature(task_.inputPath, streamed_))
+    document_ = streamed_.document.get();
+  if (!document_) {
     std::u16string error;
-    parsed = ParseXMLFileToDOM(inputPath, error);
-    document = parsed.get();
-    if (!document) {
+    parsed_ = ParseXMLFileToDOM(task_.inputPath, error);
+    document_ = parsed_.get();
+    if (!document_) {
       // No finding: the file was not checked, and the logs say why.
-      SetMessage(error);
+      task_.SetMessage(error);
       results_.general = error;
       results_.valid = false;
       return false;
     }
   }
+  return true;
+}
 
+bool LVerificationRun::FindSignatures() {
   // 3. and 4. Discovery: every Signature element of either namespace, once.
-  std::vector<DOMElement*> signatures;
-  int declarations = 0;
-  if (streamed.signature) {
-    signatures.push_back(streamed.signature);
-    declarations = streamed.declarations;
+  if (streamed_.signature) {
+    signatures_.push_back(streamed_.signature);
+    declarations_ = streamed_.declarations;
   } else {
-    DiscoverSignatures(document, signatures, declarations);
+    DiscoverSignatures(document_, signatures_, declarations_);
   }
-  if (declarations == 0 && signatures.empty()) {
-    SetMessage(u"File doesn't contain a signature (no element found with a DSIG namespace).");
-    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+  if (declarations_ == 0 && signatures_.empty()) {
+    task_.SetMessage(u"File doesn't contain a signature (no element found with a DSIG namespace).");
+    AppendDiagnosticFinding(&results_, kValidateResultError, task_.GetMessage(), u"");
     results_.valid = false;
     return false;
   }
   AppendDiagnosticFinding(
-      gather, kValidateResultMessage,
+      gather_, kValidateResultMessage,
       FormatText(u"Signature discovery: found %d XML Digital Signature namespace location(s).",
-                 declarations),
+                 declarations_),
       u"");
+  return true;
+}
 
+bool LVerificationRun::PrepareKeys() {
   // 6. Key material, once for the run.
-  std::unique_ptr<XSECCryptoKey> selectedKey;
-  std::unique_ptr<XSECCryptoKey> hmacKey;
   std::u16string keyError;
-  if (certificate) {
-    AppendCertificateDiagnostics(certificate->Certificate(), {}, gather, u"",
+  if (task_.certificate) {
+    AppendCertificateDiagnostics(task_.certificate->Certificate(), {}, gather_, u"",
                                  u"Selected certificate");
-    selectedKey = CreatePublicXSecCryptoKeyFromCertificate(certificate->Certificate(), keyError);
-  } else if (!password.empty()) {
-    AppendDiagnosticFinding(gather, kValidateResultMessage,
+    selectedKey_ =
+        CreatePublicXSecCryptoKeyFromCertificate(task_.certificate->Certificate(), keyError);
+  } else if (!task_.password.empty()) {
+    AppendDiagnosticFinding(gather_, kValidateResultMessage,
                             u"Key resolution: using the supplied password as HMAC key.", u"");
-    hmacKey =
-        CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, password, u"", keyError);
+    hmacKey_ = CreateHMACKeyFromPassword(*XSECPlatformUtils::g_cryptoProvider, task_.password, u"",
+                                         keyError);
   } else {
     AppendDiagnosticFinding(
-        gather, kValidateResultMessage,
+        gather_, kValidateResultMessage,
         u"Key resolution: no certificate or password was supplied. The verifier will try to "
         u"use KeyInfo from each signature.",
         u"");
   }
-  if ((certificate && !selectedKey) || (!certificate && !password.empty() && !hmacKey)) {
-    SetMessage(keyError);
-    publish();
+  if ((task_.certificate && !selectedKey_) ||
+      (!task_.certificate && !task_.password.empty() && !hmacKey_)) {
+    task_.SetMessage(keyError);
+    Publish();
     AppendDiagnosticFinding(
         &results_, kValidateResultError,
         u"Unable to initialize signature verification key material." +
@@ -416,211 +462,210 @@ bool LDSIGVerifyTask::Run() {
     results_.valid = false;
     return false;
   }
+  return true;
+}
 
-  XSECProvider provider;
-  bool anyVerified = false;
-  std::size_t referencesSeen = 0;
-  const std::size_t signatureCount = signatures.size();
-  if (signatures.size() > kSignaturesPerDocumentLimit)
-    signatures.resize(kSignaturesPerDocumentLimit);
-  for (DOMElement* element : signatures) {
-    const std::u16string xpath =
-        streamed.signature ? streamed.locationPath : ElementLocationPath(element);
-    AppendDiagnosticFinding(gather, kValidateResultMessage, u"Signature element found.", xpath);
+void LVerificationRun::VerifySignature(DOMElement* element) {
+  const std::u16string xpath =
+      streamed_.signature ? streamed_.locationPath : ElementLocationPath(element);
+  AppendDiagnosticFinding(gather_, kValidateResultMessage, u"Signature element found.", xpath);
 
-    auto refused = std::make_shared<std::vector<std::u16string>>();
-    LSameDocumentURIResolver resolver(refused);
-    std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr,
-                                                               SignatureRelease{&provider});
-    bool completed = false;
-    bool valid = false;
-    bool digestsMatched = false;
-    bool keyFromDocument = false;
-    bool checkingValue = false;
-    bool refusedAsUnsafe = false;
-    // Why this signature is not valid whatever its values say, as finding
-    // texts.
-    std::vector<std::u16string> refusals;
-    Signer signer;
-    std::u16string exceptionText;
-    try {
-      signature.reset(provider.newSignatureFromDOM(document, element));
-      if (!signature) continue;
-      signature->registerIdAttributeName(u"ID");
-      // Documents signed by id name their elements by Id, id or ID without a
-      // schema that declares them.
-      signature->setIdByAttributeName(true);
-      signature->setURIResolver(&resolver);
-      signature->load();
+  auto refused = std::make_shared<std::vector<std::u16string>>();
+  LSameDocumentURIResolver resolver(refused);
+  std::unique_ptr<DSIGSignature, SignatureRelease> signature(nullptr, SignatureRelease{&provider_});
+  bool completed = false;
+  bool valid = false;
+  bool digestsMatched = false;
+  bool keyFromDocument = false;
+  bool checkingValue = false;
+  bool refusedAsUnsafe = false;
+  // Why this signature is not valid whatever its values say, as finding
+  // texts.
+  std::vector<std::u16string> refusals;
+  Signer signer;
+  std::u16string exceptionText;
+  try {
+    signature.reset(provider_.newSignatureFromDOM(document_, element));
+    if (!signature) return;
+    signature->registerIdAttributeName(u"ID");
+    // Documents signed by id name their elements by Id, id or ID without a
+    // schema that declares them.
+    signature->setIdByAttributeName(true);
+    signature->setURIResolver(&resolver);
+    signature->load();
 
-      const DSIGReferenceList* references = signature->getReferenceList();
-      referencesSeen += references ? references->getSize() : 0;
-      const bool overBound = referencesSeen > kReferencesPerDocumentLimit;
-      if (overBound) {
-        refusals.push_back(
-            FormatText(u"The signatures of the document hold more than %d References together; "
-                       u"the References of this signature were not checked.",
-                       static_cast<int>(kReferencesPerDocumentLimit)));
+    const DSIGReferenceList* references = signature->getReferenceList();
+    referencesSeen_ += references ? references->getSize() : 0;
+    const bool overBound = referencesSeen_ > kReferencesPerDocumentLimit;
+    if (overBound) {
+      refusals.push_back(
+          FormatText(u"The signatures of the document hold more than %d References together; "
+                     u"the References of this signature were not checked.",
+                     static_cast<int>(kReferencesPerDocumentLimit)));
+    } else {
+      refusals = ReferenceRefusals(*signature, document_);
+    }
+    for (const std::u16string& refusal : refusals) {
+      AppendDiagnosticFinding(gather_, kValidateResultWarning, refusal, xpath);
+    }
+
+    LDSIGVerifyResults thrown;
+    bool digestRaised = false;
+    if (!overBound) {
+      digestsMatched = AppendReferenceDiagnostics(
+          signature.get(), document_, collector_ ? gather_ : &thrown, xpath, &digestRaised, element,
+          streamed_.signature ? &streamed_.digest : nullptr);
+    }
+    for (const std::u16string& uri : *refused) {
+      const std::u16string refusal = FormatText(
+          u"Reference URI '%s' was not followed: only same-document "
+          u"references are verified, so this reference is not valid.",
+          EscapeHTMLText(uri));
+      AppendDiagnosticFinding(gather_, kValidateResultWarning, refusal, xpath);
+      refusals.push_back(refusal);
+    }
+
+    if (task_.certificate) {
+      AppendDiagnosticFinding(gather_, kValidateResultMessage,
+                              u"Key resolution: using public key from the selected certificate.",
+                              xpath);
+      signature->setSigningKey(selectedKey_->clone());
+      signer = {SubjectOf(task_.certificate->Certificate()) + u" (the selected certificate)", true};
+    } else if (hmacKey_) {
+      AppendDiagnosticFinding(gather_, kValidateResultMessage,
+                              u"Key resolution: using HMAC key for this signature.", xpath);
+      signature->setSigningKey(hmacKey_->clone());
+      signer = {u"the holder of the supplied password (HMAC)", true};
+    } else {
+      keyFromDocument = true;
+      platform::X509Pointer embedded;
+      if (AppendKeyInfoDiagnostics(signature.get(), gather_, xpath, embedded)) {
+        signer = JudgeCertificate(embedded.get(), KeyInfoCertificates(signature.get()),
+                                  task_.listedCertificates);
       } else {
-        refusals = ReferenceRefusals(*signature, document);
-      }
-      for (const std::u16string& refusal : refusals) {
-        AppendDiagnosticFinding(gather, kValidateResultWarning, refusal, xpath);
-      }
-
-      LDSIGVerifyResults thrown;
-      bool digestRaised = false;
-      if (!overBound) {
-        digestsMatched = AppendReferenceDiagnostics(
-            signature.get(), document, collector ? gather : &thrown, xpath, &digestRaised, element,
-            streamed.signature ? &streamed.digest : nullptr);
-      }
-      for (const std::u16string& uri : *refused) {
-        const std::u16string refusal = FormatText(
-            u"Reference URI '%s' was not followed: only same-document "
-            u"references are verified, so this reference is not valid.",
-            EscapeHTMLText(uri));
-        AppendDiagnosticFinding(gather, kValidateResultWarning, refusal, xpath);
-        refusals.push_back(refusal);
-      }
-
-      if (certificate) {
-        AppendDiagnosticFinding(gather, kValidateResultMessage,
-                                u"Key resolution: using public key from the selected certificate.",
-                                xpath);
-        signature->setSigningKey(selectedKey->clone());
-        signer = {SubjectOf(certificate->Certificate()) + u" (the selected certificate)", true};
-      } else if (hmacKey) {
-        AppendDiagnosticFinding(gather, kValidateResultMessage,
-                                u"Key resolution: using HMAC key for this signature.", xpath);
-        signature->setSigningKey(hmacKey->clone());
-        signer = {u"the holder of the supplied password (HMAC)", true};
-      } else {
-        keyFromDocument = true;
-        platform::X509Pointer embedded;
-        if (AppendKeyInfoDiagnostics(signature.get(), gather, xpath, embedded)) {
-          signer = JudgeCertificate(embedded.get(), KeyInfoCertificates(signature.get()),
-                                    listedCertificates);
+        AppendDiagnosticFinding(
+            gather_, kValidateResultMessage,
+            u"Key resolution: using default KeyInfo resolver for this signature.", xpath);
+        XSECKeyInfoResolverDefault resolverDefault;
+        XSECCryptoKey* key = resolverDefault.resolveKey(signature->getKeyInfoList());
+        if (key) {
+          signer = JudgeKeyValue(key, task_.listedCertificates);
+          signature->setSigningKey(key);
         } else {
-          AppendDiagnosticFinding(
-              gather, kValidateResultMessage,
-              u"Key resolution: using default KeyInfo resolver for this signature.", xpath);
-          XSECKeyInfoResolverDefault resolverDefault;
-          XSECCryptoKey* key = resolverDefault.resolveKey(signature->getKeyInfoList());
-          if (key) {
-            signer = JudgeKeyValue(key, listedCertificates);
-            signature->setSigningKey(key);
-          } else {
-            signer = {u"unknown (the signature gives no key)", false};
-          }
+          signer = {u"unknown (the signature gives no key)", false};
         }
       }
-      signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
+    }
+    signature->registerIdAttributeNameNS(kXMLNamespace.data(), u"id");
 
-      anyVerified = true;
-      // The digests were compared above; only a check that raised is run
-      // again in full, so that its exception ends the signature's processing.
-      // A refused signature is not valid whatever its digests: none is run
-      // again. The signature value is checked in any case: the library
-      // refuses some SignedInfo (a short HMACOutputLength) only there.
-      if (digestRaised && refusals.empty()) {
-        valid = signature->verify();
-      } else {
-        checkingValue = true;
-        const bool signatureValueMatched = signature->verifySignatureOnly();
-        valid = digestsMatched && signatureValueMatched && refusals.empty();
-      }
-      completed = true;
-      results_.done = true;
-    } catch (const XSECException& error) {
-      exceptionText = LibraryStringText(error.getMsg());
-      refusedAsUnsafe = checkingValue && HasUnsafeHMACOutputLength(element);
-    } catch (const XSECCryptoException& error) {
-      exceptionText = FormatText(u"%s", error.getMsg() ? error.getMsg() : "");
-    } catch (const XMLException& error) {
-      exceptionText = LibraryStringText(error.getMessage());
-    } catch (const DOMException& error) {
-      exceptionText = LibraryStringText(error.getMessage());
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (...) {
-      exceptionText = u"An unexpected exception occured.";
-    }
-    if (refusedAsUnsafe) {
-      // A signature value cut below the safe length is a verdict on the
-      // signature, not a failure to verify it: such a signature is invalid.
-      completed = true;
-      valid = false;
-      results_.done = true;
-    }
-    if (!completed && !refusals.empty() && checkingValue) {
-      // The value check failed on a signature that is refused anyway: the
-      // refusal is the verdict.
-      completed = true;
-      valid = false;
-      results_.done = true;
-    }
-    ERR_clear_error();
-    const std::u16string libraryErrors =
-        signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
-    const std::u16string errorText =
-        exceptionText.empty()
-            ? libraryErrors
-            : exceptionText + (libraryErrors.empty() ? u"" : u" " + libraryErrors);
-
-    if (!completed) {
-      SetMessage(u"Unable to start verification of signature:\n" + errorText);
-      publish();
-      AppendDiagnosticFinding(&results_, kValidateResultError, EscapeHTMLText(GetMessage()), xpath);
-      results_.valid = false;
-    } else if (valid && keyFromDocument && !signer.trusted) {
-      std::u16string message =
-          u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name;
-      if (!signer.refusal.empty()) message += u"\n" + signer.refusal;
-      SetMessage(message);
-      publish();
-      InsertVerificationOutcome(
-          &results_, false,
-          u"The signature value is correct, but the signer is not trusted." +
-              SignerLine(signer.name) +
-              (signer.refusal.empty() ? u"" : u"\n" + EscapeHTMLText(signer.refusal)),
-          xpath);
-      results_.valid = false;
-    } else if (valid) {
-      if (diagnosticsLevel == kDiagnosticsVerbose) publish();
-      InsertVerificationOutcome(&results_, true,
-                                u"The signature is valid." + SignerLine(signer.name), xpath);
+    anyVerified_ = true;
+    // The digests were compared above; only a check that raised is run
+    // again in full, so that its exception ends the signature's processing.
+    // A refused signature is not valid whatever its digests: none is run
+    // again. The signature value is checked in any case: the library
+    // refuses some SignedInfo (a short HMACOutputLength) only there.
+    if (digestRaised && refusals.empty()) {
+      valid = signature->verify();
     } else {
-      std::u16string message = u"The signature is not valid.";
-      if (refusals.empty() && digestsMatched && !errorText.empty()) message += u"\n" + errorText;
-      std::u16string text = EscapeHTMLText(message);
-      for (const std::u16string& refusal : refusals) text += u"\n" + refusal;
-      SetMessage(message + u"\nSigner: " + signer.name);
-      publish();
-      InsertVerificationOutcome(&results_, false, text + SignerLine(signer.name), xpath);
-      results_.valid = false;
+      checkingValue = true;
+      const bool signatureValueMatched = signature->verifySignatureOnly();
+      valid = digestsMatched && signatureValueMatched && refusals.empty();
     }
+    completed = true;
+    results_.done = true;
+  } catch (const XSECException& error) {
+    exceptionText = LibraryStringText(error.getMsg());
+    refusedAsUnsafe = checkingValue && HasUnsafeHMACOutputLength(element);
+  } catch (const XSECCryptoException& error) {
+    exceptionText = FormatText(u"%s", error.getMsg() ? error.getMsg() : "");
+  } catch (const XMLException& error) {
+    exceptionText = LibraryStringText(error.getMessage());
+  } catch (const DOMException& error) {
+    exceptionText = LibraryStringText(error.getMessage());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    exceptionText = u"An unexpected exception occured.";
   }
+  if (refusedAsUnsafe) {
+    // A signature value cut below the safe length is a verdict on the
+    // signature, not a failure to verify it: such a signature is invalid.
+    completed = true;
+    valid = false;
+    results_.done = true;
+  }
+  if (!completed && !refusals.empty() && checkingValue) {
+    // The value check failed on a signature that is refused anyway: the
+    // refusal is the verdict.
+    completed = true;
+    valid = false;
+    results_.done = true;
+  }
+  ERR_clear_error();
+  const std::u16string libraryErrors =
+      signature ? LibraryStringText(signature->getErrMsgs()) : std::u16string();
+  const std::u16string errorText =
+      exceptionText.empty() ? libraryErrors
+                            : exceptionText + (libraryErrors.empty() ? u"" : u" " + libraryErrors);
 
-  if (signatureCount > kSignaturesPerDocumentLimit) {
-    SetMessage(FormatText(
+  if (!completed) {
+    task_.SetMessage(u"Unable to start verification of signature:\n" + errorText);
+    Publish();
+    AppendDiagnosticFinding(&results_, kValidateResultError, EscapeHTMLText(task_.GetMessage()),
+                            xpath);
+    results_.valid = false;
+  } else if (valid && keyFromDocument && !signer.trusted) {
+    std::u16string message =
+        u"The signature value is correct, but the signer is not trusted.\nSigner: " + signer.name;
+    if (!signer.refusal.empty()) message += u"\n" + signer.refusal;
+    task_.SetMessage(message);
+    Publish();
+    InsertVerificationOutcome(
+        &results_, false,
+        u"The signature value is correct, but the signer is not trusted." +
+            SignerLine(signer.name) +
+            (signer.refusal.empty() ? u"" : u"\n" + EscapeHTMLText(signer.refusal)),
+        xpath);
+    results_.valid = false;
+  } else if (valid) {
+    if (task_.diagnosticsLevel == kDiagnosticsVerbose) Publish();
+    InsertVerificationOutcome(&results_, true, u"The signature is valid." + SignerLine(signer.name),
+                              xpath);
+  } else {
+    std::u16string message = u"The signature is not valid.";
+    if (refusals.empty() && digestsMatched && !errorText.empty()) message += u"\n" + errorText;
+    std::u16string text = EscapeHTMLText(message);
+    for (const std::u16string& refusal : refusals) text += u"\n" + refusal;
+    task_.SetMessage(message + u"\nSigner: " + signer.name);
+    Publish();
+    InsertVerificationOutcome(&results_, false, text + SignerLine(signer.name), xpath);
+    results_.valid = false;
+  }
+}
+
+void LVerificationRun::Conclude() {
+  if (signatureCount_ > kSignaturesPerDocumentLimit) {
+    task_.SetMessage(FormatText(
         u"The document holds %d Signature elements; only the first %d were verified, so the "
         u"document is not taken as valid.",
-        static_cast<int>(signatureCount), static_cast<int>(kSignaturesPerDocumentLimit)));
-    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+        static_cast<int>(signatureCount_), static_cast<int>(kSignaturesPerDocumentLimit)));
+    AppendDiagnosticFinding(&results_, kValidateResultError, task_.GetMessage(), u"");
     results_.valid = false;
   }
 
-  if (signatures.empty()) {
-    SetMessage(
+  if (signatures_.empty()) {
+    task_.SetMessage(
         u"File declares an XML Digital Signature namespace, but no Signature element was found at "
         u"the "
         u"detected namespace locations.");
-    publish();
-    AppendDiagnosticFinding(&results_, kValidateResultError, GetMessage(), u"");
+    Publish();
+    AppendDiagnosticFinding(&results_, kValidateResultError, task_.GetMessage(), u"");
     results_.valid = false;
   }
   // A document none of whose signatures was verified is not valid either.
   if (!results_.done) results_.valid = false;
-  return anyVerified;
+}
+
+bool LDSIGVerifyTask::Run() {
+  return LVerificationRun(*this, results_).Run();
 }
