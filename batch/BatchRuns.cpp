@@ -157,7 +157,7 @@ bool LBatchRunBase::Report(const std::u16string& path, std::unique_ptr<LValidate
 }
 
 void LBatchRunBase::OnSkipped(const std::u16string& path, const std::u16string& reason) {
-  if (output_) output_->OutputMessage(FormatText(u"Skipped %s: %s", path, reason));
+  if (output_) output_->OutputSkipped(path, reason);
 }
 
 bool LValidateBatchRun::OpensAnyName() const {

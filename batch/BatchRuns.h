@@ -31,7 +31,7 @@ public:
       : output_(output), settings_(settings) {}
 
   std::int32_t GetFileCount() const { return fileCount_; }
-  // Logs the entry as skipped, with the reason: "Skipped PATH: REASON".
+  // Logs the entry as skipped, with the reason.
   void OnSkipped(const std::u16string& path, const std::u16string& reason) override;
 
 protected:

@@ -1,11 +1,13 @@
 #include "console/ConsoleLog.h"
 
 #include <memory>
+#include <optional>
 
 #include "batch/ResultLogXML.h"
 #include "console/ConsoleOutput.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/PlainText.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONNode.h"
@@ -19,7 +21,7 @@ namespace {
 
 bool WriteLogFile(const std::u16string& path, const std::string& bytes) {
   std::string reason;
-  if (platform::ReplaceFileContent(Utf16ToUtf8(path), bytes, reason)) return true;
+  if (platform::ReplaceFileContent(FileNameToBytes(path), bytes, reason)) return true;
   PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
   return false;
 }
@@ -98,10 +100,35 @@ bool AppendFindingsText(LValidateResultList& findings, std::string& out) {
   return writeOthers();
 }
 
+// The set as a log writes it: the bytes of a file name that are not UTF-8
+// as "\xHH" wherever the name is quoted, as the batch logs show them; for
+// the JSON log the plain text of each description (it is read as text, not
+// shown as HTML).
+class LLoggedResults : public LValidateResults {
+public:
+  LLoggedResults(const LValidateResults& results, bool plainDescriptions)
+      : LValidateResults(results) {
+    path = ShownFileName(path);
+    general = ShownFileName(general);
+    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
+      const LValidateResultRef finding = results.GetAt(i);
+      if (!finding) continue;
+      std::unique_ptr<LValidateResult> logged = finding->Clone();
+      logged->description = ShownFileName(plainDescriptions ? HTMLToPlainText(logged->description)
+                                                            : logged->description);
+      logged->file = ShownFileName(logged->file);
+      Add(std::move(logged));
+    }
+  }
+};
+
 bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
                  const LConsoleLogFindingSpill* more) {
   std::string text;
-  if (!XMLLogText(results, text) || (more && !more->Complete())) {
+  // A copy only for a name that is not UTF-8, as the batch logs make one.
+  std::optional<LLoggedResults> logged;
+  if (ShownFileName(results.path) != results.path) logged.emplace(results, false);
+  if (!XMLLogText(logged ? *logged : results, text) || (more && !more->Complete())) {
     PrintErr(FormatText(u"Error: Unable to write log file to %s\n", path));
     return false;
   }
@@ -110,7 +137,7 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
     // "results" element.
     const std::size_t end = FindingsEnd(text);
     platform::ReplacementFile file;
-    const bool written = end != std::string::npos && file.Open(Utf16ToUtf8(path)) &&
+    const bool written = end != std::string::npos && file.Open(FileNameToBytes(path)) &&
                          file.Write(std::string_view(text).substr(0, end)) && more->CopyTo(file) &&
                          file.Write(std::string_view(text).substr(end)) && file.Commit();
     if (!written) {
@@ -124,26 +151,11 @@ bool WriteXMLLog(const LValidateResults& results, const std::u16string& path,
   return true;
 }
 
-// The set with the plain text of each description: the JSON log is read as
-// text, not shown as HTML.
-class LPlainDescriptionResults : public LValidateResults {
-public:
-  explicit LPlainDescriptionResults(const LValidateResults& results) : LValidateResults(results) {
-    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
-      const LValidateResultRef finding = results.GetAt(i);
-      if (!finding) continue;
-      std::unique_ptr<LValidateResult> plain = finding->Clone();
-      plain->description = HTMLToPlainText(plain->description);
-      Add(std::move(plain));
-    }
-  }
-};
-
 bool WriteJSONLog(const LValidateResults& results, const std::u16string& path) {
   std::unique_ptr<LJSONNode> document = CreateJSONNode(1);
   LJSONNode* holder = CreateJSONNodeWithValue(document.get(), 2, u"", u"", 0);
-  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(
-      LPlainDescriptionResults(results), kWithTime, kISOTime, kWithFindings, kAllFindings);
+  std::unique_ptr<LJSONNode> file = ValidateResultsToJSON(LLoggedResults(results, true), kWithTime,
+                                                          kISOTime, kWithFindings, kAllFindings);
   std::u16string text;
   if (holder && file) {
     file->parent = holder;
@@ -180,7 +192,7 @@ void LConsoleLogFindingSpill::Spill() {
   if (!file_.IsOpen()) {
     // A log that is a device or FIFO is written directly: nothing can be put
     // beside it, so its findings stay in memory.
-    if (logPath_.empty() || !file_.Open(Utf16ToUtf8(logPath_)) || file_.WritesDirectly()) {
+    if (logPath_.empty() || !file_.Open(FileNameToBytes(logPath_)) || file_.WritesDirectly()) {
       file_.Discard();
       inMemory_ = true;
       for (auto& finding : batch_.findings) kept_.push_back(std::move(finding));

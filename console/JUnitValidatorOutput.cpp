@@ -31,6 +31,9 @@ void AppendTestCase(std::u16string& out, const LLogTestCase& testCase) {
       out += testCase.status == kLogTestWarning ? u"warning" : u"failure";
       out += u"\" message=\"" + summaryOr(u"Validation failed") + u"\">" + detail + u"</failure>\n";
       break;
+    case kLogTestSkipped:
+      out += u"      <skipped message=\"" + EscapeJUnitAttribute(testCase.summary) + u"\"/>\n";
+      break;
     case kLogTestPassed:
       if (!detail.empty()) out += u"      <system-out>" + detail + u"</system-out>\n";
       break;
@@ -86,14 +89,16 @@ std::u16string BuildTestCaseDetail(const LLogTestCase& testCase) {
 std::u16string BuildJUnitDocument(const LLogReport& report) {
   std::u16string out = FormatText(
       u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      u"<testsuites name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
+      u"<testsuites name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" skipped=\"%d\" "
+      u"time=\"%.3f\">\n",
       EscapeJUnitAttribute(report.title), report.GetTestCount(), report.GetFailureCount(),
-      report.GetErrorCount(), report.GetTotalTime());
+      report.GetErrorCount(), report.GetSkippedCount(), report.GetTotalTime());
   for (const LLogSuite& suite : report.suites) {
     out += FormatText(
-        u"  <testsuite name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n",
+        u"  <testsuite name=\"%s\" tests=\"%d\" failures=\"%d\" errors=\"%d\" skipped=\"%d\" "
+        u"time=\"%.3f\">\n",
         EscapeJUnitAttribute(suite.name), suite.GetTestCount(), suite.GetFailureCount(),
-        suite.GetErrorCount(), suite.GetTotalTime());
+        suite.GetErrorCount(), suite.GetSkippedCount(), suite.GetTotalTime());
     for (const LLogTestCase& testCase : suite.testCases) AppendTestCase(out, testCase);
     out += u"  </testsuite>\n";
   }

@@ -5,6 +5,7 @@
 #include "batch/LBatchUnit.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/PlainText.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
@@ -31,6 +32,9 @@ bool IsError(LLogTestStatus status) {
 }
 bool IsWarning(LLogTestStatus status) {
   return status == kLogTestWarning;
+}
+bool IsSkipped(LLogTestStatus status) {
+  return status == kLogTestSkipped;
 }
 
 template <class Count>
@@ -59,6 +63,9 @@ std::int32_t LLogSuite::GetErrorCount() const {
 std::int32_t LLogSuite::GetWarningCount() const {
   return CountCases(*this, IsWarning);
 }
+std::int32_t LLogSuite::GetSkippedCount() const {
+  return CountCases(*this, IsSkipped);
+}
 double LLogSuite::GetTotalTime() const {
   double total = 0;
   for (const LLogTestCase& c : testCases) total += c.duration;
@@ -76,6 +83,9 @@ std::int32_t LLogReport::GetErrorCount() const {
 }
 std::int32_t LLogReport::GetWarningCount() const {
   return SumSuites(*this, &LLogSuite::GetWarningCount);
+}
+std::int32_t LLogReport::GetSkippedCount() const {
+  return SumSuites(*this, &LLogSuite::GetSkippedCount);
 }
 double LLogReport::GetTotalTime() const {
   double total = 0;
@@ -252,11 +262,25 @@ bool LLogReportOutput::OutputMessage(const std::u16string& text) {
   return true;
 }
 
+bool LLogReportOutput::OutputSkipped(const std::u16string& path, const std::u16string& reason) {
+  LLogTestCase testCase;
+  testCase.className = GetBatchUnitKindName(currentUnit_);
+  testCase.name = path;
+  testCase.artifact = path;
+  testCase.schema = GetBatchUnitSchemaPath(currentUnit_);
+  testCase.summary = reason;
+  testCase.status = kLogTestSkipped;
+  testCase.duration = TakeElapsedSeconds();
+  EnsureCurrentSuite().testCases.push_back(std::move(testCase));
+  return true;
+}
+
 bool LLogReportOutput::WriteLogText(const std::u16string& logPath, const std::u16string& text,
                                     std::u16string& error) {
   if (logPath.empty()) return true;
   std::string reason;
-  if (platform::ReplaceFileContent(Utf16ToUtf8(logPath), Utf16ToUtf8(text), reason)) return true;
+  if (platform::ReplaceFileContent(FileNameToBytes(logPath), Utf16ToUtf8(text), reason))
+    return true;
   error = Utf8ToUtf16(reason);
   return false;
 }

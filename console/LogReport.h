@@ -21,6 +21,7 @@ enum LLogTestStatus : std::uint32_t {
   kLogTestWarning = 1,  // as passed, with at least one warning finding
   kLogTestFailed = 2,   // invalid, not well-formed, or an error finding
   kLogTestError = 3,    // did not run to its end, or a message of the run
+  kLogTestSkipped = 4,  // an entry of the unit's folder that was not checked
 };
 
 struct LLogFinding {
@@ -49,6 +50,7 @@ struct LLogSuite {
   std::int32_t GetFailureCount() const;  // warning or failed
   std::int32_t GetErrorCount() const;
   std::int32_t GetWarningCount() const;
+  std::int32_t GetSkippedCount() const;
   double GetTotalTime() const;
 };
 
@@ -62,6 +64,7 @@ struct LLogReport {
   std::int32_t GetFailureCount() const;
   std::int32_t GetErrorCount() const;
   std::int32_t GetWarningCount() const;
+  std::int32_t GetSkippedCount() const;
   double GetTotalTime() const;
 };
 
@@ -102,6 +105,8 @@ class LLogReportOutput : public LValidatorOutputBase {
 public:
   bool OutputResults(const LValidateResults& results) override;
   bool OutputMessage(const std::u16string& text) override;
+  // A skipped test case of `path`, with the reason as its summary.
+  bool OutputSkipped(const std::u16string& path, const std::u16string& reason) override;
   bool BeginBatchUnit(const LBatchUnit& unit) override;
 
   // Finish while the batch goes on, but at most once per progress period

@@ -62,6 +62,8 @@ const char16_t* StatusWord(LLogTestStatus status) {
       return u"Failed";
     case kLogTestError:
       return u"Error";
+    case kLogTestSkipped:
+      return u"Skipped";
     case kLogTestPassed:
       break;
   }

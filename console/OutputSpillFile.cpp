@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -75,7 +76,7 @@ LOutputSpillFile::LOutputSpillFile(std::u16string targetPath)
     : targetPath_(std::move(targetPath)) {}
 
 bool LOutputSpillFile::Start() {
-  if (file_.Open(Utf16ToUtf8(targetPath_))) {
+  if (file_.Open(FileNameToBytes(targetPath_))) {
     started_ = true;
     return true;
   }

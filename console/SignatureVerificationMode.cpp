@@ -10,6 +10,7 @@
 #include "dsig/LCertificateID.h"
 #include "dsig/LDSIGVerifyTask.h"
 #include "foundation/SameFile.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "platform/InputFile.h"
@@ -171,7 +172,7 @@ int RunSignatureVerification(int argc, const char16_t* const* argv) {
     // A document that could not be read: why, as the system says it.
     if (!ran) {
       platform::InputFile file;
-      if (!file.Open(Utf16ToUtf8(input))) PrintOut(Utf8ToUtf16(file.ErrorText()));
+      if (!file.Open(FileNameToBytes(input))) PrintOut(Utf8ToUtf16(file.ErrorText()));
     }
     if (options.verbose) PrintResultLine(results);
 

@@ -1,5 +1,6 @@
 #include "console/ValidateFilesMode.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -16,11 +17,13 @@
 #include "foundation/LValidatorBase.h"
 #include "foundation/PathUtils.h"
 #include "foundation/PlainText.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/MetaSchemaCheck.h"
+#include "platform/InputFile.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/validators/CatalogGrammars.h"
 #include "xml/validators/LXercesValidator.h"
@@ -37,7 +40,7 @@ using ResultsList = std::vector<std::unique_ptr<LValidateResults>>;
 bool GetKernelPath(const std::u16string& path, std::u16string& kernelPath) {
   std::error_code ec;
   const std::filesystem::path real =
-      std::filesystem::weakly_canonical(std::filesystem::path(Utf16ToUtf8(path)), ec);
+      std::filesystem::weakly_canonical(std::filesystem::path(FileNameToBytes(path)), ec);
   if (ec || real.empty()) return false;
   kernelPath = Utf8ToUtf16(real.string());
   return true;
@@ -97,6 +100,22 @@ std::u16string CheckRunSchema(const std::u16string& schemaPath, const std::u16st
            u" rejects it");
   if (verbose) PrintResultLine(*meta);
   return u"not validated: the schema " + shownPath + u" is not valid against its meta-schema";
+}
+
+// A not-done result for a local `path` that names nothing, with the
+// system's reason as other modes give it ("PATH: reason"); null when there
+// is something to check. The parser would only say that it cannot open the
+// document.
+std::unique_ptr<LValidateResults> MissingFileResults(const std::u16string& path) {
+  if (path.empty() || PathIsURL(path)) return nullptr;
+  platform::InputFile file;
+  if (file.Open(FileNameToBytes(path)) ||
+      (file.ErrorCode() != ENOENT && file.ErrorCode() != ENOTDIR))
+    return nullptr;
+  auto results = std::make_unique<LValidateResults>();
+  results->path = path;
+  results->general = FileNameToText(file.ErrorText());
+  return results;
 }
 
 void Keep(std::unique_ptr<LValidateResults> results, ResultsList& list) {
@@ -212,6 +231,10 @@ int RunWellFormedCheck(int argc, const char16_t* const* argv, const LConsoleOpti
   for (int i = options.firstOperand; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
+    if (std::unique_ptr<LValidateResults> missing = MissingFileResults(request.path)) {
+      Keep(std::move(missing), list);
+      continue;
+    }
     LXercesValidator validator(nullptr);
     validator.Initialize(catalog, nullptr, false);
     Keep(validator.CheckWellFormed(request), list);

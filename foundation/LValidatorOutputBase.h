@@ -16,6 +16,11 @@ public:
   virtual bool OutputResults(const LValidateResults& results) = 0;
   // Writes a message of the run itself (an error that is no finding).
   virtual bool OutputMessage(const std::u16string& text) = 0;
+  // Tells of an entry of a batch unit's folder that was not checked, with
+  // why (plain text); the base writes the message "Skipped PATH: REASON".
+  virtual bool OutputSkipped(const std::u16string& path, const std::u16string& reason) {
+    return OutputMessage(u"Skipped " + path + u": " + reason);
+  }
   // Called before the files of a batch unit are processed.
   virtual bool BeginBatchUnit(const LBatchUnit& unit) = 0;
   // Ends the output, writing it to `logPath` where the sink writes a file.

@@ -44,8 +44,9 @@ std::unique_ptr<LValidateResult> Finding(std::int32_t kind, std::u16string text,
   return finding;
 }
 
-// One report with a passed, a noted, a warning, a failed and an error case,
-// and a unit that checked nothing; every text of it hostile somewhere.
+// One report with a passed, a noted, a warning, a failed, an error and a
+// skipped case, and a unit that checked nothing; every text of it hostile
+// somewhere.
 void FillReport(LLogReportOutput& output) {
   LValidationBatchUnit unit;
   unit.validatorKind = kValidatorJSONSchema;
@@ -83,6 +84,7 @@ void FillReport(LLogReportOutput& output) {
   LWellFormedBatchUnit wellFormed;
   output.BeginBatchUnit(wellFormed);
   output.OutputMessage(u"Unable to start batch at /x|<y>");
+  output.OutputSkipped(u"/x/f\\xFF|\"<q>.xml", u"it is a FIFO, not a regular file.");
 
   LBatchUnit empty;
   output.BeginBatchUnit(empty);
@@ -111,8 +113,9 @@ import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 def check(node, cases):
     counts = (len(cases), sum(1 for c in cases if c.find('failure') is not None),
-              sum(1 for c in cases if c.find('error') is not None))
-    attrs = tuple(int(node.get(a)) for a in ('tests', 'failures', 'errors'))
+              sum(1 for c in cases if c.find('error') is not None),
+              sum(1 for c in cases if c.find('skipped') is not None))
+    attrs = tuple(int(node.get(a)) for a in ('tests', 'failures', 'errors', 'skipped'))
     if counts != attrs:
         sys.exit('%s: elements %s, attributes %s' % (node.get('name'), counts, attrs))
 for suite in root.findall('testsuite'):

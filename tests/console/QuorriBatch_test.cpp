@@ -10,6 +10,8 @@
 
 #include "QuorriRun.h"
 #include "foundation/StringConvert.h"
+#include "platform/ChildProcess.h"
+#include "tests/support/TestHttpServer.h"
 
 namespace fs = std::filesystem;
 
@@ -317,6 +319,37 @@ TEST_F(QuorriBatch, JSONSchemaUnitValidatesNothingAgainstARejectedSchema) {
   }
 }
 
+// The JUnit log lists an entry that was not checked as a skipped test case
+// with the reason as its message, not as an error; read back by python's
+// XML reader, which counts them against the suite's figures.
+TEST_F(QuorriBatch, JUnitListsEntriesNotCheckedAsSkipped) {
+  ASSERT_EQ(::mkfifo((Docs() / "f.xml").c_str(), 0600), 0);
+  fs::create_symlink(Docs() / "missing.xml", Docs() / "gone.xml");
+  WriteWholeFile(dir_ / "s.xml", Settings("log.junit", WellFormedUnit(Docs()), "junit"));
+  const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* script = R"(
+import sys, xml.etree.ElementTree as ET
+suite = ET.parse(sys.argv[1]).getroot().find('testsuite')
+for case in suite.findall('testcase'):
+    kinds = [child.tag for child in case]
+    skipped = case.find('skipped')
+    print(case.get('file').rsplit('/', 1)[-1], ' '.join(kinds),
+          skipped.get('message') if skipped is not None else '', sep='|')
+print(suite.get('tests'), suite.get('errors'), suite.get('skipped'))
+)";
+  platform::ChildProcessOptions options;
+  options.timeoutMs = 60000;
+  const auto read = platform::RunChildProcess(
+      {"/usr/bin/python3", "-c", script, (dir_ / "log.junit").string()}, options);
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  for (const char* line :
+       {"f.xml|skipped|it is a FIFO, not a regular file.\n",
+        "gone.xml|skipped|No such file or directory\n", "bad.xml|failure|\n", "4 0 2\n"}) {
+    EXPECT_NE(read.output.find(line), std::string::npos) << line << "\n" << read.output;
+  }
+}
+
 // Entries a unit cannot open by their name are listed as skipped, with the
 // reason. A name that is not UTF-8 is opened as itself where every reader of
 // the unit opens names by their bytes, and shown with \xHH; the file its
@@ -374,4 +407,19 @@ TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
   EXPECT_NE(raw.out.find("b\\xFF.xml; failed"), std::string::npos) << raw.out;
   const QuorriResult decoded = RunQuorri({"-wf", "b\xEF\xBF\xBD.xml"}, folder);
   EXPECT_NE(decoded.out.find("b\xEF\xBF\xBD.xml; well-formed"), std::string::npos) << decoded.out;
+  // A lint log goes to the file of that name and quotes the schema's name
+  // as the batch logs do (the JSON log escapes the backslash).
+  WriteWholeFile(folder / "s\xFF.json", "{\"type\": 5}");
+  const struct {
+    const char* form;
+    std::string log;
+    std::string quoted;
+  } lints[] = {{"-oj", "l\xFF.json", "s\\\\xFF.json"}, {"-ox", "l\xFF.xml", "s\\xFF.json"}};
+  for (const auto& lint : lints) {
+    const QuorriResult run = RunQuorri({"-jsl", lint.form, lint.log, "s\xFF.json"}, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string text = ReadWholeFile(folder / lint.log);
+    EXPECT_NE(text.find(lint.quoted), std::string::npos) << lint.form << ":\n" << text;
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << lint.form << ":\n" << text;
+  }
 }

@@ -433,6 +433,7 @@ TEST(QuorriFileSafety, EveryReaderSaysWhyItCannotReadAFile) {
        false},
       {"a link that leads nowhere", "No such file or directory",
        [](const fs::path& file) { fs::create_symlink("nowhere.json", file); }, false},
+      {"a name that names nothing", "No such file or directory", [](const fs::path&) {}, false},
   };
   const std::vector<std::vector<std::string>> modes = {
       {"-wf", name},
@@ -458,7 +459,11 @@ TEST(QuorriFileSafety, EveryReaderSaysWhyItCannotReadAFile) {
       const QuorriResult r =
           RunQuorri(args, dir.path(), nullptr, testsupport::WithFileAccessChecks());
       const std::string said = r.out + r.err;
-      EXPECT_NE(said.find(name + ": " + input.reason), std::string::npos)
+      // XML validation says it of a missing file in its own words.
+      const bool own =
+          args == modes[1] && fs::symlink_status(dir / name).type() == fs::file_type::not_found;
+      EXPECT_NE(said.find(own ? "File does not exist: " + name : name + ": " + input.reason),
+                std::string::npos)
           << input.what << ", " << args[0] << " " << args[1] << ":\n"
           << said;
     }
