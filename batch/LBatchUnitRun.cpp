@@ -122,7 +122,8 @@ public:
       : context_(context), unit_(unit), task_(task) {}
   bool Run(LFileWalkerFolder& /*walker*/, std::u16string& failure) override {
     task_.SetOverwrite(unit_.overwrite);
-    failure = ProtectedOutputReason(task_.GetOutputPath(), context_.validation, context_.settings);
+    failure = ProtectedOutputReason(task_.ResolvePath(task_.GetOutputPath()), context_.validation,
+                                    context_.settings);
     const bool ran = failure.empty() && task_.Run();
     if (!ran && failure.empty()) failure = task_.GetMessage();
     return ran;

@@ -113,14 +113,21 @@ std::u16string ResolveBatchSettingsPath(std::u16string path, const std::u16strin
   return resolved.empty() ? path : resolved;
 }
 
-void ResolveBatchUnitFolders(LBatchSettings& settings, const std::u16string& settingsFolder) {
+void ResolveBatchUnitPaths(LBatchSettings& settings, const std::u16string& settingsFolder) {
+  const auto resolve = [&](std::u16string& path) {
+    if (!path.empty() && !PathIsURL(path)) path = ResolveBatchSettingsPath(path, settingsFolder);
+  };
   for (const std::unique_ptr<LBatchUnit>& unit : settings.GetBatchUnits()) {
     if (!unit) continue;
-    if (LBatchFolderSettings* folder = unit->GetFolderSettings(); folder && !folder->path.empty())
-      folder->path = ResolveBatchSettingsPath(folder->path, settingsFolder);
-    if (auto* output = dynamic_cast<LBatchOutputUnit*>(unit.get());
-        output && !output->outputFolder.empty())
-      output->outputFolder = ResolveBatchSettingsPath(output->outputFolder, settingsFolder);
+    if (LBatchFolderSettings* folder = unit->GetFolderSettings()) resolve(folder->path);
+    if (auto* output = dynamic_cast<LBatchOutputUnit*>(unit.get())) resolve(output->outputFolder);
+    if (auto* validation = dynamic_cast<LValidationBatchUnit*>(unit.get()))
+      resolve(validation->schematronSettings.SchemaPath);
+    if (auto* xml2json = dynamic_cast<LXML2JSONBatchUnit*>(unit.get()))
+      resolve(xml2json->settings.StylesheetPath);
+    // The task a unit carries resolves its own paths, as the log's task does.
+    if (auto* carrier = dynamic_cast<LTaskBatchUnit*>(unit.get()); carrier && carrier->GetTask())
+      carrier->GetTask()->SetBaseFolder(settingsFolder);
   }
 }
 
@@ -244,7 +251,7 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
   std::u16string settingsFolder;
   SplitPathFileAndFolder(settingsPath, settingsFolder);
   if (LTaskElement* task = settings.GetTask()) task->SetBaseFolder(settingsFolder);
-  ResolveBatchUnitFolders(settings, settingsFolder);
+  ResolveBatchUnitPaths(settings, settingsFolder);
   if (settings.GetLogPath().empty()) {
     PrintErr(u"Error: The settings xml does not specify a path for the log file!\n");
     return kExitBatchNoLogPath;

@@ -53,9 +53,12 @@ void TrimLeadingChars(std::u16string& text, std::u16string_view characters);
 // leading separators removed, is taken from the settings folder.
 std::u16string ResolveBatchSettingsPath(std::u16string path, const std::u16string& settingsFolder);
 
-// Makes the relative folders and output folders of the units absolute with
-// ResolveBatchSettingsPath: the settings file's paths have one base.
-void ResolveBatchUnitFolders(LBatchSettings& settings, const std::u16string& settingsFolder);
+// Makes the relative paths of the units absolute with ResolveBatchSettingsPath
+// (folders, output folders, Schematron schemas, the stylesheets of XML to
+// JSON units) and gives the tasks of the units the settings folder as their
+// base: the settings file's paths have one base. An external schema is left
+// as it is: the validator takes it from each file's folder.
+void ResolveBatchUnitPaths(LBatchSettings& settings, const std::u16string& settingsFolder);
 
 // The batch runs a stylesheet: a transformation or schema documentation
 // task, a Schematron validation unit, or an XML to JSON unit with a stylesheet.

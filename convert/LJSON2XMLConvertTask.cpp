@@ -24,15 +24,17 @@ void LJSON2XMLConvertTask::Save(xercesc::DOMDocument* document,
 }
 
 bool LJSON2XMLConvertTask::Run() {
-  StampTaskResults(results, inputPath);
-  if (!overwrite && TaskTargetExists(outputPath)) {
-    AddTaskResult(results, kTaskError, u"Already existing " + EscapeHTMLText(outputPath));
+  // A task of a batch settings file names its files from the file's folder.
+  const std::u16string input = ResolvePath(inputPath);
+  const std::u16string target = ResolvePath(outputPath);
+  StampTaskResults(results, input);
+  if (!overwrite && TaskTargetExists(target)) {
+    AddTaskResult(results, kTaskError, u"Already existing " + EscapeHTMLText(target));
     return false;
   }
-  if (!CheckTaskInput(inputPath, u"Parser error(s) on converting JSON to XML.", results))
-    return false;
+  if (!CheckTaskInput(input, u"Parser error(s) on converting JSON to XML.", results)) return false;
   LMemChunkBuffer output;
-  if (!ConvertJSONToXML(u"", inputPath, &output)) {
+  if (!ConvertJSONToXML(u"", input, &output)) {
     AddTaskResult(results, kTaskError, u"Parser error(s) on converting JSON to XML.");
     return false;
   }
@@ -41,7 +43,7 @@ bool LJSON2XMLConvertTask::Run() {
     return false;
   }
   results.done = true;
-  if (!WriteTaskTarget(output, outputPath, kEncodingUtf8, false, results)) return false;
-  AddTaskResult(results, kTaskMessage, u"Target path: " + EscapeHTMLText(outputPath));
+  if (!WriteTaskTarget(output, target, kEncodingUtf8, false, results)) return false;
+  AddTaskResult(results, kTaskMessage, u"Target path: " + EscapeHTMLText(target));
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/DocumentText.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/HttpClient.h"
@@ -32,7 +33,7 @@ struct FileCloser {
 // Appends `bytes` to the file at `path`, creating it when it does not exist.
 // False with the system's reason in `error`.
 bool AppendToFile(const std::u16string& path, const std::string& bytes, std::string& error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Utf16ToUtf8(path).c_str(), "ab"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FileNameToBytes(path).c_str(), "ab"));
   if (!file) {
     error = std::strerror(errno);
     return false;
@@ -72,7 +73,8 @@ bool LCallWebServiceTask::Load(const xercesc::DOMElement* element) {
 }
 
 bool LCallWebServiceTask::Run() {
-  const bool writeResponses = !outputPath_.empty() && (overwrite_ || !PathExists(outputPath_));
+  const std::u16string output = ResolvePath(outputPath_);
+  const bool writeResponses = !output.empty() && (overwrite_ || !PathExists(output));
 
   platform::HttpOptions options;
   // The accepted types and the cache rule of the service calls; bodies are
@@ -116,8 +118,8 @@ bool LCallWebServiceTask::Run() {
     }
     if (!writeResponses) continue;
     std::string error;
-    if (!AppendToFile(outputPath_, response.body, error)) {
-      fail(FormatText(u"Unable to write the response of %s to %s: %s", shown, outputPath_,
+    if (!AppendToFile(output, response.body, error)) {
+      fail(FormatText(u"Unable to write the response of %s to %s: %s", shown, output,
                       Utf8ToUtf16(error)));
     }
   }

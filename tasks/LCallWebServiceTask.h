@@ -33,8 +33,8 @@ public:
   bool Load(const xercesc::DOMElement* element) override;
 
   // Requests every URL in list order. Bodies are appended to the output file
-  // when an output path is set and either overwrite is on or nothing exists
-  // at that path before the run; the body of a final status of 400 or more is
+  // (a relative path resolved by ResolvePath) when an output path is set and either overwrite is on
+  // or nothing exists at that path before the run; the body of a final status of 400 or more is
   // appended too. True when every URL answered with a final status below 400
   // and every body that was to be written was written; otherwise false, with
   // one line per failed URL in the message text (the earlier message text is

@@ -2,6 +2,7 @@
 
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include "foundation/PathUtils.h"
 #include "foundation/TextCase.h"
 
 namespace {
@@ -14,6 +15,11 @@ std::u16string Terminated(std::u16string_view text) {
 }  // namespace
 
 void LTaskElement::Save(xercesc::DOMDocument*, xercesc::DOMElement*) const {}
+
+std::u16string LTaskElement::ResolvePath(std::u16string_view path) const {
+  if (!IsRelativePath(path)) return std::u16string(path);
+  return ResolveRelativePath(baseFolder_, path);
+}
 
 xercesc::DOMElement* LTaskElement::CreateXML(xercesc::DOMDocument* document) const {
   if (!document) return nullptr;

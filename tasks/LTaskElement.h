@@ -62,6 +62,10 @@ public:
   // folder of the batch settings file the task was read from, or empty.
   const std::u16string& GetBaseFolder() const { return baseFolder_; }
   void SetBaseFolder(std::u16string folder) { baseFolder_ = std::move(folder); }
+  // A path of the parameters as the task reads or writes it: a relative one
+  // resolved against the base folder (as it is without one); an absolute
+  // path, a UNC path or a URL stays as it is.
+  std::u16string ResolvePath(std::u16string_view path) const;
 
   // Reads the boolean attribute `name` of `element` into `flag`: "true" in
   // any letter case or "1" is true, any other non-empty value false; an

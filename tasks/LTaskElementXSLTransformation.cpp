@@ -46,10 +46,6 @@ void LTaskElementXSLTransformation::Save(xercesc::DOMDocument* document,
   element->appendChild(parameters);
 }
 
-void LTaskElementXSLTransformation::ResolvePath(std::u16string& path) const {
-  if (IsRelativePath(path)) path = ResolveRelativePath(GetBaseFolder(), path);
-}
-
 std::u16string LTaskElementXSLTransformation::DeriveOutputPath() const {
   std::u16string inputFolder;
   const std::u16string inputName = SplitPathFileAndFolder(inputPath, inputFolder);
@@ -89,12 +85,9 @@ bool LTaskElementXSLTransformation::Run() {
     SetMessage(u"No output file specified.");
     return false;
   }
-  std::u16string stylesheet = stylesheetPath;
-  std::u16string input = inputPath;
-  std::u16string output = outputPath;
-  ResolvePath(stylesheet);
-  ResolvePath(input);
-  ResolvePath(output);
+  const std::u16string stylesheet = ResolvePath(stylesheetPath);
+  const std::u16string input = ResolvePath(inputPath);
+  const std::u16string output = ResolvePath(outputPath);
   if (IsSameInputAndOutput(input, output)) {
     SetMessage(u"Path to input document is equal to output path.");
     return false;

@@ -42,10 +42,6 @@ public:
 
   void SetXSLEngine(LXSLEngine* engine) override { xslEngine = engine; }
 
-  // Replaces a relative `path` by it resolved against the base folder; an
-  // absolute path or a URL stays as it is.
-  void ResolvePath(std::u16string& path) const;
-
   // The output path Run derives when none is given (no folder is created).
   std::u16string DeriveOutputPath() const;
 

@@ -29,13 +29,15 @@ bool LXS3PSchemaDocTask::Run() {
     SetMessage(u"No XSL engine is available.");
     return false;
   }
+  const std::u16string schema = ResolvePath(schemaPath);
+  const std::u16string output = ResolvePath(outputPath);
   // A page written over its own schema would lose the schema.
-  if (!schemaPath.empty() && IsSameInputAndOutput(schemaPath, outputPath)) {
+  if (!schema.empty() && IsSameInputAndOutput(schema, output)) {
     SetMessage(u"Path to input document is equal to output path.");
     return false;
   }
   LXSLMessageList messages;
-  if (xslEngine->TransformFileToFile(stylesheetPath.c_str(), schemaPath.c_str(), outputPath.c_str(),
+  if (xslEngine->TransformFileToFile(stylesheetPath.c_str(), schema.c_str(), output.c_str(),
                                      messages))
     return true;
   TakeXSLErrorMessage(*this, messages);

@@ -184,6 +184,44 @@ TEST_F(QuorriBatch, RelativeUnitFoldersAreTakenFromTheSettingsFile) {
   EXPECT_FALSE(fs::exists(dir_ / "run" / "out"));
 }
 
+// The paths inside the units' and the log's tasks have that base too: the
+// log's conversion task, a web-service unit's output, and the file its
+// refusal protects (the folder the program starts in holds decoys of the
+// same names).
+TEST_F(QuorriBatch, TaskPathsAreTakenFromTheSettingsFile) {
+  testsupport::TestHttpServer server;
+  ASSERT_TRUE(server.running());
+  fs::create_directories(dir_ / "sub");
+  fs::create_directories(dir_ / "run");
+  WriteWholeFile(dir_ / "sub" / "in.json", "{\"from\": \"sub\"}");
+  WriteWholeFile(dir_ / "run" / "in.json", "{\"from\": \"run\"}");
+  WriteWholeFile(dir_ / "run" / "s.xml", "decoy");
+  // The server answers with {"a": 1}.
+  const auto webService = [&](const std::string& output) {
+    return "<batch_unit type='call-web-service'><parameters verb='GET' output-path='" + output +
+           "'><urls><url>" + server.Url("/bytes/8?prefix=7b2261223a20317d") +
+           "</url></urls></parameters></batch_unit>";
+  };
+  WriteWholeFile(dir_ / "sub" / "s.xml",
+                 Settings("log.xml", webService("ws.json") + webService("s.xml"), "xml",
+                          "<task type='json2xml'><parameters json_input='in.json' "
+                          "output_path='task.xml'/></task>"));
+  const std::string settings = ReadWholeFile(dir_ / "sub" / "s.xml");
+  const QuorriResult r = RunQuorri({"../sub/s.xml"}, dir_ / "run");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadWholeFile(dir_ / "sub" / "task.xml").find("sub"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir_ / "sub" / "ws.json"), "{\"a\": 1}");
+  const std::string log = ReadWholeFile(dir_ / "sub" / "log.xml");
+  EXPECT_NE(log.find("Unable to write the responses to " + (dir_ / "run/../sub/s.xml").string() +
+                     ": it is the batch settings file."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(ReadWholeFile(dir_ / "sub" / "s.xml"), settings);
+  EXPECT_EQ(ReadWholeFile(dir_ / "run" / "s.xml"), "decoy");
+  EXPECT_FALSE(fs::exists(dir_ / "run" / "task.xml"));
+  EXPECT_FALSE(fs::exists(dir_ / "run" / "ws.json"));
+}
+
 TEST_F(QuorriBatch, NotifyFinishTellsAndDoesNotWaitWithoutATerminal) {
   WriteWholeFile(dir_ / "s.xml", Settings("log.md", WellFormedUnit(Docs()), "markdown", "",
                                           "<options notify_finish='true'/>"));

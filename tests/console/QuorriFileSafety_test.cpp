@@ -152,13 +152,13 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
        {"ws.xml"},
        "ws.xml",
        0,
-       "Unable to write the responses to ws.xml: it is the batch settings file.",
+       "Unable to write the responses to DIR/ws.xml: it is the batch settings file.",
        "ws-log.xml"},
       {"web-service output is an input file",
        {"ws-in.xml"},
        "docs/a.xml",
        0,
-       "Unable to write the responses to docs/a.xml: it is an input file of the batch at "
+       "Unable to write the responses to DIR/docs/a.xml: it is an input file of the batch at "
        "DIR/docs.",
        "ws-log.xml"},
       {"expert report is the verified document",
@@ -228,8 +228,10 @@ TEST(QuorriFileSafety, NoOutputReplacesAnInputOfItsRun) {
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     const std::string said = c.saidIn ? ReadWholeFile(dir / c.saidIn) : r.err;
     std::string says = c.says;
-    if (const std::size_t at = says.find("DIR"); at != std::string::npos)
+    for (std::size_t at = says.find("DIR"); at != std::string::npos; at = says.find("DIR", at)) {
       says.replace(at, 3, dir.path().string());
+      at += dir.path().string().size();
+    }
     EXPECT_NE(said.find(says), std::string::npos) << said;
     EXPECT_EQ(ReadWholeFile(dir / c.kept), before);
   }

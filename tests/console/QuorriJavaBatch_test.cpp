@@ -126,6 +126,35 @@ TEST_F(QuorriJavaBatch, SchematronVerdictsInTheLog) {
   }
 }
 
+// A unit's Schematron schema and stylesheet are taken from the settings
+// file's folder, as its folders are; the folder the program starts in holds
+// decoys of the same names.
+TEST_F(QuorriJavaBatch, UnitSchemasAndStylesheetsAreTakenFromTheSettingsFile) {
+  fs::create_directories(dir_ / "sub" / "docs");
+  fs::create_directories(dir_ / "run");
+  WriteWholeFile(dir_ / "sub" / "docs" / "doc.xml", "<items><item id='1'/></items>");
+  // Each names its folder in what it reports or writes.
+  for (const std::string folder : {"sub", "run"}) {
+    WriteWholeFile(dir_ / folder / "rules.sch",
+                   "<schema xmlns='http://purl.oclc.org/dsdl/schematron'><pattern><rule "
+                   "context='item'><report test='@id'>rules of " +
+                       folder + "</report></rule></pattern></schema>");
+    WriteWholeFile(dir_ / folder / "c.xsl",
+                   "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                   "<xsl:template match='/'><from>" +
+                       folder + "</from></xsl:template></xsl:stylesheet>");
+  }
+  WriteWholeFile(dir_ / "sub" / "s.xml", Settings(SchematronUnit("docs", "rules.sch") +
+                                                  XMLToJSONUnit("docs", "out", "c.xsl")));
+  const QuorriResult r =
+      RunQuorriProgram(testsupport::QuorriPlainProgram(), {"../sub/s.xml"}, dir_ / "run");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = ReadWholeFile(dir_ / "sub" / "log.xml");
+  EXPECT_NE(log.find("rules of sub"), std::string::npos) << log;
+  EXPECT_EQ(log.find("rules of run"), std::string::npos) << log;
+  EXPECT_NE(ReadWholeFile(dir_ / "sub" / "out" / "doc.json").find("sub"), std::string::npos) << log;
+}
+
 // Whatever road a document takes into the Java machine, nothing it names is
 // fetched from the network, and a local file it names as an entity reaches
 // only the Schematron run, which reads documents as the validator does.

@@ -217,10 +217,8 @@ TEST(XSLTransformationTask, RelativePathsResolveAgainstTheBaseFolder) {
   EXPECT_EQ(engine.calls[1].stylesheet, u"https://example.org/r.xsl");
   EXPECT_EQ(engine.calls[1].output, u"/batch/settings/out.html");
 
-  std::u16string path = u"a/b.xml";
   LTaskElementXSLTransformation noBase;
-  noBase.ResolvePath(path);
-  EXPECT_EQ(path, u"a/b.xml");
+  EXPECT_EQ(noBase.ResolvePath(u"a/b.xml"), u"a/b.xml");
 }
 
 TEST(XSLTransformationTask, LoadAndSaveUseTheParametersElement) {
