@@ -27,6 +27,16 @@ constexpr char16_t kNotChecked[] = u"The file was not checked: the validator gav
 // The not-done text of a file whose run ran out of memory.
 constexpr char16_t kNotEnoughMemory[] = u"Not enough memory to process this file.";
 
+// Why a unit whose files go through the Java machine does not take a name
+// that is not UTF-8: Java turns file names into text and back as UTF-8.
+constexpr char16_t kJavaNameReason[] =
+    u"its name is not valid UTF-8, and the Java machine that reads the unit's files opens "
+    u"names only as UTF-8 text.";
+
+// Why the signing and verification units do not take such a name.
+constexpr char16_t kSignatureNameReason[] =
+    u"its name is not valid UTF-8, and the signature engine opens names only as UTF-8 text.";
+
 // Files are sent in periods of this many, each followed by writing the log.
 constexpr std::int32_t kLogWritePeriod = 20;
 
@@ -166,6 +176,12 @@ bool LValidateBatchRun::OpensAnyName() const {
   return kind == kValidatorXercesC || kind == kValidatorXercesCSAX || kind == kValidatorJSONSchema;
 }
 
+std::u16string LValidateBatchRun::RawNameReason() const {
+  const std::int32_t kind = unit_ ? unit_->validatorKind : kValidatorXercesC;
+  if (kind == kValidatorSaxon || kind == kValidatorSchematron) return kJavaNameReason;
+  return u"its name is not valid UTF-8, and the unit's validator takes names only as UTF-8 text.";
+}
+
 bool LValidateBatchRun::OnFile(const std::u16string& path) {
   if (!validator_) return false;
   LValidateRequest request = RequestFor(path, settings_);
@@ -222,6 +238,10 @@ bool LXML2JSONBatchRun::OpensAnyName() const {
          unit_->settings.StylesheetPath.empty();
 }
 
+std::u16string LXML2JSONBatchRun::RawNameReason() const {
+  return kJavaNameReason;
+}
+
 bool LXML2JSONBatchRun::OnFile(const std::u16string& path) {
   if (!settings_ || !unit_) return false;
   if (settings_->GetRunAsTest()) {
@@ -262,6 +282,10 @@ bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
   return true;
 }
 
+std::u16string LDSIGSignBatchRun::RawNameReason() const {
+  return kSignatureNameReason;
+}
+
 bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
   if (!settings_ || !unit_ || !unit_->GetSignTask()) return false;
   std::unique_ptr<LValidateResults> results = NotDone(path, u"");
@@ -294,6 +318,10 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
   }
   Send(*results);
   return true;
+}
+
+std::u16string LDSIGVerifyBatchRun::RawNameReason() const {
+  return kSignatureNameReason;
 }
 
 bool LDSIGVerifyBatchRun::OnFile(const std::u16string& path) {

@@ -66,6 +66,7 @@ public:
   // The XML Schema, DTD and JSON Schema validators read names byte for byte;
   // the others hand them to programs that would not.
   bool OpensAnyName() const override;
+  std::u16string RawNameReason() const override;
 
 private:
   LValidatorBase* validator_;
@@ -111,6 +112,7 @@ public:
   bool OnFile(const std::u16string& path) override;
   // Not when a stylesheet reads the files first.
   bool OpensAnyName() const override;
+  std::u16string RawNameReason() const override;
 
 private:
   const LXML2JSONBatchUnit* unit_;
@@ -138,6 +140,7 @@ public:
                     const LDSIGSignBatchUnit* unit)
       : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  std::u16string RawNameReason() const override;
 
 private:
   const LDSIGSignBatchUnit* unit_;
@@ -150,6 +153,7 @@ public:
                       const LDSIGVerifyBatchUnit* unit)
       : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  std::u16string RawNameReason() const override;
 
 private:
   const LDSIGVerifyBatchUnit* unit_;

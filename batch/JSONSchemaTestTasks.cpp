@@ -279,8 +279,11 @@ bool LJSONSchemaTestSuiteBatchRun::OnFile(const std::u16string& path) {
       return false;
   }
   const bool ran = task.Run();
-  if (ran && output_) output_->OutputResults(task.GetResults());
-  return ran;
+  if (!ran) return false;
+  // The log names the file of the cases.
+  task.GetResults().path = path;
+  Send(task.GetResults());
+  return true;
 }
 
 bool LJSONSchemaTestingBatchRun::OnFile(const std::u16string& path) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/BatchRuns.h"
 #include "batch/BatchUnitKinds.h"
 #include "batch/LBatchSettings.h"
 #include "foundation/FileWalker.h"
@@ -46,6 +47,7 @@ public:
   bool Run() override;
 
   const LJSONSchemaTestSuiteTaskResults& GetResults() const { return results_; }
+  LJSONSchemaTestSuiteTaskResults& GetResults() { return results_; }
 
   std::u16string filePath;
   LDocumentLoader* documentLoader = nullptr;  // lent
@@ -108,17 +110,18 @@ private:
 
 // Test-suite units: one test-suite task per file; files below the unit's
 // "optional" folder are skipped when the unit leaves optional tests out.
-class LJSONSchemaTestSuiteBatchRun : public LFileWalkerCallBack {
+// Entries that cannot be read by their name are logged as skipped.
+class LJSONSchemaTestSuiteBatchRun : public LBatchRunBase {
 public:
   LJSONSchemaTestSuiteBatchRun(LJSONSchemaTestSuiteBatchUnit* unit, const LBatchSettings* settings,
                                LValidatorOutputBase* output)
-      : unit_(unit), settings_(settings), output_(output) {}
+      : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
+  // The document loader reads names byte for byte.
+  bool OpensAnyName() const override { return true; }
 
 private:
   LJSONSchemaTestSuiteBatchUnit* unit_;
-  const LBatchSettings* settings_;
-  LValidatorOutputBase* output_;
 };
 
 // Test collection runs: one testing task per included file; a coverage test

@@ -11,6 +11,7 @@
 #include "batch/LBatchSettings.h"
 #include "batch/LBatchValidation.h"
 #include "batch/LXercesValidatorOutput.h"
+#include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleOutput.h"
 #include "console/ConsoleTaskEngine.h"
 #include "console/JUnitValidatorOutput.h"
@@ -307,7 +308,10 @@ int RunBatchMode(int argc, const char16_t* const* argv, LXMLCatalog& catalog) {
 
   int exitCode = 0;
   {
+    // Test-suite units read their files through it: without one they ran none.
+    LConsoleDocumentLoader documentLoader;
     LBatchValidation validation(&taskEngine);
+    validation.documentLoader = &documentLoader;
     validation.settingsFolder = GetAppDataFolder(u"Quorrimark");
     validation.settingsPath = settingsPath;
     validation.xsvFolder = options.XSVFolder;

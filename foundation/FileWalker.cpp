@@ -82,7 +82,7 @@ void LFileWalkerFolder::WalkFolder(const std::u16string& folder) {
       continue;
     }
     if (!opened) {
-      skip(u"its name is not valid UTF-8.");
+      if (callBack_) skip(callBack_->RawNameReason());
       continue;
     }
     const std::uint32_t attributes = FileAttributesFromStatus(entry.path(), status);

@@ -26,6 +26,9 @@ public:
   // (foundation/ShownBytes.h): then names that are not UTF-8 are offered too,
   // in the FileNameToText form, shown with ShownFileName.
   virtual bool OpensAnyName() const { return false; }
+  // Why a name that is not UTF-8 is not offered while OpensAnyName is false
+  // (plain text); what the callback's readers would do with it.
+  virtual std::u16string RawNameReason() const { return u"its name is not valid UTF-8."; }
 };
 
 class LFileWalkerBase {

@@ -403,16 +403,30 @@ TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
   fs::create_directory(conv);
   WriteWholeFile(conv / "c\xFF.json", "{\"raw\": 1}");
   WriteWholeFile(conv / "c\xEF\xBF\xBD.json", "{\"decoded\": 1}");
-  // The Java validators open files by names that have no such bytes.
+  // The Java validators and the signature engine open files by names that
+  // have no such bytes; a test suite's cases are read by the name's bytes.
   const std::string saxon =
       "<batch_unit type='validation' validator='Saxon'><folder_settings folder='" +
       folder.string() +
       "'/><file_extensions><extension>xml</extension></file_extensions>"
+      "</batch_unit><batch_unit type='dsigverify'><folder_settings folder='" +
+      folder.string() + "'/><file_extensions><extension>xml</extension></file_extensions>" +
       "</batch_unit>";
+  const fs::path suite = dir_ / "suite";
+  fs::create_directory(suite);
+  WriteWholeFile(suite / "t\xFF.json",
+                 "[{\"description\": \"g\", \"schema\": {\"type\": \"string\"}, \"tests\": "
+                 "[{\"description\": \"raw bytes\", \"data\": 1, \"valid\": false}]}]");
+  WriteWholeFile(suite / "t\xEF\xBF\xBD.json", "[]");
+  const std::string testSuite =
+      "<batch_unit type='json-schema-test-suite'><folder_settings "
+      "folder='" +
+      suite.string() + "'/></batch_unit>";
   const std::string json2xml =
       "<batch_unit type='json2xml'><folder_settings folder='" + conv.string() +
       "'/><file_extensions><extension>json</extension></file_extensions></batch_unit>";
-  WriteWholeFile(dir_ / "s.xml", Settings("log.xml", WellFormedUnit(folder) + saxon + json2xml));
+  WriteWholeFile(dir_ / "s.xml",
+                 Settings("log.xml", WellFormedUnit(folder) + saxon + json2xml + testSuite));
   const QuorriResult r = RunQuorri({"s.xml"}, dir_.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string log = ReadWholeFile(dir_ / "log.xml");
@@ -431,7 +445,13 @@ TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
   for (const std::string& said :
        {"<error>Skipped " + at + "f.xml: it is a FIFO, not a regular file.</error>",
         "<error>Skipped " + at + "gone.xml: No such file or directory</error>",
-        "<error>Skipped " + at + "b\\xFF.xml: its name is not valid UTF-8.</error>",
+        "<error>Skipped " + at +
+            "b\\xFF.xml: its name is not valid UTF-8, and the Java machine that reads the "
+            "unit's files opens names only as UTF-8 text.</error>",
+        "<error>Skipped " + at +
+            "b\\xFF.xml: its name is not valid UTF-8, and the signature engine opens names "
+            "only as UTF-8 text.</error>",
+        "path=\"" + suite.string() + "/t\\xFF.json\"", std::string("raw bytes"),
         "Target path: " + conv.string() + "/c\\xFF.xml"}) {
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
   }
