@@ -85,6 +85,7 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
                                  int formatHint) {
   if (kind == viewKind_) return true;
   LQuorriView* oldView = GetActiveView();
+  const bool broughtText = text != nullptr;
   if (kind < kViewText || kind > kViewJSONSchema) return false;
   // The large-file view is only ever the first view of a document.
   if (oldView && kind == kViewLargeFile) return false;
@@ -128,11 +129,57 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
       savedInView_[viewKind_] = false;
     }
     if (location) current.RestoreCaretLocation(location.get());
+    textHistoryBeneath_ =
+        oldKind == kViewText && viewKind_ != kViewText && !broughtText && textViewFilled_;
   } else {
     viewKind_ = oldKind;
     oldView->Show(true);
   }
   return switched;
+}
+
+bool LQuorriDocument::CanStepTextHistory(bool undo) const {
+  if (!textHistoryBeneath_ || viewKind_ == kViewText || viewKind_ == kViewLargeFile) return false;
+  return undo ? textView_->CanUndo() : textView_->CanRedo();
+}
+
+bool LQuorriDocument::StepTextHistory(bool undo) {
+  if (!CanStepTextHistory(undo)) return false;
+  LQuorriView& view = *GetActiveView();
+  auto step = [this](bool back) {
+    if (back)
+      textView_->Undo();
+    else
+      textView_->Redo();
+  };
+  // Steps through texts the view cannot show (typing passes through such
+  // texts) until one it can; none: every step is taken back again and the
+  // view, which refused them all, is as it was.
+  const bool wasModified = modified_;
+  std::u16string text;
+  int taken = 0;
+  bool shown = false;
+  while (undo ? textView_->CanUndo() : textView_->CanRedo()) {
+    step(undo);
+    ++taken;
+    textView_->GetText(text);
+    if ((shown = view.SetText(text, kEmptyUndo, kNoSavePoint, kKeepAssociation))) break;
+  }
+  if (!shown) {
+    while (taken-- > 0) step(!undo);
+    modified_ = wasModified;
+    return false;
+  }
+  // The text view's save point tells whether this is the file's content.
+  LEditingComponent* component = textView_->EditingComponent();
+  const bool atFile = savedInView_[kViewText] && component && !component->IsModified();
+  savedInView_[viewKind_] = atFile;
+  if (atFile) view.SetSavePoint();
+  modified_ = !atFile;
+  // The view shows the place of the step, as the text view's caret has it.
+  if (std::unique_ptr<LViewLocation> location = textView_->SaveCaretLocation())
+    view.RestoreCaretLocation(location.get());
+  return true;
 }
 
 bool LQuorriDocument::SwitchToNewView(int kind, LQuorriView* oldView, bool setFocus,
@@ -222,6 +269,8 @@ bool LQuorriDocument::SetText(std::u16string_view text, bool clearUndo, bool set
   useBuiltInGrammars = false;
   LQuorriView* view = GetActiveView();
   if (!view) return false;
+  // Content from elsewhere is no step of the text view's history.
+  if (viewKind_ != kViewText) textHistoryBeneath_ = false;
   if (setSavePoint) {
     // The content is the file's again: earlier save points of other views are not.
     savedInView_.fill(false);

@@ -71,6 +71,10 @@ inline constexpr bool kValidateInteractively = true;  // the user asked: the fin
 inline constexpr bool kValidateQuietly = false;
 inline constexpr bool kGenerateFixes = true;
 
+// The directions of StepTextHistory.
+inline constexpr bool kUndoStep = true;
+inline constexpr bool kRedoStep = false;
+
 // Quiet time after the last request before a job starts (milliseconds).
 inline constexpr std::uint32_t kQuietPointerAtCaretMs = 200;
 inline constexpr std::uint32_t kQuietSampleHighlightMs = 200;
@@ -142,6 +146,14 @@ public:
   void SetViewsParent(wxWindow* window) { viewsParent_ = window; }
   void ShowTextInTextView(std::u16string_view text, bool setFocus);
   void ApplySyntaxMode();
+  // One history across the views: a grid filled from the text view shows
+  // that view's text, so when the grid has no step of its own left to take
+  // back, Undo and Redo go on through the text view's steps, and the grid
+  // shows where each one leads (steps whose text the grid cannot show are
+  // passed over). The save point stays where the file is. False, with
+  // nothing changed, when there is no such step.
+  bool CanStepTextHistory(bool undo) const;
+  bool StepTextHistory(bool undo);
 
   // Content and identity -----------------------------------------------------
 
@@ -407,6 +419,9 @@ private:
   std::array<bool, 4> savedInView_{};
   // The text view holds the document's text and its undo history.
   bool textViewFilled_ = false;
+  // The current view was filled from the text view (or from a step of its
+  // history) and nothing but the view's own steps changed it since.
+  bool textHistoryBeneath_ = false;
   std::u16string title_;
   WSFileRecord fileRecord_;
   int format_ = kFormatXML;

@@ -220,12 +220,15 @@ void LQuorriGridView::GoToDocumentStart() {
   }
 }
 
+// Beneath the grid's own steps lie those of the text view the grid was
+// filled from: reached when the grid has none left to take back.
 bool LQuorriGridView::CanUndo() const {
-  return grid_ && grid_->CanUndo();
+  return grid_ && (grid_->CanUndo() || Document().CanStepTextHistory(kUndoStep));
 }
 
 bool LQuorriGridView::CanRedo() const {
-  return grid_ && grid_->CanRedo();
+  return grid_ &&
+         (grid_->CanRedo() || (!grid_->CanUndo() && Document().CanStepTextHistory(kRedoStep)));
 }
 
 bool LQuorriGridView::HasSelection(bool /*forCut*/) const {
@@ -237,13 +240,21 @@ bool LQuorriGridView::CanPaste() const {
 }
 
 void LQuorriGridView::Undo() {
+  if (!grid_) return;
   wxBusyCursor busy;
-  if (grid_) grid_->Undo();
+  if (grid_->CanUndo())
+    grid_->Undo();
+  else
+    Document().StepTextHistory(kUndoStep);
 }
 
 void LQuorriGridView::Redo() {
+  if (!grid_) return;
   wxBusyCursor busy;
-  if (grid_) grid_->Redo();
+  if (grid_->CanRedo())
+    grid_->Redo();
+  else if (!grid_->CanUndo())
+    Document().StepTextHistory(kRedoStep);
 }
 
 void LQuorriGridView::Cut() {

@@ -648,6 +648,124 @@ TEST_F(GridWindow, ViewSwitchesKeepTheUsersWork) {
   EXPECT_EQ(ReadFile(path), original);
 }
 
+// Typed in the text view, then shown in the grid: Undo in the grid goes on
+// into the text view's steps, passing over the texts the grid cannot show
+// (the typing's halfway states), and Redo comes back; the save point stays
+// where the file is, so closing asks only while the grid differs from it.
+// The grid's own steps come first, and the text view keeps its history.
+TEST_F(GridWindow, UndoInTheGridGoesOnIntoTheTextViewsSteps) {
+  struct Case {
+    const char* file;
+    const char* original;
+    int lefts;  // from the end to where the typing goes
+    const char* typed;
+    const char* edited;
+  };
+  const Case cases[] = {
+      {"typed.json", "{\"a\": 1, \"b\": \"x\"}", 1, ", \"c\": 2",
+       "{\"a\": 1, \"b\": \"x\", \"c\": 2}"},
+      {"typed.xml", "<doc><a>1</a></doc>", 6, "<b/>", "<doc><a>1</a><b/></doc>"},
+  };
+  auto switchTo = [&](int command) {
+    wxCommandEvent event(wxEVT_MENU, ToToolkitId(command));
+    app_->MainFrame()->ProcessWindowEvent(event);
+    Pump(10);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.original);
+    LQuorriDocument* document = nullptr;
+    ASSERT_NE(OpenInGrid(path, document), nullptr);
+    auto text = [&] {
+      std::u16string content;
+      document->GetText(content);
+      return Utf16ToUtf8(content);
+    };
+    auto showGrid = [&] {
+      switchTo(kCmdGridView);
+      LGridView* grid = GridOf(document);
+      if (grid) Focus(grid);
+      return grid;
+    };
+
+    switchTo(kCmdTextView);
+    ASSERT_EQ(document->ViewKind(), kViewText);
+    app_->MainFrame()->Raise();
+    document->TextView().SetFocus();
+    Pump(10);
+    sim_.Char(WXK_END, wxMOD_CONTROL);
+    for (int i = 0; i < c.lefts; ++i) sim_.Char(WXK_LEFT);
+    sim_.Text(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.edited; }, 10)) << text();
+    ASSERT_TRUE(document->IsModified(false));
+
+    // Undo in the grid takes the typing back, at the file's save point.
+    LGridView* grid = showGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(text(), c.edited);
+    EXPECT_TRUE(document->IsModified(false));
+    sim_.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.original; }, 5)) << text();
+    EXPECT_FALSE(document->IsModified(false));
+    auto* view = dynamic_cast<LQuorriGridView*>(document->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->CanUndo());
+    EXPECT_TRUE(view->CanRedo());
+    Pump(5);
+    Screenshot("grid-undo-of-typing");
+    // Redo brings it back, modified again; Undo once more.
+    sim_.Char('y', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.edited; }, 5)) << text();
+    EXPECT_TRUE(document->IsModified(false));
+    sim_.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.original; }, 5)) << text();
+
+    // A grid step is undone before any step beneath it, and the document
+    // is back at the file's content after it.
+    grid = GridOf(document);
+    ASSERT_NE(grid, nullptr);
+    LGridBox* first = grid->GetRoot()->children.front();
+    if (!first->children.empty()) first = first->children.front();
+    Click(PointOf(grid, first, false));
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsSelected(first); }, 5));
+    sim_.Char(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return text() != c.original; }, 5));
+    EXPECT_TRUE(document->IsModified(false));
+    sim_.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.original; }, 5)) << text();
+    EXPECT_FALSE(document->IsModified(false));
+
+    // The text view kept its history: Redo there is the typing again.
+    switchTo(kCmdTextView);
+    EXPECT_EQ(text(), c.original);
+    EXPECT_FALSE(document->IsModified(false));
+    app_->MainFrame()->Raise();
+    document->TextView().SetFocus();
+    Pump(10);
+    sim_.Char('y', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.edited; }, 5)) << text();
+    EXPECT_TRUE(document->IsModified(false));
+
+    // Modified in the grid: closing asks (and Cancel keeps it); back at the
+    // file's content it closes without a question.
+    grid = showGrid();
+    ASSERT_NE(grid, nullptr);
+    windowtest::Dialogs().questions.clear();
+    sim_.Char(WXK_F4, wxMOD_CONTROL);
+    Pump(10);
+    EXPECT_EQ(windowtest::Dialogs().questions.size(), 1u);
+    ASSERT_EQ(app_->EditorWindow()->Documents().size(), 1u);
+    Focus(grid);
+    sim_.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return text() == c.original; }, 5)) << text();
+    windowtest::Dialogs().questions.clear();
+    sim_.Char(WXK_F4, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return app_->EditorWindow()->Documents().empty(); }, 5));
+    EXPECT_TRUE(windowtest::Dialogs().questions.empty());
+    EXPECT_EQ(ReadFile(path), c.original);
+  }
+}
+
 // The caret of an XML document follows the switches as a JSON one's does:
 // the selected element's start tag in the text view, the element at the
 // caret selected in the grid.
