@@ -13,6 +13,7 @@ inline constexpr int kXMLTypeElement = 1;
 inline constexpr int kXMLTypeAttribute = 2;
 inline constexpr int kXMLTypeText = 3;
 inline constexpr int kXMLTypeCDATA = 4;
+inline constexpr int kXMLTypeEntityReference = 5;
 inline constexpr int kXMLTypeInstruction = 7;
 inline constexpr int kXMLTypeComment = 8;
 inline constexpr int kXMLTypeDocumentType = 10;

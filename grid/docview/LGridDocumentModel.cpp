@@ -100,10 +100,15 @@ void LGridDocumentModel::WriteText(Out& out, const std::u16string& indentUnit) c
   LGridBox* root = grid_->GetRoot();
   if (format_ == kGridFormatXML) {
     // Until an edit the grid holds the text it was read from.
-    if (!xmlSource_.empty() && grid_->UndoList().StepCount() == 0)
+    if (!xmlSource_.empty() && grid_->UndoList().StepCount() == 0) {
       Append(out, xmlSource_);
-    else
+    } else if (!xmlLayout_.Empty()) {
+      std::u16string text;
+      xmlLayout_.Write(xmlSource_, root, text);
+      Append(out, text);
+    } else {
       WriteGridAsXML(root, out, 0, kGridBoxUnset);
+    }
     return;
   }
   if (jsonLayout_.Empty()) {
@@ -163,10 +168,13 @@ bool LGridDocumentModel::SetText(std::u16string_view text, const std::u16string&
   format_ = format;
   builtBoxes_ = count;
   ForgetText();
-  if (format == kGridFormatJSON)
+  if (format == kGridFormatJSON) {
     jsonLayout_.Record<LGridBoxLayoutTree>(text, root, indentUnit);
-  else
+  } else {
     xmlSource_.assign(text);
+    // Without a layout (a text it cannot follow) an edited grid is written anew.
+    xmlLayout_.Record(xmlSource_, root);
+  }
   grid_->SetRoot(root);
   if (count > kGridFreeInBackgroundBoxes) grid_->SetFreeInBackground(true);
   return true;
@@ -176,6 +184,7 @@ void LGridDocumentModel::ForgetText() {
   jsonLayout_.Clear();
   xmlSource_.clear();
   xmlSource_.shrink_to_fit();
+  xmlLayout_.Clear();
 }
 
 void LGridDocumentModel::GetText(std::u16string& text, const std::u16string& indentUnit) {

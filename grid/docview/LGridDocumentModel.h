@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "grid/docview/GridXMLLayout.h"
 #include "grid/engine/LGridViewBase.h"
 #include "json/JSONTextLayout.h"
 
@@ -60,10 +61,12 @@ public:
   bool SetText(std::u16string_view text, const std::u16string& indentUnit = u"\t");
   // The grid's tree is gone (the view was left): so is the text it was read from.
   void ForgetText();
-  // The boxes as text; nothing without a root. JSON keeps the text it was
-  // read from outside what changed (new members follow its style, or
-  // `indentUnit`); an XML grid gives its text unchanged until it is edited,
-  // and then writes it anew, indented with tabs.
+  // The boxes as text; nothing without a root. Both formats keep the text
+  // they were read from outside what changed; new JSON members follow its
+  // style, or `indentUnit`, new XML nodes the indentation of their
+  // neighbours. An XML text the layout cannot follow (entity references, a
+  // DTD's default attributes) is written anew after an edit, indented with
+  // tabs.
   void GetText(std::u16string& text, const std::u16string& indentUnit);
   void GetTextBuffer(LMemChunkBuffer& buffer, const std::u16string& indentUnit);
   // The number of boxes the last build made.
@@ -145,6 +148,7 @@ private:
   std::uint64_t builtBoxes_ = 0;
   // The JSON text the boxes were built from and where each node stood in it.
   LJSONTextLayout jsonLayout_;
-  // The XML text the boxes were built from.
+  // The XML text the boxes were built from and where each node stood in it.
   std::u16string xmlSource_;
+  LXMLTextLayout xmlLayout_;
 };

@@ -419,7 +419,8 @@ TEST(GridDocument, PastingAClipboardElementInsertsItsContent) {
   ASSERT_TRUE(doc.model.SetText(u"<r><x/></r>"));
   doc.grid.SelectBox(doc.grid.GetRoot()->children[0]->children[0]);
   ASSERT_TRUE(doc.model.PasteText(u"<clipboard><a/><b/></clipboard>"));
-  EXPECT_EQ(doc.Text(), u"<r>\n\t<a/>\n\t<b/>\n</r>");
+  // Written in the style of the text around them: this one has no white space.
+  EXPECT_EQ(doc.Text(), u"<r><a/><b/></r>");
   doc.grid.SelectBox(doc.grid.GetRoot()->children[0]->children[0]);
   EXPECT_EQ(doc.model.CopySelectionAsXML(false), u"<clipboard>\n\t<a/>\n</clipboard>");
 }

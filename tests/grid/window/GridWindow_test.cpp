@@ -230,10 +230,14 @@ TEST_F(GridWindow, JSONFileOpensInTheGridAndTheEditsAreSaved) {
             "{\n\t\"name\": \"new\",\n\t\"list\": [\n\t\t1,\n\t\t2\n\t],\n\t\"added\": \"yes\"\n}");
 }
 
+// The saved file differs from the one read only in the edited value, which
+// is escaped for its single quotes; the rest keeps its bytes (odd
+// indentation, a comment, CDATA, CRLF).
 TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
-  const std::string path =
-      Write("doc.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"1\">a</item>\n</doc>");
+  const std::string original =
+      "<?xml version='1.0' encoding=\"UTF-8\"?>\r\n<!--  note -->\r\n<doc>\r\n"
+      "     <item  id='1'>a &amp; b</item>\r\n  <![CDATA[<raw>]]>\r\n</doc>\r\n";
+  const std::string path = Write("doc.xml", original);
   LQuorriDocument* document =
       app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
   ASSERT_NE(document, nullptr);
@@ -245,22 +249,35 @@ TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
   LGridView* grid = GridOf(document);
   ASSERT_NE(grid, nullptr);
   Focus(grid);
-  ASSERT_TRUE(grid->GetRoot()->children.size() == 2u);
-  LGridBox* item = grid->GetRoot()->children[1]->children[0];
+  ASSERT_TRUE(grid->GetRoot()->children.size() == 3u);
+  LGridBox* item = grid->GetRoot()->children[2]->children[0];
   LGridBox* id = item->children[0];
   Click(PointOf(grid, id, true));
   ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == id; }, 5));
   grid->EditControl()->SelectAll();
-  sim_.Text("a&b");
-  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "a&b"; }, 5));
+  sim_.Text("a&b'<c");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "a&b'<c"; }, 5));
   sim_.Char(WXK_TAB);
   ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
   Screenshot("grid-view-xml");
   sim_.Char('s', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
-  EXPECT_EQ(
-      ReadFile(path),
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n\t<item id=\"a&amp;b\">a</item>\n</doc>");
+  std::string expected = original;
+  expected.replace(expected.find("id='1'"), 6, "id='a&amp;b&apos;&lt;c'");
+  EXPECT_EQ(ReadFile(path), expected);
+  // Well-formed: the text view and the grid show it again.
+  wxCommandEvent textView(wxEVT_MENU, ToToolkitId(kCmdTextView));
+  app_->MainFrame()->ProcessWindowEvent(textView);
+  Pump(10);
+  app_->MainFrame()->ProcessWindowEvent(gridView);
+  Pump(10);
+  ASSERT_EQ(document->ViewKind(), kViewGrid);
+  grid = GridOf(document);
+  ASSERT_NE(grid, nullptr);
+  std::u16string value;
+  grid->GetRoot()->children[2]->children[0]->children[0]->Data()->GetValueText(value);
+  EXPECT_EQ(Utf16ToUtf8(value), "a&b'<c");
+  EXPECT_FALSE(document->IsModified(false));
 }
 
 TEST_F(GridWindow, TypingANameOffersTheDocumentsNamesAndAValueNone) {
