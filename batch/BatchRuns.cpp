@@ -33,10 +33,6 @@ constexpr char16_t kJavaNameReason[] =
     u"its name is not valid UTF-8, and the Java machine that reads the unit's files opens "
     u"names only as UTF-8 text.";
 
-// Why the signing and verification units do not take such a name.
-constexpr char16_t kSignatureNameReason[] =
-    u"its name is not valid UTF-8, and the signature engine opens names only as UTF-8 text.";
-
 // Files are sent in periods of this many, each followed by writing the log.
 constexpr std::int32_t kLogWritePeriod = 20;
 
@@ -282,10 +278,6 @@ bool LJSON2XMLBatchRun::OnFile(const std::u16string& path) {
   return true;
 }
 
-std::u16string LDSIGSignBatchRun::RawNameReason() const {
-  return kSignatureNameReason;
-}
-
 bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
   if (!settings_ || !unit_ || !unit_->GetSignTask()) return false;
   std::unique_ptr<LValidateResults> results = NotDone(path, u"");
@@ -318,10 +310,6 @@ bool LDSIGSignBatchRun::OnFile(const std::u16string& path) {
   }
   Send(*results);
   return true;
-}
-
-std::u16string LDSIGVerifyBatchRun::RawNameReason() const {
-  return kSignatureNameReason;
 }
 
 bool LDSIGVerifyBatchRun::OnFile(const std::u16string& path) {

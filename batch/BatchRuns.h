@@ -140,7 +140,7 @@ public:
                     const LDSIGSignBatchUnit* unit)
       : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
-  std::u16string RawNameReason() const override;
+  bool OpensAnyName() const override { return true; }
 
 private:
   const LDSIGSignBatchUnit* unit_;
@@ -153,7 +153,7 @@ public:
                       const LDSIGVerifyBatchUnit* unit)
       : LBatchRunBase(output, settings), unit_(unit) {}
   bool OnFile(const std::u16string& path) override;
-  std::u16string RawNameReason() const override;
+  bool OpensAnyName() const override { return true; }
 
 private:
   const LDSIGVerifyBatchUnit* unit_;

@@ -5,6 +5,7 @@
 #include "foundation/LValidateResult.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "foundation/TextFormat.h"
@@ -213,7 +214,7 @@ bool WriteDSIGDiagnosticsReport(const LValidateResults* results, std::u16string_
     return false;
   }
   std::string reason;
-  if (!platform::ReplaceFileContent(Utf16ToUtf8(outputPath), Utf16ToUtf8(text), reason)) {
+  if (!platform::ReplaceFileContent(FileNameToBytes(outputPath), Utf16ToUtf8(text), reason)) {
     errorText = u"Error on writing " + std::u16string(outputPath) + u"\n" + Utf8ToUtf16(reason);
     return false;
   }

@@ -33,6 +33,7 @@
 #include "dsig/StreamedSignature.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/PathUtils.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/ReplacementFile.h"
@@ -87,12 +88,13 @@ void EnvelopTarget(DOMElement* target, DSIGObject* object, DOMElement* signature
 
 bool IsReadableByOthers(const std::u16string& path) {
   struct stat info {};
-  return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+  return ::stat(FileNameToBytes(path).c_str(), &info) == 0 &&
+         (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 bool FileExists(const std::u16string& path) {
   struct stat info {};
-  return ::stat(Utf16ToUtf8(path).c_str(), &info) == 0;
+  return ::stat(FileNameToBytes(path).c_str(), &info) == 0;
 }
 
 // The serializer as signed documents are written: no pretty printing, entity
@@ -576,7 +578,7 @@ bool LSigningRun::WriteOutput() {
         EscapeHTMLText(message) + u"\n" + EscapeHTMLText(Utf8ToUtf16(reason)));
     return false;
   };
-  if (!task_.outputTarget && !file.Open(Utf16ToUtf8(task_.outputPath)))
+  if (!task_.outputTarget && !file.Open(FileNameToBytes(task_.outputPath)))
     return writeFailed(file.ErrorText());
   ReplacementFileTarget fileTarget(file);
 

@@ -25,6 +25,7 @@
 #include "dsig/LDSIGSignTransform.h"
 #include "dsig/ReferenceDigest.h"
 #include "dsig/SignatureNamespaces.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "platform/InputFile.h"
@@ -470,7 +471,7 @@ bool ReadStreamedSignature(std::u16string_view path, LStreamedSignature& read) {
   // renamed over its name in between; a change in place shows in its times.
   platform::InputFile input;
   struct stat before {};
-  if (!input.Open(Utf16ToUtf8(path)) || fstat(input.Descriptor(), &before) != 0) return false;
+  if (!input.Open(FileNameToBytes(path)) || fstat(input.Descriptor(), &before) != 0) return false;
   const std::u16string pinned = Utf8ToUtf16(input.PinnedPath());
 
   SignatureScan scan;
@@ -543,7 +544,8 @@ bool LStreamedSigningInput::Open(std::u16string_view path) {
   if (path.empty() || !IsReadableAsXMLFile(path, error)) return false;
   // Every pass reads the one file that is open, even when a new one is
   // renamed over its name in between; a change in place shows in its times.
-  if (!input_.Open(Utf16ToUtf8(path)) || fstat(input_.Descriptor(), &opened_) != 0) return false;
+  if (!input_.Open(FileNameToBytes(path)) || fstat(input_.Descriptor(), &opened_) != 0)
+    return false;
   pinned_ = input_.PinnedPath();
   DocumentElementScan scan;
   EventReader reader(scan);

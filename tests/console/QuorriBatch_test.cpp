@@ -403,8 +403,8 @@ TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
   fs::create_directory(conv);
   WriteWholeFile(conv / "c\xFF.json", "{\"raw\": 1}");
   WriteWholeFile(conv / "c\xEF\xBF\xBD.json", "{\"decoded\": 1}");
-  // The Java validators and the signature engine open files by names that
-  // have no such bytes; a test suite's cases are read by the name's bytes.
+  // The Java validators open files by names that have no such bytes; the
+  // signature engine and a test suite's cases read them by the name's bytes.
   const std::string saxon =
       "<batch_unit type='validation' validator='Saxon'><folder_settings folder='" +
       folder.string() +
@@ -448,9 +448,9 @@ TEST_F(QuorriBatch, NamesAreOpenedAsTheFileSystemGivesThem) {
         "<error>Skipped " + at +
             "b\\xFF.xml: its name is not valid UTF-8, and the Java machine that reads the "
             "unit's files opens names only as UTF-8 text.</error>",
-        "<error>Skipped " + at +
-            "b\\xFF.xml: its name is not valid UTF-8, and the signature engine opens names "
-            "only as UTF-8 text.</error>",
+        // The verification unit reads the broken file, not its decoded twin.
+        "<general>Unexpected exception during parsing: " + at +
+            "b\\xFF.xml\nLine 1, column 9: input ended before all started tags were ended",
         "path=\"" + suite.string() + "/t\\xFF.json\"", std::string("raw bytes"),
         "Target path: " + conv.string() + "/c\\xFF.xml"}) {
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;

@@ -18,6 +18,7 @@
 
 #include "dsig/LDSIGSignTask.h"
 #include "dsig/LDSIGVerifyTask.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/XMLFormatTargets.h"
 #include "tests/dsig/TestPKI.h"
@@ -538,6 +539,33 @@ TEST_F(SignTaskTest, ShapesTheInputsBytesCannotTakeGoThroughTheDOM) {
                          "Unexpected exception during parsing: "))
       << Findings(late->GetResults());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "late-signed.xml"));
+}
+
+// A name that is not UTF-8, as a folder walk gives it, is read, written and
+// verified by its own bytes on both roads; the file whose name is that name
+// decoded with U+FFFD is left alone.
+TEST_F(SignTaskTest, NamesThatAreNotUTF8AreOpenedByTheirBytes) {
+  Input("n\xEF\xBF\xBD.xml", "<order>decoy</order>");
+  const std::string input = Input("n\xFF.xml");
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "input bytes kept" : "through the DOM");
+    auto task = PasswordTask(input);
+    task->inputPath = FileNameToText(input);
+    task->keepInputBytes = keep;
+    ASSERT_TRUE(task->Run()) << Narrow(task->GetMessage()) << Findings(task->GetResults());
+    EXPECT_EQ(task->inputBytesKept, keep);
+    EXPECT_EQ(FileNameToBytes(task->outputPath), (folder_ / "n\xFF-signed.xml").string());
+    EXPECT_NE(ReadWholeFile((folder_ / "n\xFF-signed.xml").string()).find("apples"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "n\xEF\xBF\xBD-signed.xml"));
+
+    auto verify = std::make_unique<LDSIGVerifyTask>();
+    verify->inputPath = task->outputPath;
+    verify->password = Utf8ToUtf16(kPassword);
+    verify->Run();
+    EXPECT_TRUE(verify->GetResults().valid) << Findings(verify->GetResults());
+    std::filesystem::remove(folder_ / "n\xFF-signed.xml");
+  }
 }
 
 // One changed byte of a file signed with its own bytes kept fails it, in
