@@ -17,6 +17,7 @@
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 
 namespace {
 
@@ -146,11 +147,13 @@ bool LJSONSchemaTestSuiteTask::Run() {
     if (!setup.schema) continue;
     setup.loader = documentLoader;
     setup.draft = draft;
-    // The group's cases share the schema's own faults and one validator,
-    // which keeps its plans of the schema from case to case.
-    LJSONSchemaSubSchemaResultList ownFindings;
-    CheckSchemaKeywordValues(setup.schema.get(), ownFindings);
-    setup.ownFindings = &ownFindings;
+    // The group's cases share the schema's faults, what its meta-schema
+    // rejects, and one validator, which keeps its plans of the schema from
+    // case to case.
+    std::u16string metaError;
+    if (const auto meta =
+            CheckSchemaDocumentAgainstMetaSchema(*schemaDocument, filePath, metaError))
+      setup.schema->SetSchemaFaults(SchemaFaultsOf(*meta));
     LJSONSchemaValidatorDraft4 validator;
     validator.KeepSchemaWork(true);
     std::u16string groupDescription;

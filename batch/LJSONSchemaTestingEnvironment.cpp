@@ -25,6 +25,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaReferenceChecks.h"
 #include "jsonschema/model/SchemaSubSchemaWalk.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 
 namespace {
@@ -538,9 +539,11 @@ bool LJSONSchemaTestingEnvironment::RunSchemaTestCollection(
   testing.folderSettings->includeSubfolders = true;
 
   bool loadedNow = false;
-  testing.rootSchema =
-      testing.schemaSource.GetSchemaRoot(u"", loadedNow, testing.rootSchemaSets, loader);
+  std::u16string schemaText;
+  testing.rootSchema = testing.schemaSource.GetSchemaRoot(u"", loadedNow, testing.rootSchemaSets,
+                                                          loader, &schemaText);
   if (!testing.rootSchema) return Fail(error, u"The collection's schema could not be loaded.");
+  CheckSchemaTreeText(*testing.rootSchema, schemaText);
 
   // The newest run marked as reference, when its results can be read.
   std::unique_ptr<LJSONNode> reference;

@@ -288,6 +288,7 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool gener
   run.unevaluatedProperties = settings_.IndicateUnevaluatedJSONProperties;
   run.evaluation = !interactive || profiling;
   run.loader = loader_;
+  run.schemaDocument = associations_.isJSONSchema;
   if (!task->window) return;
   ++jobs_.runningValidations;
   auto holder = std::make_shared<std::unique_ptr<LDocumentValidationTask>>(std::move(task));

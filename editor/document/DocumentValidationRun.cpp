@@ -14,6 +14,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/ValidationFixPatch.h"
 
 namespace {
@@ -109,8 +110,21 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   const auto started = std::chrono::steady_clock::now();
   bool loadedNow = false;
   LJSONSchemaReferenceSets sets;
-  const std::shared_ptr<LJSONSchemaNode> root =
-      run.schemaSource.GetSchemaRoot(run.documentPath, loadedNow, sets, run.loader);
+  std::shared_ptr<LJSONSchemaNode> root;
+  const std::u16string metaSchema =
+      run.schemaDocument ? MetaSchemaURIForSchemaText(run.text) : std::u16string();
+  if (!metaSchema.empty()) {
+    std::u16string error;
+    root = LoadJSONSchemaFromLocation(metaSchema, nullptr, sets, error);
+  }
+  const bool fromSource = !root;
+  if (fromSource) {
+    std::u16string schemaText;
+    root =
+        run.schemaSource.GetSchemaRoot(run.documentPath, loadedNow, sets, run.loader, &schemaText);
+    // What its meta-schema rejects in the schema comes first in the findings.
+    if (root) CheckSchemaTreeText(*root, schemaText);
+  }
   run.schemaLoadMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - started)
                                    .count();
@@ -123,7 +137,7 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   LJSONValidationSetup setup;
   setup.schema = root;
   setup.sets = sets;
-  if (!run.schemaSource.pool.entries.empty()) setup.pool = &run.schemaSource.pool;
+  if (fromSource && !run.schemaSource.pool.entries.empty()) setup.pool = &run.schemaSource.pool;
   setup.loader = run.loader;
   if (run.unevaluatedProperties) setup.optionFlags |= kValidatorOptionReportUnevaluated;
   if (run.evaluation) setup.optionFlags |= kValidatorOptionHistory;

@@ -39,6 +39,11 @@ struct LDocumentValidationRun {
   bool unevaluatedProperties = false;
   bool evaluation = false;            // keep the history of every node evaluation
   LDocumentLoader* loader = nullptr;  // lent; open documents first, then files
+  // The text is a schema document: it is checked against the meta-schema its
+  // "$schema" names (draft-07 when it names none) from the installation, as
+  // Quorri checks a schema; the source serves only a "$schema" that names
+  // no draft.
+  bool schemaDocument = false;
 
   // Filled by the run.
   std::unique_ptr<LValidateResults> results;  // null: no schema or no instance tree

@@ -144,15 +144,22 @@ std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text
                                                         LJSONSchemaReferenceSets& sets,
                                                         std::u16string& error,
                                                         bool requiredAsGroup) {
-  error.clear();
-  const std::u16string named =
-      location.empty() ? std::u16string(u"The schema") : std::u16string(location);
   bool wellFormed = false;
   const std::uint64_t shortages = MemoryShortageCount();
   std::unique_ptr<LJSONNodeDoc> document = ParseJSONTextToTree(text, true, wellFormed);
   // A parse that ran out of memory says nothing about the text: the lack
   // goes on to the caller as what it is.
   if (!document && MemoryShortageCount() != shortages) throw std::bad_alloc();
+  return LoadJSONSchemaFromDocument(document.get(), wellFormed, location, sets, error,
+                                    requiredAsGroup);
+}
+
+std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromDocument(
+    const LJSONNode* document, bool wellFormed, std::u16string_view location,
+    LJSONSchemaReferenceSets& sets, std::u16string& error, bool requiredAsGroup) {
+  error.clear();
+  const std::u16string named =
+      location.empty() ? std::u16string(u"The schema") : std::u16string(location);
   if (!document || !wellFormed) {
     error = named + u" is not well-formed JSON";
     return nullptr;
@@ -164,8 +171,7 @@ std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text
       top && (top->kind == kJSONNodeKindObject ||
               (top->kind == kJSONNodeKindValue && top->valueSubtype == kJSONValueBoolean));
   std::unique_ptr<LJSONSchemaNode> root =
-      schema ? CreateSchemaFromJSONDocument(document.get(), location, requiredAsGroup, sets)
-             : nullptr;
+      schema ? CreateSchemaFromJSONDocument(document, location, requiredAsGroup, sets) : nullptr;
   if (!root) error = named + u" gives no JSON Schema";
   return root;
 }

@@ -35,6 +35,12 @@ std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromText(std::u16string_view text
                                                         std::u16string& error,
                                                         bool requiredAsGroup = true);
 
+// The same for a text parsed already into `document`; `wellFormed` as the
+// parse found it.
+std::unique_ptr<LJSONSchemaNode> LoadJSONSchemaFromDocument(
+    const LJSONNode* document, bool wellFormed, std::u16string_view location,
+    LJSONSchemaReferenceSets& sets, std::u16string& error, bool requiredAsGroup = true);
+
 // Makes a group 0 node under `parent` and loads it from `json`; null when
 // either is missing. The parent owns the new node.
 LJSONSchemaNode* CreateSchemaChildFromJSON(const LJSONNode* json, LJSONSchemaNode* parent,

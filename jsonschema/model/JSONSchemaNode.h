@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -99,6 +100,15 @@ class LJSONSchemaGridBoxDataAccessorInterface : public LGridBoxDataAccessorInter
 public:
   virtual ~LJSONSchemaGridBoxDataAccessorInterface() = default;
 };
+
+// A fault of a schema document that its draft's meta-schema rejects: where
+// it stands (a JSON Pointer into the document, "#/minLength") and why (the
+// meta-schema check's finding, HTML).
+struct LJSONSchemaFault {
+  std::u16string pointer;
+  std::u16string description;
+};
+using LJSONSchemaFaultList = std::vector<LJSONSchemaFault>;
 
 class LJSONSchemaNode : public LJSONSchemaGridBoxDataAccessorInterface {
 public:
@@ -199,6 +209,13 @@ public:
   LJSONSchemaNode* GetParent() const { return parent; }
   void SetParent(LJSONSchemaNode* node) { parent = node; }
   const std::vector<std::u16string>& GetUnknownTypeNames() const { return unknownTypeNames; }
+  // Document root: what the meta-schema check found wrong in the text the
+  // tree was built from; null while the text was not checked. Set by the
+  // one who built the tree, before it is shared.
+  const LJSONSchemaFaultList* GetSchemaFaults() const { return faults.get(); }
+  void SetSchemaFaults(LJSONSchemaFaultList list) {
+    faults = std::make_unique<LJSONSchemaFaultList>(std::move(list));
+  }
   // The document root node: the top of a tree built from a document.
   bool IsDocumentRoot() const { return (typeFlags & kSchemaTypeDocumentRoot) != 0; }
 
@@ -324,6 +341,7 @@ private:
   int32_t totalTime = 0;
   bool isRequired = false;
   std::vector<std::u16string> unknownTypeNames;
+  std::unique_ptr<LJSONSchemaFaultList> faults;
   LJSONSchemaNode* parent = nullptr;
   ChildList children;
 };

@@ -56,9 +56,9 @@ LJSONCompiledSchema* LJSONSchemaCache::Get(std::u16string_view location, LDocume
   }
   auto compiled = std::make_unique<LJSONCompiledSchema>(loader);
   compiled->location = std::u16string(location);
-  compiled->schema = LoadJSONSchemaFromLocation(location, &compiled->loader, compiled->sets, error);
+  compiled->schema = LoadJSONSchemaFromLocation(location, &compiled->loader, compiled->sets, error,
+                                                &compiled->metaCheck);
   if (!compiled->schema) return nullptr;
-  CheckSchemaKeywordValues(compiled->schema.get(), compiled->ownFindings);
   compiled->validator.KeepSchemaWork(true);
   entries_.push_front(std::move(compiled));
   if (entries_.size() > kEntries) entries_.pop_back();

@@ -16,8 +16,8 @@
 
 #include "foundation/DocumentLoader.h"
 #include "jsonschema/model/JSONSchemaReferenceSets.h"
-#include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
 #include "platform/FileIdentity.h"
 
 class LJSONSchemaNode;
@@ -42,16 +42,19 @@ private:
   std::vector<Stamp> stamps_;
 };
 
-// A schema ready for validations: its tree and identifiers, its own faults
-// (CheckSchemaKeywordValues), and a validator that keeps its work on the
-// schema between instances. Used by one thread at a time.
+// A schema ready for validations: its tree and identifiers, the check of its
+// text against its meta-schema (whose faults the tree carries), and a
+// validator that keeps its work on the schema between instances. Used by
+// one thread at a time.
 struct LJSONCompiledSchema {
   explicit LJSONCompiledSchema(LDocumentLoader* inner) : loader(inner) {}
 
   std::u16string location;
   std::shared_ptr<LJSONSchemaNode> schema;
   LJSONSchemaReferenceSets sets;
-  LJSONSchemaSubSchemaResultList ownFindings;
+  // What the meta-schema check found, at the places in the schema's text;
+  // null when there was no meta-schema to check against.
+  std::unique_ptr<LJSONValidatorResults> metaCheck;
   // The loader of the schema and of its references: validations pass it on.
   LJSONSchemaStampingLoader loader;
   LJSONSchemaValidatorDraft4 validator;

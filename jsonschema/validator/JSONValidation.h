@@ -8,12 +8,14 @@
 //     the findings and the flags of an LJSONValidatorResults;
 //   - ValidateJSONStream: its twin for a text or file of any size, checked
 //     while it is parsed;
-//   - LoadJSONSchemaFromLocation / LoadJSONSchemaFromText: a schema by its
-//     location (meta-schemas from the installation) or from its text.
+//   - LoadJSONSchemaFromLocation / LoadCheckedJSONSchemaFromText: a schema by
+//     its location (meta-schemas from the installation) or from its text,
+//     checked against its meta-schema.
 //
-// Both validations add the findings of the schema check first: a keyword
-// value that cannot be applied ("maxLength": 1.5) is an error of the run,
-// not a silent pass. A text that is not well-formed is never valid, and a
+// Both validations add the schema's faults first, what its meta-schema
+// rejects in its text (LJSONSchemaNode::GetSchemaFaults): a keyword value
+// that cannot be applied ("maxLength": 1.5) is an error of the run, not a
+// silent pass. A text that is not well-formed is never valid, and a
 // reference that cannot be resolved is an error finding.
 
 #include <cstdint>
@@ -29,6 +31,7 @@
 #include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
 
 class LDocumentLoader;
+class LJSONNodeDoc;
 class LJSONSchemaNode;
 class LJSONSchemaValidatorDraft4;
 class LJSONSchemaValidatorHistoryNotify;
@@ -55,24 +58,25 @@ struct LJSONValidationSetup {
   // results alone (done, not valid), without the schema's findings about the
   // part of it that was read.
   bool syntaxOnlyWhenBroken = false;
-  // The schema's own faults as CheckSchemaKeywordValues found them (lent;
-  // null: the validation looks for them).
-  const LJSONSchemaSubSchemaResultList* ownFindings = nullptr;
 };
 
 // Loads the schema at `location` through `loader` (a meta-schema of the
-// drafts from the installation first) and builds its tree. Null with
-// `error` naming the location and the reason.
-std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(std::u16string_view location,
-                                                            LDocumentLoader* loader,
-                                                            LJSONSchemaReferenceSets& sets,
-                                                            std::u16string& error);
+// drafts from the installation first) and builds its tree; a schema that is
+// no meta-schema of the installation is checked against its meta-schema as
+// LoadCheckedJSONSchemaFromText does. Null with `error` naming the location
+// and the reason.
+std::shared_ptr<LJSONSchemaNode> LoadJSONSchemaFromLocation(
+    std::u16string_view location, LDocumentLoader* loader, LJSONSchemaReferenceSets& sets,
+    std::u16string& error, std::unique_ptr<LJSONValidatorResults>* metaCheck = nullptr);
 
-// The schema's own faults that no instance can make right: count keywords
-// whose value is no non-negative integer, type names no draft knows, and
-// keywords whose value must be an array or object but is not. One error
-// result per keyword.
-void CheckSchemaKeywordValues(const LJSONSchemaNode* root, LJSONSchemaSubSchemaResultList& out);
+// LoadJSONSchemaFromText, and the text checked against its meta-schema
+// (CheckSchemaAgainstMetaSchema) in the same parse: the tree's document root
+// carries what the meta-schema rejects as its faults. `metaCheck`, when
+// given, receives the check's results (null when there was no meta-schema to
+// check against).
+std::shared_ptr<LJSONSchemaNode> LoadCheckedJSONSchemaFromText(
+    std::u16string_view text, std::u16string_view location, LJSONSchemaReferenceSets& sets,
+    std::u16string& error, std::unique_ptr<LJSONValidatorResults>* metaCheck = nullptr);
 
 // Receives the findings of a validation while it runs: the sink of every
 // check, under the name the JSON validation's callers know.
@@ -91,6 +95,20 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
                                                         std::u16string_view text,
                                                         const LJSONValidationSetup& setup,
                                                         LJSONStreamFindingSink* sink = nullptr);
+
+// The instance tree of `text` as ValidateJSONTree parses it (strict
+// numbers), with `wellFormed` as the parse found it and `rawControl` telling
+// of a raw control character inside a string, which the tree takes and only
+// the syntax check reports. Null when nothing could be parsed.
+std::unique_ptr<LJSONNodeDoc> ParseJSONInstanceText(std::u16string_view text, bool& wellFormed,
+                                                    bool& rawControl);
+
+// The same for an instance parsed already into `tree`: well-formed, without
+// raw control characters inside strings (the syntax check is not run).
+std::unique_ptr<LJSONValidatorResults> ValidateJSONDocument(LJSONSchemaValidatorDraft4& validator,
+                                                            LJSONNodeDoc& tree,
+                                                            const LJSONValidationSetup& setup,
+                                                            LJSONStreamFindingSink* sink = nullptr);
 
 // The same for the text (isFile false) or the file at `textOrPath`, in one
 // parse without a tree. With a sink, the findings of the instance and the

@@ -11,7 +11,6 @@
 #include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
-#include "jsonschema/validator/MetaSchemaCheck.h"
 
 namespace {
 
@@ -70,36 +69,6 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
       results->AddMessage(u"Unable to resolve relative schema path. No base path is provided.");
   }
   results->schemaPath = schemaPath;
-  if (checkMetaSchema) {
-    if (schemaPath != metaCheckedPath_) {
-      metaCheckedPath_ = schemaPath;
-      metaRejection_.reset();
-      std::u16string schemaText;
-      // A schema that cannot be read is told by the load below.
-      if (LoadDocument(schemaPath, schemaText, error, false, kDocumentSizeLimitMB)) {
-        std::unique_ptr<LJSONValidatorResults> meta =
-            CheckSchemaAgainstMetaSchema(schemaText, schemaPath, error);
-        if (meta && meta->done && !meta->valid) {
-          meta->general = u"Not validated: the schema " + schemaPath +
-                          u" is not valid against its meta-schema " +
-                          MetaSchemaURIForSchemaText(schemaText);
-          metaRejection_ = std::move(meta);
-        }
-      }
-    }
-    if (metaRejection_) {
-      results->schemaDtdRef = true;
-      results->general = metaRejection_->general;
-      results->AddMessage(metaRejection_->general);
-      const std::u16string schemaName = EscapeHTMLText(schemaPath) + u": ";
-      for (const auto& finding : metaRejection_->findings) {
-        std::unique_ptr<LValidateResult> copy = finding->Clone();
-        copy->description = schemaName + copy->description;
-        results->AddFinding(std::move(copy));
-      }
-      return results;
-    }
-  }
   LJSONCompiledSchema* compiled = schemaCache_.Get(schemaPath, this, error);
   if (!compiled) {
     // A schema that cannot be had, or a text that is no schema, checks
@@ -112,10 +81,23 @@ std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidat
                            : error;
     return results;
   }
+  const LJSONValidatorResults* meta = compiled->metaCheck.get();
+  if (checkMetaSchema && meta && meta->done && !meta->valid) {
+    results->schemaDtdRef = true;
+    results->general = u"Not validated: the schema " + schemaPath +
+                       u" is not valid against its meta-schema " + meta->schemaPath;
+    results->AddMessage(results->general);
+    const std::u16string schemaName = EscapeHTMLText(schemaPath) + u": ";
+    for (const auto& finding : meta->findings) {
+      std::unique_ptr<LValidateResult> copy = finding->Clone();
+      copy->description = schemaName + copy->description;
+      results->AddFinding(std::move(copy));
+    }
+    return results;
+  }
   LJSONValidationSetup setup;
   setup.schema = compiled->schema;
   setup.sets = compiled->sets;
-  setup.ownFindings = &compiled->ownFindings;
   setup.loader = &compiled->loader;
   setup.documentPath = request.path;
   setup.findingPlaces = forReaders;

@@ -48,9 +48,8 @@ public:
   // its line and column, and an instance that is not well-formed is not
   // validated: its results (done, not valid) hold the syntax findings alone.
   bool forReaders = false;
-  // When set, a schema is checked against its draft's meta-schema
-  // (MetaSchemaCheck.h) before the first file is validated against it, once
-  // per schema path: a schema the meta-schema rejects validates no file. Each
+  // When set, a schema the meta-schema of its draft rejects (the check made
+  // when the schema is read, MetaSchemaCheck.h) validates no file. Each
   // file's results are then not done, with that as their general text and
   // the meta-schema's findings, which name the schema and its lines.
   bool checkMetaSchema = false;
@@ -59,10 +58,6 @@ public:
   ~LJSONValidatorBuiltIn() override;
 
 private:
-  // The results of the latest meta-schema check and the schema they are of
-  // (null: the meta-schema accepted it, or there was none to check against).
-  std::u16string metaCheckedPath_;
-  std::unique_ptr<LJSONValidatorResults> metaRejection_;
   // The schemas of the validations so far: many instances against one
   // schema read and plan it once.
   LJSONSchemaCache schemaCache_;

@@ -87,6 +87,9 @@ std::string CaseKey(const std::string& draft, const fs::path& root,
 
 TEST(TestSuiteUnits, RequiredTestsOfEveryDraftGiveTheirVerdicts) {
   TESLOOM_REQUIRE_TEST_SUITE(kSuite / "tests");
+  // The meta-schemas of the build: each group's schema is checked against
+  // its draft's, as an installed program checks it.
+  SetSchemasFolder(Utf8ToUtf16(testsupport::SchemasDir()));
   const std::set<std::string> expected = ExpectedFailures();
   const struct {
     const char* folder;
@@ -145,4 +148,5 @@ TEST(TestSuiteUnits, RequiredTestsOfEveryDraftGiveTheirVerdicts) {
   }
   EXPECT_GT(cases, 3000u);
   for (const std::string& key : regressions) ADD_FAILURE() << "regression: " << key;
+  SetSchemasFolder(u"");
 }

@@ -9,8 +9,12 @@
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
+#include "jsonschema/model/MetaSchemas.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/ValidationFixPatch.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -134,6 +138,76 @@ TEST_F(ValidationRunTest, NoSchemaNoLoaderOrCancelledGiveNoResults) {
   std::atomic<bool> cancel{true};
   RunDocumentJSONValidation(run, {}, &cancel);
   EXPECT_FALSE(run.results);
+}
+
+// Every finding of a run as one line: kind, place, pointers and text.
+std::string FindingLines(const LValidateResults& results) {
+  std::string lines;
+  for (const auto& f : results.findings)
+    lines += std::to_string(f->kind) + " " + std::to_string(f->line) + ":" +
+             std::to_string(f->column) + " " + A(f->jsonpointerInstance) + " " +
+             A(f->jsonpointerSchema) + " " + A(f->description) + "\n";
+  return lines;
+}
+
+// A schema document is checked as Quorri checks a schema: against the
+// meta-schema its "$schema" names, draft-07 when it names none, with the
+// same findings at the same places; one whose "$schema" names no draft is
+// validated against the document's source.
+TEST_F(ValidationRunTest, ASchemaDocumentGetsTheMetaSchemaCheck) {
+  SetSchemasFolder(Utf8ToUtf16(testsupport::SchemasDir()));
+  const struct {
+    const char16_t* text;
+    bool valid;
+  } cases[] = {
+      {u"{\n  \"type\": \"strin\",\n  \"minLength\": -1\n}", false},
+      {u"{\"$schema\": \"http://json-schema.org/draft-04/schema#\",\n \"minItems\": 1.5}", false},
+      {u"{\"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n"
+       u" \"$defs\": {\"a\": {\"maxProperties\": \"2\"}}}",
+       false},
+      {u"{\"type\": [\"string\", \"null\"], \"minLength\": 0}", true},
+  };
+  run.schemaDocument = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(A(c.text));
+    run.text = c.text;
+    RunDocumentJSONValidation(run);
+    ASSERT_TRUE(run.results);
+    std::u16string error;
+    const auto quorri = CheckSchemaAgainstMetaSchema(c.text, run.documentPath, error);
+    ASSERT_TRUE(quorri) << A(error);
+    EXPECT_EQ(run.results->valid, c.valid);
+    EXPECT_EQ(quorri->valid, c.valid);
+    EXPECT_EQ(FindingLines(*run.results), FindingLines(*quorri));
+  }
+  // "$schema" naming a meta-schema of its own: the source's schema decides.
+  run.text = u"{\"$schema\": \"http://example.com/meta\", \"id\": \"x\"}";
+  RunDocumentJSONValidation(run);
+  ASSERT_TRUE(run.results);
+  EXPECT_FALSE(run.results->valid);
+  EXPECT_NE(FindingLines(*run.results).find("#/id"), std::string::npos)
+      << FindingLines(*run.results);
+  SetSchemasFolder(u"");
+}
+
+// A document validated against a schema its meta-schema rejects is not
+// valid: the rejections come first, each naming its place in the schema.
+TEST_F(ValidationRunTest, WhatTheMetaSchemaRejectsInTheSchemaComesFirst) {
+  SetSchemasFolder(Utf8ToUtf16(testsupport::SchemasDir()));
+  testsupport::WriteWholeFile(folder.path() / "order.schema.json",
+                              R"({"properties": {"id": {"minLength": -1}}})");
+  run.text = u"{\"id\": \"a\"}";
+  RunDocumentJSONValidation(run);
+  ASSERT_TRUE(run.results);
+  EXPECT_FALSE(run.results->valid);
+  ASSERT_GE(run.results->GetCount(), 1u);
+  EXPECT_EQ(run.results->findings[0]->kind, kValidateResultError);
+  EXPECT_EQ(A(run.results->findings[0]->jsonpointerSchema), "#/properties/id/minLength");
+  EXPECT_EQ(A(run.results->findings[0]->description)
+                .rfind("Schema error at #/properties/id/minLength: ", 0),
+            0u)
+      << FindingLines(*run.results);
+  SetSchemasFolder(u"");
 }
 
 TEST_F(ValidationRunTest, ProgressIsToldEveryThousandSteps) {

@@ -13,8 +13,10 @@ void LJSONSchemaSource::Release() {
 std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string_view basePath,
                                                                   bool& loadedNow,
                                                                   LJSONSchemaReferenceSets& sets,
-                                                                  LDocumentLoader* loader) const {
+                                                                  LDocumentLoader* loader,
+                                                                  std::u16string* builtFrom) const {
   loadedNow = false;
+  if (builtFrom) builtFrom->clear();
   if (kind == kSchemaSourcePool) {
     LJSONSchemaPoolEntry entry;
     if (!pool.GetRootEntry(entry)) return nullptr;
@@ -42,12 +44,14 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
   // share its tree with another thread's.
   if (last.root && last.root.use_count() == 1 && last.path == path && last.text == text) {
     sets = last.sets;
+    if (builtFrom && !last.root->GetSchemaFaults()) *builtFrom = last.text;
     return last.root;
   }
   // Only a text that gave a schema counts as loaded: the caller owns what it
   // was handed only then.
   std::shared_ptr<LJSONSchemaNode> root = LoadJSONSchemaFromText(text, path, sets, error);
   loadedNow = root != nullptr;
+  if (root && builtFrom) *builtFrom = text;
   if (root) {
     last.path = path;
     last.text = std::move(text);

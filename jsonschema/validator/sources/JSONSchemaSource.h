@@ -58,10 +58,14 @@ public:
   // `loadedNow` false, unless another caller still holds it: a document's
   // checks build their schema once until its text or its location changes.
   // Null when there is no schema, the text cannot be had, is not well-formed
-  // or gives no schema.
+  // or gives no schema. `text`, when given, receives the text a tree of kind
+  // 0 or 1 was built from while the tree carries no faults yet
+  // (LJSONSchemaNode::GetSchemaFaults), so that the caller can check it;
+  // empty otherwise.
   std::shared_ptr<LJSONSchemaNode> GetSchemaRoot(std::u16string_view basePath, bool& loadedNow,
                                                  LJSONSchemaReferenceSets& sets,
-                                                 LDocumentLoader* loader) const;
+                                                 LDocumentLoader* loader,
+                                                 std::u16string* text = nullptr) const;
 
   // True when the location is not empty, or for a pool source whose pool
   // holds at least one entry.

@@ -61,7 +61,7 @@ TEST_P(Verdicts, TreeAndStreamAgree) {
   MemoryDocumentLoader loader;  // serves nothing: no network
   LJSONValidationSetup setup;
   std::u16string error;
-  setup.schema = LoadJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
+  setup.schema = LoadCheckedJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
   ASSERT_TRUE(setup.schema) << A(error);
   setup.loader = &loader;
   setup.documentPath = u"doc.json";
@@ -195,14 +195,17 @@ TEST(VerdictsTree, WalkFindingsReachTheSinkAsTheyAreMade) {
            "items": {"maxLength": 1}})",
        R"(["ab", 1, "c", "de"])", 2, 0},
       {"ScalarRoot", R"({"type": "string", "maxLength": 2})", R"("abc")", 1, 0},
+      // The syntax finding and the three of the meta-schema check (the
+      // "anyOf" of "items" and each of its branches).
       {"SchemaFaultAndSyntaxError", R"({"items": {"maxLength": 1.5, "type": "integer"}})",
-       "[\"a\", \"b\t\"]", 2, 2},
+       "[\"a\", \"b\t\"]", 2, 4},
   };
+  SetSchemasFolder(U(testsupport::SchemasDir()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LJSONValidationSetup setup;
     std::u16string error;
-    setup.schema = LoadJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
+    setup.schema = LoadCheckedJSONSchemaFromText(U(c.schema), u"", setup.sets, error);
     ASSERT_TRUE(setup.schema) << A(error);
     for (const bool places : {false, true}) {
       SCOPED_TRACE(places);
@@ -221,6 +224,7 @@ TEST(VerdictsTree, WalkFindingsReachTheSinkAsTheyAreMade) {
       EXPECT_GE(sink.batchSizes.size(), c.minBatches);
     }
   }
+  SetSchemasFolder(u"");
 }
 
 // Texts that are JSON but no schema give no schema at all.
