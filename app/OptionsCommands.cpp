@@ -2,6 +2,7 @@
 // JSON editor's background features and the Options sheet.
 
 #include "app/LAppDocumentHost.h"
+#include "app/LCustomizeDlg.h"
 #include "app/LQuorriAppSettings.h"
 #include "app/OptionsSheetModel.h"
 #include "app/QuorriAppApp.h"
@@ -131,6 +132,14 @@ void QuorriAppApp::AddOptionsCommands() {
       {kCmdTogglePointerResolving, &LAppOptions::RunJSONPointerResolving},
   };
   commands_.Add(kCmdOptions, [this] { ShowOptionsDialog(0); });
+  // One customisation dialog beside the frame, shown modeless.
+  commands_.Add(kCmdCustomize, [this] {
+    if (!mainFrame_) return;
+    LCustomizeDlg* dialog = LCustomizeDlg::Of(mainFrame_);
+    if (!dialog) dialog = new LCustomizeDlg(mainFrame_);
+    dialog->Show();
+    dialog->Raise();
+  });
   // The certificates page, which the sheet carries as its page 5.
   commands_.Add(kCmdCertificateSettings,
                 [this] { ShowOptionsDialog(LQuorriAppSettings::kCertificatesPage); });

@@ -212,6 +212,7 @@ constexpr LMenuSpec kPerformanceMenu{u"Performance", kPerformanceItems};
 
 constexpr LMenuItemSpec kToolsItems[] = {
     {kCmdOptions, u"Options..."},
+    {kCmdCustomize, u"Customize...", u"Customize the toolbars and see the commands of the menus."},
     {0, u"Performance", u"", &kPerformanceMenu},
     {0, nullptr},
     {0, u"Run with Tool...", u"", &kRunWithToolMenu},

@@ -9,17 +9,21 @@
 // dialog are worked on their own.
 
 #include <gtest/gtest.h>
+#include <wx/aui/aui.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checklst.h>
 #include <wx/clrpicker.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -27,6 +31,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "app/LCustomizeDlg.h"
 #include "app/LDSIGAskPwdDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/controls/WxText.h"
@@ -559,4 +564,96 @@ TEST_F(OptionsWindow, TheVerificationKeyDialogEnablesVerifyByItsKeyModeAndPicksA
   dialog->Destroy();
   Pump();
   fs::remove_all(store);
+}
+
+// Tools > "Customize..." by keys shows the customisation dialog beside the
+// frame: the commands of a menu with their descriptions, and the toolbars,
+// which its check boxes show and hide as View > Toolbars does.
+TEST_F(OptionsWindow, ToolsCustomizeListsTheCommandsAndShowsAndHidesTheToolbars) {
+  // The "Tools" menu by its mnemonic, then its second item.
+  frame_->Raise();
+  frame_->SetFocus();
+  Pump(10);
+  wxUIActionSimulator keys;
+  keys.Char('t', wxMOD_ALT);
+  Pump(20);
+  keys.Char(WXK_DOWN);
+  Pump(10);
+  keys.Char(WXK_RETURN);
+  LCustomizeDlg* dialog = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        dialog = LCustomizeDlg::Of(frame_);
+        return dialog && dialog->IsShown();
+      },
+      10));
+  EXPECT_EQ(dialog->GetTitle(), "Customize");
+  EXPECT_FALSE(dialog->IsModal());
+  // A row of a list: a click on its first row, then Down to it.
+  auto chooseRow = [&](wxListBox* list, int row) {
+    Click(list, wxPoint(24, 8));
+    for (int i = 0; i < row; ++i) {
+      keys.Char(WXK_DOWN);
+      Pump(3);
+    }
+    return PumpUntil([&] { return list->GetSelection() == row; }, 5);
+  };
+  wxListBox* categories = dialog->Categories();
+  const int json = categories->FindString("JSON");
+  ASSERT_NE(json, wxNOT_FOUND);
+  ASSERT_TRUE(chooseRow(categories, json));
+  wxListBox* commands = dialog->Commands();
+  ASSERT_GT(commands->GetCount(), 1u);
+  EXPECT_EQ(commands->GetString(0), "Check if JSON well-formed");
+  EXPECT_EQ(commands->GetString(1), "Validate JSON");
+  ASSERT_TRUE(chooseRow(commands, 1));
+  EXPECT_EQ(dialog->Description()->GetLabel(), "Validate instance against a JSON Schema.");
+  // Every command of every menu, once each, under "All Commands".
+  EXPECT_EQ(categories->GetString(categories->GetCount() - 1), "All Commands");
+  SaveWindowPicture(dialog, "customize-commands");
+
+  // The "Toolbars" tab, clicked.
+  wxNotebook* pages = dialog->Pages();
+  wxPoint tab(4, 4);
+  for (; tab.x < pages->GetClientSize().x; tab.x += 4) {
+    if (pages->HitTest(tab) == 1) break;
+    if (pages->HitTest(wxPoint(tab.x, 14)) == 1) {
+      tab.y = 14;
+      break;
+    }
+  }
+  Click(pages, tab + wxPoint(8, 0));
+  ASSERT_TRUE(PumpUntil([&] { return pages->GetSelection() == 1; }, 5));
+  wxCheckListBox* toolbars = dialog->Toolbars();
+  ASSERT_EQ(toolbars->GetCount(), 2u);
+  EXPECT_EQ(toolbars->GetString(1), "JSON Schema Debugger");
+  EXPECT_TRUE(toolbars->IsChecked(0));
+  EXPECT_TRUE(toolbars->IsChecked(1));
+  wxAuiPaneInfo& debuggerBar = frame_->DockManager().GetPane(frame_->DebuggerToolbar());
+  // The check box at the left of a row, clicked.
+  auto clickCheckBox = [&](int row) {
+    int y = 0;
+    while (y < toolbars->GetClientSize().y && toolbars->HitTest(wxPoint(10, y)) != row) ++y;
+    Click(toolbars, wxPoint(12, y + 8));
+  };
+  clickCheckBox(1);
+  ASSERT_TRUE(PumpUntil([&] { return !debuggerBar.IsShown(); }, 5));
+  EXPECT_FALSE(toolbars->IsChecked(1));
+  SaveWindowPicture(dialog, "customize-toolbars");
+  clickCheckBox(1);
+  ASSERT_TRUE(PumpUntil([&] { return debuggerBar.IsShown(); }, 5));
+  // View > Toolbars closes the main toolbar: the check mark follows.
+  RunCommand(kCmdMainToolbar);
+  EXPECT_TRUE(PumpUntil([&] { return !toolbars->IsChecked(0); }, 5));
+  RunCommand(kCmdMainToolbar);
+  EXPECT_TRUE(PumpUntil([&] { return toolbars->IsChecked(0); }, 5));
+
+  // Closed, it comes back as it was with the next "Customize...".
+  Click(dialog->FindWindow(wxID_CLOSE));
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsShown(); }, 5));
+  RunCommand(kCmdCustomize);
+  ASSERT_TRUE(PumpUntil([&] { return dialog->IsShown(); }, 5));
+  EXPECT_EQ(LCustomizeDlg::Of(frame_), dialog);
+  dialog->Destroy();
+  Pump();
 }
