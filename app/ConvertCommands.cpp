@@ -17,6 +17,7 @@
 #include "convert/ConvertJSONToCSV.h"
 #include "convert/ConvertedFileWriter.h"
 #include "convert/LCSVReader.h"
+#include "convert/LJSON2CSVConvertTask.h"
 #include "convert/LJSON2XMLConvertTask.h"
 #include "convert/LXML2JSONConvertTask.h"
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
@@ -91,29 +92,22 @@ private:
   std::int64_t elements_ = 0;
 };
 
-// A JSON to CSV run over one explorer file: the output goes into the target
-// while it is produced (through the writer's replacement file, in the CSV's
-// encoding), so memory stays bounded and nothing is left beside the input;
-// progress shows every 10000 lines and the window is painted every 20000.
-class CSVFileRun : public LCSVOutputFromJSONCallbackInterface {
+// The progress of a JSON to CSV run over one explorer file: every 10000
+// lines in the status bar, and the window painted every 20000.
+class CSVFileProgress : public LCSVOutputFromJSONCallbackInterface {
 public:
-  CSVFileRun(LConvertedFileWriter& writer, CMainFrame* frame) : writer_(writer), frame_(frame) {}
+  explicit CSVFileProgress(CMainFrame* frame) : frame_(frame) {}
   void OnRowWritten(std::int32_t rowsBefore) override {
     const std::int32_t line = rowsBefore + 1;
     if (frame_ && line % 10000 == 0)
       frame_->SetStatusText16(FormatText(u"Generating CSV output at line: %d", line));
     if (frame_ && line % 20000 == 0) PumpWaitingMessages(frame_, false);
   }
-  void OnOutputGrown(LMemChunkBuffer& output) override {
-    const std::uint64_t size = output.GetTotalSize();
-    if (size >= LConvertedFileWriter::kDrainBytes && writer_.Drain(output)) written_ += size;
-  }
-  std::uint64_t Written() const { return written_; }
+  // The task moves the text into the file itself.
+  void OnOutputGrown(LMemChunkBuffer&) override {}
 
 private:
-  LConvertedFileWriter& writer_;
   CMainFrame* frame_;
-  std::uint64_t written_ = 0;
 };
 
 // Reading a CSV file for its line index: the analysed kilobytes in the
@@ -595,54 +589,20 @@ bool LConvertCommands::RunJSON2CSVDialog(LJSON2CSVDialogInput input) {
   return app_.DocumentHost().Dialogs().RunConversionDialog(dialog);
 }
 
-std::unique_ptr<LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
+std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
     const std::u16string& input) {
-  auto results = std::make_unique<LValidateResults>();
-  results->status = kValidateStatusJSONToCSV;
-  results->path = input;
-  results->time = static_cast<std::int64_t>(std::time(nullptr));
-  const std::u16string target = ConvertedFileName(input, u".csv");
-  const TextEncoding encoding =
-      json2csv_.encoding == kEncodingNotSet ? kEncodingUtf8 : json2csv_.encoding;
-  LConvertedFileWriter writer(encoding, encoding == kEncodingUtf16);
-  LValidateResults saving;
-  if (!writer.Open(target, saving)) {
-    AddTaskResult(
-        *results, kTaskError,
-        u"Error on saving CSV output:\n" + EscapeHTMLText(target) + u"\n\n" +
-            (saving.findings.empty() ? std::u16string() : saving.findings[0]->description));
-    return results;
-  }
-  CSVFileRun run(writer, app_.MainFrame());
-  LMemChunkBuffer output;
-  const std::int32_t errorsBefore = results->GetErrorCount();
-  const bool ran = ConvertJSONToCSV(u"", input, json2csv_, output, *results, &run);
-  // Input with errors converts only in part: the existing file stays.
-  if (!ran || results->GetErrorCount() != errorsBefore) {
-    writer.Discard();
-    AddTaskResult(*results, kTaskError, u"Parser error on converting JSON to CSV.");
-    return results;
-  }
-  // Whatever went into the target already counts: an empty last buffer
-  // still finishes the file.
-  if (run.Written() == 0 && output.GetTotalSize() == 0) {
-    writer.Discard();
-    AddTaskResult(*results, kTaskError, u"The generated CSV output is empty.");
-    return results;
-  }
-  LValidateResults committed;
-  if (!writer.Commit(output, committed)) {
-    AddTaskResult(
-        *results, kTaskError,
-        u"Error on saving CSV output:\n" + EscapeHTMLText(target) + u"\n\n" +
-            (committed.findings.empty() ? std::u16string() : committed.findings[0]->description));
-    return results;
-  }
-  // Characters the encoding could not hold are reported as warnings.
-  results->AppendFrom(committed);
-  results->done = true;
-  AddTaskResult(*results, kTaskMessage, u"Output path: " + EscapeHTMLText(target));
-  return results;
+  // Beside the input, replacing an older output without asking.
+  auto task = std::make_shared<LJSON2CSVConvertTask>();
+  task->inputPath = input;
+  task->outputPath = ConvertedFileName(input, u".csv");
+  task->settings = json2csv_;
+  task->overwrite = true;
+  task->streamOutput = true;
+  CSVFileProgress progress(app_.MainFrame());
+  task->callbacks = &progress;
+  task->Run();
+  task->callbacks = nullptr;
+  return FrozenTaskResults(task, task->GetResults());
 }
 
 void LConvertCommands::OnConvertJSONToCSV() {

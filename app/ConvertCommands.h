@@ -59,7 +59,7 @@ private:
   // Runs the JSON-to-CSV dialog over the application's settings.
   bool RunJSON2CSVDialog(LJSON2CSVDialogInput input);
   // One explorer file into the ".csv" beside it; the report entry.
-  std::unique_ptr<LValidateResults> ConvertJSONFileToCSV(const std::u16string& input);
+  std::shared_ptr<const LValidateResults> ConvertJSONFileToCSV(const std::u16string& input);
 
   QuorriAppApp& app_;
   LXML2JSONSettings xml2json_;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/ConsoleOutput.h"
-#include "convert/ConvertJSONToCSV.h"
+#include "convert/LJSON2CSVConvertTask.h"
 #include "convert/LJSON2CSVSettings.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/PlainText.h"
@@ -78,25 +78,32 @@ int RunJSONToCSV(int argc, const char16_t* const* argv) {
              (input == &readFiles[1] ? u"configuration" : u"input") + u" file of this run.");
     return kExitCSVNotSaved;
   }
-  LValidateResults results;
-  bool writeFailed = false;
-  const bool written =
-      ConvertJSONFileToCSVFile(inputPath, settings, outputPath, results, nullptr, &writeFailed);
+  // The CSV goes into the output file while it is produced; the file is
+  // replaced only once the whole input converted. Its folder must exist.
+  LJSON2CSVConvertTask task;
+  task.inputPath = inputPath;
+  task.outputPath = outputPath;
+  task.settings = settings;
+  task.overwrite = true;
+  task.streamOutput = true;
+  task.createFolders = false;
+  task.Run();
+  const LValidateResults& results = task.GetResults();
   // Characters the encoding cannot hold were written as '?': worth telling,
   // not a failure.
   PrintFindings(results, kValidateResultWarning);
-  if (written) return 0;
-  if (writeFailed) {
-    std::u16string reasons;
-    for (std::uint32_t i = 0; i < results.GetCount(); ++i) {
-      const LValidateResultRef finding = results.GetAt(i);
-      if (!finding || finding->kind != kValidateResultError) continue;
-      if (!reasons.empty()) reasons += u"\n";
-      reasons += HTMLToPlainText(finding->description);
-    }
-    PrintErr(u"Error on saving CSV output:\n" + outputPath + u"\n\n" + reasons);
-    return kExitCSVNotSaved;
+  switch (task.outcome) {
+    case LJSON2CSVOutcome::Written:
+      return 0;
+    case LJSON2CSVOutcome::Empty:
+      // No output produced: nothing is written, and that is no failure.
+      PrintFindings(results, kValidateResultError);
+      return 0;
+    case LJSON2CSVOutcome::NotWritten:
+      PrintFindings(results, kValidateResultError);
+      return kExitCSVNotSaved;
+    default:
+      PrintFindings(results, kValidateResultMessage, kValidateResultError);
+      return kExitCSVNotConverted;
   }
-  PrintFindings(results, kValidateResultMessage, kValidateResultError);
-  return kExitCSVNotConverted;
 }

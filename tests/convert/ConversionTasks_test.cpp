@@ -403,6 +403,142 @@ TEST_F(ConversionTasks, JSONToCSVReportsItsFailures) {
   EXPECT_EQ(ListTree(temp_).size(), 3u);
 }
 
+// Streaming into the output file writes the bytes the buffered road writes,
+// holds no text in the buffer, and names each way a run can end.
+TEST_F(ConversionTasks, JSONToCSVStreamedIntoTheFileWritesWhatTheBufferedRunWrites) {
+  const std::u16string input = WriteFile("in.json", kCSVJSON);
+  for (const TextEncoding encoding : {kEncodingUtf16, kEncodingUtf8, kEncodingAscii}) {
+    SCOPED_TRACE(encoding);
+    std::string written[2];
+    for (const bool stream : {false, true}) {
+      const std::string name = "out" + std::to_string(encoding) + (stream ? "s" : "b") + ".csv";
+      LJSON2CSVConvertTask task;
+      task.inputPath = input;
+      task.outputPath = Path16(name);
+      task.settings = CSVSettings();
+      task.settings.encoding = encoding;
+      task.streamOutput = stream;
+      ASSERT_TRUE(task.Run());
+      EXPECT_EQ(task.outcome, LJSON2CSVOutcome::Written);
+      EXPECT_TRUE(task.results.done);
+      EXPECT_EQ(Findings(task.results),
+                std::vector<std::string>{"message: Output path: " + PathOf(name)});
+      EXPECT_EQ(task.output.GetTotalSize(), 0u);
+      written[stream] = ReadFile(name);
+    }
+    EXPECT_EQ(written[1], written[0]);
+  }
+}
+
+TEST_F(ConversionTasks, JSONToCSVStreamedKeepsTheOldFileOnEveryFailure) {
+  WriteFile("good.json", kCSVJSON);
+  WriteFile("broken.json", "[{\"name\": \"a\", \"n\": 1}, {\"name\":");
+  WriteFile("empty.json", "[]");
+  fs::create_directory(PathOf("folder.json"));
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* output;
+    bool createFolders;
+    LJSON2CSVOutcome outcome;
+    std::string lastFinding;  // "%o" stands for the output path
+  };
+  const Case cases[] = {
+      {"input with errors", "broken.json", "out.csv", true, LJSON2CSVOutcome::NotConverted,
+       "error: Parser error on converting JSON to CSV."},
+      {"no input", "missing.json", "out.csv", true, LJSON2CSVOutcome::NotConverted,
+       "error: Parser error on converting JSON to CSV."},
+      {"a folder as input", "folder.json", "out.csv", true, LJSON2CSVOutcome::NotConverted,
+       "error: Parser error on converting JSON to CSV."},
+      {"nothing produced", "empty.json", "out.csv", true, LJSON2CSVOutcome::Empty,
+       "error: The generated CSV output is empty."},
+      {"a missing folder not made", "good.json", "new/out.csv", false, LJSON2CSVOutcome::NotWritten,
+       "error: Error on saving CSV output:\n%o\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("out.csv", "kept");
+    LJSON2CSVConvertTask task;
+    task.inputPath = Path16(c.input);
+    task.outputPath = Path16(c.output);
+    task.settings = CSVSettings();
+    task.settings.createHeaderRow = std::string(c.input) != "empty.json";
+    task.overwrite = true;
+    task.streamOutput = true;
+    task.createFolders = c.createFolders;
+    EXPECT_FALSE(task.Run());
+    EXPECT_EQ(task.outcome, c.outcome);
+    EXPECT_FALSE(task.results.done);
+    ASSERT_FALSE(task.results.findings.empty());
+    std::string expected = c.lastFinding;
+    if (const auto at = expected.find("%o"); at != std::string::npos)
+      expected.replace(at, 2, PathOf(c.output));
+    const std::string last = Findings(task.results).back();
+    EXPECT_EQ(last.substr(0, expected.size()), expected) << last;
+    EXPECT_EQ(ReadFile("out.csv"), "kept");
+    EXPECT_FALSE(fs::exists(PathOf("new")));
+  }
+  // An unreadable input is named with the reason.
+  LJSON2CSVConvertTask missing;
+  missing.inputPath = Path16("missing.json");
+  missing.outputPath = Path16("out.csv");
+  missing.overwrite = true;
+  missing.streamOutput = true;
+  missing.settings = CSVSettings();
+  missing.Run();
+  EXPECT_EQ(Findings(missing.results)
+                .front()
+                .rfind("error: Unable to read the input file " + PathOf("missing.json") + ": ", 0),
+            0u)
+      << Findings(missing.results).front();
+  // The folders are made when asked for; an existing file is kept unless
+  // overwrite is on.
+  LJSON2CSVConvertTask made;
+  made.inputPath = Path16("good.json");
+  made.outputPath = Path16("new/deeper/out.csv");
+  made.settings = CSVSettings();
+  made.streamOutput = true;
+  EXPECT_TRUE(made.Run());
+  EXPECT_NE(ReadFile("new/deeper/out.csv").find("b;2"), std::string::npos);
+  LJSON2CSVConvertTask existing;
+  existing.inputPath = Path16("good.json");
+  existing.outputPath = Path16("out.csv");
+  existing.settings = CSVSettings();
+  existing.streamOutput = true;
+  EXPECT_FALSE(existing.Run());
+  EXPECT_EQ(existing.outcome, LJSON2CSVOutcome::TargetExists);
+  EXPECT_EQ(ReadFile("out.csv"), "kept");
+}
+
+// A long output goes into the file while it is produced; the caller still
+// hears of every row.
+TEST_F(ConversionTasks, JSONToCSVStreamedPassesTheRowsToTheCallerAndTheTextToTheFile) {
+  std::string json = "[";
+  const int rows = 30000;
+  for (int i = 0; i < rows; ++i)
+    json += (i ? "," : "") + std::string("{\"name\": \"") + std::string(40, 'v') +
+            "\", \"n\": " + std::to_string(i) + "}";
+  json += "]";
+  struct Rows : LCSVOutputFromJSONCallbackInterface {
+    int seen = 0;
+    void OnRowWritten(std::int32_t) override { ++seen; }
+    void OnOutputGrown(LMemChunkBuffer&) override {}
+  } counted;
+  LJSON2CSVConvertTask task;
+  task.inputPath = WriteFile("long.json", json);
+  task.outputPath = Path16("long.csv");
+  task.settings = CSVSettings();
+  task.streamOutput = true;
+  task.callbacks = &counted;
+  ASSERT_TRUE(task.Run());
+  EXPECT_GE(counted.seen, rows);
+  const std::string csv = ReadFile("long.csv");
+  // Past the size at which the text goes out to the file, more than once.
+  EXPECT_GT(2 * csv.size(), std::size_t{2} << 20);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), rows + 1);
+  EXPECT_EQ(csv.substr(csv.size() - 7), ";29999\n");
+}
+
 // --- XML pretty print ---------------------------------------------------
 
 // Enough elements below the root for its text to go out in many pieces:
@@ -518,16 +654,18 @@ TEST(ConversionTaskWriters, EveryTaskWritesHostileTargetsSafely) {
       return task.Run();
     });
   }
-  {
-    SCOPED_TRACE("json2csv");
-    CheckTaskWriter("in.json", kCSVJSON, [](const std::u16string& in, const std::u16string& out) {
-      LJSON2CSVConvertTask task;
-      task.inputPath = in;
-      task.outputPath = out;
-      task.overwrite = true;
-      task.settings = CSVSettings();
-      return task.Run();
-    });
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "json2csv, streamed" : "json2csv");
+    CheckTaskWriter("in.json", kCSVJSON,
+                    [stream](const std::u16string& in, const std::u16string& out) {
+                      LJSON2CSVConvertTask task;
+                      task.inputPath = in;
+                      task.outputPath = out;
+                      task.overwrite = true;
+                      task.streamOutput = stream;
+                      task.settings = CSVSettings();
+                      return task.Run();
+                    });
   }
   for (const std::uint64_t pieceBytes : {kPrettyPrintPieceBytes, std::uint64_t{256}}) {
     SCOPED_TRACE("pretty print, pieces of " + std::to_string(pieceBytes));
