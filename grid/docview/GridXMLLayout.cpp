@@ -17,22 +17,6 @@ const void* NodeOf(const LGridBox* box) {
   return box->Data();
 }
 
-int TypeOf(const LGridBox* box) {
-  LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
-  return data ? data->GetKind() : kXMLTypeNotSet;
-}
-
-std::u16string NameOf(const LGridBox* box) {
-  LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
-  return data ? data->GetName() : std::u16string();
-}
-
-std::u16string ValueOf(const LGridBox* box) {
-  std::u16string value;
-  if (LJSON_XMLGridBoxDataAccessorInterface* data = box->Data()) data->GetValueText(value);
-  return value;
-}
-
 std::uint64_t Digest(Text text) {
   return std::hash<Text>{}(text);
 }
@@ -59,14 +43,14 @@ bool StartsAt(Text text, size_t at, Text what) {
 std::vector<LGridBox*> ContentOf(const LGridBox* box) {
   std::vector<LGridBox*> nodes;
   for (LGridBox* child : box->children)
-    if (child->Data() && TypeOf(child) != kXMLTypeAttribute) nodes.push_back(child);
+    if (child->Data() && XMLBoxKind(child) != kXMLTypeAttribute) nodes.push_back(child);
   return nodes;
 }
 
 std::vector<LGridBox*> AttributesOf(const LGridBox* box) {
   std::vector<LGridBox*> attributes;
   for (LGridBox* child : box->children)
-    if (child->Data() && TypeOf(child) == kXMLTypeAttribute) attributes.push_back(child);
+    if (child->Data() && XMLBoxKind(child) == kXMLTypeAttribute) attributes.push_back(child);
   return attributes;
 }
 
@@ -228,7 +212,7 @@ bool LXMLTextLayout::Record(Text text, LGridBox* root) {
       position = valueEnd + 1;
       const Text name = text.substr(nameStart, nameEnd - nameStart);
       size_t found = 0;
-      while (found < attributes.size() && (matched[found] || NameOf(attributes[found]) != name))
+      while (found < attributes.size() && (matched[found] || XMLBoxName(attributes[found]) != name))
         ++found;
       if (found == attributes.size()) return false;
       matched[found] = true;
@@ -243,8 +227,8 @@ bool LXMLTextLayout::Record(Text text, LGridBox* root) {
       span.end = i32(position);
       span.quote = quote;
       span.type = kXMLTypeAttribute;
-      span.nameDigest = Digest(NameOf(attributes[found]));
-      span.valueDigest = Digest(ValueOf(attributes[found]));
+      span.nameDigest = Digest(XMLBoxName(attributes[found]));
+      span.valueDigest = Digest(XMLBoxValue(attributes[found]));
       spans_[NodeOf(attributes[found])] = span;
     }
     // An attribute the text does not hold (a DTD's default) has no bytes.
@@ -293,9 +277,9 @@ bool LXMLTextLayout::Record(Text text, LGridBox* root) {
     span.index = i32(frame.next++);
     span.lead = i32(lead);
     span.start = i32(at);
-    span.type = TypeOf(box);
-    span.nameDigest = Digest(NameOf(box));
-    span.valueDigest = Digest(ValueOf(box));
+    span.type = XMLBoxKind(box);
+    span.nameDigest = Digest(XMLBoxName(box));
+    span.valueDigest = Digest(XMLBoxValue(box));
     auto leaf = [&](int type, size_t end) {
       if (span.type != type || end == Text::npos) return false;
       span.end = i32(end);
@@ -418,13 +402,13 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
   // The span of a box that still has the type it was read with.
   auto spanOf = [this](const LGridBox* box) -> const LXMLTextSpan* {
     const LXMLTextSpan* span = Find(NodeOf(box));
-    return span && span->type == TypeOf(box) ? span : nullptr;
+    return span && span->type == XMLBoxKind(box) ? span : nullptr;
   };
   auto sameName = [](const LXMLTextSpan* span, const LGridBox* box) {
-    return span && span->nameDigest == Digest(NameOf(box));
+    return span && span->nameDigest == Digest(XMLBoxName(box));
   };
   auto sameValue = [](const LXMLTextSpan* span, const LGridBox* box) {
-    return span && span->valueDigest == Digest(ValueOf(box));
+    return span && span->valueDigest == Digest(XMLBoxValue(box));
   };
   auto ownLine = [](int type) {
     return type == kXMLTypeElement || type == kXMLTypeComment || type == kXMLTypeInstruction ||
@@ -446,7 +430,7 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
       if (sameName(read, attribute))
         copy(read->start, read->nameEnd);
       else
-        out += NameOf(attribute);
+        out += XMLBoxName(attribute);
       const char16_t quote = read ? read->quote : u'"';
       if (read)
         copy(read->nameEnd, read->valueStart);
@@ -455,7 +439,7 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
       if (sameValue(read, attribute))
         copy(read->valueStart, read->valueEnd);
       else
-        AppendEscapedAttribute(out, ValueOf(attribute), quote);
+        AppendEscapedAttribute(out, XMLBoxValue(attribute), quote);
       out += quote;
     }
   };
@@ -463,7 +447,7 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
     if (span && !span->empty && sameName(span, box))
       copy(span->contentEnd, span->end);
     else
-      out += u"</" + NameOf(box) + u">";
+      out += u"</" + XMLBoxName(box) + u">";
   };
   // A node that has no nodes of its own between tags.
   auto writeLeaf = [&](LGridBox* box) {
@@ -472,10 +456,10 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
       copy(span->start, span->end);
       return;
     }
-    if (TypeOf(box) == kXMLTypeText) {
+    if (XMLBoxKind(box) == kXMLTypeText) {
       // The line breaks around the text that the grid does not show stay.
       if (span) copy(span->start, span->valueStart);
-      AppendEscapedText(out, ValueOf(box));
+      AppendEscapedText(out, XMLBoxValue(box));
       if (span) copy(span->valueEnd, span->end);
       return;
     }
@@ -531,7 +515,7 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
     }
     const size_t index = frame.next++;
     LGridBox* box = frame.nodes[index];
-    const int type = TypeOf(box);
+    const int type = XMLBoxKind(box);
     const LXMLTextSpan* read = spanOf(box);
     const LXMLTextSpan* under = read && read->parent == NodeOf(frame.box) ? read : nullptr;
     // The white space before a node read here is the one it was read with;
@@ -569,9 +553,9 @@ void LXMLTextLayout::Write(Text text, LGridBox* root, std::u16string& out) const
       writeLeaf(box);
       continue;
     }
-    writeTagStart(box, read, u"<" + NameOf(box));
+    writeTagStart(box, read, u"<" + XMLBoxName(box));
     std::vector<LGridBox*> nodes = ContentOf(box);
-    const std::u16string value = ValueOf(box);
+    const std::u16string value = XMLBoxValue(box);
     if (nodes.empty() && value.empty() && (!read || read->empty)) {
       if (read)
         copy(read->tagClose, read->end);

@@ -7,23 +7,23 @@
 #include "grid/docview/LGridBoxXMLDataAccessor.h"
 #include "grid/engine/LGridBox.h"
 
-namespace {
-
-int TypeOf(const LGridBox* box) {
+int XMLBoxKind(const LGridBox* box) {
   LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
   return data ? data->GetKind() : kXMLTypeNotSet;
 }
 
-std::u16string NameOf(const LGridBox* box) {
+std::u16string XMLBoxName(const LGridBox* box) {
   LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
   return data ? data->GetName() : std::u16string();
 }
 
-std::u16string ValueOf(const LGridBox* box) {
+std::u16string XMLBoxValue(const LGridBox* box) {
   std::u16string value;
   if (LJSON_XMLGridBoxDataAccessorInterface* data = box->Data()) data->GetValueText(value);
   return value;
 }
+
+namespace {
 
 std::u16string Escaped(std::u16string text) {
   EscapeXMLText(text);
@@ -40,7 +40,7 @@ std::u16string TrimmedSpace(const std::u16string& text) {
 }
 
 bool Written(const LGridBox* child) {
-  return child->Data() && TypeOf(child) != kXMLTypeAttribute;
+  return child->Data() && XMLBoxKind(child) != kXMLTypeAttribute;
 }
 
 template <class Flush>
@@ -60,7 +60,7 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
     Frame& frame = stack.back();
     LGridBox* box = frame.box;
     const std::u16string prefix(static_cast<size_t>(frame.depth), u'\t');
-    const int type = TypeOf(box);
+    const int type = XMLBoxKind(box);
     if (box->kind == kGridBoxRoot) {
       if (frame.next >= box->children.size()) {
         stack.pop_back();
@@ -72,13 +72,13 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
       continue;
     }
     if (box->kind == kGridBoxValue) {
-      const std::u16string value = ValueOf(box);
+      const std::u16string value = XMLBoxValue(box);
       switch (type) {
         case kXMLTypeText:
           out += Escaped(value);
           break;
         case kXMLTypeInstruction:
-          out += prefix + u"<?" + NameOf(box) + u" " + value + u"?>";
+          out += prefix + u"<?" + XMLBoxName(box) + u" " + value + u"?>";
           break;
         case kXMLTypeComment:
           out += prefix + u"<!-- " + TrimmedSpace(value) + u" -->";
@@ -87,10 +87,10 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
           out += u"<![CDATA[" + SplitCDATAContent(value) + u"]]>";
           break;
         case kXMLTypeDocumentType:
-          out += u"<!DOCTYPE " + NameOf(box) + (value.empty() ? u"" : u" " + value) + u">";
+          out += u"<!DOCTYPE " + XMLBoxName(box) + (value.empty() ? u"" : u" " + value) + u">";
           break;
         case kXMLTypeNotation:
-          out += u"<!NOTATION " + NameOf(box) + (value.empty() ? u"" : u" " + value) + u">";
+          out += u"<!NOTATION " + XMLBoxName(box) + (value.empty() ? u"" : u" " + value) + u">";
           break;
         default:
           break;
@@ -114,14 +114,14 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
       frame.opened = true;
       {
         if (frame.parentKind != kGridBoxRoot) out += prefix;
-        out += u"<" + NameOf(box);
+        out += u"<" + XMLBoxName(box);
         WriteXMLAttributes(box, out);
         if (!box->HasChildren()) {
-          const std::u16string value = ValueOf(box);
+          const std::u16string value = XMLBoxValue(box);
           if (value.empty())
             out += u"/>";
           else
-            out += u">" + Escaped(value) + u"</" + NameOf(box) + u">";
+            out += u">" + Escaped(value) + u"</" + XMLBoxName(box) + u">";
           stack.pop_back();
           continue;
         }
@@ -131,7 +131,7 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
     while (frame.next < box->children.size() && !Written(box->children[frame.next])) ++frame.next;
     if (frame.next < box->children.size()) {
       LGridBox* child = box->children[frame.next++];
-      const int childType = TypeOf(child);
+      const int childType = XMLBoxKind(child);
       const bool ownLine = childType == kXMLTypeElement || childType == kXMLTypeComment ||
                            childType == kXMLTypeInstruction;
       if (!frame.wroteChild) out += u'>';
@@ -144,7 +144,7 @@ void WriteXMLText(LGridBox* top, int topDepth, int topParentKind, std::u16string
     }
     if (frame.wroteChild) {
       if (frame.lastWasElement) out += u"\n" + prefix;
-      out += u"</" + NameOf(box) + u">";
+      out += u"</" + XMLBoxName(box) + u">";
     } else {
       out += u"/>";
     }
@@ -179,8 +179,8 @@ bool IsValidXMLInstructionData(const std::u16string& text) {
 void WriteXMLAttributes(LGridBox* box, std::u16string& out) {
   if (!box) return;
   for (LGridBox* child : box->children) {
-    if (!child->Data() || TypeOf(child) != kXMLTypeAttribute) continue;
-    out += u" " + NameOf(child) + u"=\"" + Escaped(ValueOf(child)) + u"\"";
+    if (!child->Data() || XMLBoxKind(child) != kXMLTypeAttribute) continue;
+    out += u" " + XMLBoxName(child) + u"=\"" + Escaped(XMLBoxValue(child)) + u"\"";
   }
 }
 

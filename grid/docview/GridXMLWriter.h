@@ -10,6 +10,11 @@ class LMemChunkBuffer;
 
 void WriteGridAsXML(LGridBox* box, std::u16string& out, int depth, int parentKind);
 void WriteGridAsXML(LGridBox* box, LMemChunkBuffer& buffer, int depth, int parentKind);
+// What an XML grid box holds: its node's kind (kXMLTypeNotSet for a box
+// without one), its name and its value as text.
+int XMLBoxKind(const LGridBox* box);
+std::u16string XMLBoxName(const LGridBox* box);
+std::u16string XMLBoxValue(const LGridBox* box);
 // The attributes that a box's attribute children hold: ` name="value"`...
 void WriteXMLAttributes(LGridBox* box, std::u16string& out);
 
