@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "AppWindowTests.h"
@@ -21,6 +22,8 @@
 #include "frame/CMainFrame.h"
 #include "frame/PaneLayout.h"
 #include "frame/panes/LQuorriResultsPane.h"
+#include "jsonschema/validator/JSONValidatorResults.h"
+#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -203,6 +206,51 @@ TEST_F(ValidationWindow, F10ShowsAWellFormednessError) {
   ASSERT_TRUE(document->lastCheckResults);
   EXPECT_TRUE(document->lastCheckResults->wellFormedMode);
   EXPECT_FALSE(document->lastCheckResults->wellFormed);
+}
+
+// A schema document is checked as Quorri checks a schema, against the
+// meta-schema its "$schema" names (draft-07 when it names none): F11 lists
+// each of the check's findings at its line and column, a member's at its
+// name.
+TEST_F(ValidationWindow, F11OnASchemaDocumentListsWhatItsMetaSchemaRejects) {
+  const std::u16string text =
+      u"{\n  \"type\": \"object\",\n  \"properties\": {\n    \"name\": {\"minLength\": -1},\n"
+      u"    \"tags\": {\"type\": \"strin\"}\n  }\n}\n";
+  LQuorriDocument* document = Open("shop.schema.json", Utf16ToUtf8(text));
+  ASSERT_NE(document, nullptr);
+  LDocumentAssociations associations = document->Associations();
+  associations.isJSONSchema = true;
+  document->SetAssociations(associations);
+  document->UpdateSchemaAssociation();
+  Pump();
+  document->lastCheckResults.reset();
+  frame_->Raise();
+  document->GetActiveView()->SetFocus();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Char(WXK_F11);
+  ASSERT_TRUE(PumpUntil([&] { return HasErrorRow(); }, 20));
+  SavePanePicture("results-pane-schema-document", true);
+
+  std::u16string error;
+  const auto quorri = CheckSchemaAgainstMetaSchema(text, document->Path(), error);
+  ASSERT_TRUE(quorri) << Utf16ToUtf8(error);
+  ASSERT_FALSE(quorri->valid);
+  std::multiset<std::string> expected, shown;
+  for (const auto& finding : quorri->findings)
+    if (finding->kind == kValidateResultError)
+      expected.insert(std::to_string(finding->line) + ":" + std::to_string(finding->column) + " " +
+                      Utf16ToUtf8(finding->jsonpointerInstance));
+  for (int row = 0; row < Grid().GetRowCount(); ++row) {
+    if (Cell(row, 1) != "Error") continue;
+    LValidateResultRef finding = pane_->ValidatorWnd().FindingOfRow(Grid().GetItemOfRow(row));
+    ASSERT_TRUE(finding);
+    shown.insert(Cell(row, 2) + ":" + Cell(row, 3) + " " +
+                 Utf16ToUtf8(finding->jsonpointerInstance));
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(expected.count("4:14 #/properties/name/minLength"));
+  EXPECT_TRUE(expected.count("5:14 #/properties/tags/type"));
 }
 
 }  // namespace
