@@ -35,43 +35,21 @@ void LElementsInfoGridBox::SetAccessor(LGridBoxDataAccessorInterface* accessor) 
 }
 
 LElementsInfoGrid::LElementsInfoGrid(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
-               wxVSCROLL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, "GridView"),
-      LGridViewBase(nullptr),
-      scroller_(this) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  scroll_.Attach(&scroller_);
+    : LGridWindow(parent, id, 0, "GridView", nullptr) {
   SetGridFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), false);
   Bind(wxEVT_PAINT, &LElementsInfoGrid::OnPaint, this);
-  Bind(wxEVT_SIZE, &LElementsInfoGrid::OnSize, this);
-  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                    wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                    wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-    Bind(type, &LElementsInfoGrid::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &LElementsInfoGrid::OnMouseWheel, this);
   Bind(wxEVT_MOTION, &LElementsInfoGrid::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &LElementsInfoGrid::OnLeftUp, this);
-}
-
-LElementsInfoGrid::~LElementsInfoGrid() {
-  scroll_.Detach();
-  SetRoot(nullptr);
 }
 
 void LElementsInfoGrid::SetGridFont(const wxFont& font, bool redraw) {
   font_ = font;
   boldFont_ = font.Bold();
   linkFont_ = font.Underlined();
-  int textHeight = 0;
-  {
-    wxClientDC dc(this);
-    dc.SetFont(font_);
-    textHeight = dc.GetCharHeight();
-  }
+  const int textHeight = TextHeightOf(font_);
   SetTextHeight(textHeight);
   // The list's own rule: a fifth more than the text, at least 20 pixels.
-  rowHeight_ = std::max(kMinimumRowHeight, textHeight + textHeight / 5);
-  scroll_.SetLineStep(rowHeight_);
+  SetRowHeight(std::max(kMinimumRowHeight, textHeight + textHeight / 5));
   if (redraw) {
     Relayout();
     Redraw();
@@ -126,41 +104,6 @@ void LElementsInfoGrid::Relayout() {
   GetClientSize(width, height);
   // One row more than the rows, so the last one never sits on the edge.
   scroll_.SetDisplaySize(width, static_cast<int>(count + 1) * RowHeight());
-}
-
-void LElementsInfoGrid::Redraw() {
-  Refresh(false);
-  Update();
-}
-
-void LElementsInfoGrid::GetClientSize(int& width, int& height) const {
-  wxWindow::GetClientSize(&width, &height);
-}
-
-void LElementsInfoGrid::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  scroll_.OnSize();
-  Relayout();
-  Refresh(false);
-}
-
-void LElementsInfoGrid::OnScroll(wxScrollWinEvent& event) {
-  if (event.GetOrientation() != wxVERTICAL) return;
-  const wxEventType type = event.GetEventType();
-  int code = LScrollHelper::kThumbTrack;
-  if (type == wxEVT_SCROLLWIN_LINEUP) code = LScrollHelper::kLineUp;
-  if (type == wxEVT_SCROLLWIN_LINEDOWN) code = LScrollHelper::kLineDown;
-  if (type == wxEVT_SCROLLWIN_PAGEUP) code = LScrollHelper::kPageUp;
-  if (type == wxEVT_SCROLLWIN_PAGEDOWN) code = LScrollHelper::kPageDown;
-  if (type == wxEVT_SCROLLWIN_THUMBRELEASE) code = LScrollHelper::kThumbPosition;
-  scroll_.OnVScroll(code, event.GetPosition());
-  Refresh(false);
-}
-
-void LElementsInfoGrid::OnMouseWheel(wxMouseEvent& event) {
-  scroller_.SetWheelScrollLines(event.GetLinesPerAction());
-  scroll_.OnMouseWheel(0, event.GetWheelRotation());
-  Refresh(false);
 }
 
 void LElementsInfoGrid::OnMotion(wxMouseEvent& event) {

@@ -9,9 +9,8 @@
 
 #include <vector>
 
-#include "dialogs/controls/LWindowScroller.h"
 #include "grid/engine/LGridBox.h"
-#include "grid/engine/LGridViewBase.h"
+#include "grid/window/LGridWindow.h"
 #include "jsonschema/model/ElementsInfoData.h"
 
 // Box kinds of the list: its root and its rows.
@@ -35,10 +34,9 @@ public:
   virtual void OnRowActivated(LElementsInfoGridBox& box, const wxPoint& point) = 0;
 };
 
-class LElementsInfoGrid : public wxWindow, public LGridViewBase {
+class LElementsInfoGrid : public LGridWindow<LGridViewBase> {
 public:
   LElementsInfoGrid(wxWindow* parent, wxWindowID id);
-  ~LElementsInfoGrid() override;
 
   void SetEvents(LElementsInfoGridEvents* events) { events_ = events; }
   // Row height from the font: the text height and a fifth, at least 20.
@@ -58,20 +56,13 @@ public:
   // LGridViewBase
   LGridBox* CreateBox(bool direct) override;
   void Relayout() override;
-  void Redraw() override;
-  void Invalidate() override { Refresh(false); }
-  void GetClientSize(int& width, int& height) const override;
   bool IsReadOnly() const override { return true; }
 
 private:
   void OnPaint(wxPaintEvent& event);
-  void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnMouseWheel(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
 
-  LWindowScroller scroller_;
   LElementsInfoGridEvents* events_ = nullptr;
   wxFont font_;
   wxFont boldFont_;

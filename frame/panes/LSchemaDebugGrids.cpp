@@ -49,43 +49,20 @@ void LSchemaDebugRowBox::SetAccessor(LGridBoxDataAccessorInterface* accessor) {
 }
 
 LSchemaDebugListGrid::LSchemaDebugListGrid(wxWindow* parent, wxWindowID id, int accessorKind)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
-               wxVSCROLL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, "GridView"),
-      LGridViewBase(nullptr),
-      accessorKind_(accessorKind),
-      scroller_(this) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  scroll_.Attach(&scroller_);
+    : LGridWindow(parent, id, 0, "GridView", nullptr), accessorKind_(accessorKind) {
   rowHeight_ = 20;
   Bind(wxEVT_PAINT, &LSchemaDebugListGrid::OnPaint, this);
-  Bind(wxEVT_SIZE, &LSchemaDebugListGrid::OnSize, this);
-  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                    wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                    wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-    Bind(type, &LSchemaDebugListGrid::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &LSchemaDebugListGrid::OnMouseWheel, this);
-}
-
-LSchemaDebugListGrid::~LSchemaDebugListGrid() {
-  scroll_.Detach();
-  SetRoot(nullptr);
 }
 
 void LSchemaDebugListGrid::SetGridFont(const wxFont& font, bool redraw) {
   font_ = font;
   linkFont_ = font.Underlined();
-  int textHeight = 0;
-  {
-    wxClientDC dc(this);
-    dc.SetFont(font_);
-    textHeight = dc.GetCharHeight();
-  }
+  const int textHeight = TextHeightOf(font_);
   SetTextHeight(textHeight);
-  rowHeight_ = textHeight + textHeight / 4;
+  SetRowHeight(textHeight + textHeight / 4);
   // The second lines: three quarters of the main font, at least 10 pixels.
   smallFont_ = font;
   smallFont_.SetPixelSize(wxSize(0, std::max(10, textHeight * 3 / 4)));
-  scroll_.SetLineStep(rowHeight_);
   if (redraw) {
     Relayout();
     Redraw();
@@ -149,15 +126,6 @@ void LSchemaDebugListGrid::Relayout() {
   scroll_.SetDisplaySize(width, height + RowHeight());
 }
 
-void LSchemaDebugListGrid::Redraw() {
-  Refresh(false);
-  Update();
-}
-
-void LSchemaDebugListGrid::GetClientSize(int& width, int& height) const {
-  wxWindow::GetClientSize(&width, &height);
-}
-
 void LSchemaDebugListGrid::ScrollToBox(LGridBox* box, bool /*bottom*/, bool relayout) {
   if (box == nullptr) return;
   if (relayout) Relayout();
@@ -169,32 +137,6 @@ void LSchemaDebugListGrid::ScrollToBox(LGridBox* box, bool /*bottom*/, bool rela
     SetScrollY(top);
   else if (bottom > ScrollY() + height)
     SetScrollY(std::max(0, bottom - height));
-}
-
-void LSchemaDebugListGrid::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  scroll_.OnSize();
-  Relayout();
-  Refresh(false);
-}
-
-void LSchemaDebugListGrid::OnScroll(wxScrollWinEvent& event) {
-  if (event.GetOrientation() != wxVERTICAL) return;
-  const wxEventType type = event.GetEventType();
-  int code = LScrollHelper::kThumbTrack;
-  if (type == wxEVT_SCROLLWIN_LINEUP) code = LScrollHelper::kLineUp;
-  if (type == wxEVT_SCROLLWIN_LINEDOWN) code = LScrollHelper::kLineDown;
-  if (type == wxEVT_SCROLLWIN_PAGEUP) code = LScrollHelper::kPageUp;
-  if (type == wxEVT_SCROLLWIN_PAGEDOWN) code = LScrollHelper::kPageDown;
-  if (type == wxEVT_SCROLLWIN_THUMBRELEASE) code = LScrollHelper::kThumbPosition;
-  scroll_.OnVScroll(code, event.GetPosition());
-  Refresh(false);
-}
-
-void LSchemaDebugListGrid::OnMouseWheel(wxMouseEvent& event) {
-  scroller_.SetWheelScrollLines(event.GetLinesPerAction());
-  scroll_.OnMouseWheel(0, event.GetWheelRotation());
-  Refresh(false);
 }
 
 void LSchemaDebugListGrid::PaintRows(wxDC& dc, const wxSize& size) {

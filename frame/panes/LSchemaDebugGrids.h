@@ -10,10 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "dialogs/controls/LWindowScroller.h"
 #include "frame/panes/SchemaDebugRows.h"
 #include "grid/engine/LGridBox.h"
-#include "grid/engine/LGridViewBase.h"
+#include "grid/window/LGridWindow.h"
 
 // A row of either list; it takes records of its own list only (accessor kind
 // 4 for path rows, 5 for scope rows).
@@ -29,10 +28,9 @@ private:
 
 // What the two lists have in common: painting rows of one or two lines,
 // scrolling, the line height of the font.
-class LSchemaDebugListGrid : public wxWindow, public LGridViewBase {
+class LSchemaDebugListGrid : public LGridWindow<LGridViewBase> {
 public:
   LSchemaDebugListGrid(wxWindow* parent, wxWindowID id, int accessorKind);
-  ~LSchemaDebugListGrid() override;
 
   // The line height becomes the text height and a quarter of it.
   void SetGridFont(const wxFont& font, bool redraw);
@@ -46,9 +44,6 @@ public:
   // LGridViewBase
   LGridBox* CreateBox(bool direct) override;
   void Relayout() override;
-  void Redraw() override;
-  void Invalidate() override { Refresh(false); }
-  void GetClientSize(int& width, int& height) const override;
   bool IsReadOnly() const override { return true; }
   void ScrollToBox(LGridBox* box, bool bottom, bool relayout) override;
 
@@ -67,12 +62,8 @@ protected:
 
 private:
   void OnPaint(wxPaintEvent& event);
-  void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnMouseWheel(wxMouseEvent& event);
 
   int accessorKind_;
-  LWindowScroller scroller_;
 };
 
 // The validation path list. A click on a row selects it; the selection

@@ -115,16 +115,11 @@ void LGridComboBox::OnKeyDown(wxKeyEvent& event) {
 
 LGridView::LGridView(wxWindow* parent, wxWindowID id, LGridViewNodeFactory* factory,
                      LGridViewManager* manager, const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
-               wxVSCROLL | wxWANTS_CHARS | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name),
-      LGridViewBase(manager),
-      scroller_(this),
+    : LGridWindow(parent, id, wxWANTS_CHARS, name, manager),
       measureBitmap_(1, 1),
       expandTimer_(this) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetNodeFactory(factory);
   SetEditors(this);
-  scroll_.Attach(&scroller_);
   scroll_.SetLineStep(RowHeight());
   measureDC_.SelectObject(measureBitmap_);
   SetGridFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), true, false);
@@ -139,12 +134,6 @@ LGridView::LGridView(wxWindow* parent, wxWindowID id, LGridViewNodeFactory* fact
   for (size_t i = 0; i < kPoolBatch; ++i) pool_.push_back(new LGridBox(this));
 
   Bind(wxEVT_PAINT, &LGridView::OnPaint, this);
-  Bind(wxEVT_SIZE, &LGridView::OnSize, this);
-  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                    wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                    wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-    Bind(type, &LGridView::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &LGridView::OnMouseWheel, this);
   Bind(wxEVT_LEFT_DOWN, &LGridView::OnLeftDown, this);
   // A press soon after a click comes as a double click; it acts as a press.
   Bind(wxEVT_LEFT_DCLICK, &LGridView::OnLeftDown, this);
@@ -162,8 +151,6 @@ LGridView::LGridView(wxWindow* parent, wxWindowID id, LGridViewNodeFactory* fact
 LGridView::~LGridView() {
   if (onDestroy) onDestroy();
   expandTimer_.Stop();
-  scroll_.Detach();
-  SetRoot(nullptr);
   ClearUndoList();
   ClearRedoList();
   for (LGridBox* box : pool_) delete box;
@@ -224,19 +211,6 @@ void LGridView::SetRoot(LGridBox* box) {
 LGridCanvas* LGridView::MeasuringCanvas() {
   if (!measuring_) measuring_ = std::make_unique<LGridDCCanvas>(measureDC_, fonts_, false, nullptr);
   return measuring_.get();
-}
-
-void LGridView::GetClientSize(int& width, int& height) const {
-  wxWindow::GetClientSize(&width, &height);
-}
-
-void LGridView::Relayout() {
-  LGridViewBase::Relayout();
-}
-
-void LGridView::Redraw() {
-  Refresh(false);
-  Update();
 }
 
 void LGridView::SetGridFont(const wxFont& font, bool measureRows, bool redraw) {
@@ -307,35 +281,6 @@ void LGridView::OnPaint(wxPaintEvent&) {
     PaintTree(canvas, false);
     PaintSelection(canvas);
   }
-}
-
-void LGridView::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  scroll_.OnSize();
-  Relayout();
-  RepositionEditor();
-  Refresh(false);
-}
-
-void LGridView::OnScroll(wxScrollWinEvent& event) {
-  if (event.GetOrientation() != wxVERTICAL) return;
-  const wxEventType type = event.GetEventType();
-  int code = LScrollHelper::kThumbTrack;
-  if (type == wxEVT_SCROLLWIN_LINEUP) code = LScrollHelper::kLineUp;
-  if (type == wxEVT_SCROLLWIN_LINEDOWN) code = LScrollHelper::kLineDown;
-  if (type == wxEVT_SCROLLWIN_PAGEUP) code = LScrollHelper::kPageUp;
-  if (type == wxEVT_SCROLLWIN_PAGEDOWN) code = LScrollHelper::kPageDown;
-  if (type == wxEVT_SCROLLWIN_THUMBRELEASE) code = LScrollHelper::kThumbPosition;
-  scroll_.OnVScroll(code, event.GetPosition());
-  RepositionEditor();
-  Refresh(false);
-}
-
-void LGridView::OnMouseWheel(wxMouseEvent& event) {
-  scroller_.SetWheelScrollLines(event.GetLinesPerAction());
-  scroll_.OnMouseWheel(0, event.GetWheelRotation());
-  RepositionEditor();
-  Refresh(false);
 }
 
 void LGridView::OnLeftDown(wxMouseEvent& event) {

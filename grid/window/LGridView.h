@@ -17,9 +17,8 @@
 #include <vector>
 
 #include "dialogs/controls/LSuggestionsBox.h"
-#include "dialogs/controls/LWindowScroller.h"
-#include "grid/engine/LGridViewBase.h"
 #include "grid/window/LGridDCCanvas.h"
+#include "grid/window/LGridWindow.h"
 
 class LGridView;
 
@@ -53,8 +52,7 @@ struct LGridPoolRefills {
   ~LGridPoolRefills();
 };
 
-class LGridView : public wxWindow,
-                  public LGridViewBase,
+class LGridView : public LGridWindow<LGridViewBase>,
                   public LSuggestionsBoxCallback,
                   private LGridInPlaceEditors {
 public:
@@ -69,11 +67,6 @@ public:
 
   LGridBox* CreateBox(bool direct) override;
   void SetRoot(LGridBox* box) override;
-  void Relayout() override;
-  void Redraw() override;
-  void Invalidate() override { Refresh(false); }
-  void GetClientSize(int& width, int& height) const override;
-  using wxWindow::GetClientSize;
   LGridCanvas* MeasuringCanvas() override;
   void OnNameCommitted(const std::u16string& name) override;
   void EndInPlaceEdit(bool redraw) override;
@@ -122,10 +115,10 @@ private:
   void HideTypeSelector() override;
   void FocusGrid() override;
 
+  // LGridWindow
+  void OnViewMoved() override { RepositionEditor(); }
+
   void OnPaint(wxPaintEvent& event);
-  void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnMouseWheel(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -137,7 +130,6 @@ private:
   void OnIdle(wxIdleEvent& event);
   void StartRefill();
 
-  LWindowScroller scroller_;
   LGridFonts fonts_;
   wxBitmap measureBitmap_;
   wxMemoryDC measureDC_;

@@ -168,23 +168,11 @@ void LHoverContent::OnPaint(wxPaintEvent&) {
 
 LJSONSchemaGridView::LJSONSchemaGridView(wxWindow* parent, wxWindowID id, LGridViewManager* manager,
                                          const wxString& name)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
-               wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE,
-               name),
-      LJSONSchemaGridBase(manager),
-      scroller_(this) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  scroll_.Attach(&scroller_);
+    : LGridWindow(parent, id, wxHSCROLL | wxWANTS_CHARS, name, manager) {
   scroll_.SetLineStep(20);
   hover_ = new LHoverContent(this);
   SetDiagramFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), true, false);
   Bind(wxEVT_PAINT, &LJSONSchemaGridView::OnPaint, this);
-  Bind(wxEVT_SIZE, &LJSONSchemaGridView::OnSize, this);
-  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                    wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                    wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-    Bind(type, &LJSONSchemaGridView::OnScroll, this);
-  Bind(wxEVT_MOUSEWHEEL, &LJSONSchemaGridView::OnMouseWheel, this);
   Bind(wxEVT_LEFT_DOWN, &LJSONSchemaGridView::OnLeftDown, this);
   Bind(wxEVT_LEFT_DCLICK, &LJSONSchemaGridView::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &LJSONSchemaGridView::OnLeftUp, this);
@@ -199,14 +187,8 @@ LJSONSchemaGridView::LJSONSchemaGridView(wxWindow* parent, wxWindowID id, LGridV
 LJSONSchemaGridView::~LJSONSchemaGridView() {
   if (onDestroy) onDestroy();
   if (waiting_) wxEndBusyCursor();
-  scroll_.Detach();
-  SetRoot(nullptr);
   if (hover_) hover_->Destroy();
   hover_ = nullptr;
-}
-
-void LJSONSchemaGridView::GetClientSize(int& width, int& height) const {
-  wxWindow::GetClientSize(&width, &height);
 }
 
 void LJSONSchemaGridView::SetDiagramFont(const wxFont& font, bool measure, bool redraw) {
@@ -222,11 +204,7 @@ void LJSONSchemaGridView::SetDiagramFont(const wxFont& font, bool measure, bool 
   semiboldFont_.SetNumericWeight(600);
   smallFont_ = zoomedFont_;
   smallFont_.SetPixelSize(wxSize(0, std::max(1, height * 80 / 100)));
-  if (measure) {
-    wxClientDC dc(this);
-    dc.SetFont(zoomedFont_);
-    SetDiagramTextHeight(dc.GetCharHeight());
-  }
+  if (measure) SetDiagramTextHeight(TextHeightOf(zoomedFont_));
   if (redraw) {
     Relayout();
     Refresh(false);
@@ -248,15 +226,6 @@ void LJSONSchemaGridView::EndWait() {
   waiting_ = false;
 }
 
-void LJSONSchemaGridView::Relayout() {
-  LJSONSchemaGridBase::Relayout();
-}
-
-void LJSONSchemaGridView::Redraw() {
-  Refresh(false);
-  Update();
-}
-
 void LJSONSchemaGridView::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC paint(this);
   paint.SetBackground(wxBrush(Colour(kBackground)));
@@ -268,31 +237,7 @@ void LJSONSchemaGridView::OnPaint(wxPaintEvent&) {
   PaintDiagram(canvas);
 }
 
-void LJSONSchemaGridView::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  scroll_.OnSize();
-  Relayout();
-  Refresh(false);
-}
-
-void LJSONSchemaGridView::OnScroll(wxScrollWinEvent& event) {
-  HideHover();
-  const wxEventType type = event.GetEventType();
-  int code = LScrollHelper::kThumbTrack;
-  if (type == wxEVT_SCROLLWIN_LINEUP) code = LScrollHelper::kLineUp;
-  if (type == wxEVT_SCROLLWIN_LINEDOWN) code = LScrollHelper::kLineDown;
-  if (type == wxEVT_SCROLLWIN_PAGEUP) code = LScrollHelper::kPageUp;
-  if (type == wxEVT_SCROLLWIN_PAGEDOWN) code = LScrollHelper::kPageDown;
-  if (type == wxEVT_SCROLLWIN_THUMBRELEASE) code = LScrollHelper::kThumbPosition;
-  if (event.GetOrientation() == wxVERTICAL)
-    scroll_.OnVScroll(code, event.GetPosition());
-  else
-    scroll_.OnHScroll(code, event.GetPosition());
-  Refresh(false);
-}
-
-void LJSONSchemaGridView::OnMouseWheel(wxMouseEvent& event) {
-  HideHover();
+void LJSONSchemaGridView::ScrollByWheel(wxMouseEvent& event) {
   if (event.ControlDown()) {
     Zoom(event.GetWheelRotation() > 0);
     return;
@@ -303,7 +248,6 @@ void LJSONSchemaGridView::OnMouseWheel(wxMouseEvent& event) {
     scroll_.SetScrollPosition(std::max(0, scroll_.PositionX() + delta * 3), scroll_.PositionY());
   else
     scroll_.SetScrollPosition(scroll_.PositionX(), std::max(0, scroll_.PositionY() - delta * 3));
-  Refresh(false);
 }
 
 void LJSONSchemaGridView::OnLeftDown(wxMouseEvent& event) {

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/controls/LWindowScroller.h"
 #include "grid/schema/LJSONSchemaGridBase.h"
+#include "grid/window/LGridWindow.h"
 
 // The hover popup: a borderless window with one text.
 class LHoverContent : public wxPopupWindow {
@@ -28,17 +28,13 @@ private:
   wxString wrapped_;
 };
 
-class LJSONSchemaGridView : public wxWindow, public LJSONSchemaGridBase {
+extern template class LGridWindow<LJSONSchemaGridBase>;
+
+class LJSONSchemaGridView : public LGridWindow<LJSONSchemaGridBase> {
 public:
   LJSONSchemaGridView(wxWindow* parent, wxWindowID id, LGridViewManager* manager,
                       const wxString& name);
   ~LJSONSchemaGridView() override;
-
-  void Relayout() override;
-  void Redraw() override;
-  void Invalidate() override { Refresh(false); }
-  void GetClientSize(int& width, int& height) const override;
-  using wxWindow::GetClientSize;
 
   // The font the diagram's fonts are made from (before zooming); with
   // `measure` the rows follow its height.
@@ -53,10 +49,12 @@ private:
   void BeginWait() override;
   void EndWait() override;
 
+  // LGridWindow
+  void OnScrolling() override { HideHover(); }
+  // Ctrl zooms; otherwise 24 pixels a notch, sideways on a horizontal wheel.
+  void ScrollByWheel(wxMouseEvent& event) override;
+
   void OnPaint(wxPaintEvent& event);
-  void OnSize(wxSizeEvent& event);
-  void OnScroll(wxScrollWinEvent& event);
-  void OnMouseWheel(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -67,7 +65,6 @@ private:
   void OnSetFocus(wxFocusEvent& event);
   void HideHover();
 
-  LWindowScroller scroller_;
   wxFont baseFont_;
   wxFont zoomedFont_;
   wxFont semiboldFont_;
