@@ -95,13 +95,62 @@ endfunction()
 
 # Adds one GoogleTest program made of the *_test.cpp files of the calling folder;
 # PROPERTIES are test properties for every test of the program.
-#   tesloom_add_tests(<target> LINKS <targets>... [PROPERTIES <name> <value>...])
+#
+# ctest runs each test of the program in a process of its own, so that one
+# test can be chosen by name (scripts/test.sh -R ...). With the environment
+# variable TESLOOM_TESTS_BY_PROGRAM set, as the full run sets it, ctest
+# instead runs the whole program in SHARDS processes (GoogleTest's sharding,
+# 1 by default): the sanitizers' start-up and leak check at exit cost a
+# program like app_tests most of a second, more than most of its tests take.
+# A shard runs the same tests and fails when one of them fails.
+#   tesloom_add_tests(<target> LINKS <targets>... [SHARDS <n>]
+#                     [PROPERTIES <name> <value>...])
 function(tesloom_add_tests target)
-  cmake_parse_arguments(ARG "" "" "LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LINKS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
                         tesloom_warnings)
   tesloom_test_paths(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  tesloom_tests_by_program(${target} ${ARG_SHARDS} ${ARG_PROPERTIES})
+endfunction()
+
+# Makes the tests that gtest_discover_tests just gave <target> one ctest test
+# per shard of the program when TESLOOM_TESTS_BY_PROGRAM is set. ctest reads
+# the directory's test include files when it starts: the last one, the
+# discovered tests', is wrapped in a choice between the two. A shard starts
+# after the window tests (their cost is higher) and before the short tests,
+# and has the time-out of the longest test of any program (900 s). It has no
+# skip expression: a skipped test passes its shard, and can never make ctest
+# call a shard skipped whose other tests failed.
+function(tesloom_tests_by_program target shards)
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK includes per_test)
+  set(properties "")
+  foreach(word IN LISTS ARGN)
+    string(APPEND properties " [==[${word}]==]")
+  endforeach()
+  set(content "if(\"\$ENV{TESLOOM_TESTS_BY_PROGRAM}\")\n")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test ${target})
+    if(shards GREATER 1)
+      set(test ${target}_${index})
+    endif()
+    string(APPEND content
+      "  add_test([==[${test}]==] [==[$<TARGET_FILE:${target}>]==])\n"
+      "  set_tests_properties([==[${test}]==] PROPERTIES\n"
+      "    WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] TIMEOUT 900 COST 200\n"
+      "    ENVIRONMENT_MODIFICATION\n"
+      "      [==[GTEST_TOTAL_SHARDS=set:${shards};GTEST_SHARD_INDEX=set:${index}]==]\n"
+      "    ${properties})\n")
+  endforeach()
+  string(APPEND content "else()\n  include([==[${per_test}]==])\nendif()\n")
+  set(by_program ${CMAKE_CURRENT_BINARY_DIR}/${target}_by_program.cmake)
+  file(GENERATE OUTPUT ${by_program} CONTENT "${content}")
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes} ${by_program})
 endfunction()

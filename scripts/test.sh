@@ -77,7 +77,9 @@ if [ $# -eq 0 ]; then
   cmake --build "$build" -j "$jobs"
   programs "$build" built --all
   echo "test.sh: sanitizer build done after $SECONDS s"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  # Each GoogleTest program runs whole, in its shards, rather than once per
+  # test: the sanitizers' start-up and exit would cost more than most tests.
+  TESLOOM_TESTS_BY_PROGRAM=1 ctest --test-dir "$build" --output-on-failure -j "$jobs"
   echo "test.sh: tests done after $SECONDS s"
   status=0
   wait "$side_builds" || status=$?
@@ -113,6 +115,8 @@ build_targets() {
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
   programs "$build" built "${targets[@]}"
 }
+# One process per test here, so that -R can choose single tests.
+unset TESLOOM_TESTS_BY_PROGRAM
 stale=$(programs "$build" stale "$@")
 build_targets "$stale"
 needed=$(programs "$build" needed "$@")
