@@ -1,7 +1,10 @@
 #pragma once
 // The six edit commands that a view or an edit control carries out itself:
 // one switch for every target that has Copy, Cut, Paste, SelectAll, Undo and
-// Redo (the document views, the grid's value editor, a pane's editor).
+// Redo (the document views, the grid's value editor, a pane's editor), and
+// one for showing whether each of them can run.
+
+#include <optional>
 
 #include "commands/CommandIds.h"
 
@@ -30,4 +33,48 @@ bool RunEditCommand(Target& target, int id) {
     default:
       return false;
   }
+}
+
+// Whether a target can run each edit command now; a command left empty is
+// not the target's, and its menu item and button stay as others set them.
+struct LEditCommandStates {
+  std::optional<bool> copy;
+  std::optional<bool> cut;
+  std::optional<bool> paste;
+  std::optional<bool> selectAll;
+  std::optional<bool> undo;
+  std::optional<bool> redo;
+};
+
+// Enables or disables `item` (a menu item's or button's update event) for
+// the command `id` by the target's states; false when the states leave the
+// command to others or `id` is no edit command.
+template <class Item>
+bool UpdateEditCommand(Item& item, int id, const LEditCommandStates& states) {
+  const std::optional<bool>* state = nullptr;
+  switch (id) {
+    case kCmdEditCopy:
+      state = &states.copy;
+      break;
+    case kCmdEditCut:
+      state = &states.cut;
+      break;
+    case kCmdEditPaste:
+      state = &states.paste;
+      break;
+    case kCmdEditSelectAll:
+      state = &states.selectAll;
+      break;
+    case kCmdEditUndo:
+      state = &states.undo;
+      break;
+    case kCmdEditRedo:
+      state = &states.redo;
+      break;
+    default:
+      return false;
+  }
+  if (!state->has_value()) return false;
+  item.Enable(**state);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "commands/CommandIds.h"
+#include "commands/EditCommandDispatch.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
@@ -232,54 +233,18 @@ bool LQuorriLargeFileView::Replace(std::u16string_view findText, std::u16string_
 
 bool LQuorriLargeFileView::ExecuteEditCommand(int id) {
   if (!HasFocus()) return false;
-  switch (id) {
-    case kCmdEditCopy:
-      Copy();
-      return true;
-    case kCmdEditCut:
-      Cut();
-      return true;
-    case kCmdEditPaste:
-      Paste();
-      return true;
-    case kCmdEditSelectAll:
-      SelectAll();
-      return true;
-    case kCmdEditUndo:
-      Undo();
-      return true;
-    case kCmdEditRedo:
-      Redo();
-      return true;
-    default:
-      return false;
-  }
+  return RunEditCommand(*this, id);
 }
 
 bool LQuorriLargeFileView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasFocus()) return false;
-  switch (FromToolkitId(item.GetId())) {
-    case kCmdEditCopy:
-      item.Enable(HasSelection(false));
-      return true;
-    case kCmdEditCut:
-      item.Enable(HasSelection(true));
-      return true;
-    case kCmdEditPaste:
-      item.Enable(CanPaste());
-      return true;
-    case kCmdEditSelectAll:
-      item.Enable(Editing());
-      return true;
-    case kCmdEditUndo:
-      item.Enable(CanUndo());
-      return true;
-    case kCmdEditRedo:
-      item.Enable(CanRedo());
-      return true;
-    default:
-      return false;
-  }
+  return UpdateEditCommand(item, FromToolkitId(item.GetId()),
+                           {.copy = HasSelection(false),
+                            .cut = HasSelection(true),
+                            .paste = CanPaste(),
+                            .selectAll = Editing(),
+                            .undo = CanUndo(),
+                            .redo = CanRedo()});
 }
 
 void LQuorriLargeFileView::Close() {

@@ -560,28 +560,13 @@ bool LQuorriTextView::ExecuteEditCommand(int id) {
 
 bool LQuorriTextView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasFocus()) return false;
-  switch (FromToolkitId(item.GetId())) {
-    case kCmdEditCopy:
-      item.Enable(HasSelection(false));
-      return true;
-    case kCmdEditCut:
-      item.Enable(HasSelection(true));
-      return true;
-    case kCmdEditPaste:
-      item.Enable(CanPaste());
-      return true;
-    case kCmdEditSelectAll:
-      item.Enable(true);
-      return true;
-    case kCmdEditUndo:
-      item.Enable(CanUndo());
-      return true;
-    case kCmdEditRedo:
-      item.Enable(CanRedo());
-      return true;
-    default:
-      return false;
-  }
+  return UpdateEditCommand(item, FromToolkitId(item.GetId()),
+                           {.copy = HasSelection(false),
+                            .cut = HasSelection(true),
+                            .paste = CanPaste(),
+                            .selectAll = true,
+                            .undo = CanUndo(),
+                            .redo = CanRedo()});
 }
 
 void LQuorriTextView::SetSavePoint() {

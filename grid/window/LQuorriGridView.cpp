@@ -321,26 +321,13 @@ bool LQuorriGridView::ExecuteEditCommand(int id) {
 bool LQuorriGridView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasGridFocus()) return false;
   const bool inEditor = wxWindow::FindFocus() == grid_->EditControl();
-  switch (FromToolkitId(item.GetId())) {
-    case kCmdEditCopy:
-    case kCmdEditCut:
-      item.Enable(inEditor || HasSelection(false));
-      return true;
-    case kCmdEditPaste:
-      item.Enable(inEditor || CanPaste());
-      return true;
-    case kCmdEditSelectAll:
-      item.Enable(true);
-      return true;
-    case kCmdEditUndo:
-      item.Enable(inEditor ? grid_->EditControl()->CanUndo() : CanUndo());
-      return true;
-    case kCmdEditRedo:
-      item.Enable(inEditor ? grid_->EditControl()->CanRedo() : CanRedo());
-      return true;
-    default:
-      return false;
-  }
+  return UpdateEditCommand(item, FromToolkitId(item.GetId()),
+                           {.copy = inEditor || HasSelection(false),
+                            .cut = inEditor || HasSelection(false),
+                            .paste = inEditor || CanPaste(),
+                            .selectAll = true,
+                            .undo = inEditor ? grid_->EditControl()->CanUndo() : CanUndo(),
+                            .redo = inEditor ? grid_->EditControl()->CanRedo() : CanRedo()});
 }
 
 bool LQuorriGridView::ExecuteGridCommand(int id) {

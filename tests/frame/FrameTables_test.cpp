@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "commands/EditCommandDispatch.h"
 #include "commands/FrameCommands.h"
 #include "frame/FrameLayoutStore.h"
 #include "frame/HandOver.h"
@@ -174,6 +175,32 @@ TEST(EditCommandEnabled, FollowsWhereTheFocusIs) {
   for (const auto& c : cases)
     EXPECT_EQ(EditCommandEnabled(c.id, c.focus, c.selection, c.canUndo), c.expected)
         << c.id << " focus " << static_cast<int>(c.focus);
+}
+
+TEST(UpdateEditCommand, EachCommandTakesItsOwnStateAndAnEmptyOneIsLeftToOthers) {
+  struct Item {
+    std::optional<bool> enabled;
+    void Enable(bool on) { enabled = on; }
+  };
+  // Neighbouring commands' states differ, so a command that read its
+  // neighbour's state shows; Select All is not the target's.
+  const LEditCommandStates states{.copy = true,
+                                  .cut = false,
+                                  .paste = true,
+                                  .selectAll = std::nullopt,
+                                  .undo = false,
+                                  .redo = true};
+  const std::pair<int, std::optional<bool>> cases[] = {
+      {kCmdEditCopy, true},        {kCmdEditCut, false},
+      {kCmdEditPaste, true},       {kCmdEditUndo, false},
+      {kCmdEditRedo, true},        {kCmdEditSelectAll, std::nullopt},
+      {kCmdNewFile, std::nullopt}, {kCmdValidateJSON, std::nullopt},
+  };
+  for (const auto& [id, expected] : cases) {
+    Item item;
+    EXPECT_EQ(UpdateEditCommand(item, id, states), expected.has_value()) << id;
+    EXPECT_EQ(item.enabled, expected) << id;
+  }
 }
 
 TEST(HandOverPath, TheByteCountAndTheFirstZeroEndThePath) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "commands/EditCommandDispatch.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -173,21 +174,15 @@ bool LQuorriJSONSchemaView::ExecuteEditCommand(int id) {
 
 bool LQuorriJSONSchemaView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasDiagramFocus()) return false;
-  switch (FromToolkitId(item.GetId())) {
-    case kCmdEditCopy:
-    case kCmdEditCut:
-      item.Enable(HasSelection(false));
-      return true;
-    case kCmdEditPaste:
-      item.Enable(CanPaste());
-      return true;
-    case kCmdEditUndo:
-    case kCmdEditRedo:
-      item.Enable(false);
-      return true;
-    default:
-      return false;
-  }
+  // Select All is left to others; Undo and Redo stay off: the diagram
+  // records no steps.
+  return UpdateEditCommand(item, FromToolkitId(item.GetId()),
+                           {.copy = HasSelection(false),
+                            .cut = HasSelection(false),
+                            .paste = CanPaste(),
+                            .selectAll = std::nullopt,
+                            .undo = false,
+                            .redo = false});
 }
 
 bool LQuorriJSONSchemaView::ExecuteViewCommand(int id) {
