@@ -9,6 +9,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
+#include "xml/XMLNamespaces.h"
 #include "xml/validators/LXercesValidator.h"
 
 namespace {
@@ -104,7 +105,9 @@ std::u16string XMLDocumentFromSchema(std::u16string_view schemaPath, std::u16str
   const std::u16string url = EscapeAttribute(FileURLOfPath(schemaPath));
   std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
   text += root;
-  text += u" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  text += u" xmlns:xsi=\"";
+  text += kSchemaInstanceNamespace;
+  text += u"\"";
   if (!targetNamespace.empty()) {
     const std::u16string ns = EscapeAttribute(targetNamespace);
     text += u"\n\txsi:schemaLocation=\"" + ns + u" " + url + u"\"";

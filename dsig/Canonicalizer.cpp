@@ -17,8 +17,6 @@ using namespace xercesc;
 
 namespace {
 
-constexpr std::u16string_view kXMLNamespace = u"http://www.w3.org/XML/1998/namespace";
-
 // Code point order of UTF-16 texts: surrogates sort above U+E000..U+FFFF.
 int CompareCodePoints(std::u16string_view a, std::u16string_view b) {
   const std::size_t common = std::min(a.size(), b.size());

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xml/XMLNamespaces.h"
+
 // Canonical XML 1.0, 1.1 and Exclusive XML Canonicalization.
 inline constexpr std::u16string_view kURIC14N = u"http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 inline constexpr std::u16string_view kURIC14NWithComments =
@@ -29,7 +31,6 @@ inline constexpr std::u16string_view kURIDigestSHA384 =
     u"http://www.w3.org/2001/04/xmldsig-more#sha384";
 inline constexpr std::u16string_view kURIDigestSHA512 = u"http://www.w3.org/2001/04/xmlenc#sha512";
 inline constexpr std::u16string_view kURIHMACSHA1 = u"http://www.w3.org/2000/09/xmldsig#hmac-sha1";
-inline constexpr std::u16string_view kXMLNamespace = u"http://www.w3.org/XML/1998/namespace";
 
 // Kinds of configured transforms.
 enum : int {

@@ -22,12 +22,11 @@
 #include "foundation/TextFile.h"
 #include "foundation/TextFormat.h"
 #include "json/JSONFormatCommands.h"
+#include "xml/XMLNamespaces.h"
 #include "xml/java/LXSLEngine.h"
 #include "xml/parsers/LXMLInfo.h"
 
 namespace {
-
-constexpr std::u16string_view kXSLTNamespace = u"http://www.w3.org/1999/XSL/Transform";
 
 bool ExtensionHoldsHtm(std::u16string_view name) {
   std::u16string extension;

@@ -21,17 +21,6 @@ using namespace xercesc;
 
 namespace {
 
-constexpr std::u16string_view kSchemaInstanceNamespaces[] = {
-    u"http://www.w3.org/1999/XMLSchema-instance",
-    u"http://www.w3.org/2000/10/XMLSchema-instance",
-    u"http://www.w3.org/2001/XMLSchema-instance",
-};
-constexpr std::u16string_view kSchemaNamespace = u"http://www.w3.org/2001/XMLSchema";
-constexpr std::u16string_view kRelaxNGNamespace = u"http://relaxng.org/ns/structure/1.0";
-constexpr std::u16string_view kXSLTNamespace = u"http://www.w3.org/1999/XSL/Transform";
-constexpr std::u16string_view kSchematronNamespace = u"http://purl.oclc.org/dsdl/schematron";
-constexpr std::u16string_view kSchematron15Namespace = u"http://www.ascc.net/xml/schematron";
-
 std::u16string Text(const XMLCh* text) {
   return text ? std::u16string(text) : std::u16string();
 }

@@ -16,6 +16,8 @@
 #include <vector>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
+
+#include "xml/XMLNamespaces.h"
 class LStringInputSource;
 
 class LXMLInfo {
@@ -32,8 +34,8 @@ public:
   bool HasSchemaReference() const;
   bool IsRelaxNG() const { return isRelaxNG; }
   // One of the declared namespace URIs is that of ISO Schematron
-  // ("http://purl.oclc.org/dsdl/schematron"), of Schematron 1.5
-  // ("http://www.ascc.net/xml/schematron"), or either (exact comparison).
+  // (kSchematronNamespace), of Schematron 1.5 (kSchematron15Namespace), or
+  // either (exact comparison).
   bool DeclaresISOSchematron() const;
   bool DeclaresSchematron15() const;
   bool HasSchematronReference() const { return DeclaresISOSchematron() || DeclaresSchematron15(); }
@@ -73,11 +75,6 @@ public:
   bool isRelaxNG = false;
   bool isXSLT = false;
 };
-
-// The two XML Signature namespaces; a declared URI that begins with one of
-// them belongs to it.
-inline constexpr std::u16string_view kSignatureNamespaces[2] = {
-    u"http://www.w3.org/2000/09/xmldsig#", u"http://www.w3.org/2009/xmldsig11#"};
 
 // True, with the row in `index`, when `text` begins with one of the signature
 // namespaces (case-sensitive).

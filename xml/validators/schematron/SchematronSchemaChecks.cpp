@@ -14,6 +14,7 @@
 
 #include "foundation/LStringInputSource.h"
 #include "foundation/TextFormat.h"
+#include "xml/XMLNamespaces.h"
 #include "xml/parsers/LSAXParser.h"
 #include "xml/parsers/XMLInputFiles.h"
 #include "xml/parsers/XMLParseBounds.h"
@@ -23,8 +24,6 @@ using namespace xercesc;
 
 namespace {
 
-constexpr std::u16string_view kISONamespace = u"http://purl.oclc.org/dsdl/schematron";
-constexpr std::u16string_view kNamespace15 = u"http://www.ascc.net/xml/schematron";
 // Inclusions nested deeper than this are taken for a cycle, as the includes
 // stylesheet takes them.
 constexpr int kInclusionDepthLimit = 40;
@@ -61,13 +60,13 @@ public:
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                     const Attributes& attrs) override {
     const std::u16string_view ns = Text(uri);
-    if (foreignDepth_ > 0 || (ns != kISONamespace && ns != kNamespace15)) {
+    if (foreignDepth_ > 0 || (ns != kSchematronNamespace && ns != kSchematron15Namespace)) {
       ++foreignDepth_;
       return;
     }
     LSchElement& element = store_.emplace_back();
     element.name = Text(localname);
-    element.iso = ns == kISONamespace;
+    element.iso = ns == kSchematronNamespace;
     element.file = file_;
     if (locator_) {
       element.line = static_cast<std::uint32_t>(locator_->getLineNumber());
