@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -17,6 +18,7 @@
 
 #include "foundation/StringConvert.h"
 #include "foundation/TextEncoding.h"
+#include "platform/FileCopy.h"
 #include "platform/ReplacementFile.h"
 #include "platform/WorkerThread.h"
 
@@ -27,17 +29,17 @@ namespace {
 constexpr std::uint32_t kCodePageUtf16 = 1200;
 constexpr std::uint32_t kCodePageUtf8 = 65001;
 constexpr std::size_t kBlockReadBytes = 64000;
+// What ReadLines reads at once.
+constexpr std::uint64_t kLinesReadBytes = std::uint64_t{4} << 20;
 constexpr std::size_t kCopyBytes = 4096;
 constexpr std::size_t kBlockListFreedInline = 1000;
+// The longest name a folder entry may have, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
 
 fs::path ToPath(std::u16string_view path) {
   return fs::path(Utf16ToUtf8(path));
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A new GUID in its text form without braces, as the name of a working copy.
 std::string NewGuidText() {
@@ -55,6 +57,18 @@ std::string NewGuidText() {
     text.push_back(hex[b[i] & 15]);
   }
   return text;
+}
+
+// "<file name>.<GUID>.bak", the file name cut (never inside a character)
+// where the whole would be longer than a name may be.
+std::string WorkingCopyName(std::string name, const std::string& guid) {
+  const std::string tail = "." + guid + ".bak";
+  std::size_t room = kMaxNameBytes - tail.size();
+  if (name.size() > room) {
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+    name.resize(room);
+  }
+  return name + tail;
 }
 
 }  // namespace
@@ -173,62 +187,68 @@ bool LLargeTextFile::Open(std::u16string_view path, const LMemChunkBuffer* buffe
   return true;
 }
 
-bool LLargeTextFile::CreateWorkingCopy() {
-  if (workingCopy_ || filePath_.empty()) return false;
+LWorkingCopyResult LLargeTextFile::MakeWorkingCopy(LWorkingCopyProgress* progress) {
+  if (workingCopy_ || filePath_.empty()) return LWorkingCopyResult::Failed;
   const fs::path file = ToPath(filePath_);
   const fs::path folder = file.parent_path();
-  if (folder.empty()) return false;
+  if (folder.empty()) return LWorkingCopyResult::Failed;
   // The copy is made from the file that is open, not from whatever the path
   // names by now.
   if (!working_.IsOpen() && !working_.Open(Utf16ToUtf8(filePath_))) {
     message_ = Utf8ToUtf16(working_.ErrorText());
-    return false;
+    return LWorkingCopyResult::Failed;
   }
-  const fs::path working = folder / (NewGuidText() + ".bak");
+  const fs::path working = folder / WorkingCopyName(file.filename().string(), NewGuidText());
   std::error_code ec;
-  const fs::perms perms = fs::status(file, ec).permissions();
-  {
-    File target(std::fopen(working.c_str(), "wbx"));
-    if (!target) {
-      message_ = Utf8ToUtf16(working.string() + ": " + std::strerror(errno));
-      return false;
+  const fs::perms filePerms = fs::status(file, ec).permissions();
+  const unsigned int perms = ec || filePerms == fs::perms::unknown
+                                 ? 0600u
+                                 : static_cast<unsigned int>(filePerms & fs::perms::mask);
+  std::atomic<std::uint64_t> copied{0};
+  std::string error;
+  platform::FileCopyResult result = platform::FileCopyResult::Failed;
+  if (progress == nullptr) {
+    result = platform::CopyToNewFile(working_, working.string(), perms, {}, copied, error);
+  } else {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::jthread worker;
+    try {
+      worker = std::jthread([&](std::stop_token stop) {
+        const platform::FileCopyResult r =
+            platform::CopyToNewFile(working_, working.string(), perms, stop, copied, error);
+        std::lock_guard lock(mutex);
+        result = r;
+        done = true;
+        ended.notify_all();
+      });
+    } catch (const std::system_error& failure) {
+      message_ = Utf8ToUtf16(failure.what());
+      return LWorkingCopyResult::Failed;
     }
-    std::string piece(kBlockReadBytes, '\0');
-    bool ok = true;
-    for (std::uint64_t at = 0;;) {
-      const long long n = working_.ReadAt(at, piece.data(), piece.size());
-      if (n < 0) {
-        message_ = Utf8ToUtf16(working_.ErrorText());
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      if (std::fwrite(piece.data(), 1, static_cast<std::size_t>(n), target.get()) !=
-          static_cast<std::size_t>(n)) {
-        message_ = Utf8ToUtf16(working.string() + ": " + std::strerror(errno));
-        ok = false;
-        break;
-      }
-      at += static_cast<std::uint64_t>(n);
-    }
-    ok = std::fflush(target.get()) == 0 && ok;
-    ok = std::fclose(target.release()) == 0 && ok;
-    if (!ok) {
-      fs::remove(working, ec);
-      if (message_.empty()) message_ = Utf8ToUtf16(std::strerror(errno));
-      return false;
+    const std::uint64_t total = working_.CurrentSize();
+    for (;;) {
+      if (progress->OnCopied(copied.load(std::memory_order_relaxed), total))
+        worker.request_stop();
+      std::unique_lock lock(mutex);
+      if (ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) break;
     }
   }
-  fs::permissions(working, perms, ec);
+  if (result == platform::FileCopyResult::Stopped) return LWorkingCopyResult::Cancelled;
+  if (result != platform::FileCopyResult::Done) {
+    message_ = Utf8ToUtf16(error);
+    return LWorkingCopyResult::Failed;
+  }
   workingPath_ = Utf8ToUtf16(working.string());
   if (!OpenWorking()) {
     fs::remove(working, ec);
     workingPath_.clear();
-    return false;
+    return LWorkingCopyResult::Failed;
   }
   workingCopy_ = true;
   inPlace_ = false;
-  return true;
+  return LWorkingCopyResult::Made;
 }
 
 bool LLargeTextFile::OpenWorking() {
@@ -250,7 +270,11 @@ bool LLargeTextFile::DiscardWorkingCopy() {
   workingPath_ = filePath_;
   workingCopy_ = false;
   inPlace_ = true;
-  BuildLineIndex(nullptr);
+  // The working copy was a byte copy of the file that took no edits: its
+  // index fits the file as long as the file kept its length.
+  if (indexState_ != LIndexState::Complete || blocks_.empty() ||
+      blocks_.back().offset != working_.CurrentSize())
+    BuildLineIndex(nullptr);
   return true;
 }
 
@@ -632,24 +656,37 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
     return false;
   }
   const std::uint32_t base = start.firstLine;
-  std::string bytes;
-  bool any = false;
-  for (std::uint64_t line = first; line <= last; ++line) {
-    const std::size_t i = static_cast<std::size_t>(line - base);
-    if (i + 1 >= perLine.size()) break;
-    const std::uint64_t from = perLine[i].offset;
-    const std::uint64_t length = perLine[i + 1].offset - from;
-    if (length > kMaxLineBytes) {
+  // The lines there are, from `first` to `last`: record i starts line
+  // base + i, and the record after it ends the line.
+  const std::size_t iFirst = first - base;
+  const std::size_t iEnd =
+      perLine.empty() ? 0 : std::min<std::uint64_t>(std::uint64_t(last) - base + 1, perLine.size() - 1);
+  for (std::size_t i = iFirst; i < iEnd; ++i) {
+    if (perLine[i + 1].offset - perLine[i].offset > kMaxLineBytes) {
       status = kReadLinesTooLong;
       FreeBlockList(perLine);
       return false;
     }
-    if (!ReadRange(from, length, bytes)) break;
-    LLineText entry;
-    entry.text = ToText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    CopyLineBlock(entry.block, perLine[i]);
-    lines.push_back(std::move(entry));
-    any = true;
+  }
+  // Many lines are read at once, each read at most a few megabytes.
+  std::string bytes;
+  bool any = false;
+  for (std::size_t i = iFirst; i < iEnd;) {
+    const std::uint64_t spanStart = perLine[i].offset;
+    std::size_t j = i + 1;
+    while (j < iEnd && perLine[j + 1].offset - spanStart <= kLinesReadBytes) ++j;
+    if (!ReadRange(spanStart, perLine[j].offset - spanStart, bytes)) break;
+    for (; i < j; ++i) {
+      const std::size_t from =
+          std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(perLine[i].offset - spanStart));
+      const std::size_t to = std::min<std::size_t>(
+          bytes.size(), static_cast<std::size_t>(perLine[i + 1].offset - spanStart));
+      LLineText entry;
+      ToText(reinterpret_cast<const unsigned char*>(bytes.data()) + from, to - from, entry.text);
+      CopyLineBlock(entry.block, perLine[i]);
+      lines.push_back(std::move(entry));
+      any = true;
+    }
   }
   FreeBlockList(perLine);
   status = any ? kReadLinesOk : kReadLinesNothingFound;
@@ -770,6 +807,99 @@ bool LLargeTextFile::ReplaceByteRange(std::uint64_t cutFrom, bool keepRest, std:
   if (!OpenWorking()) return false;
   BuildLineIndex(nullptr);
   return true;
+}
+
+std::size_t LLargeTextFile::BlockHoldingOffset(std::uint64_t offset) const {
+  // The last record before the end record that starts at or before `offset`.
+  if (blocks_.size() < 2) return 0;
+  const auto end = blocks_.end() - 1;
+  const auto after =
+      std::upper_bound(blocks_.begin(), end, offset,
+                       [](std::uint64_t value, const LLineBlock& block) { return value < block.offset; });
+  return after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin() - 1);
+}
+
+bool LLargeTextFile::LineStartOffset(std::uint32_t line, std::uint64_t& offset) {
+  if (!EnsureIndex() || line >= IndexedLineCount()) return false;
+  const LLineBlock start = blocks_[BlockHoldingLine(line)];
+  if (start.firstLine == line) {
+    offset = start.offset;
+    return true;
+  }
+  LLineBlock stop;
+  InitLineBlock(stop, line + 1, kFileStart, kAtLineStart);
+  LLineScanContext context;
+  LLineBlockList perLine;
+  if (!ScanFrom(context, perLine, 1, start, stop)) {
+    message_ = context.message;
+    return false;
+  }
+  const std::size_t i = line - start.firstLine;
+  const bool found = i < perLine.size();
+  if (found) offset = perLine[i].offset;
+  FreeBlockList(perLine);
+  return found;
+}
+
+std::uint32_t LLargeTextFile::LineAtOffset(std::uint64_t offset) {
+  if (!EnsureIndex()) return 0;
+  const std::size_t block = BlockHoldingOffset(offset);
+  const LLineBlock start = blocks_[block];
+  // One record per line of that block, up to the next block's first line.
+  LLineBlock stop;
+  ResetLineBlock(stop);
+  stop.firstLine = block + 1 < blocks_.size() ? blocks_[block + 1].firstLine + 1 : 0;
+  LLineScanContext context;
+  LLineBlockList perLine;
+  if (!ScanFrom(context, perLine, 1, start, stop) || perLine.empty()) return start.firstLine;
+  const auto after =
+      std::upper_bound(perLine.begin(), perLine.end(), offset,
+                       [](std::uint64_t value, const LLineBlock& line) { return value < line.offset; });
+  const std::uint32_t line =
+      after == perLine.begin() ? start.firstLine : std::prev(after)->firstLine;
+  FreeBlockList(perLine);
+  return line;
+}
+
+LByteSearchResult LLargeTextFile::FindBytes(LByteRunMatcher& matcher, std::uint64_t from,
+                                            std::size_t overlapBytes,
+                                            LByteSearchProgress* progress, std::uint64_t& offset,
+                                            std::size_t blockBytes) {
+  offset = 0;
+  message_.clear();
+  const std::uint64_t size = workingPath_.empty() ? buffer_.GetTotalSize() : working_.CurrentSize();
+  // Every block moves the search on, also one that overlaps the next.
+  blockBytes = std::max(blockBytes, 2 * overlapBytes + 2);
+  const char lineEnd = lineEndStyle_ == kLineEndCR ? '\r' : '\n';
+  std::string bytes;
+  for (std::uint64_t at = from; at < size;) {
+    const std::uint64_t want = std::min<std::uint64_t>(blockBytes, size - at);
+    if (!ReadRange(at, want, bytes)) {
+      message_ = Utf8ToUtf16(working_.ErrorText());
+      return LByteSearchResult::Failed;
+    }
+    if (bytes.empty()) break;
+    std::size_t length = bytes.size();
+    std::uint64_t next = at + length;
+    if (next < size) {
+      const void* end = memrchr(bytes.data(), lineEnd, length);
+      if (end != nullptr) {
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) + 1;
+        next = at + length;
+      } else {
+        next -= std::min(overlapBytes, length - 1);
+      }
+    }
+    const std::int64_t found = matcher.FindFirst(std::string_view(bytes.data(), length));
+    if (found == -2) return LByteSearchResult::Failed;
+    if (found >= 0) {
+      offset = at + static_cast<std::uint64_t>(found);
+      return LByteSearchResult::Found;
+    }
+    at = next;
+    if (progress != nullptr && progress->OnSearched(at)) return LByteSearchResult::Stopped;
+  }
+  return LByteSearchResult::NotFound;
 }
 
 bool LLargeTextFile::FindText(std::u16string_view text, bool matchCase, bool regularExpression,

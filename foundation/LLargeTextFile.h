@@ -76,6 +76,39 @@ public:
   virtual void OnLineIndexAdvanced() = 0;
 };
 
+// Finds matches in a run of a file's bytes: the byte search of LLargeTextFile
+// hands it the file one block after the other.
+class LByteRunMatcher {
+public:
+  virtual ~LByteRunMatcher() = default;
+  // Where in `bytes` the first match starts; -1 for none, -2 when the search
+  // must end (the matcher keeps the reason).
+  virtual std::int64_t FindFirst(std::string_view bytes) = 0;
+};
+
+// Told between two blocks of a byte search how far it got (the offset after
+// the bytes searched); true stops the search.
+class LByteSearchProgress {
+public:
+  virtual ~LByteSearchProgress() = default;
+  virtual bool OnSearched(std::uint64_t offset) = 0;
+};
+
+enum class LByteSearchResult { Found, NotFound, Stopped, Failed };
+
+// What a byte search reads at once.
+inline constexpr std::size_t kSearchBlockBytes = std::size_t{4} << 20;
+
+// Told on the owner's thread, every few milliseconds while a working copy is
+// made on a worker, how many of the bytes are copied; true cancels the copy.
+class LWorkingCopyProgress {
+public:
+  virtual ~LWorkingCopyProgress() = default;
+  virtual bool OnCopied(std::uint64_t copied, std::uint64_t total) = 0;
+};
+
+enum class LWorkingCopyResult { Made, Cancelled, Failed };
+
 // Line-end styles.
 inline constexpr std::uint32_t kLineEndLF = 0;
 inline constexpr std::uint32_t kLineEndCR = 1;
@@ -138,7 +171,12 @@ public:
   // Deletes a working copy that was not committed; the opened file is untouched.
   void Close();
 
-  bool CreateWorkingCopy();
+  bool CreateWorkingCopy() { return MakeWorkingCopy(nullptr) == LWorkingCopyResult::Made; }
+  // The working copy lies beside the file, named after it:
+  // "<file name>.<GUID>.bak". With `progress` the bytes are copied on a
+  // worker thread while this thread hears of them; a cancelled or failed
+  // copy leaves no file behind (Failed: GetMessage says why).
+  LWorkingCopyResult MakeWorkingCopy(LWorkingCopyProgress* progress);
   // Renames the working copy over the opened file. On any failure the opened
   // file and the working copy stay as they were.
   bool CommitWorkingCopy();
@@ -202,6 +240,25 @@ public:
   bool FindText(std::u16string_view text, bool matchCase, bool regularExpression,
                 std::uint64_t from, std::uint32_t to, std::vector<LLineText>& lines, int& status,
                 int& index, int& position);
+
+  // Searches the bytes of the working file (or of the text) from `from` on,
+  // `blockBytes` at a time. Each block ends after its last line end, so that
+  // no line is cut between two blocks; a block without any line end (a line
+  // longer than the block, or a file without line ends) is followed by one
+  // that starts `overlapBytes` before its end, so that a match of at most
+  // that many bytes plus one is not cut either. `offset` is where the match
+  // starts. Failed: the file could not be read (GetMessage) or the matcher
+  // ended the search.
+  LByteSearchResult FindBytes(LByteRunMatcher& matcher, std::uint64_t from,
+                              std::size_t overlapBytes, LByteSearchProgress* progress,
+                              std::uint64_t& offset, std::size_t blockBytes = kSearchBlockBytes);
+  // The byte offset where line `line` (from 0) starts; false when the file
+  // has no such line.
+  bool LineStartOffset(std::uint32_t line, std::uint64_t& offset);
+  // The line (from 0) that holds the byte at `offset`.
+  std::uint32_t LineAtOffset(std::uint64_t offset);
+  // The block of the list that holds the byte at `offset`.
+  std::size_t BlockHoldingOffset(std::uint64_t offset) const;
 
   // The first record whose first line is at or after `line`; `previous` is the
   // record before it (the one holding `line` when `line` starts no block).

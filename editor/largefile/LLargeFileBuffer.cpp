@@ -25,6 +25,38 @@ constexpr std::uint32_t kCodePageUtf16 = 1200;
 constexpr std::uint32_t kCodePageBig5 = 950;
 // The largest text the component hands out in one piece.
 constexpr std::size_t kMaxSavedBytes = 2147483646;
+constexpr std::uint32_t kCodePageUtf8 = 65001;
+// How often a search through the file moves the selector to where it is,
+// and how often it shows the lines there.
+constexpr std::chrono::milliseconds kSearchSelectorInterval{50};
+constexpr std::chrono::milliseconds kSearchFollowInterval{250};
+// The bytes a regular expression may reach across two blocks of a file
+// without line ends.
+constexpr std::size_t kPatternOverlapBytes = 4096;
+
+// The search pattern over one block of the file's UTF-8 bytes after the
+// other, with the buffer's own engine and options.
+class LBlockPatternMatcher final : public LByteRunMatcher {
+public:
+  explicit LBlockPatternMatcher(const LTextPattern& pattern) : matcher_(pattern) {}
+  std::int64_t FindFirst(std::string_view bytes) override {
+    const LTextSearchResult found = matcher_.Find(bytes, 0, bytes.size());
+    switch (found.status) {
+      case LTextSearchStatus::Found:
+        return static_cast<std::int64_t>(found.start);
+      case LTextSearchStatus::NotFound:
+        return -1;
+      default:
+        message_ = found.message;
+        return -2;
+    }
+  }
+  const std::u16string& Message() const { return message_; }
+
+private:
+  LTextPatternMatcher matcher_;
+  std::u16string message_;
+};
 
 }  // namespace
 
@@ -62,16 +94,23 @@ void LLargeFileBuffer::OnBytesRead(std::uint64_t bytes) {
 void LLargeFileBuffer::LoadLinesIntoEditor(const std::vector<LLineText>& lines, bool colourise,
                                            bool markSaved) {
   const bool segments = IsSegmentMode();
+  // The text is replaced with the component's modification events off: the
+  // toolkit copies the text of each insertion and deletion into its event.
+  const std::intptr_t events = Call(sci::kGetModEventMask);
+  Call(sci::kSetModEventMask, 0);
   Call(sci::kSetReadOnly, 0);
   Call(sci::kSetText, 0, reinterpret_cast<std::intptr_t>(""));
   Call(sci::kSetWrapMode, segments ? 2 : 0);
   Call(sci::kSetCaretLineVisible, segments ? 0 : 1);
   Call(sci::kSetVScrollBar, segments ? 1 : 0);
+  // The lines go in as one text.
   std::string utf8;
-  for (const LLineText& line : lines) {
-    utf8 = Utf16ToUtf8(line.text);
-    Call(sci::kAppendText, utf8.size(), reinterpret_cast<std::intptr_t>(utf8.data()));
-  }
+  std::size_t units = 0;
+  for (const LLineText& line : lines) units += line.text.size();
+  utf8.reserve(units + units / 2);
+  for (const LLineText& line : lines) AppendUtf16AsUtf8(line.text, utf8);
+  Call(sci::kAppendText, utf8.size(), reinterpret_cast<std::intptr_t>(utf8.data()));
+  Call(sci::kSetModEventMask, static_cast<std::uintptr_t>(events));
   if (!lines.empty() && colourise) Call(sci::kColourise, 0, -1);
   Call(sci::kEmptyUndoBuffer);
   lastFirstVisible_ = static_cast<int>(Call(sci::kGetFirstVisibleLine));
@@ -591,8 +630,16 @@ bool LLargeFileBuffer::StartEditing() {
   if (editing_ || !IsOpen()) return false;
   // Saving replaces lines by their place in the whole index.
   if (!AwaitLineIndex()) return false;
-  if (!file_.CreateWorkingCopy()) {
-    events_.ShowMessage(kMsgEditModeFailed);
+  writingBackup_ = true;
+  events_.ShowProgress(0);
+  const LWorkingCopyResult made = file_.MakeWorkingCopy(this);
+  writingBackup_ = false;
+  events_.ShowProgress(-1);
+  if (made == LWorkingCopyResult::Cancelled) return false;
+  if (made != LWorkingCopyResult::Made) {
+    events_.ShowMessage(file_.GetMessage().empty()
+                            ? std::u16string(kMsgEditModeFailed)
+                            : std::u16string(kMsgEditModeFailed) + u"\n" + file_.GetMessage());
     return false;
   }
   editing_ = true;
@@ -688,6 +735,12 @@ void LLargeFileBuffer::AbandonEditMode() {
   FinishLoad();
 }
 
+bool LLargeFileBuffer::OnCopied(std::uint64_t copied, std::uint64_t total) {
+  events_.ShowProgress(
+      static_cast<int>(std::min<std::uint64_t>(100, copied * 100 / std::max<std::uint64_t>(1, total))));
+  return events_.DispatchWaitingMessages();
+}
+
 // Search ----------------------------------------------------------------------
 
 bool LLargeFileBuffer::Find(std::u16string_view text, bool matchCase, bool wholeWord,
@@ -763,9 +816,20 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
     }
     T = file_.GetLineCount();
     step = T / 100;
-    // The file, chunk by chunk from L on.
+    // The chunks overlap by a line: the first one's first line is the
+    // buffer's last, which the buffer search has looked at already. Its
+    // match is not found again.
+    const bool firstLineSearched =
+        !segments && searchBuffer && std::uint64_t(firstLine_) + bufferLines_ == L;
+    const std::uint64_t searchedLine = L;
     bool foundChunk = false;
-    while (L <= T) {
+    if (SearchesBytes()) {
+      foundChunk = FindChunkInBytes({std::u16string(text), matchCase, wholeWord, regularExpression},
+                                    segments, L, firstLineSearched ? L + 1 : L, block, stopped);
+      if (!foundChunk && !stopped) L = T + 1;
+    }
+    // The file, chunk by chunk from L on.
+    while (!foundChunk && !stopped && L <= T) {
       if (step > 0) events_.ShowProgress(static_cast<int>(std::min<std::uint64_t>(100, L / step)));
       if (events_.DispatchWaitingMessages()) {
         stopped = true;
@@ -777,8 +841,10 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
         selector_.firstLine = static_cast<std::uint32_t>(L);
         events_.SelectorChanged();
         const std::uint64_t last = std::min<std::uint64_t>(L + bufferLines_, UINT32_MAX - 1);
-        if (file_.FindText(text, matchCase, regularExpression, L, static_cast<std::uint32_t>(last),
-                           lines, status, index, position)) {
+        const std::uint64_t from = firstLineSearched && L == searchedLine ? L + 1 : L;
+        if (from <= last &&
+            file_.FindText(text, matchCase, regularExpression, from,
+                           static_cast<std::uint32_t>(last), lines, status, index, position)) {
           foundChunk = true;
           break;
         }
@@ -803,7 +869,12 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
         }
       }
     }
-    if (stopped) return false;
+    if (stopped) {
+      if (partialBuffer_) ReloadLineWindow();
+      partialBuffer_ = false;
+      return false;
+    }
+    partialBuffer_ = false;
     if (!foundChunk) {
       // The end of the file: the lines the search started from come back.
       if (segments)
@@ -827,7 +898,99 @@ bool LLargeFileBuffer::FindInFile(std::u16string_view text, bool matchCase, bool
       L += bufferLines_;
     }
     searchBuffer = true;
-    fromSelection = false;
-    Call(sci::kGoToPos, 0);
+    if (firstLineSearched && L == searchedLine + bufferLines_) {
+      // The buffer from its second line on.
+      fromSelection = true;
+      Call(sci::kGoToPos, static_cast<std::uintptr_t>(Call(sci::kPositionFromLine, 1)));
+    } else {
+      fromSelection = false;
+      Call(sci::kGoToPos, 0);
+    }
   }
+}
+
+bool LLargeFileBuffer::SearchesBytes() const {
+  return file_.GetCodePage() == kCodePageUtf8 && (file_.GetKindFlags() & kTextKind16Bit) == 0;
+}
+
+bool LLargeFileBuffer::FindChunkInBytes(const LTextPattern& pattern, bool segments,
+                                        std::uint64_t& line, std::uint64_t fromLine,
+                                        std::size_t& block, bool& stopped) {
+  const LLineBlockList& blocks = file_.GetBlockList();
+  std::uint64_t from = 0;
+  if (segments) {
+    if (block + 1 >= blocks.size()) return false;
+    from = blocks[block].offset;
+  } else if (fromLine > UINT32_MAX ||
+             !file_.LineStartOffset(static_cast<std::uint32_t>(fromLine), from)) {
+    return false;
+  }
+  LBlockPatternMatcher matcher(pattern);
+  // A plain text of n UTF-16 units takes at most 3n bytes, in any case.
+  const std::size_t overlap =
+      pattern.regularExpression ? kPatternOverlapBytes : 4 * pattern.text.size() + 4;
+  searchShownAt_ = searchFollowedAt_ = std::chrono::steady_clock::now();
+  std::uint64_t offset = 0;
+  switch (file_.FindBytes(matcher, from, overlap, this, offset, searchBlockBytes_)) {
+    case LByteSearchResult::Found:
+      break;
+    case LByteSearchResult::NotFound:
+      return false;
+    case LByteSearchResult::Stopped:
+      stopped = true;
+      return false;
+    case LByteSearchResult::Failed:
+      events_.ShowMessage(matcher.Message().empty() ? file_.GetMessage() : matcher.Message());
+      stopped = true;
+      return false;
+  }
+  if (segments) {
+    const std::size_t holding = file_.BlockHoldingOffset(offset);
+    line = blocks[holding].firstLine;
+    block = holding + 1;
+    return true;
+  }
+  // The chunks are those of the walk line by line: lines L + kB to
+  // L + (k + 1)B, both included, the first that holds the match.
+  const std::uint64_t match = file_.LineAtOffset(offset);
+  const std::uint64_t B = std::max<std::uint32_t>(1, bufferLines_);
+  line += match > line ? (match - line - 1) / B * B : 0;
+  return true;
+}
+
+bool LLargeFileBuffer::OnSearched(std::uint64_t offset) {
+  const std::uint64_t size = std::max<std::uint64_t>(1, file_.IndexedFileSize());
+  events_.ShowProgress(static_cast<int>(std::min<std::uint64_t>(100, offset * 100 / size)));
+  // A block takes a millisecond or two; drawing the selector and the lines
+  // after each would take most of the search's time.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - searchShownAt_ >= kSearchSelectorInterval) {
+    searchShownAt_ = now;
+    const std::size_t block = file_.BlockHoldingOffset(offset);
+    const LLineBlockList& blocks = file_.GetBlockList();
+    if (block < blocks.size() && now - searchFollowedAt_ >= kSearchFollowInterval) {
+      // The view follows the search.
+      searchFollowedAt_ = now;
+      if (IsSegmentMode()) {
+        ShowBlock(block, false);
+      } else {
+        // A screenful; a search that is stopped there loads the whole buffer.
+        std::vector<LLineText> lines;
+        int status = 0;
+        const std::uint32_t first = blocks[block].firstLine;
+        if (file_.ReadLines(first, first + static_cast<std::uint32_t>(2 * linesPerPage_), lines,
+                            status, nullptr)) {
+          firstLine_ = first;
+          LoadLinesIntoEditor(lines, false, false);
+          FinishLoad();
+          partialBuffer_ = true;
+        }
+      }
+    }
+    if (block < blocks.size() && !IsSegmentMode()) {
+      selector_.firstLine = blocks[block].firstLine + 1;
+      events_.SelectorChanged();
+    }
+  }
+  return events_.DispatchWaitingMessages();
 }

@@ -21,6 +21,7 @@
 // whole index (the search through the file, edit mode, going to a line not
 // indexed yet) waits for it with the progress shown and the stop offered.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 
 #include "dialogs/controls/model/LLineSelectorModel.h"
 #include "editor/views/LQuorriScintillaAccessor.h"
+#include "editor/views/TextPatternSearch.h"
 #include "foundation/LLargeTextFile.h"
 
 class LLargeFileBufferEvents {
@@ -71,7 +73,9 @@ inline constexpr int kScrollJump = 3;
 
 class LLargeFileBuffer : public LQuorriScintillaAccessor,
                          private LLargeTextFileProgress,
-                         private LLineIndexListener {
+                         private LLineIndexListener,
+                         private LByteSearchProgress,
+                         private LWorkingCopyProgress {
 public:
   static constexpr std::uint32_t kDefaultBufferLines = 10000;
 
@@ -90,6 +94,9 @@ public:
   // How often the indexing worker of the next OpenFile tells of new records
   // (LineIndexAdvanced); the window keeps the default.
   void SetIndexNoticeInterval(int milliseconds) { indexNoticeMilliseconds_ = milliseconds; }
+  // How many bytes the search through the file reads at once; the window
+  // keeps the default.
+  void SetSearchBlockBytes(std::size_t bytes) { searchBlockBytes_ = bytes; }
 
   // Opens a file and shows its first buffer. On failure the reason is shown
   // ("An error occured on opening the file!") and the result is false.
@@ -145,7 +152,10 @@ public:
             bool regularExpression, bool& stopped);
 
   // Edit mode: a working copy beside the file takes the buffer's changes.
+  // It is written on a worker with the progress shown and the stop offered;
+  // a stopped copy leaves no file and no message.
   bool StartEditing();
+  bool IsWritingBackup() const { return writingBackup_; }
   // Writes the buffer into the working copy and makes it the file.
   bool SaveChanges();
   // Leaves edit mode, moving the working copy over the file; false (edit
@@ -173,6 +183,10 @@ public:
 private:
   void OnBytesRead(std::uint64_t bytes) override;
   void OnLineIndexAdvanced() override { events_.LineIndexAdvanced(); }
+  // Between two blocks of the search: the progress, the selector and, now
+  // and then, the lines the search has reached.
+  bool OnSearched(std::uint64_t offset) override;
+  bool OnCopied(std::uint64_t copied, std::uint64_t total) override;
   // The first buffer (segment mode: the first block) of the file.
   void ShowFirstLines();
   // The selector's kind, the line-end label and the component's line ends.
@@ -190,6 +204,15 @@ private:
   std::int64_t SegmentDivisor() const;
   bool FindInFile(std::u16string_view text, bool matchCase, bool wholeWord, bool fromCaret,
                   bool regularExpression, bool& stopped);
+  // The file's bytes are searched as they are when its text is UTF-8;
+  // other encodings are searched line by line, decoded.
+  bool SearchesBytes() const;
+  // From line `fromLine` (normal mode; the chunks start at `line`) or block
+  // `block` (segment mode) on: true with the chunk that holds the first
+  // match (its first line in `line`; in segment mode `block` is the one
+  // after it).
+  bool FindChunkInBytes(const LTextPattern& pattern, bool segments, std::uint64_t& line,
+                        std::uint64_t fromLine, std::size_t& block, bool& stopped);
 
   LLargeFileBufferEvents& events_;
   DirectFunction function_ = nullptr;
@@ -197,6 +220,10 @@ private:
   LLargeTextFile file_;
   std::uint32_t bufferLines_;
   int indexNoticeMilliseconds_ = 100;
+  std::size_t searchBlockBytes_ = kSearchBlockBytes;
+  // When the search last moved the selector and showed the lines it reached.
+  std::chrono::steady_clock::time_point searchShownAt_;
+  std::chrono::steady_clock::time_point searchFollowedAt_;
   std::uint32_t firstLine_ = 0;
   int textHeight_ = 12;
   int linesPerPage_ = 20;
@@ -205,6 +232,8 @@ private:
   bool editing_ = false;
   bool scrolling_ = false;
   bool awaitingIndex_ = false;
+  bool writingBackup_ = false;
+  bool partialBuffer_ = false;  // the search shows a few lines of where it is
   bool segmentsShown_ = false;  // the mode the lines are shown in
   LLineSelectorState selector_;
   std::u16string lineCountLabel_;

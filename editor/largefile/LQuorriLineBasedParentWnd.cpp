@@ -38,6 +38,7 @@ bool backupNoticeShown = false;
 
 // A progress dialog appears only for work that takes longer than this.
 constexpr long long kProgressDelayMs = 300;
+constexpr long long kDispatchIntervalMs = 25;
 constexpr int kProgressMaximum = 100;
 constexpr int kEncodingCount = 23;
 
@@ -361,16 +362,22 @@ void LQuorriLineBasedParentWnd::ShowProgress(int percent) {
 bool LQuorriLineBasedParentWnd::DispatchWaitingMessages() {
   if (!progressRunning_) return false;
   const long long now = wxGetLocalTimeMillis().GetValue();
+  // The work asks between steps of a millisecond or so: the window paints
+  // and answers a few dozen times a second, and the work runs at least as
+  // long between two of them.
+  if (now - dispatchedMs_ < kDispatchIntervalMs) return stopRequested_;
   if (progress_ == nullptr && now - progressStartMs_ >= kProgressDelayMs) {
     // The dialog is modal to the program: while it runs the other windows
     // take no input, and its own yield keeps them painted.
-    progress_ = new wxProgressDialog(
-        "Large file",
-        busy_ || buffer_.IsAwaitingLineIndex() ? "Reading the file..." : "Searching the file...",
-        kProgressMaximum, wxGetTopLevelParent(this),
-        wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    const wxString what = buffer_.IsWritingBackup() ? ToWx(kStatusWritingBackup)
+                          : busy_ || buffer_.IsAwaitingLineIndex() ? wxString("Reading the file...")
+                                                                   : wxString("Searching the file...");
+    progress_ = new wxProgressDialog("Large file", what, kProgressMaximum,
+                                     wxGetTopLevelParent(this),
+                                     wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
   }
   if (progress_ != nullptr && !progress_->Update(progressPercent_)) stopRequested_ = true;
+  dispatchedMs_ = wxGetLocalTimeMillis().GetValue();
   return stopRequested_;
 }
 

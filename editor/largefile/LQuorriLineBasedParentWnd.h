@@ -145,6 +145,7 @@ private:
   // The scan or search under way: its dialog and when it began.
   wxProgressDialog* progress_ = nullptr;
   long long progressStartMs_ = 0;
+  long long dispatchedMs_ = 0;  // when the waiting messages were last dispatched
   int progressPercent_ = 0;
   bool progressRunning_ = false;
   bool stopRequested_ = false;

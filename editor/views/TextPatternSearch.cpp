@@ -57,7 +57,9 @@ std::u16string CompileMessage(int error, std::size_t offset) {
 
 class LCompiledPattern {
 public:
-  explicit LCompiledPattern(const LTextPattern& pattern) {
+  // With `jit` the pattern is also compiled to machine code where the
+  // system allows (else it runs as it is).
+  explicit LCompiledPattern(const LTextPattern& pattern, bool jit = false) {
     const std::string text = Utf16ToUtf8(pattern.text);
     const std::string source = pattern.regularExpression ? text : EscapeLiteral(text);
     std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -70,6 +72,7 @@ public:
         !Compile(std::string("(?<!") + kWordClass + ")(?:" + source + ")(?!" + kWordClass + ")",
                  options))
       return;
+    if (jit) pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
     context_.reset(pcre2_match_context_create(nullptr));
     if (context_) {
       pcre2_set_match_limit(context_.get(), kPatternMatchLimit);
@@ -100,8 +103,14 @@ public:
       result.message = message_.empty() ? u"The regular expression is not valid." : message_;
       return result;
     }
-    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                               from, options | PCRE2_NOTEMPTY, data_.get(), context_.get());
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    int rc = pcre2_match(code_.get(), subject, text.size(), from, options | PCRE2_NOTEMPTY,
+                         data_.get(), context_.get());
+    // The machine code's own stack is small; the interpreter keeps its
+    // frames on the heap, under the depth limit.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+      rc = pcre2_match(code_.get(), subject, text.size(), from,
+                       options | PCRE2_NOTEMPTY | PCRE2_NO_JIT, data_.get(), context_.get());
     if (rc >= 0) {
       const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_.get());
       result.status = LTextSearchStatus::Found;
@@ -157,6 +166,28 @@ LTextSearchResult FindTextPattern(std::string_view text, std::size_t from, std::
   if (result.status == LTextSearchStatus::Found && result.end > to) {
     result.status = LTextSearchStatus::NotFound;
   }
+  return result;
+}
+
+class LTextPatternMatcher::LCompiled {
+public:
+  explicit LCompiled(const LTextPattern& pattern) : pattern(pattern, true) {}
+  LCompiledPattern pattern;
+};
+
+LTextPatternMatcher::LTextPatternMatcher(const LTextPattern& pattern) {
+  if (!pattern.text.empty()) compiled_ = std::make_unique<LCompiled>(pattern);
+}
+
+LTextPatternMatcher::~LTextPatternMatcher() = default;
+
+LTextSearchResult LTextPatternMatcher::Find(std::string_view text, std::size_t from,
+                                            std::size_t to) const {
+  LTextSearchResult result;
+  if (!compiled_ || from > text.size()) return result;
+  result = compiled_->pattern.Match(text, from, 0);
+  if (result.status == LTextSearchStatus::Found && result.end > to)
+    result.status = LTextSearchStatus::NotFound;
   return result;
 }
 

@@ -6,6 +6,7 @@
 // taken literally, so whole words and case mean the same in both.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,24 @@ inline constexpr unsigned int kPatternDepthLimit = 10000;
 // before `to`; an empty match is skipped.
 LTextSearchResult FindTextPattern(std::string_view text, std::size_t from, std::size_t to,
                                   const LTextPattern& pattern);
+
+// A pattern compiled once and run over many texts, as the large-file search
+// runs it over the file one block after the other. It is compiled to machine
+// code where the system allows, which pays off only over many megabytes.
+class LTextPatternMatcher {
+public:
+  explicit LTextPatternMatcher(const LTextPattern& pattern);
+  LTextPatternMatcher(const LTextPatternMatcher&) = delete;
+  LTextPatternMatcher& operator=(const LTextPatternMatcher&) = delete;
+  ~LTextPatternMatcher();
+
+  // As FindTextPattern.
+  LTextSearchResult Find(std::string_view text, std::size_t from, std::size_t to) const;
+
+private:
+  class LCompiled;
+  std::unique_ptr<LCompiled> compiled_;
+};
 
 // Whether [start, end) of `text` is exactly one match; with a regular
 // expression `replacement` becomes the replacement text with its groups

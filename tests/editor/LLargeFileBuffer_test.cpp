@@ -104,6 +104,7 @@ protected:
     path_ = Write(name, bytes);
     buffer_ = std::make_unique<LLargeFileBuffer>(events_, bufferLines);
     buffer_->SetIndexNoticeInterval(noticeMilliseconds_);
+    buffer_->SetSearchBlockBytes(searchBlockBytes_);
     buffer_->SetComponent(&FakeScintilla::Direct, component_.Pointer());
     buffer_->SetPageMetrics(10, static_cast<int>(component_.linesOnScreen));
     EXPECT_TRUE(buffer_->OpenFile(path_));
@@ -135,6 +136,8 @@ protected:
   std::atomic<bool> holdIndex_{false};  // outlives the buffer's worker
   std::unique_ptr<LLargeFileBuffer> buffer_;
   int noticeMilliseconds_ = 100;
+  // Small blocks, so that the search through these small files takes many.
+  std::size_t searchBlockBytes_ = 64 * 1024;
   std::u16string path_;
 };
 
@@ -239,10 +242,13 @@ TEST_F(LargeFileBuffer, SearchWalksTheFileChunkByChunk) {
       {"far", 65000, 60000},
       {"on the chunk's last line", 60000, 50000},
   };
+  // UTF-8 text is searched in its bytes, other code pages line by line.
+  for (const std::uint32_t codePage : {65001u, 1252u})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(testing::Message() << c.name << ", code page " << codePage);
     events_ = Events();
     LLargeFileBuffer& buffer = Open(NumberedLines(100000, "\n", {5, c.matchLine}));
+    buffer.SetCodePage(codePage);
     bool stopped = true;
     ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
     EXPECT_EQ(SelectedLine(), "line 5 needle\n");
@@ -254,7 +260,81 @@ TEST_F(LargeFileBuffer, SearchWalksTheFileChunkByChunk) {
     EXPECT_EQ(SelectedLine(), "line " + std::to_string(c.matchLine) + " needle\n");
     EXPECT_GT(events_.dispatches, 4) << "the window paints between the chunks";
     EXPECT_TRUE(events_.messages.empty());
+    // The next one is the end, also when the match was the chunk's last line.
+    EXPECT_FALSE(buffer.Find(u"needle", true, false, true, false, stopped));
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(events_.messages, std::vector<std::u16string>{u"Reached end of file."});
   }
+}
+
+TEST_F(LargeFileBuffer, TheSearchFindsTheRightLineWhateverTheBlocks) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool matchCase, wholeWord, regularExpression;
+  } cases[] = {
+      {"plain", u"needle", true, false, false},
+      {"any case", u"NEEDLE", false, false, false},
+      {"whole word", u"needle", true, true, false},
+      {"regular expression", u"ne+dle$", true, false, true},
+  };
+  // Line 12345 holds "pineedle", which every search but the whole word
+  // takes, and line 21000 "needles", which only the plain and the
+  // case-blind searches take.
+  std::string bytes = NumberedLines(50000, "\n", {12345, 21000, 40000});
+  const auto mark = [&](int line, const std::string& with) {
+    const std::string at = "line " + std::to_string(line) + " needle\n";
+    bytes.replace(bytes.find(at), at.size(), "line " + std::to_string(line) + with + "\n");
+  };
+  mark(12345, " pineedle");
+  mark(21000, " needles");
+  for (const std::size_t blockBytes : {std::size_t{64}, std::size_t{4096}, kSearchBlockBytes}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", blocks of " << blockBytes);
+      events_ = Events();
+      searchBlockBytes_ = blockBytes;
+      LLargeFileBuffer& buffer = Open(bytes);
+      buffer.OnLineActivated(8001);  // away from the start: the file is searched from line 0
+      bool stopped = false;
+      std::vector<int> expected = c.wholeWord           ? std::vector<int>{40000}
+                                  : c.regularExpression ? std::vector<int>{12345, 40000}
+                                                        : std::vector<int>{12345, 21000, 40000};
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(buffer.Find(c.text, c.matchCase, c.wholeWord, i > 0, c.regularExpression,
+                                stopped));
+        EXPECT_EQ(buffer.FirstLine() + static_cast<std::uint32_t>(FakeScintilla::Direct(
+                                           component_.Pointer(), sci::kLineFromPosition,
+                                           static_cast<std::uintptr_t>(component_.caret), 0)),
+                  static_cast<std::uint32_t>(expected[i]));
+        EXPECT_EQ(buffer.Selector().firstLine, buffer.FirstLine() + component_.firstVisible + 1);
+      }
+      EXPECT_FALSE(buffer.Find(c.text, c.matchCase, c.wholeWord, true, c.regularExpression,
+                               stopped))
+          << SelectedLine() << " at " << buffer.FirstLine();
+      EXPECT_FALSE(stopped);
+      ASSERT_EQ(events_.messages.size(), 1u);
+      EXPECT_EQ(events_.messages[0], u"Reached end of file.");
+    }
+  }
+}
+
+TEST_F(LargeFileBuffer, TheSearchFindsTheSegmentOfAFileWithoutLineEnds) {
+  std::string bytes;
+  while (bytes.size() < 7000000) bytes += "{\"k\": [1, 2, 3]}, ";
+  const std::size_t at = 5000003;
+  bytes.replace(at, 6, "needle");
+  LLargeFileBuffer& buffer = Open(bytes, 10000, "segments.txt");
+  ASSERT_TRUE(buffer.IsSegmentMode());
+  bool stopped = false;
+  ASSERT_TRUE(buffer.Find(u"needle", true, false, false, false, stopped));
+  EXPECT_EQ(component_.Selected(), "needle");
+  const LLineBlockList& blocks = buffer.File().GetBlockList();
+  const std::int64_t segment = buffer.Selector().currentSegment;
+  ASSERT_GE(segment, 1);
+  EXPECT_LE(blocks[static_cast<std::size_t>(segment - 1)].offset, at);
+  EXPECT_GT(blocks[static_cast<std::size_t>(segment)].offset, at);
+  EXPECT_EQ(static_cast<std::size_t>(component_.anchor),
+            at - blocks[static_cast<std::size_t>(segment - 1)].offset);
 }
 
 TEST_F(LargeFileBuffer, AWholeWordOnlyInsideLongerWordsReachesTheEnd) {
@@ -338,6 +418,24 @@ TEST_F(LargeFileBuffer, CancelLeavesTheBytesAndShowsThemAgain) {
   EXPECT_EQ(Read(path_), original);
   EXPECT_EQ(component_.text, original);
   EXPECT_EQ(FilesInFolder(), 1u) << "the working copy is gone";
+}
+
+TEST_F(LargeFileBuffer, AStoppedBackupLeavesNoFileAndNoEditMode) {
+  const std::string original = NumberedLines(100);
+  LLargeFileBuffer& buffer = Open(original);
+  events_.stopAfter = events_.dispatches;  // the user stops at the first look
+  EXPECT_FALSE(buffer.StartEditing());
+  EXPECT_FALSE(buffer.IsEditing());
+  EXPECT_FALSE(buffer.IsWritingBackup());
+  EXPECT_TRUE(component_.readOnly);
+  EXPECT_TRUE(events_.messages.empty()) << "a stop is no failure";
+  EXPECT_TRUE(events_.editModes.empty());
+  EXPECT_EQ(FilesInFolder(), 1u);
+  EXPECT_EQ(Read(path_), original);
+  // Not stopped, it begins edit mode.
+  events_.stopAfter = -1;
+  ASSERT_TRUE(buffer.StartEditing());
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 TEST_F(LargeFileBuffer, WhileEditingTheBufferStaysWhereItIs) {

@@ -251,6 +251,76 @@ TEST_F(LargeTextFile, ReplaceNeedsAWorkingCopyAndCommitReplacesTheFile) {
   EXPECT_EQ(Read(path), "a\nB\nC\nC2\nD");
 }
 
+TEST_F(LargeTextFile, TheWorkingCopyIsNamedAfterItsFile) {
+  struct Case {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"a short name", "orders.json"},
+      // 240 two-byte characters: the whole would be longer than a name may be.
+      {"a long name", [] {
+         std::string name;
+         for (int i = 0; i < 120; ++i) name += "\xC3\xA9";
+         return name + ".json";
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string path = Write(c.name, "a\nb\n");
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, true, false));
+    ASSERT_TRUE(file.CreateWorkingCopy());
+    const std::string working = fs::path(Utf16ToUtf8(file.GetWorkingPath())).filename().string();
+    EXPECT_LE(working.size(), 255u);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(working)), working) << "no character is cut";
+    // "<name>.<GUID>.bak", the name cut to what fits.
+    const std::size_t kept = working.size() - std::string(".01234567-89AB-CDEF-0123-456789ABCDEF.bak").size();
+    EXPECT_EQ(working.substr(0, kept), c.name.substr(0, kept));
+    EXPECT_EQ(working.substr(working.size() - 4), ".bak");
+    EXPECT_EQ(working[kept], '.');
+    EXPECT_EQ(Read(file.GetWorkingPath()), "a\nb\n");
+    file.Close();
+    EXPECT_EQ(FilesInDir(), 1u);
+    fs::remove(Utf16ToUtf8(path));
+  }
+}
+
+TEST_F(LargeTextFile, ACancelledWorkingCopyLeavesNoFile) {
+  struct Progress : LWorkingCopyProgress {
+    bool OnCopied(std::uint64_t copied, std::uint64_t total) override {
+      ++calls;
+      EXPECT_LE(copied, total);
+      lastTotal = total;
+      return cancel;
+    }
+    bool cancel = true;
+    int calls = 0;
+    std::uint64_t lastTotal = 0;
+  } progress;
+  const std::string bytes = NumberedLines(200000);
+  const std::u16string path = Write("f.txt", bytes);
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(path, nullptr, nullptr, false, true, false));
+  EXPECT_EQ(file.MakeWorkingCopy(&progress), LWorkingCopyResult::Cancelled);
+  EXPECT_GE(progress.calls, 1);
+  EXPECT_FALSE(file.HasWorkingCopy());
+  EXPECT_EQ(file.GetWorkingPath(), path);
+  EXPECT_EQ(FilesInDir(), 1u) << "no part of a copy is left";
+  // Not cancelled: the whole file, the progress told of its size.
+  progress.cancel = false;
+  ASSERT_EQ(file.MakeWorkingCopy(&progress), LWorkingCopyResult::Made);
+  EXPECT_EQ(progress.lastTotal, bytes.size());
+  EXPECT_EQ(Read(file.GetWorkingPath()), bytes);
+  // Dropping it keeps the index: the file still reads the same.
+  ASSERT_TRUE(file.DiscardWorkingCopy());
+  EXPECT_EQ(FilesInDir(), 1u);
+  EXPECT_EQ(file.GetLineCount(), 200001u);
+  std::vector<LLineText> lines;
+  int status = -1;
+  ASSERT_TRUE(file.ReadLines(150000, 150000, lines, status, nullptr));
+  EXPECT_EQ(lines[0].text, u"line 150000\n");
+}
+
 TEST_F(LargeTextFile, CloseDropsAnUncommittedWorkingCopy) {
   const std::u16string path = Write("f.txt", "a\nb\n");
   LLargeTextFile file;
@@ -386,6 +456,88 @@ TEST_F(LargeTextFile, FindTextPlainAndRegular) {
   EXPECT_EQ(position, 6);
   lines.clear();
   EXPECT_FALSE(file.FindText(u"", true, false, 0, 2, lines, status, index, position));
+}
+
+// A plain needle found with memmem, counting the blocks it was handed.
+struct NeedleMatcher : LByteRunMatcher {
+  explicit NeedleMatcher(std::string n) : needle(std::move(n)) {}
+  std::int64_t FindFirst(std::string_view bytes) override {
+    ++blocks;
+    const std::size_t at = bytes.find(needle);
+    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
+  }
+  std::string needle;
+  int blocks = 0;
+};
+
+TEST_F(LargeTextFile, TheByteSearchFindsTheLineAcrossBlockBoundaries) {
+  // The needle sits on line 3000 of 8000, at every position around the
+  // boundaries of blocks of several sizes.
+  const std::string before = NumberedLines(3000);
+  const std::string after = NumberedLines(5000);
+  for (std::size_t blockBytes : {64u, 100u, 4096u, 65536u}) {
+    for (int shift = 0; shift < 12; ++shift) {
+      SCOPED_TRACE(testing::Message() << "block " << blockBytes << " shift " << shift);
+      const std::string line = std::string(static_cast<std::size_t>(shift), 'x') + "NEEDLE\n";
+      LLargeTextFile file;
+      ASSERT_TRUE(file.Open(Write("f.txt", before + line + after), nullptr, nullptr, true, true,
+                            false));
+      file.BuildLineIndex(nullptr);
+      std::uint64_t from = 0, offset = 0;
+      ASSERT_TRUE(file.LineStartOffset(10, from));
+      EXPECT_EQ(from, NumberedLines(10).size());
+      NeedleMatcher matcher("NEEDLE");
+      ASSERT_EQ(file.FindBytes(matcher, from, 5, nullptr, offset, blockBytes),
+                LByteSearchResult::Found);
+      EXPECT_EQ(offset, before.size() + static_cast<std::size_t>(shift));
+      EXPECT_EQ(file.LineAtOffset(offset), 3000u);
+      EXPECT_EQ(file.LineAtOffset(offset - static_cast<std::size_t>(shift) - 1), 2999u);
+      // Past the match: nothing more.
+      ASSERT_TRUE(file.LineStartOffset(3001, from));
+      EXPECT_EQ(file.FindBytes(matcher, from, 5, nullptr, offset, blockBytes),
+                LByteSearchResult::NotFound);
+    }
+  }
+}
+
+TEST_F(LargeTextFile, TheByteSearchOverlapsBlocksWithoutLineEnds) {
+  // One line of 300 KB; the needle straddles each cut of 4096-byte blocks.
+  for (std::size_t at : {4090u, 4093u, 8185u, 200000u}) {
+    SCOPED_TRACE(at);
+    std::string bytes(300000, 'a');
+    bytes.replace(at, 6, "NEEDLE");
+    LLargeTextFile file;
+    ASSERT_TRUE(file.Open(Write("f.txt", bytes), nullptr, nullptr, true, true, false));
+    NeedleMatcher matcher("NEEDLE");
+    std::uint64_t offset = 0;
+    ASSERT_EQ(file.FindBytes(matcher, 0, 5, nullptr, offset, 4096), LByteSearchResult::Found);
+    EXPECT_EQ(offset, at);
+  }
+}
+
+TEST_F(LargeTextFile, TheByteSearchStopsWhenAskedAndTellsHowFarItGot) {
+  struct Progress : LByteSearchProgress {
+    bool OnSearched(std::uint64_t offset) override {
+      offsets.push_back(offset);
+      return offsets.size() == 3;
+    }
+    std::vector<std::uint64_t> offsets;
+  } progress;
+  const std::string text = NumberedLines(20000) + "NEEDLE\n";
+  LLargeTextFile file;
+  ASSERT_TRUE(file.Open(Write("f.txt", text), nullptr, nullptr, true, true, false));
+  NeedleMatcher matcher("NEEDLE");
+  std::uint64_t offset = 0;
+  EXPECT_EQ(file.FindBytes(matcher, 0, 5, &progress, offset, 4096), LByteSearchResult::Stopped);
+  ASSERT_EQ(progress.offsets.size(), 3u);
+  EXPECT_EQ(matcher.blocks, 3);
+  for (std::size_t i = 0; i < progress.offsets.size(); ++i) {
+    // Each block ends after a line end.
+    EXPECT_EQ(text[progress.offsets[i] - 1], '\n');
+    if (i > 0) {
+      EXPECT_GT(progress.offsets[i], progress.offsets[i - 1]);
+    }
+  }
 }
 
 TEST_F(LargeTextFile, CopyFileRangeCopiesExactly) {
