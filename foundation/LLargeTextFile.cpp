@@ -40,7 +40,6 @@ fs::path ToPath(std::u16string_view path) {
   return fs::path(Utf16ToUtf8(path));
 }
 
-
 // A new GUID in its text form without braces, as the name of a working copy.
 std::string NewGuidText() {
   std::random_device device;
@@ -229,8 +228,7 @@ LWorkingCopyResult LLargeTextFile::MakeWorkingCopy(LWorkingCopyProgress* progres
     }
     const std::uint64_t total = working_.CurrentSize();
     for (;;) {
-      if (progress->OnCopied(copied.load(std::memory_order_relaxed), total))
-        worker.request_stop();
+      if (progress->OnCopied(copied.load(std::memory_order_relaxed), total)) worker.request_stop();
       std::unique_lock lock(mutex);
       if (ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) break;
     }
@@ -660,7 +658,8 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
   // base + i, and the record after it ends the line.
   const std::size_t iFirst = first - base;
   const std::size_t iEnd =
-      perLine.empty() ? 0 : std::min<std::uint64_t>(std::uint64_t(last) - base + 1, perLine.size() - 1);
+      perLine.empty() ? 0
+                      : std::min<std::uint64_t>(std::uint64_t(last) - base + 1, perLine.size() - 1);
   for (std::size_t i = iFirst; i < iEnd; ++i) {
     if (perLine[i + 1].offset - perLine[i].offset > kMaxLineBytes) {
       status = kReadLinesTooLong;
@@ -677,8 +676,8 @@ bool LLargeTextFile::ReadLines(std::uint32_t first, std::uint32_t last,
     while (j < iEnd && perLine[j + 1].offset - spanStart <= kLinesReadBytes) ++j;
     if (!ReadRange(spanStart, perLine[j].offset - spanStart, bytes)) break;
     for (; i < j; ++i) {
-      const std::size_t from =
-          std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(perLine[i].offset - spanStart));
+      const std::size_t from = std::min<std::size_t>(
+          bytes.size(), static_cast<std::size_t>(perLine[i].offset - spanStart));
       const std::size_t to = std::min<std::size_t>(
           bytes.size(), static_cast<std::size_t>(perLine[i + 1].offset - spanStart));
       LLineText entry;
@@ -813,9 +812,9 @@ std::size_t LLargeTextFile::BlockHoldingOffset(std::uint64_t offset) const {
   // The last record before the end record that starts at or before `offset`.
   if (blocks_.size() < 2) return 0;
   const auto end = blocks_.end() - 1;
-  const auto after =
-      std::upper_bound(blocks_.begin(), end, offset,
-                       [](std::uint64_t value, const LLineBlock& block) { return value < block.offset; });
+  const auto after = std::upper_bound(
+      blocks_.begin(), end, offset,
+      [](std::uint64_t value, const LLineBlock& block) { return value < block.offset; });
   return after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin() - 1);
 }
 
@@ -852,9 +851,9 @@ std::uint32_t LLargeTextFile::LineAtOffset(std::uint64_t offset) {
   LLineScanContext context;
   LLineBlockList perLine;
   if (!ScanFrom(context, perLine, 1, start, stop) || perLine.empty()) return start.firstLine;
-  const auto after =
-      std::upper_bound(perLine.begin(), perLine.end(), offset,
-                       [](std::uint64_t value, const LLineBlock& line) { return value < line.offset; });
+  const auto after = std::upper_bound(
+      perLine.begin(), perLine.end(), offset,
+      [](std::uint64_t value, const LLineBlock& line) { return value < line.offset; });
   const std::uint32_t line =
       after == perLine.begin() ? start.firstLine : std::prev(after)->firstLine;
   FreeBlockList(perLine);
@@ -862,9 +861,8 @@ std::uint32_t LLargeTextFile::LineAtOffset(std::uint64_t offset) {
 }
 
 LByteSearchResult LLargeTextFile::FindBytes(LByteRunMatcher& matcher, std::uint64_t from,
-                                            std::size_t overlapBytes,
-                                            LByteSearchProgress* progress, std::uint64_t& offset,
-                                            std::size_t blockBytes) {
+                                            std::size_t overlapBytes, LByteSearchProgress* progress,
+                                            std::uint64_t& offset, std::size_t blockBytes) {
   offset = 0;
   message_.clear();
   const std::uint64_t size = workingPath_.empty() ? buffer_.GetTotalSize() : working_.CurrentSize();

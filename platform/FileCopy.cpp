@@ -100,9 +100,8 @@ FileCopyResult CopyToNewFile(const InputFile& source, const std::string& targetP
     errorText = Reason(targetPath, errno);
     return FileCopyResult::Failed;
   }
-  FileCopyResult result =
-      CopyContent(source.Descriptor(), to, source.CurrentSize(), targetPath, stop, copied,
-                  errorText);
+  FileCopyResult result = CopyContent(source.Descriptor(), to, source.CurrentSize(), targetPath,
+                                      stop, copied, errorText);
   // A stop asked for while the last step ran still counts.
   if (result == FileCopyResult::Done && stop.stop_requested()) result = FileCopyResult::Stopped;
   if (result == FileCopyResult::Done && fchmod(to, static_cast<mode_t>(mode & 07777)) != 0) {

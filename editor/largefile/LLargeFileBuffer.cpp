@@ -736,8 +736,8 @@ void LLargeFileBuffer::AbandonEditMode() {
 }
 
 bool LLargeFileBuffer::OnCopied(std::uint64_t copied, std::uint64_t total) {
-  events_.ShowProgress(
-      static_cast<int>(std::min<std::uint64_t>(100, copied * 100 / std::max<std::uint64_t>(1, total))));
+  events_.ShowProgress(static_cast<int>(
+      std::min<std::uint64_t>(100, copied * 100 / std::max<std::uint64_t>(1, total))));
   return events_.DispatchWaitingMessages();
 }
 

@@ -370,11 +370,12 @@ bool LQuorriLineBasedParentWnd::DispatchWaitingMessages() {
     // The dialog is modal to the program: while it runs the other windows
     // take no input, and its own yield keeps them painted.
     const wxString what = buffer_.IsWritingBackup() ? ToWx(kStatusWritingBackup)
-                          : busy_ || buffer_.IsAwaitingLineIndex() ? wxString("Reading the file...")
-                                                                   : wxString("Searching the file...");
-    progress_ = new wxProgressDialog("Large file", what, kProgressMaximum,
-                                     wxGetTopLevelParent(this),
-                                     wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+                          : busy_ || buffer_.IsAwaitingLineIndex()
+                              ? wxString("Reading the file...")
+                              : wxString("Searching the file...");
+    progress_ =
+        new wxProgressDialog("Large file", what, kProgressMaximum, wxGetTopLevelParent(this),
+                             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
   }
   if (progress_ != nullptr && !progress_->Update(progressPercent_)) stopRequested_ = true;
   dispatchedMs_ = wxGetLocalTimeMillis().GetValue();

@@ -244,27 +244,27 @@ TEST_F(LargeFileBuffer, SearchWalksTheFileChunkByChunk) {
   };
   // UTF-8 text is searched in its bytes, other code pages line by line.
   for (const std::uint32_t codePage : {65001u, 1252u})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << ", code page " << codePage);
-    events_ = Events();
-    LLargeFileBuffer& buffer = Open(NumberedLines(100000, "\n", {5, c.matchLine}));
-    buffer.SetCodePage(codePage);
-    bool stopped = true;
-    ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
-    EXPECT_EQ(SelectedLine(), "line 5 needle\n");
-    CaretAfterLine(5);
-    ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
-    EXPECT_FALSE(stopped);
-    EXPECT_EQ(buffer.FirstLine(), c.firstLine);
-    EXPECT_EQ(component_.Selected(), "needle");
-    EXPECT_EQ(SelectedLine(), "line " + std::to_string(c.matchLine) + " needle\n");
-    EXPECT_GT(events_.dispatches, 4) << "the window paints between the chunks";
-    EXPECT_TRUE(events_.messages.empty());
-    // The next one is the end, also when the match was the chunk's last line.
-    EXPECT_FALSE(buffer.Find(u"needle", true, false, true, false, stopped));
-    EXPECT_FALSE(stopped);
-    EXPECT_EQ(events_.messages, std::vector<std::u16string>{u"Reached end of file."});
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", code page " << codePage);
+      events_ = Events();
+      LLargeFileBuffer& buffer = Open(NumberedLines(100000, "\n", {5, c.matchLine}));
+      buffer.SetCodePage(codePage);
+      bool stopped = true;
+      ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
+      EXPECT_EQ(SelectedLine(), "line 5 needle\n");
+      CaretAfterLine(5);
+      ASSERT_TRUE(buffer.Find(u"needle", true, false, true, false, stopped));
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(buffer.FirstLine(), c.firstLine);
+      EXPECT_EQ(component_.Selected(), "needle");
+      EXPECT_EQ(SelectedLine(), "line " + std::to_string(c.matchLine) + " needle\n");
+      EXPECT_GT(events_.dispatches, 4) << "the window paints between the chunks";
+      EXPECT_TRUE(events_.messages.empty());
+      // The next one is the end, also when the match was the chunk's last line.
+      EXPECT_FALSE(buffer.Find(u"needle", true, false, true, false, stopped));
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(events_.messages, std::vector<std::u16string>{u"Reached end of file."});
+    }
 }
 
 TEST_F(LargeFileBuffer, TheSearchFindsTheRightLineWhateverTheBlocks) {
@@ -300,16 +300,16 @@ TEST_F(LargeFileBuffer, TheSearchFindsTheRightLineWhateverTheBlocks) {
                                   : c.regularExpression ? std::vector<int>{12345, 40000}
                                                         : std::vector<int>{12345, 21000, 40000};
       for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(buffer.Find(c.text, c.matchCase, c.wholeWord, i > 0, c.regularExpression,
-                                stopped));
+        ASSERT_TRUE(
+            buffer.Find(c.text, c.matchCase, c.wholeWord, i > 0, c.regularExpression, stopped));
         EXPECT_EQ(buffer.FirstLine() + static_cast<std::uint32_t>(FakeScintilla::Direct(
                                            component_.Pointer(), sci::kLineFromPosition,
                                            static_cast<std::uintptr_t>(component_.caret), 0)),
                   static_cast<std::uint32_t>(expected[i]));
         EXPECT_EQ(buffer.Selector().firstLine, buffer.FirstLine() + component_.firstVisible + 1);
       }
-      EXPECT_FALSE(buffer.Find(c.text, c.matchCase, c.wholeWord, true, c.regularExpression,
-                               stopped))
+      EXPECT_FALSE(
+          buffer.Find(c.text, c.matchCase, c.wholeWord, true, c.regularExpression, stopped))
           << SelectedLine() << " at " << buffer.FirstLine();
       EXPECT_FALSE(stopped);
       ASSERT_EQ(events_.messages.size(), 1u);

@@ -258,7 +258,8 @@ TEST_F(LargeTextFile, TheWorkingCopyIsNamedAfterItsFile) {
   } cases[] = {
       {"a short name", "orders.json"},
       // 240 two-byte characters: the whole would be longer than a name may be.
-      {"a long name", [] {
+      {"a long name",
+       [] {
          std::string name;
          for (int i = 0; i < 120; ++i) name += "\xC3\xA9";
          return name + ".json";
@@ -274,7 +275,8 @@ TEST_F(LargeTextFile, TheWorkingCopyIsNamedAfterItsFile) {
     EXPECT_LE(working.size(), 255u);
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(working)), working) << "no character is cut";
     // "<name>.<GUID>.bak", the name cut to what fits.
-    const std::size_t kept = working.size() - std::string(".01234567-89AB-CDEF-0123-456789ABCDEF.bak").size();
+    const std::size_t kept =
+        working.size() - std::string(".01234567-89AB-CDEF-0123-456789ABCDEF.bak").size();
     EXPECT_EQ(working.substr(0, kept), c.name.substr(0, kept));
     EXPECT_EQ(working.substr(working.size() - 4), ".bak");
     EXPECT_EQ(working[kept], '.');
@@ -480,8 +482,8 @@ TEST_F(LargeTextFile, TheByteSearchFindsTheLineAcrossBlockBoundaries) {
       SCOPED_TRACE(testing::Message() << "block " << blockBytes << " shift " << shift);
       const std::string line = std::string(static_cast<std::size_t>(shift), 'x') + "NEEDLE\n";
       LLargeTextFile file;
-      ASSERT_TRUE(file.Open(Write("f.txt", before + line + after), nullptr, nullptr, true, true,
-                            false));
+      ASSERT_TRUE(
+          file.Open(Write("f.txt", before + line + after), nullptr, nullptr, true, true, false));
       file.BuildLineIndex(nullptr);
       std::uint64_t from = 0, offset = 0;
       ASSERT_TRUE(file.LineStartOffset(10, from));
