@@ -70,7 +70,6 @@ TEST(LargeFileViewBench, OpenToFirstPaintedLines) {
   if (const char* limit = std::getenv("TESLOOM_BENCH_LIMIT_MB"))
     app.Options().LargeFileViewSize = static_cast<std::uint32_t>(std::atoi(limit));
   app.Options().ShowLargeFileInfoDlg = false;
-  app.Options().CheckJSONWellFormedOnOpen = false;
   app.MainFrame()->Raise();
   windowtest::Pump(10);
 
@@ -157,7 +156,8 @@ TEST(LargeFileViewBench, OpenToFirstPaintedLines) {
       pane->FindEdit()->ChangeValue(wxString::FromUTF8(find));
       // Halfway, what the window shows while it searches.
       wxTimer picture;
-      picture.Bind(wxEVT_TIMER, [](wxTimerEvent&) { windowtest::SaveScreenshot("large-file-search"); });
+      picture.Bind(wxEVT_TIMER,
+                   [](wxTimerEvent&) { windowtest::SaveScreenshot("large-file-search"); });
       step(
           "search",
           [&] {
@@ -176,7 +176,8 @@ TEST(LargeFileViewBench, OpenToFirstPaintedLines) {
       ASSERT_NE(start, nullptr);
       ASSERT_NE(cancel, nullptr);
       wxTimer picture;
-      picture.Bind(wxEVT_TIMER, [](wxTimerEvent&) { windowtest::SaveScreenshot("large-file-backup"); });
+      picture.Bind(wxEVT_TIMER,
+                   [](wxTimerEvent&) { windowtest::SaveScreenshot("large-file-backup"); });
       step(
           "start-editing",
           [&] {
@@ -186,7 +187,8 @@ TEST(LargeFileViewBench, OpenToFirstPaintedLines) {
           [&] { return window.IsEditing(); });
       picture.Stop();
       windowtest::Dialogs().answers.push_back(LAnswer::Yes);
-      step("cancel-editing", [&] { click(*cancel); }, [&] { return !window.IsEditing(); });
+      step(
+          "cancel-editing", [&] { click(*cancel); }, [&] { return !window.IsEditing(); });
       std::size_t left = 0;
       for (const auto& entry :
            std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))

@@ -1,31 +1,36 @@
 #!/usr/bin/env bash
 # Opens generated JSON files in the running program under a virtual X server
-# (release build) and prints one table: per file, the time from the open
-# command to the first painted lines, the longest time the window went without
-# answering input meanwhile, for the large-file view the time until its line
-# index is whole, and the peak RSS of the program. Each file is opened by a
-# program of its own.
-#   bench/run_large_file_bench.sh [LARGE_MB [TEXT_MB]]
-# Files: LARGE_MB (1000 by default) and a tenth of it in the large-file view
-# ("LargeFileViewSize" 10 MB), TEXT_MB (45) in the text view (limit 999 MB).
-# They go to $TMPDIR (or /tmp) and are removed at the end.
+# (release build) and prints one table. Each file is opened by a program of
+# its own; per row: the time, the longest time the window went without
+# answering input meanwhile, and the peak RSS of the program.
+#   - a file of LARGE_MB (1000 by default) and one of a tenth of it in the
+#     large-file view ("LargeFileViewSize" 10 MB): the open command to the
+#     first painted lines; for the large one also the Find pane's search for
+#     a text on the file's second last line (next to `grep -n -m1 -F` for the
+#     same text, its time and peak RSS), "Start editing" until edit mode is
+#     on (the backup written) and "Cancel editing" until it is off;
+#   - a 0.8 MB JSON of 15,000 lines in the text view: the open command to
+#     the first painted lines.
+#   bench/run_large_file_bench.sh [LARGE_MB]
+# The files go to $TMPDIR (or /tmp) and are removed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 large="${1:-1000}"
-text="${2:-45}"
-build="$root/build/bench"
+build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=ON >/dev/null
-cmake --build "$build" --target large_file_view_bench -j "${TESLOOM_JOBS:-3}" >/dev/null
+cmake --build "$build" --target large_file_view_bench -j "${TESLOOM_JOBS:-2}" >/dev/null
 bench="$build/bench/large_file_view_bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-large-file-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+needle='"name": "the last record"'
 
-# Records of about 90 bytes, one a line, as a JSON array.
+# Records of about 90 bytes, one a line, as a JSON array; the second last
+# line holds the needle.
 generate() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "$needle" <<'PY'
 import sys
-path, megabytes = sys.argv[1], float(sys.argv[2])
+path, megabytes, needle = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 target = int(megabytes * 1e6)
 with open(path, "w") as out:
     out.write("[\n")
@@ -39,34 +44,69 @@ with open(path, "w") as out:
             out.write("".join(lines))
             lines = []
     out.write("".join(lines))
-    out.write('  {"id": -1}\n]\n')
+    out.write('  {"id": -1, %s}\n]\n' % needle)
 PY
 }
 
-# One run: prints "view MB first-paint stall index-whole RSS".
+# Pretty-printed records: about 0.8 MB in 15,000 lines.
+generate_text() {
+  python3 - "$1" <<'PY'
+import json, sys
+words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor".split()
+records = [{"id": i, "name": "record %d" % i, "tags": ["alpha", "beta"], "value": i * 7.5,
+            "description": " ".join(words[(i + k) % len(words)] for k in range(85)),
+            "nested": {"ok": True, "note": "some text here"}} for i in range(1072)]
+with open(sys.argv[1], "w") as out:
+    out.write(json.dumps(records, indent=2))
+PY
+}
+
+# One run of the bench program; its "result" and "step" lines.
 run() {
-  TESLOOM_BENCH_FILE="$1" TESLOOM_BENCH_LIMIT_MB="$2" "$root/scripts/xvfb-test.sh" "$bench" \
-    2>/dev/null | sed -n 's/^result //p'
+  TESLOOM_BENCH_FILE="$1" TESLOOM_BENCH_LIMIT_MB="$2" TESLOOM_BENCH_FIND="${3:-}" \
+    TESLOOM_BENCH_EDIT="${4:-}" "$root/scripts/xvfb-test.sh" "$bench" 2>/dev/null |
+    grep -E '^(result|step) ' || true
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
-rows=()
-tenth=$(( large / 10 ))
+table=()
+row() { table+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+tenth=$((large / 10))
 generate "$work/tenth.json" "$tenth"
-rows+=("$(run "$work/tenth.json" 10)")
+read -r _ _ mb paint stall _ rss <<<"$(run "$work/tenth.json" 10 | grep '^result')"
+row "large-file view, $mb MB: open to first painted lines" "$paint s" "$stall s" "$rss MB" "< 0.5 s"
 rm -f "$work/tenth.json"
+
 generate "$work/large.json" "$large"
-rows+=("$(run "$work/large.json" 10)")
+out=$(run "$work/large.json" 10 "$needle" 1)
+read -r _ _ mb paint stall index rss <<<"$(grep '^result' <<<"$out")"
+row "large-file view, $mb MB: open to first painted lines (index whole after $index s)" \
+  "$paint s" "$stall s" "$rss MB" "< 0.5 s"
+while read -r _ name seconds wait rest; do
+  case "$name" in
+    search) row "the same: Find for a text on the second last line" "$seconds s $rest" "$wait s" \
+      "$rss MB" "within 2x grep" ;;
+    start-editing) row "the same: \"Start editing\" until edit mode (backup written)" \
+      "$seconds s $rest" "$wait s" "$rss MB" "no freeze" ;;
+    cancel-editing) row "the same: \"Cancel editing\" until browsing again" "$seconds s $rest" \
+      "$wait s" "$rss MB" "no freeze" ;;
+    backups-left) row "the same: backups left after Cancel" "$seconds" "-" "-" "0" ;;
+  esac
+done < <(grep '^step' <<<"$out")
+read -r gsec grss < <({ /usr/bin/time -f "%e %M" grep -n -m1 -F "$needle" "$work/large.json" \
+  >/dev/null; } 2>&1)
+row "\`grep -n -m1 -F\` for the same text" "$gsec s" "-" "$((grss / 1024)) MB" "-"
 rm -f "$work/large.json"
-generate "$work/text.json" "$text"
-rows+=("$(run "$work/text.json" 999)")
+
+generate_text "$work/text.json"
+lines=$(wc -l <"$work/text.json")
+read -r _ _ mb paint stall _ rss <<<"$(run "$work/text.json" 999 | grep '^result')"
+row "text view, 0.8 MB and $lines lines: open to first painted lines" "$paint s" "$stall s" \
+  "$rss MB" "< 0.3 s"
 rm -f "$work/text.json"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "| view | file MB | open to first painted lines | longest unanswered | index whole | peak RSS |"
-echo "|---|---|---|---|---|---|"
-for row in "${rows[@]}"; do
-  read -r view mb paint stall index rss <<<"$row"
-  [ "$view" = "text" ] && index="-" || index="${index} s"
-  echo "| $view | $mb | $paint s | $stall s | $index | $rss MB |"
-done
+echo "| what | time | longest unanswered | peak RSS | goal |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${table[@]}"
