@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "console/ConsoleDocumentLoader.h"
 #include "console/ConsoleMain.h"
 #include "console/ConsoleOutput.h"
 #include "console/PrintResultLine.h"
@@ -22,7 +21,6 @@
 #include "foundation/TextFormat.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
-#include "jsonschema/validator/MetaSchemaCheck.h"
 #include "platform/InputFile.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/validators/CatalogGrammars.h"
@@ -86,19 +84,18 @@ std::u16string NotWellFormedNote(const std::u16string& path, LXMLCatalog* catalo
 // Checks the schema of a JSON run against its draft's meta-schema before
 // any file is validated against it. Prints what the meta-schema rejects
 // (the findings with -verbose) and returns the verdict every file gets
-// instead of a validation; empty when the schema passes or cannot be read
-// (the validation then says why).
-std::u16string CheckRunSchema(const std::u16string& schemaPath, const std::u16string& shownPath,
-                              bool verbose) {
-  std::u16string text;
+// instead of a validation; empty when the schema passes or cannot be had
+// (the validation then says why). The check is the one `validator` made
+// when it compiled the schema, which the files' validations then use.
+std::u16string CheckRunSchema(LJSONValidatorBuiltIn& validator, const std::u16string& schemaPath,
+                              const std::u16string& shownPath, bool verbose) {
   std::u16string error;
-  if (!LoadConsoleDocumentText(schemaPath, text, error)) return {};
-  const std::unique_ptr<LJSONValidatorResults> meta =
-      CheckSchemaAgainstMetaSchema(text, schemaPath, error);
-  if (!meta || !meta->done || meta->valid) return {};
-  PrintOut(shownPath + u"; invalid schema: its meta-schema " + MetaSchemaURIForSchemaText(text) +
-           u" rejects it");
-  if (verbose) PrintResultLine(*meta);
+  const LJSONCompiledSchema* compiled = validator.CompiledSchema(schemaPath, error);
+  if (!compiled || !compiled->metaCheck) return {};
+  const LJSONValidatorResults& meta = *compiled->metaCheck;
+  if (!meta.done || meta.valid) return {};
+  PrintOut(shownPath + u"; invalid schema: its meta-schema " + meta.schemaPath + u" rejects it");
+  if (verbose) PrintResultLine(meta);
   return u"not validated: the schema " + shownPath + u" is not valid against its meta-schema";
 }
 
@@ -153,18 +150,24 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
   // its findings: the findings of the JSON walks and of the XML validations
   // are listed (or, without -verbose, dropped) as they are made instead of
   // being held.
-  const std::u16string schemaVerdict =
-      json ? CheckRunSchema(schemaPath, schemaArgument, options.verbose) : u"";
-  if (!schemaVerdict.empty()) {
-    for (int i = first; i < argc; ++i) PrintOut(std::u16string(argv[i]) + u"; " + schemaVerdict);
-    return first < argc ? kExitFailed : 0;
-  }
   LStreamedFindingLines listing(options.verbose);
-  std::vector<LValidatedFile> files;
   // One validator of each kind for every document, so that a schema they
   // share is read once while it does not change.
   std::unique_ptr<LXercesValidator> xmlValidator;
   std::unique_ptr<LJSONValidatorBuiltIn> jsonValidator;
+  if (json) {
+    jsonValidator = std::make_unique<LJSONValidatorBuiltIn>();
+    jsonValidator->Initialize(catalog, nullptr, false);
+    jsonValidator->findingSink = &listing;
+    jsonValidator->forReaders = true;
+    const std::u16string schemaVerdict =
+        CheckRunSchema(*jsonValidator, schemaPath, schemaArgument, options.verbose);
+    if (!schemaVerdict.empty()) {
+      for (int i = first; i < argc; ++i) PrintOut(std::u16string(argv[i]) + u"; " + schemaVerdict);
+      return first < argc ? kExitFailed : 0;
+    }
+  }
+  std::vector<LValidatedFile> files;
   for (int i = first; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
@@ -173,12 +176,6 @@ int RunValidateFiles(int argc, const char16_t* const* argv, const LConsoleOption
     file.listingBegin = listing.Size();
     if (json) {
       PrintOut(u"Executing JSON validation against schema.");
-      if (!jsonValidator) {
-        jsonValidator = std::make_unique<LJSONValidatorBuiltIn>();
-        jsonValidator->Initialize(catalog, nullptr, false);
-        jsonValidator->findingSink = &listing;
-        jsonValidator->forReaders = true;
-      }
       file.results = jsonValidator->Validate(request);
     } else {
       PrintOut(u"Executing XML validation against schema.");

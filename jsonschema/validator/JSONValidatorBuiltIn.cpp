@@ -41,6 +41,11 @@ bool LJSONValidatorBuiltIn::LoadDocument(std::u16string_view location, std::u16s
   return files.LoadDocument(location, text, error, false, kDocumentSizeLimitMB);
 }
 
+const LJSONCompiledSchema* LJSONValidatorBuiltIn::CompiledSchema(std::u16string_view location,
+                                                                 std::u16string& error) {
+  return schemaCache_.Get(location, this, error);
+}
+
 std::unique_ptr<LValidateResults> LJSONValidatorBuiltIn::Validate(const LValidateRequest& request) {
   auto results = std::make_unique<LJSONValidatorResults>();
   results->path = request.path;

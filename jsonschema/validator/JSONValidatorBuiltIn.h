@@ -54,6 +54,12 @@ public:
   // the meta-schema's findings, which name the schema and its lines.
   bool checkMetaSchema = false;
 
+  // The compiled schema that Validate uses for an instance naming the
+  // schema at `location` (a path or URL, not relative), made now unless it
+  // is made already: its tree and what its meta-schema check found. Null
+  // with `error` when the schema cannot be had.
+  const LJSONCompiledSchema* CompiledSchema(std::u16string_view location, std::u16string& error);
+
   LJSONValidatorBuiltIn();
   ~LJSONValidatorBuiltIn() override;
 
