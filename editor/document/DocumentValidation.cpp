@@ -289,6 +289,7 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool gener
   run.evaluation = !interactive || profiling;
   run.loader = loader_;
   run.schemaDocument = associations_.isJSONSchema;
+  run.schemaCache = schemaCache_;
   if (!task->window) return;
   ++jobs_.runningValidations;
   auto holder = std::make_shared<std::unique_ptr<LDocumentValidationTask>>(std::move(task));

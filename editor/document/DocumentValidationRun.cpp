@@ -111,14 +111,33 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   bool loadedNow = false;
   LJSONSchemaReferenceSets sets;
   std::shared_ptr<LJSONSchemaNode> root;
+  // The cache's compiled schema, while this run holds it.
+  std::shared_ptr<LJSONCompiledSchema> compiled;
+  auto fromCache = [&](const std::u16string& location) {
+    std::u16string error;
+    compiled = run.schemaCache->Take(location, run.loader, error);
+    if (compiled) {
+      root = compiled->schema;
+      sets = compiled->sets;
+    }
+  };
   const std::u16string metaSchema =
       run.schemaDocument ? MetaSchemaURIForSchemaText(run.text) : std::u16string();
   if (!metaSchema.empty()) {
     std::u16string error;
-    root = LoadJSONSchemaFromLocation(metaSchema, nullptr, sets, error);
+    if (run.schemaCache)
+      fromCache(metaSchema);
+    else
+      root = LoadJSONSchemaFromLocation(metaSchema, nullptr, sets, error);
   }
   const bool fromSource = !root;
-  if (fromSource) {
+  // A source whose references may lead into its pool is built for each run.
+  const std::u16string location = run.schemaSource.pool.entries.empty()
+                                      ? run.schemaSource.ResolvedLocation(run.documentPath)
+                                      : std::u16string();
+  if (fromSource && run.schemaCache && !location.empty()) {
+    fromCache(location);
+  } else if (fromSource) {
     std::u16string schemaText;
     root =
         run.schemaSource.GetSchemaRoot(run.documentPath, loadedNow, sets, run.loader, &schemaText);
@@ -138,7 +157,7 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   setup.schema = root;
   setup.sets = sets;
   if (fromSource && !run.schemaSource.pool.entries.empty()) setup.pool = &run.schemaSource.pool;
-  setup.loader = run.loader;
+  setup.loader = compiled ? &compiled->loader : run.loader;
   if (run.unevaluatedProperties) setup.optionFlags |= kValidatorOptionReportUnevaluated;
   if (run.evaluation) setup.optionFlags |= kValidatorOptionHistory;
   LValidationProgressSink sink(run, progress, cancel);
@@ -147,7 +166,8 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   setup.fixes = &run.fixes;
   setup.documentPath = run.documentPath;
   setup.findingPlaces = true;
-  LJSONSchemaValidatorDraft4 validator;
+  LJSONSchemaValidatorDraft4 ownValidator;
+  LJSONSchemaValidatorDraft4& validator = compiled ? compiled->validator : ownValidator;
   std::unique_ptr<LJSONValidatorResults> results = ValidateJSONTree(validator, run.text, setup);
   if (Cancelled(cancel) || !results->done) return;
   results->runNumber = run.runNumber;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/LValidateResults.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/ValidationFix.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
@@ -44,6 +45,10 @@ struct LDocumentValidationRun {
   // Quorri checks a schema; the source serves only a "$schema" that names
   // no draft.
   bool schemaDocument = false;
+  // The compiled schemas the document's runs share (null: each run builds
+  // its schema anew). A schema read from a location alone, without a pool,
+  // comes from it: built and planned once until one of its texts changes.
+  std::shared_ptr<LJSONSharedSchemaCache> schemaCache;
 
   // Filled by the run.
   std::unique_ptr<LValidateResults> results;  // null: no schema or no instance tree

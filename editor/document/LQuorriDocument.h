@@ -25,6 +25,7 @@
 #include "foundation/FileRecordStore.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/TextEncoding.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
 
 // Why the conversion to a "$ref" changed nothing (editor/document/JSONEditingOperations.h).
@@ -435,5 +436,8 @@ private:
   bool backgroundWork_ = true;
   mutable TContentSnapshotThreadSafeAccess snapshot_;
   LDocumentJobRequests jobs_;
+  // The compiled schemas of the document's validation runs: dropped with
+  // the document.
+  std::shared_ptr<LJSONSharedSchemaCache> schemaCache_ = std::make_shared<LJSONSharedSchemaCache>();
   LJSONPointerLocation currentLocation_;
 };

@@ -1,5 +1,7 @@
 #include "jsonschema/validator/JSONSchemaCache.h"
 
+#include <functional>
+
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/URIText.h"
@@ -27,11 +29,21 @@ bool LJSONSchemaStampingLoader::LoadDocument(std::u16string_view location, std::
   // shows the next time.
   Stamp stamp;
   stamp.path = LocalFilePath(location);
+  if (!stamp.path.empty()) stamp.exists = platform::ReadFileIdentity(stamp.path, stamp.identity);
+  const bool loaded =
+      inner_ && inner_->LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB);
   if (!stamp.path.empty()) {
-    stamp.exists = platform::ReadFileIdentity(stamp.path, stamp.identity);
+    stamp.location = std::u16string(location);
+    stamp.openDocumentsOnly = openDocumentsOnly;
+    stamp.sizeLimitMB = sizeLimitMB;
+    stamp.loaded = loaded;
+    if (loaded) {
+      stamp.textSize = text.size();
+      stamp.textHash = std::hash<std::u16string_view>()(text);
+    }
     stamps_.push_back(std::move(stamp));
   }
-  return inner_ && inner_->LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB);
+  return loaded;
 }
 
 bool LJSONSchemaStampingLoader::FilesUnchanged() const {
@@ -39,6 +51,20 @@ bool LJSONSchemaStampingLoader::FilesUnchanged() const {
     platform::FileIdentity now;
     const bool exists = platform::ReadFileIdentity(stamp.path, now);
     if (exists != stamp.exists || (exists && !(now == stamp.identity))) return false;
+  }
+  return true;
+}
+
+bool LJSONSchemaStampingLoader::TextsUnchanged() const {
+  std::u16string text, error;
+  for (const Stamp& stamp : stamps_) {
+    text.clear();
+    const bool loaded = inner_ && inner_->LoadDocument(stamp.location, text, error,
+                                                       stamp.openDocumentsOnly, stamp.sizeLimitMB);
+    if (loaded != stamp.loaded) return false;
+    if (loaded &&
+        (text.size() != stamp.textSize || std::hash<std::u16string_view>()(text) != stamp.textHash))
+      return false;
   }
   return true;
 }
@@ -63,4 +89,38 @@ LJSONCompiledSchema* LJSONSchemaCache::Get(std::u16string_view location, LDocume
   entries_.push_front(std::move(compiled));
   if (entries_.size() > kEntries) entries_.pop_back();
   return entries_.front().get();
+}
+
+std::shared_ptr<LJSONCompiledSchema> LJSONSharedSchemaCache::Take(std::u16string_view location,
+                                                                  LDocumentLoader* loader,
+                                                                  std::u16string& error) {
+  std::shared_ptr<LJSONCompiledSchema> found;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      // Held only here: no validation has it.
+      if ((*it)->location != location || it->use_count() != 1) continue;
+      found = *it;
+      entries_.erase(it);
+      break;
+    }
+  }
+  // The texts are read again outside the lock: no other validation waits
+  // for them, and none can take the schema meanwhile.
+  if (found) {
+    found->loader.SetInner(loader);
+    if (!found->loader.TextsUnchanged()) found.reset();
+  }
+  if (!found) {
+    found = std::make_shared<LJSONCompiledSchema>(loader);
+    found->location = std::u16string(location);
+    found->schema =
+        LoadJSONSchemaFromLocation(location, &found->loader, found->sets, error, &found->metaCheck);
+    if (!found->schema) return nullptr;
+    found->validator.KeepSchemaWork(true);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  entries_.push_front(found);
+  if (entries_.size() > kEntries) entries_.pop_back();
+  return found;
 }

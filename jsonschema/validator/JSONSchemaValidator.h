@@ -296,8 +296,9 @@ public:
   // schema's nodes (plans, walk contexts, resolved references, the
   // documents references loaded, compiled patterns) for the next Validate
   // with the same root schema, draft and loader: a schema validated against
-  // many instances is planned once. The schema tree and what the loader
-  // reads must not change meanwhile (LJSONSchemaCache sees to that).
+  // many instances is planned once (and again when the history option
+  // changes). The schema tree and what the loader reads must not change
+  // meanwhile (LJSONSchemaCache sees to that).
   void KeepSchemaWork(bool keep);
 
   // Runs. `document` is a document node; results are appended to `results`.
@@ -642,6 +643,8 @@ private:
   const LJSONSchemaNode* keptRoot = nullptr;
   const LDocumentLoader* keptLoader = nullptr;
   int32_t keptDraft = 0;
+  // Walk contexts hold the full path entries only in history mode.
+  bool keptHistory = false;
   // Lent: takes the findings of tree runs as they are made.
   LJSONSchemaStreamingFindingsTarget* treeFindingsTarget = nullptr;
   // The results list of the running tree walk's top level while a target

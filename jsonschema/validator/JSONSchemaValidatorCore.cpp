@@ -168,12 +168,15 @@ void LJSONSchemaValidatorDraft4::Validate(LJSONNode* document, LDocumentLoader* 
     return;
   }
   // The kept run holds nodes of the kept documents: both go together.
-  if (!keptRun || keptRoot != rootSchema || keptLoader != loader || keptDraft != draft) {
+  const bool history = (optionFlags & kValidatorOptionHistory) != 0;
+  if (!keptRun || keptRoot != rootSchema || keptLoader != loader || keptDraft != draft ||
+      keptHistory != history) {
     keptRun.reset();
     keptDocuments.clear();
     keptRoot = rootSchema;
     keptLoader = loader;
     keptDraft = draft;
+    keptHistory = history;
   }
   ValidateDocument(document, loader, results, fixGeneration, fixList, keptDocuments);
 }

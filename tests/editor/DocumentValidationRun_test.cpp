@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,130 @@ TEST_F(ValidationRunTest, WhatTheMetaSchemaRejectsInTheSchemaComesFirst) {
             0u)
       << FindingLines(*run.results);
   SetSchemasFolder(u"");
+}
+
+// Answers from the texts of open documents first, then from files, as the
+// window's loader does.
+class OpenDocumentsLoader : public LDocumentLoader {
+public:
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override {
+    const auto open = texts.find(std::u16string(location));
+    if (open != texts.end()) {
+      text = open->second;
+      return true;
+    }
+    return !openDocumentsOnly &&
+           files.LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB);
+  }
+  std::map<std::u16string, std::u16string> texts;
+  LFileDocumentLoader files;
+};
+
+// The history of a run: each instance pointer with the schema place shown
+// for it.
+std::string EvaluationLines(const LDocumentValidationRun& run) {
+  std::string lines;
+  for (const auto& [pointer, record] : run.evaluationMap)
+    lines +=
+        A(pointer) + " " + A(record.context.schemaPath) + A(record.context.schemaPointer) + "\n";
+  return lines;
+}
+
+// Runs that share the document's compiled schemas find what runs that build
+// their schema find, in every order of the options that change the walk;
+// a schema document's meta-schema comes from the cache too.
+TEST_F(ValidationRunTest, RunsWithCompiledSchemasFindWhatFreshRunsFind) {
+  SetSchemasFolder(Utf8ToUtf16(testsupport::SchemasDir()));
+  const std::u16string texts[] = {
+      u"{\"id\": 1, \"items\": [\"a\", 2, {}]}",
+      u"{\"items\": \"x\", \"more\": 1}",
+      u"{\"id\": \"7\",\n \"items\": [\"a\" \"b\"]}",
+      u"{\"id\": 3}",
+  };
+  struct Options {
+    bool evaluation, unevaluated, fixes, schemaDocument;
+  };
+  const Options options[] = {{false, false, false, false}, {true, false, true, false},
+                             {false, true, false, false},  {false, false, true, false},
+                             {true, true, true, false},    {false, false, false, true},
+                             {true, false, false, true},   {false, false, false, false}};
+  LDocumentValidationRun cached;
+  cached.schemaSource = run.schemaSource;
+  cached.documentPath = run.documentPath;
+  cached.loader = &loader;
+  cached.schemaCache = std::make_shared<LJSONSharedSchemaCache>();
+  for (const Options& o : options)
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(A(text) + " " + std::to_string(o.evaluation) + std::to_string(o.unevaluated) +
+                   std::to_string(o.fixes) + std::to_string(o.schemaDocument));
+      for (LDocumentValidationRun* each : {&run, &cached}) {
+        each->text = text;
+        each->evaluation = o.evaluation;
+        each->unevaluatedProperties = o.unevaluated;
+        each->generateFixes = o.fixes;
+        each->schemaDocument = o.schemaDocument;
+        each->fixes = LValidationFixList();
+        RunDocumentJSONValidation(*each);
+        ASSERT_TRUE(each->results);
+      }
+      EXPECT_EQ(FindingLines(*cached.results), FindingLines(*run.results));
+      EXPECT_EQ(cached.results->valid, run.results->valid);
+      EXPECT_EQ(cached.fixes.fixes.size(), run.fixes.fixes.size());
+      EXPECT_EQ(EvaluationLines(cached), EvaluationLines(run));
+    }
+  SetSchemasFolder(u"");
+}
+
+// A compiled schema serves the document's checks until a text it was made
+// from reads differently: an unsaved edit of the schema or of a schema it
+// refers to shows at the next check; one lent to a check is not lent twice.
+TEST_F(ValidationRunTest, CompiledSchemaFollowsEditsOfItsTexts) {
+  const std::u16string schemaPath = Utf8ToUtf16((folder.path() / "order.schema.json").string());
+  const std::u16string partsPath = Utf8ToUtf16((folder.path() / "parts.json").string());
+  testsupport::WriteWholeFile(folder.path() / "order.schema.json",
+                              R"({"properties": {"id": {"$ref": "parts.json#/id"}}})");
+  testsupport::WriteWholeFile(folder.path() / "parts.json", R"({"id": {"type": "integer"}})");
+  OpenDocumentsLoader open;
+  auto cache = std::make_shared<LJSONSharedSchemaCache>();
+  run.loader = &open;
+  run.schemaCache = cache;
+  auto check = [&](const char16_t* text) {
+    run.text = text;
+    RunDocumentJSONValidation(run);
+    return run.results && run.results->valid;
+  };
+  EXPECT_TRUE(check(u"{\"id\": 1}"));
+  EXPECT_FALSE(check(u"{\"id\": \"1\"}"));
+
+  // The referenced schema edited in its open document, not on disk.
+  open.texts[partsPath] = u"{\"id\": {\"type\": \"string\"}}";
+  EXPECT_FALSE(check(u"{\"id\": 1}"));
+  EXPECT_TRUE(check(u"{\"id\": \"1\"}"));
+
+  // The schema itself edited, then saved as it was edited.
+  open.texts[schemaPath] =
+      u"{\"properties\": {\"id\": {\"$ref\": \"parts.json#/id\"}}, "
+      u"\"required\": [\"name\"]}";
+  EXPECT_FALSE(check(u"{\"id\": \"1\"}"));
+  EXPECT_TRUE(check(u"{\"id\": \"1\", \"name\": 2}"));
+  testsupport::WriteWholeFile(folder.path() / "order.schema.json", A(open.texts[schemaPath]));
+  testsupport::WriteWholeFile(folder.path() / "parts.json", A(open.texts[partsPath]));
+  open.texts.clear();
+  EXPECT_TRUE(check(u"{\"id\": \"1\", \"name\": 2}"));
+  EXPECT_FALSE(check(u"{\"id\": 1, \"name\": 2}"));
+
+  std::u16string error;
+  auto first = cache->Take(schemaPath, &open, error);
+  ASSERT_TRUE(first) << A(error);
+  auto second = cache->Take(schemaPath, &open, error);
+  EXPECT_NE(second, first) << "lent to one check at a time";
+  std::weak_ptr<LJSONCompiledSchema> given = second;
+  second.reset();
+  first.reset();
+  second = cache->Take(schemaPath, &open, error);
+  EXPECT_EQ(second, given.lock()) << "given back, lent again";
+  second.reset();
 }
 
 TEST_F(ValidationRunTest, ProgressIsToldEveryThousandSteps) {

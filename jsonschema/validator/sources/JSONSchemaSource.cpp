@@ -24,13 +24,8 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
     return entry.schemaRoot;
   }
   if (kind == kSchemaSourceTree) return schemaRoot;
-  if (location.empty()) return nullptr;
-  std::u16string path = location;
-  if (IsRelativePath(path) && !basePath.empty()) {
-    std::u16string folder;
-    SplitPathFileAndFolder(basePath, folder);
-    if (!folder.empty()) path = ResolveRelativePath(folder, path);
-  }
+  const std::u16string path = ResolvedLocation(basePath);
+  if (path.empty()) return nullptr;
   std::u16string text, error;
   // A meta-schema of the drafts comes from the installation.
   if (!LoadMetaSchemaText(path, text, error)) {
@@ -59,6 +54,17 @@ std::shared_ptr<LJSONSchemaNode> LJSONSchemaSource::GetSchemaRoot(std::u16string
     last.sets = sets;
   }
   return root;
+}
+
+std::u16string LJSONSchemaSource::ResolvedLocation(std::u16string_view basePath) const {
+  if (kind == kSchemaSourcePool || kind == kSchemaSourceTree) return {};
+  std::u16string path = location;
+  if (IsRelativePath(path) && !basePath.empty()) {
+    std::u16string folder;
+    SplitPathFileAndFolder(basePath, folder);
+    if (!folder.empty()) path = ResolveRelativePath(folder, path);
+  }
+  return path;
 }
 
 bool LJSONSchemaSource::HasSchema() const {

@@ -67,6 +67,11 @@ public:
                                                  LDocumentLoader* loader,
                                                  std::u16string* text = nullptr) const;
 
+  // Where a source of kind 0 or 1 loads its schema from: the location, a
+  // relative one taken from the folder of `basePath` (the document being
+  // validated; may be empty). Empty for the other kinds.
+  std::u16string ResolvedLocation(std::u16string_view basePath) const;
+
   // True when the location is not empty, or for a pool source whose pool
   // holds at least one entry.
   bool HasSchema() const;
