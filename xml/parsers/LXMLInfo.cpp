@@ -82,11 +82,12 @@ std::u16string LXMLInfoSAXDocumentHandler::ElementPath() const {
   return path;
 }
 
-void LXMLInfoSAXDocumentHandler::ExamineRootAttributes(const Attributes& attrs) {
+void LXMLInfoSAXDocumentHandler::ExamineRootAttributes(
+    const std::vector<LXMLInfoAttribute>& attributes) {
   std::vector<std::pair<std::u16string, std::u16string>> locations, noNamespaceLocations;
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    const std::u16string q = Text(attrs.getQName(i));
-    const std::u16string v = Text(attrs.getValue(i));
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    const std::u16string& q = attributes[i].qname;
+    const std::u16string& v = attributes[i].value;
     if (IsNamespaceDeclaration(q)) {
       bool instance = false;
       for (std::u16string_view uri : kSchemaInstanceNamespaces) instance |= EqualsNoCase(v, uri);
@@ -128,8 +129,15 @@ void LXMLInfoSAXDocumentHandler::ExamineRootAttributes(const Attributes& attrs) 
 
 void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const localname,
                                               const XMLCh* const qname, const Attributes& attrs) {
+  std::vector<LXMLInfoAttribute> attributes(attrs.getLength());
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+    attributes[i] = {Text(attrs.getQName(i)), Text(attrs.getValue(i))};
+  StartElement(qname && *qname ? Text(qname) : Text(localname), attributes);
+}
+
+void LXMLInfoSAXDocumentHandler::StartElement(const std::u16string& name,
+                                              const std::vector<LXMLInfoAttribute>& attributes) {
   ++depth_;
-  const std::u16string name = qname && *qname ? Text(qname) : Text(localname);
   int siblingIndex = 0;
   if (!elements_.empty()) {
     int& count = elements_.back().childCounts[name];
@@ -139,14 +147,12 @@ void LXMLInfoSAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* c
 
   if (beforeRoot_) {
     beforeRoot_ = false;
-    ExamineRootAttributes(attrs);
+    ExamineRootAttributes(attributes);
   }
 
   const std::u16string path = ElementPath();
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    const std::u16string q = Text(attrs.getQName(i));
+  for (const auto& [q, v] : attributes) {
     if (!IsNamespaceDeclaration(q)) continue;
-    const std::u16string v = Text(attrs.getValue(i));
     const std::u16string prefix = DeclaredPrefix(q);
     info_.namespacePrefixes.push_back(prefix);
     info_.namespaceURIs.push_back(v);

@@ -80,6 +80,12 @@ public:
 // namespaces (case-sensitive).
 bool MatchLeadingPrefix(std::u16string_view text, int& index);
 
+// One attribute of a start tag as written: qualified name and value.
+struct LXMLInfoAttribute {
+  std::u16string qname;
+  std::u16string value;
+};
+
 // Fills the record from SAX events; used by ReadXMLInfoFromSource.
 class LXMLInfoSAXDocumentHandler : public xercesc::DefaultHandler {
 public:
@@ -89,6 +95,9 @@ public:
 
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                     const xercesc::Attributes& attrs) override;
+  // The same for a start tag read without the library: `name` is the
+  // qualified name, the attributes come in document order.
+  void StartElement(const std::u16string& name, const std::vector<LXMLInfoAttribute>& attributes);
   void endElement(const XMLCh* const uri, const XMLCh* const localname,
                   const XMLCh* const qname) override;
   void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
@@ -102,7 +111,7 @@ private:
     std::map<std::u16string, int> childCounts;
   };
 
-  void ExamineRootAttributes(const xercesc::Attributes& attrs);
+  void ExamineRootAttributes(const std::vector<LXMLInfoAttribute>& attributes);
   std::u16string ElementPath() const;
 
   LXMLInfo& info_;

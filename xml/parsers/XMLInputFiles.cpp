@@ -1,8 +1,10 @@
 #include "xml/parsers/XMLInputFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLURL.hpp>
 
@@ -99,15 +101,13 @@ std::u16string LocalPathOfSystemId(std::u16string_view systemId, std::u16string_
   return ResolveRelativePath(folder, std::u16string(systemId));
 }
 
-std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
-  platform::InputFile file;
-  if (!file.Open(FileNameToBytes(path))) return -1;
-  const std::uint64_t size = file.Size();
-  std::string head(std::min<std::uint64_t>(size, 1024), '\0');
-  if (file.ReadAt(0, head.data(), head.size()) != static_cast<long long>(head.size())) return -1;
-  const auto starts = [&](std::string_view mark) {
-    return head.compare(0, mark.size(), mark) == 0;
-  };
+namespace {
+
+// The offset FindUnfinishedUTF8AtEnd reports, from the first (up to) 1024
+// bytes of a file of `size` bytes and its last (up to) four.
+std::int64_t UnfinishedUTF8Offset(std::string_view head, std::uint64_t size,
+                                  std::string_view tail) {
+  const auto starts = [&](std::string_view mark) { return head.substr(0, mark.size()) == mark; };
   std::size_t skip = 0;
   if (starts("\xEF\xBB\xBF")) {
     skip = 3;
@@ -116,14 +116,13 @@ std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
              starts("\x4C\x6F\xA7\x94")) {
     return -1;  // UTF-16, UCS-4 or EBCDIC
   }
-  const std::string encoding = DeclaredEncoding(std::string_view(head).substr(skip));
+  const std::string encoding = DeclaredEncoding(head.substr(skip));
   if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") return -1;
 
-  char tail[4] = {};
   const std::uint64_t tailSize = std::min<std::uint64_t>(size - skip, 4);
   if (tailSize == 0) return -1;
+  tail = tail.substr(tail.size() - tailSize);
   const std::uint64_t tailStart = size - tailSize;
-  if (file.ReadAt(tailStart, tail, tailSize) != static_cast<long long>(tailSize)) return -1;
   // The last byte that is not a continuation byte starts the last character.
   std::int64_t lead = static_cast<std::int64_t>(tailSize) - 1;
   while (lead >= 0 && (static_cast<unsigned char>(tail[lead]) & 0xC0) == 0x80) --lead;
@@ -141,4 +140,67 @@ std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
   const std::int64_t present = static_cast<std::int64_t>(tailSize) - lead;
   if (length == 0 || present < length) return static_cast<std::int64_t>(tailStart) + lead;
   return -1;
+}
+
+}  // namespace
+
+std::int64_t FindUnfinishedUTF8AtEnd(std::u16string_view path) {
+  platform::InputFile file;
+  if (!file.Open(FileNameToBytes(path))) return -1;
+  const std::uint64_t size = file.Size();
+  std::string head(std::min<std::uint64_t>(size, 1024), '\0');
+  if (file.ReadAt(0, head.data(), head.size()) != static_cast<long long>(head.size())) return -1;
+  char tail[4] = {};
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size, 4);
+  if (tailSize > 0 &&
+      file.ReadAt(size - tailSize, tail, tailSize) != static_cast<long long>(tailSize))
+    return -1;
+  return UnfinishedUTF8Offset(head, size, std::string_view(tail, tailSize));
+}
+
+std::int64_t FindUnfinishedUTF8AtEndOfBytes(std::string_view bytes) {
+  return UnfinishedUTF8Offset(bytes.substr(0, 1024), bytes.size(),
+                              bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 4)));
+}
+
+XMLFileRead ReadSmallXMLFile(std::u16string_view path, std::uint64_t limitBytes, std::string& bytes,
+                             std::u16string& error) {
+  bytes.clear();
+  if (path.empty() || IsURL(path)) return XMLFileRead::kByPath;
+  platform::InputFile file;
+  if (!file.Open(FileNameToBytes(path)))
+    return IsReadableAsXMLFile(path, error) ? XMLFileRead::kByPath : XMLFileRead::kRefused;
+  const std::uint64_t size = file.Size();
+  if (size > limitBytes) return XMLFileRead::kByPath;
+  // One byte more than the size tells a file that grew meanwhile.
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  std::uint64_t read = 0;
+  while (read < bytes.size()) {
+    const long long n = file.ReadAt(read, bytes.data() + read, bytes.size() - read);
+    if (n <= 0) {
+      if (n < 0) read = size + 1;
+      break;
+    }
+    read += static_cast<std::uint64_t>(n);
+  }
+  if (read != size) {
+    bytes.clear();
+    return XMLFileRead::kByPath;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  return XMLFileRead::kRead;
+}
+
+std::unique_ptr<MemBufInputSource> MakeFileBytesInputSource(std::string_view bytes,
+                                                            std::u16string_view path) {
+  try {
+    const std::u16string name(path);
+    const LocalFileInputSource file(name.c_str());
+    auto source = std::make_unique<MemBufInputSource>(
+        reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), file.getSystemId());
+    source->setCopyBufToStream(false);
+    return source;
+  } catch (const XMLException&) {
+    return nullptr;
+  }
 }

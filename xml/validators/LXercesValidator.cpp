@@ -24,6 +24,7 @@
 #include "xml/parsers/XMLInputFiles.h"
 #include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
+#include "xml/parsers/XMLPrologReader.h"
 #include "xml/validators/LXercesValidationInputSource.h"
 #include "xml/validators/PatternStepBound.h"
 
@@ -44,6 +45,10 @@ constexpr std::u16string_view kTargetNamespaceMismatch =
     u"Unable to validate XML instance file against this schema.\nReason: The schema defines a "
     u"target namespace and the XML instance uses the noNamespaceSchemaLocation attribute to "
     u"reference a schema.";
+
+// Documents up to this size are read whole, once, for every pass over them;
+// larger ones are read by the parser as it goes.
+constexpr std::uint64_t kWholeReadLimit = 4 << 20;
 
 int MaximumFindings(const LValidateRequest& request) {
   return request.maximumFindings;
@@ -78,9 +83,12 @@ void NoteDroppedFindings(LXercesValidateResults& results) {
 
 // The library drops the bytes of an unfinished UTF-8 character at the end
 // of a file unseen; they are an error like any other byte that is not text.
-void ReportUnfinishedUTF8(LXercesValidateResults& results, const std::u16string& path) {
-  if (PathIsURL(path)) return;
-  const std::int64_t offset = FindUnfinishedUTF8AtEnd(path);
+// `bytes` is the whole file when it was read so (`read`).
+void ReportUnfinishedUTF8(LXercesValidateResults& results, const std::u16string& path,
+                          const std::string& bytes, bool read) {
+  if (!read && PathIsURL(path)) return;
+  const std::int64_t offset =
+      read ? FindUnfinishedUTF8AtEndOfBytes(bytes) : FindUnfinishedUTF8AtEnd(path);
   if (offset < 0) return;
   auto finding = std::make_unique<LXercesValidateResult>();
   finding->kind = kValidateResultError;
@@ -128,6 +136,21 @@ bool ParseCatching(LXercesValidateResults& results, const std::u16string& path, 
     results.general += FormatText(u"Unexpected exception during parsing: %s\n", path);
   }
   return false;
+}
+
+// Parses the document from the text source, else from the bytes read, else
+// by its path.
+template <class Parser>
+void ParseDocument(Parser& parser, const LStringInputSource* text, const InputSource* bytes,
+                   const std::u16string& path) {
+  if (text) {
+    LXercesValidationInputSource source(*text, path);
+    parser.parse(source);
+  } else if (bytes) {
+    parser.parse(*bytes);
+  } else {
+    parser.parse(path.c_str());
+  }
 }
 
 }  // namespace
@@ -211,13 +234,26 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
     text = requestText.get();
   }
 
-  // Only regular files are read: a FIFO would keep the parser waiting.
-  if (!text && !IsReadableAsXMLFile(request.path, results->general)) return results;
+  // Only regular files are read: a FIFO would keep the parser waiting. A
+  // small one is read once, here, for every pass.
+  std::string bytes;
+  std::unique_ptr<InputSource> bytesSource;
+  if (!text) {
+    const XMLFileRead read =
+        ReadSmallXMLFile(request.path, kWholeReadLimit, bytes, results->general);
+    if (read == XMLFileRead::kRefused) return results;
+    if (read == XMLFileRead::kRead) bytesSource = MakeFileBytesInputSource(bytes, request.path);
+  }
+  const auto readInfo = [&](LXMLInfo& info, bool progressive) {
+    if (!bytesSource) return infoReader_.Read(text, request.path, info, nullptr, progressive);
+    return (progressive && ReadXMLInfoFromPrologBytes(bytes, info)) ||
+           infoReader_.ReadFromSource(request.path, bytesSource.get(), info, nullptr, progressive);
+  };
 
   // The root element says whether a schema or a DTD is named; every
   // namespace of the document matters only when the catalog has to decide.
   LXMLInfo info;
-  bool infoRead = infoReader_.Read(text, request.path, info, nullptr, true);
+  bool infoRead = readInfo(info, true);
   if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
   // A document that is not there gets that said, not a note on its schema.
   if (!infoRead && !text && !PathIsURL(request.path) && !PathExists(request.path)) {
@@ -226,7 +262,7 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
   }
   const bool externalSchema = !request.externalSchema.empty();
   if (!results->schemaDtdRef && !externalSchema && CatalogHasEntries()) {
-    infoRead = infoReader_.Read(text, request.path, info, nullptr, false);
+    infoRead = readInfo(info, false);
     if (infoRead) results->schemaDtdRef = info.HasSchemaReference();
   }
 
@@ -254,11 +290,12 @@ std::unique_ptr<LValidateResults> LXercesValidator::Validate(const LValidateRequ
     }
     const GrammarKey key = KeyOfGrammars(request, info, infoRead);
     if (saxMode_)
-      RunSAXRoad(request, info, text, key, *results);
+      RunSAXRoad(request, info, text, bytesSource.get(), key, *results);
     else
-      RunDOMRoad(request, info, text, key, *results);
+      RunDOMRoad(request, info, text, bytesSource.get(), key, *results);
   }
-  if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
+  if (results->done && !text)
+    ReportUnfinishedUTF8(*results, request.path, bytes, bytesSource != nullptr);
   NoteDroppedFindings(*results);
   results->valid = results->done && results->GetErrorCount() == 0;
   return results;
@@ -436,8 +473,8 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
 }
 
 void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
-                                  const LStringInputSource* text, const GrammarKey& key,
-                                  LXercesValidateResults& results) {
+                                  const LStringInputSource* text, const InputSource* bytes,
+                                  const GrammarKey& key, LXercesValidateResults& results) {
   // Nothing of the road needs the document's tree: its findings come from
   // the same scanner and handler, so it parses with the SAX parser, which
   // builds none, and keeps its own texts.
@@ -453,12 +490,7 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
         results, request.path,
         [&] {
           LXMLParseBounds bounds(ScannerOf(parser), &results.saxHandler);
-          if (text) {
-            LXercesValidationInputSource source(*text, request.path);
-            parser.parse(source);
-          } else {
-            parser.parse(request.path.c_str());
-          }
+          ParseDocument(parser, text, bytes, request.path);
         },
         u"");
     EndKeptGrammars(parser, key, results);
@@ -469,8 +501,8 @@ void LXercesValidator::RunDOMRoad(const LValidateRequest& request, const LXMLInf
 }
 
 void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInfo& info,
-                                  const LStringInputSource* text, const GrammarKey& key,
-                                  LXercesValidateResults& results) {
+                                  const LStringInputSource* text, const InputSource* bytes,
+                                  const GrammarKey& key, LXercesValidateResults& results) {
   SAXParser& parser = *saxParser_;
   const bool catalogGrammars = CatalogHasEntries() && ReuseCachedGrammars(request);
   parser.useCachedGrammarInParse(catalogGrammars);
@@ -482,12 +514,7 @@ void LXercesValidator::RunSAXRoad(const LValidateRequest& request, const LXMLInf
         results, request.path,
         [&] {
           LXMLParseBounds bounds(ScannerOf(parser), &results.saxHandler);
-          if (text) {
-            LXercesValidationInputSource source(*text, request.path);
-            parser.parse(source);
-          } else {
-            parser.parse(request.path.c_str());
-          }
+          ParseDocument(parser, text, bytes, request.path);
         },
         u"Xerces ");
     EndKeptGrammars(parser, key, results);
@@ -514,13 +541,19 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
   }
   if (!wellFormedReader_) return results;
   SAX2XMLReader* reader = wellFormedReader_.get();
-  if (!presetSource_ && !request.text && !IsReadableAsXMLFile(request.path, results->general))
-    return results;
   std::unique_ptr<LStringInputSource> requestText;
   const LStringInputSource* text = presetSource_;
   if (!text && request.text) {
     requestText = std::make_unique<LStringInputSource>(*request.text);
     text = requestText.get();
+  }
+  std::string bytes;
+  std::unique_ptr<InputSource> bytesSource;
+  if (!text) {
+    const XMLFileRead read =
+        ReadSmallXMLFile(request.path, kWholeReadLimit, bytes, results->general);
+    if (read == XMLFileRead::kRefused) return results;
+    if (read == XMLFileRead::kRead) bytesSource = MakeFileBytesInputSource(bytes, request.path);
   }
   reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
   reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
@@ -537,19 +570,15 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
       [&] {
         LXMLParseBounds bounds(ScannerOf(*static_cast<SAX2XMLReaderImpl*>(reader)),
                                &results->saxHandler);
-        if (text) {
-          LXercesValidationInputSource source(*text, request.path);
-          reader->parse(source);
-        } else {
-          reader->parse(request.path.c_str());
-        }
+        ParseDocument(*reader, text, bytesSource.get(), request.path);
       },
       u"");
   reader->setErrorHandler(nullptr);
   // A parse that ended in an exception may leave the reader midway: the
   // next document gets a new one.
   if (!results->done) wellFormedReader_.reset();
-  if (results->done && !text) ReportUnfinishedUTF8(*results, request.path);
+  if (results->done && !text)
+    ReportUnfinishedUTF8(*results, request.path, bytes, bytesSource != nullptr);
   // Warnings (a second declaration of an attribute list, say) are allowed
   // by XML and do not make a document ill-formed.
   results->wellFormed = results->done && results->GetErrorCount() == 0;

@@ -113,11 +113,11 @@ private:
   bool ApplyExternalSchema(Parser& parser, const LValidateRequest& request, const LXMLInfo& info,
                            LXercesValidateResults& results);
   void RunDOMRoad(const LValidateRequest& request, const LXMLInfo& info,
-                  const LStringInputSource* text, const GrammarKey& key,
-                  LXercesValidateResults& results);
+                  const LStringInputSource* text, const xercesc::InputSource* bytes,
+                  const GrammarKey& key, LXercesValidateResults& results);
   void RunSAXRoad(const LValidateRequest& request, const LXMLInfo& info,
-                  const LStringInputSource* text, const GrammarKey& key,
-                  LXercesValidateResults& results);
+                  const LStringInputSource* text, const xercesc::InputSource* bytes,
+                  const GrammarKey& key, LXercesValidateResults& results);
   bool CatalogHasEntries() const;
   void SeedGrammarPool();
 
