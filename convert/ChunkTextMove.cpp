@@ -11,7 +11,7 @@ constexpr std::uint64_t kCopyLimitBytes = 4096;
 
 void MoveChunkText(LMemChunkBuffer& to, LMemChunkBuffer& from) {
   if (from.GetTotalSize() == 0) {
-    from.Clear();
+    from.ClearKeepingRoom(kCopyLimitBytes);
     return;
   }
   if (from.GetTotalSize() > kCopyLimitBytes) {
@@ -21,5 +21,6 @@ void MoveChunkText(LMemChunkBuffer& to, LMemChunkBuffer& from) {
   for (const auto& chunk : from.GetChunks()) {
     if (chunk && chunk->data && chunk->used > 0) to.Append(chunk->data.get(), chunk->used);
   }
-  from.Clear();
+  // A copied text's buffer is usually filled again soon.
+  from.ClearKeepingRoom(kCopyLimitBytes);
 }

@@ -6,5 +6,6 @@
 
 #include "foundation/LMemChunkBuffer.h"
 
-// Appends the whole content of `from` to `to` and leaves `from` empty.
+// Appends the whole content of `from` to `to` and leaves `from` empty (a
+// copied text's short chunk stays for the next).
 void MoveChunkText(LMemChunkBuffer& to, LMemChunkBuffer& from);

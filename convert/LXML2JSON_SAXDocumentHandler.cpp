@@ -14,6 +14,8 @@ namespace {
 
 // Node buffers grow in small steps: most members are short.
 constexpr std::uint32_t kNodeChunkBytes = 512;
+// A spare node keeps text chunks up to this size.
+constexpr std::uint32_t kKeptNodeChunkBytes = 4096;
 // Buffers whose chunk list grows past this are merged.
 constexpr std::size_t kMergeChunkCount = 10000;
 // A parent with more listed children than this is written early.
@@ -88,8 +90,8 @@ void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) 
   n.complex = false;
   n.hasValue = false;
   n.value.clear();
-  if (n.ownText.HasChunks()) n.ownText.Clear();
-  if (n.childrenText.HasChunks()) n.childrenText.Clear();
+  n.ownText.ClearKeepingRoom(kKeptNodeChunkBytes);
+  n.childrenText.ClearKeepingRoom(kKeptNodeChunkBytes);
   n.writtenLength = 0;
   n.written = false;
   n.children.clear();
@@ -417,7 +419,7 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
       Recycle(std::move(grandchild));
     child.children.clear();
     child.releasedChildren = 0;
-    child.childrenText.Clear();
+    child.childrenText.ClearKeepingRoom(kKeptNodeChunkBytes);
   }
   if (runOpen) {
     piece += sp_;

@@ -181,6 +181,15 @@ void LMemChunkBuffer::Clear() {
   chunks_.clear();
 }
 
+void LMemChunkBuffer::ClearKeepingRoom(std::uint32_t keepBytes) {
+  if (chunks_.size() == 1 && chunks_[0] && chunks_[0]->data && chunks_[0]->capacity <= keepBytes) {
+    chunks_[0]->used = 0;
+    total_ = 0;
+    return;
+  }
+  Clear();
+}
+
 std::unique_ptr<unsigned char[]> LMemChunkBuffer::ToBytes(bool release, std::uint64_t& count) {
   if (chunks_.empty()) return nullptr;
   count = 0;

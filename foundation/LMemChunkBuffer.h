@@ -73,6 +73,10 @@ public:
 
   // Deletes every chunk; the buffer is empty and writable when it returns.
   void Clear();
+  // Empties the buffer as Clear does, but a buffer of one chunk of at most
+  // `keepBytes` keeps that chunk, empty, for what is written next: a buffer
+  // filled and emptied over and over allocates nothing for short texts.
+  void ClearKeepingRoom(std::uint32_t keepBytes);
 
   // One flat copy of the content, owned by the caller. An empty chunk list gives
   // null and leaves `count` untouched; otherwise `count` is the bytes copied

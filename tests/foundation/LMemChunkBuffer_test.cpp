@@ -298,6 +298,33 @@ TEST(LMemChunkBuffer, ClearFreesLongListsOnAWorker) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// Only a buffer of one chunk no larger than asked keeps it; whatever is
+// written next reads back alone.
+TEST(LMemChunkBuffer, ClearKeepingRoomKeepsOneShortChunk) {
+  struct Case {
+    std::vector<std::u16string> blocks;
+    std::vector<std::uint32_t> capacitiesAfter;
+  };
+  const Case cases[] = {
+      {{u"short"}, {16}},
+      {{u"abcdefgh", u"ijklmnopq"}, {}},  // two chunks
+      {{std::u16string(40, u'x')}, {}},   // one chunk past the bound
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks.size());
+    LMemChunkBuffer buffer;
+    buffer.SetChunkSize(16);
+    for (const std::u16string& block : c.blocks) buffer.AppendString(block);
+    buffer.ClearKeepingRoom(64);
+    EXPECT_EQ(buffer.GetTotalSize(), 0u);
+    EXPECT_EQ(Capacities(buffer), c.capacitiesAfter);
+    buffer.AppendString(u"abc");
+    std::u16string text;
+    ASSERT_TRUE(buffer.ToString(text, false));
+    EXPECT_EQ(text, u"abc");
+  }
+}
+
 TEST(LMemChunkBuffer, HasDataLooksAtTheFirstChunkOnly) {
   LMemChunkBuffer buffer;
   FillWithChunks(buffer, {0, 4});
