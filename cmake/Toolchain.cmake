@@ -52,13 +52,25 @@ function(tesloom_add_library target)
 endfunction()
 
 # Gives a test program tests/support/TestPaths.cpp, the one source that knows
-# the folders of the checkout and the build (further ones come as definitions
-# on the program); testsupport::TestDataDir() and the like read them.
+# the folders of the checkout and the build; testsupport::TestDataDir() and the
+# like read them. Each program compiles it through a one-line source of its own
+# in the build folder, which alone gets the paths as definitions: the command
+# lines of every other source stay the same in a checkout in any folder, and
+# the compiler cache serves them there. Further paths come as <NAME>=<value>
+# arguments, also in a later call for the same program.
+#   tesloom_test_paths(<target> [<NAME>=<value>...])
 function(tesloom_test_paths target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp)
-  target_compile_definitions(${target} PRIVATE
-    TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_TestPaths.cpp)
+  get_property(added TARGET ${target} PROPERTY TESLOOM_TEST_PATHS SET)
+  if(NOT added)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"tests/support/TestPaths.cpp\"\n")
+    target_sources(${target} PRIVATE ${source})
+    set_property(TARGET ${target} PROPERTY TESLOOM_TEST_PATHS ON)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+      TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+      TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  endif()
+  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
 endfunction()
 
 # Adds a test program of the windowed program, run in its own virtual X server
