@@ -69,15 +69,40 @@ function(tesloom_test_paths target)
     set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
       TESLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
       TESLOOM_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    # It needs none of the program's precompiled headers.
+    set_property(SOURCE ${source} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+endfunction()
+
+# Gives a window test program the toolkit's and GoogleTest's headers
+# precompiled. They are compiled once, by the first such program, with the
+# options of test programs (the GUI libraries' precompiled headers are made
+# for library code and do not fit a program's), and reused by the others. The
+# header's compile has the same command line in a checkout in any folder, as
+# the programs' sources have (tesloom_test_paths), so the compiler cache
+# serves the header and every source that uses it to a fresh checkout.
+function(tesloom_window_test_headers program)
+  get_target_property(own ${program} PRECOMPILE_HEADERS)
+  get_target_property(reused ${program} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(own OR reused)
+    return()
+  endif()
+  get_property(first GLOBAL PROPERTY TESLOOM_WINDOW_TEST_HEADERS)
+  if(first)
+    target_precompile_headers(${program} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${program} PRIVATE <wx/wx.h> <wx/aui/aui.h> <gtest/gtest.h>)
+    set_property(GLOBAL PROPERTY TESLOOM_WINDOW_TEST_HEADERS ${program})
+  endif()
 endfunction()
 
 # Adds a test program of the windowed program, run in its own virtual X server
 # (scripts/xvfb-test.sh). With SHARDS above 1 the program's tests are split
 # into that many ctest tests (GoogleTest's sharding), each with a server of
 # its own, so that a long program runs side by side with itself. They are
-# among the longest tests: a high cost makes ctest start them first.
+# among the longest tests: a high cost makes ctest start them first. The
+# program gets the precompiled headers of tesloom_window_test_headers.
 #   tesloom_add_window_test(<name> <program> [SHARDS <n>] [TIMEOUT <seconds>]
 #                           [ENVIRONMENT <var=value>...] [ARGS <argument>...])
 function(tesloom_add_window_test name program)
@@ -88,6 +113,7 @@ function(tesloom_add_window_test name program)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 660)
   endif()
+  tesloom_window_test_headers(${program})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     set(test ${name})
