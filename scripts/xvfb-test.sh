@@ -13,6 +13,11 @@ export GTK_A11Y=none
 # A short leak context: with full stacks a library's suppression would also
 # hide our own leaks made inside the toolkit's event loop.
 export LSAN_OPTIONS="suppressions=$supp:malloc_context_size=3:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# GTK's style sheet parser calls strspn on the rest of its style text at every
+# token; AddressSanitizer's strict string checks measure that whole rest each
+# time, which made a sixth of every window program's start-up. Without them
+# the bytes that each call reads are still checked.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 # Test programs that start at the same moment must not race for one display
 # number: each searches upward from its own random start.
 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x900x24 -nolisten tcp" \
