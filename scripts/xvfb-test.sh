@@ -20,5 +20,8 @@ export LSAN_OPTIONS="suppressions=$supp:malloc_context_size=3:print_suppressions
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 # Test programs that start at the same moment must not race for one display
 # number: each searches upward from its own random start.
-exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x900x24 -nolisten tcp" \
+# The server repeats no key (-r): the tests press and release keys through
+# the server, and under load a release can come late enough for the server
+# to repeat the key ("typed.xxxxsl" for "typed.xsl").
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x900x24 -nolisten tcp -r" \
   timeout --signal=TERM --kill-after=10 "${TESLOOM_GUI_TEST_TIMEOUT:-600}" "$@"
