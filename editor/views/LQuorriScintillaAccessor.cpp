@@ -70,8 +70,11 @@ void LQuorriScintillaAccessor::SelectRange(int start, int end) {
   if (start < 0 || end < start || directFunction_ == nullptr) return;
   auto startLine = Send(sci::kLineFromPosition, static_cast<std::uintptr_t>(start));
   auto endLine = Send(sci::kLineFromPosition, static_cast<std::uintptr_t>(end));
-  if (startLine >= 0) Send(sci::kEnsureVisible, static_cast<std::uintptr_t>(startLine));
-  if (endLine >= 0) Send(sci::kEnsureVisible, static_cast<std::uintptr_t>(endLine));
+  // Only a line inside a folded block needs it: with lines wrapped, making
+  // a line visible first wraps the whole text.
+  for (const std::intptr_t line : {startLine, endLine})
+    if (line >= 0 && Send(sci::kGetLineVisible, static_cast<std::uintptr_t>(line)) == 0)
+      Send(sci::kEnsureVisible, static_cast<std::uintptr_t>(line));
   std::intptr_t onScreen = Send(sci::kLinesOnScreen);
   if (onScreen + Send(sci::kGetFirstVisibleLine) < startLine + 2) {
     std::intptr_t first = startLine - onScreen / 2;

@@ -74,6 +74,7 @@ inline constexpr unsigned int kLineFromPosition = 2166;
 inline constexpr unsigned int kPositionFromLine = 2167;
 inline constexpr unsigned int kReplaceSel = 2170;
 inline constexpr unsigned int kEnsureVisible = 2232;
+inline constexpr unsigned int kGetLineVisible = 2228;
 inline constexpr unsigned int kLineLength = 2350;
 inline constexpr unsigned int kLinesOnScreen = 2370;
 inline constexpr unsigned int kSetFirstVisibleLine = 2613;

@@ -412,7 +412,10 @@ bool LQuorriTextView::GoToPosition(int line, int column, int length, unsigned ma
       columnIndex = count;
     }
   }
-  Send(sci::kEnsureVisible, W(lineIndex));
+  // With lines wrapped, making a line visible first wraps the whole text,
+  // which for a large document takes seconds: only a line inside a folded
+  // block needs it.
+  if (Send(sci::kGetLineVisible, W(lineIndex)) == 0) Send(sci::kEnsureVisible, W(lineIndex));
   const std::int64_t first = Send(sci::kGetFirstVisibleLine);
   Send(sci::kSetSel, W(lineStart + columnIndex), static_cast<std::intptr_t>(end));
   for (const auto& f : flagMarkers)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
   long firstVisible = 0;
   long linesOnScreen = 10;
   std::vector<long> ensuredVisible;
+  std::vector<long> foldedLines;  // hidden inside folded blocks
 
 private:
   std::vector<long> LineStarts() const {
@@ -73,6 +75,8 @@ private:
                     static_cast<std::size_t>(LineEnd(wl, true) - start));
         return LineEnd(wl, true) - start;
       }
+      case sci::kGetLineVisible:
+        return std::find(foldedLines.begin(), foldedLines.end(), wl) == foldedLines.end();
       case sci::kEnsureVisible:
         ensuredVisible.push_back(wl);
         return 0;
@@ -222,8 +226,10 @@ TEST(ScintillaAccessor, SelectRangeUnfoldsAndScrollsTheStartLineIntoTheMiddle) {
   accessor.SelectRange(5, 7);  // line 1, on screen
   EXPECT_EQ(component.firstVisible, 0);
   EXPECT_EQ(component.selStart, 5);
+  EXPECT_TRUE(component.ensuredVisible.empty()) << "no fold hides it";
+  component.foldedLines = {50, 51, 52};
   accessor.SelectRange(50 * 5, 52 * 5);  // lines 50 to 52
-  EXPECT_EQ(component.ensuredVisible, (std::vector<long>{1, 1, 50, 52}));
+  EXPECT_EQ(component.ensuredVisible, (std::vector<long>{50, 52}));
   EXPECT_EQ(component.firstVisible, 45);
   EXPECT_EQ(component.selEnd, 260);
 }
