@@ -83,7 +83,7 @@ void QuorriAppApp::OnConfigureAndRunBatch() {
       }
     }
     if (startFolder.empty()) {
-      WSFileStorageLock records(explorerRecords_);
+      WSFileStorageLock records(ExplorerRecords());
       startFolder = records.GetStorage().folder;
     }
   }

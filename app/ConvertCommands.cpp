@@ -5,12 +5,12 @@
 #include <ctime>
 
 #include "app/ConvertCommandRules.h"
-#include "app/ExplorerCommandStates.h"
 #include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LQuorriCSV2JSONDlg.h"
 #include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
+#include "app/explorer/ExplorerCommandStates.h"
 #include "commands/CommandIds.h"
 #include "convert/ConversionSpillFile.h"
 #include "convert/ConversionTaskResults.h"

@@ -8,10 +8,9 @@
 #include <memory>
 
 #include "app/ConvertCommands.h"
-#include "app/ExplorerCommandStates.h"
-#include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "app/explorer/ExplorerCommandStates.h"
 #include "commands/CommandIds.h"
 #include "convert/ConversionSpillFile.h"
 #include "editor/document/LQuorriDocument.h"
@@ -20,6 +19,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
+#include "frame/SharedRoutines.h"
 #include "frame/UIRoutines.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "grid/window/LGridView.h"
@@ -96,11 +96,15 @@ void QuorriAppApp::ReformatExplorerFile(bool prettyPrint) {
   const std::uint64_t shortages = MemoryShortageCount();
   bool converted = false;
   {
-    FrameDisabled disabled(mainFrame_);
+    // The status line follows a long run; the other windows wait for it.
+    LPumpingWork work;
     if (prettyPrint) {
-      PrettyPrintFileHost host(spill, &buffer, [this](std::int64_t line, std::int64_t column) {
-        ShowJSONCheckProgress(line, column);
-      });
+      PrettyPrintFileHost host(spill, &buffer,
+                               [this, &work](std::int64_t line, std::int64_t column) {
+                                 if (mainFrame_)
+                                   mainFrame_->SetStatusText16(JSONInputProgressText(line, column));
+                                 work.Pump();
+                               });
       const std::u16string indent = GetIndentString();
       converted =
           PrettyPrintJSON(u"", input, &buffer, 0,

@@ -13,11 +13,11 @@
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/ConvertCommands.h"
-#include "app/FolderUpdate.h"
 #include "app/LAppDocumentHost.h"
 #include "app/SchemaLibraryDialog.h"
 #include "app/ToolPaneEvents.h"
 #include "app/WindowLayoutReset.h"
+#include "app/explorer/ExplorerCommands.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/PathUtils.h"
@@ -49,6 +49,7 @@ std::u16string AbsolutePath(const std::u16string& path) {
 QuorriAppApp::QuorriAppApp()
     : messageTarget_(LMessageTarget::Create(this)),
       validation_(std::make_unique<LAppValidationServices>()),
+      explorer_(std::make_unique<LExplorerCommands>(*this)),
       testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
@@ -64,10 +65,9 @@ QuorriAppApp::~QuorriAppApp() {
   // The catalog worker fills a list of the validation services.
   StopSchemaLoaders();
   // Whatever still runs at process exit stops before the members go.
-  folderWatchJob_.Stop();
-  folderUpdateJob_.Stop();
+  explorer_->StopFolderWorkers();
   SetShuttingDown();
-  explorerInfoJob_.Stop();
+  explorer_->StopExplorerInfoThread();
 }
 
 std::u16string QuorriAppApp::GetCompanyRegistryKey() {
@@ -79,16 +79,14 @@ std::u16string QuorriAppApp::LayoutRegistryKey() const {
 }
 
 void QuorriAppApp::StopFrameWorkers() {
-  SaveExplorerColumns();
+  explorer_->SaveColumns();
   // A debugging session waits for the frame's answers: it ends first.
   debugger_->EndSession();
   // The pools worker may wait for the frame's answer: its cancel flag frees it.
   StopSchemaLoaders();
-  folderWatchJob_.Stop();
-  folderUpdateJob_.Cancel();
-  StopFolderUpdateThread();
+  explorer_->StopFolderWorkers();
   SetShuttingDown();
-  StopExplorerInfoThread();
+  explorer_->StopExplorerInfoThread();
 }
 
 bool QuorriAppApp::OnInit() {
@@ -179,10 +177,10 @@ bool QuorriAppApp::OpenMainFrame() {
   const wxIconBundle icons = LoadProgramIcons(programFolder_);
   if (!icons.IsEmpty()) frame->SetIcons(icons);
   AddSchemaLoaderMessages(*frame);
-  AddExplorerMessages(*frame);
+  explorer_->ConnectFrame(*frame);
   debugger_->ConnectFrame(*frame);
   testing_->ConnectFrame(*frame);
-  RestoreExplorer();
+  explorer_->Restore();
   RebuildExplorerToolButtons();
   if (LQuorriQuickAssocPane* pane = frame->QuickAssocPane()) pane->SetEvents(this);
   ConnectContextPanes(*frame);
@@ -207,8 +205,8 @@ void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
 int QuorriAppApp::ExitInstance() {
   debugger_->EndSession();
   SetShuttingDown();
-  folderUpdateJob_.Cancel();
-  StopFolderUpdateThread();
+  explorer_->FolderUpdateJob().Cancel();
+  explorer_->StopFolderUpdateThread();
   // Settings that cannot be written are not reported: shut-down goes on.
   options_.SaveJSON();
   if (displaySettingsLoaded_) {
@@ -218,7 +216,7 @@ int QuorriAppApp::ExitInstance() {
   }
   SaveToolsAndCertificates();
   SetShuttingDown();
-  StopExplorerInfoThread();
+  explorer_->StopExplorerInfoThread();
   instanceChannel_.reset();
   loaderStop_ = true;
   messageTarget_->Detach();
@@ -279,7 +277,7 @@ void QuorriAppApp::AddCommands() {
   AddNewDocumentCommands();
   AddSchemaLoaderCommands();
   AddQuickAssocCommands();
-  AddExplorerCommands();
+  explorer_->Add();
   AddToolCommands();
   AddOptionsCommands();
   AddBatchCommands();
@@ -308,13 +306,13 @@ std::u16string QuorriAppApp::GetIndentString() const {
 }
 
 bool QuorriAppApp::ExecuteCommand(int id) {
-  if (ExplorerCommandRoute(id)) return true;
+  if (explorer_->CommandRoute(id)) return true;
   return commands_.Execute(id);
 }
 
 void QuorriAppApp::UpdateCommandUI(wxUpdateUIEvent& event) const {
   const int id = FromToolkitId(event.GetId());
-  const std::optional<LCommandState> context = ContextCommandState(id);
+  const std::optional<LCommandState> context = explorer_->ContextCommandState(id);
   const LCommandState state = context ? *context : commands_.QueryState(id);
   if (state.Keep) return;
   event.Enable(state.Enabled);

@@ -17,19 +17,18 @@
 
 #include "app/DisplaySettings.h"
 #include "app/LAppDocumentHost.h"
-#include "app/LCommandMap.h"
 #include "app/LQuickBatchHostInterface.h"
-#include "app/LWorkerJob.h"
 #include "app/QuorriCommandLineInfo.h"
+#include "app/explorer/ExplorerCommandsHost.h"
+#include "commands/LCommandMap.h"
 #include "dsig/LCertificateID.h"
 #include "editor/document/DocumentContextPanes.h"
 #include "foundation/AppInterface.h"
 #include "foundation/ExternalTools.h"
-#include "foundation/FileRecordStore.h"
 #include "foundation/LAppOptions.h"
 #include "foundation/LValidatorBase.h"
 #include "frame/LMainFrameHost.h"
-#include "frame/panes/LFileExplorerHost.h"
+#include "frame/messages/LWorkerJob.h"
 #include "frame/panes/LQuorriMirrowaxReportDlgInterface.h"
 #include "frame/panes/LQuorriQuickAssocPane.h"
 #include "jsonschema/model/RDFClassCatalog.h"
@@ -45,6 +44,7 @@ class LAppToolPaneEvents;
 class LAppValidationServices;
 class LConvertCommands;
 class LEditorWindowEvents;
+class LExplorerCommands;
 class LJSONSchemaNode;
 class LJSONSchemaPoolsContainer;
 class LReportCtrlValidatorWndParentInterface;
@@ -64,8 +64,8 @@ class LValidateResults;
 class LXSLEngine;
 class wxFileHistory;
 class wxMenu;
+class WSFileStorageThreadSafeAccess;
 struct LExplorerSelectionSummary;
-struct LFolderUpdate;
 struct LValidationFixOperation;
 namespace platform {
 class InstanceChannel;
@@ -83,7 +83,7 @@ class QuorriAppApp : public wxApp,
                      public LMainFrameHost,
                      public LQuorriQuickAssocPaneEvents,
                      public LAppInterface,
-                     public LFileExplorerHost,
+                     public LExplorerCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
                      public LQuickBatchHostInterface {
 public:
@@ -104,8 +104,8 @@ public:
   const LSharedFonts& SharedFonts() const override { return fonts_; }
   const std::u16string& ProgramFolder() const { return programFolder_; }
   const std::u16string& SettingsFolder() const { return settingsFolder_; }
-  CMainFrame* MainFrame() const { return mainFrame_; }
-  LCommandMap& Commands() { return commands_; }
+  CMainFrame* MainFrame() const override { return mainFrame_; }
+  LCommandMap& Commands() override { return commands_; }
 
   // The paths to open at the next idle time (dropped files, hand-overs).
   const std::vector<std::u16string>& OpenQueue() const { return openQueue_; }
@@ -119,14 +119,16 @@ public:
   LAppDocumentHost& DocumentHost() override { return *documentHost_; }
   LEditorWindowEvents* EditorEvents() override { return editorEvents_.get(); }
   // The main frame's editor window; null without a main frame.
-  LQuorriEditorParentWnd* EditorWindow() const;
+  LQuorriEditorParentWnd* EditorWindow() const override;
+  // The active document while the "Editor" tab shows; null otherwise.
+  LQuorriDocument* ActiveEditorDocument() const override;
   // The document of the path: the open one, activated, or a newly loaded
   // one; null when it cannot be loaded. `results` (frozen, shared with the
   // new document) are the findings to show instead of a check; `resultIndex`
   // the one to go to (or -1).
   LQuorriDocument* OpenDocument(std::u16string_view path,
                                 std::shared_ptr<const LValidateResults> results, int resultIndex,
-                                int formatHint);
+                                int formatHint) override;
   // Closes one document, asking first about unsaved changes unless forced;
   // false when it stays open.
   bool CloseDocument(LQuorriDocument* document, bool force);
@@ -140,7 +142,7 @@ public:
   void OpenQueuedPaths() override;
   // The normalised, lower-cased paths of documents whose files changed on
   // disk, waiting for the reload question.
-  std::vector<std::u16string>& ChangedOnDiskQueue() { return changedOnDisk_; }
+  std::vector<std::u16string>& ChangedOnDiskQueue() override { return changedOnDisk_; }
   // The state of an edit command for the active document's view; false when
   // the view does not decide it.
   bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event) override;
@@ -196,7 +198,7 @@ public:
   // The debugger's handlers stop Elements updates while they move between documents.
   void SetElementsUpdates(bool on) { elementsUpdates_ = on; }
   // The "Display JSON pointer in status line" switch (off at start, never saved).
-  bool IsJSONPointerInStatusLine() const { return jsonPointerInStatusLine_; }
+  bool IsJSONPointerInStatusLine() const override { return jsonPointerInStatusLine_; }
 
   // The Preview pane (PreviewCommands.cpp) -----------------------------------
   // Null without a main frame.
@@ -263,72 +265,34 @@ public:
   // took it (the frame then tries the focused pane editor or edit box).
   bool ExecuteDocumentEditCommand(int id) override;
 
-  // The explorer's folder-update worker and its file-information worker.
-  LWorkerJob& FolderUpdateJob() { return folderUpdateJob_; }
-  LWorkerJob& ExplorerInfoJob() { return explorerInfoJob_; }
-  LWorkerJob& FolderWatchJob() { return folderWatchJob_; }
-  void StopFolderUpdateThread();
-  void StopExplorerInfoThread() override;
-
-  // The File Explorer and the Reports pane (ExplorerCommands.cpp) ------------
-  LFileExplorerHost* FileExplorerHost() override { return this; }
+  // The File Explorer and the Reports pane (app/explorer/): its records,
+  // workers and commands; the names below hand over to it.
+  LExplorerCommands& Explorer() const { return *explorer_; }
+  LFileExplorerHost* FileExplorerHost() override;
   void OpenTextDocument(const std::u16string& name, const std::u16string& text) override;
   LQuorriFileExplorerParentWnd* FileExplorer() const;
   LQuorriReportsParentWnd* ReportsWindow() const;
-  // Where the keyboard focus is: inside the explorer window, the Reports window.
   bool ExplorerHasFocus() const;
   bool ReportsHaveFocus() const;
-  WSFileStorageThreadSafeAccess& ExplorerRecords() override { return explorerRecords_; }
-  void OnExplorerFolderChanged() override;
-  void StopFolderWatch() override;
-  void StartExplorerInfoThread() override;
-  bool OpenFileRecord(const std::u16string& path) override;
-  bool ExecuteExplorerCommand(int id) override { return ExecuteCommand(id); }
-  std::u16string ActiveDocumentFolder() override;
-  std::vector<std::u16string> VisitedFolders() override;
-  void RecordFolderVisit(const std::u16string& folder) override;
-  void StoreLastFolder(const std::u16string& folder) override;
-  bool ConfirmReplace(const std::u16string& question) override;
-  bool ChooseFolder(std::u16string& folder) override;
-  void ShowFileError(const std::u16string& message) override;
-  // Watches the explorer's folder and, for the active document, its folder
-  // and `folders`; nothing while a watch runs.
+  WSFileStorageThreadSafeAccess& ExplorerRecords();
+  bool OpenFileRecord(const std::u16string& path);
+  // Reports a failed file operation or conversion in an error box.
+  void ShowFileError(const std::u16string& message);
+  void StopFolderWatch();
   void StartFolderWatch(const LQuorriDocument* document, std::vector<std::u16string> folders);
-  // After a save of the active document the watch starts again for its
-  // folder, which a "Save As" may have changed; other documents change nothing.
+  // The recent-file list takes the path; the folder watch follows a save
+  // of the active document.
   void OnDocumentFileWritten(const LQuorriDocument& document);
-  // Command 32902: a watched folder changed.
-  void OnFolderChangeNotification();
-  // Stores one explorer file's results in its record (found again by path:
-  // a folder update may have replaced it) and in the Reports pane, which
-  // share the frozen set.
   void StoreExplorerResults(std::shared_ptr<const LValidateResults> results,
                             const std::u16string& path);
-  // The Reports pane shares the frozen set.
   void AddToReportsPane(std::shared_ptr<const LValidateResults> results);
-  // F10 with the focus in the explorer: each selected file's well-formed check.
-  void CheckExplorerFilesWellFormed();
-  // The Results pane from the explorer's selection: the results of the one
-  // selected file, else nothing.
   void ShowExplorerSelectionResults(LQuorriResultsPane& pane);
-  // The selection of the explorer: its summary, and its paths in row order.
   LExplorerSelectionSummary ExplorerSelection() const;
   std::vector<std::u16string> ExplorerSelectedPaths(bool filesOnly) const;
-  // The folder selected first in the explorer; empty when that is no folder.
-  std::u16string SelectedExplorerFolder() const;
-  // "Find invalid XML..." (or, in well-formed mode, "Check for well-formed
-  // XML...") over the folder selected in the explorer.
-  void FindInvalidXML(bool wellFormedMode);
-  // F10 and "Open" on the explorer's selection while it has the focus;
-  // false for the commands of the document.
-  bool ExplorerCommandRoute(int id);
-  // The state of a shared command in the Reports window and the explorer;
-  // nothing where the command's own rule decides.
-  std::optional<LCommandState> ContextCommandState(int id) const;
   // The start-up validation run of the switch "v": one report dialog, no frame.
   int RunStartupValidation(const std::vector<std::u16string>& files);
   void SetShuttingDown() { shuttingDown_.exchange(1); }
-  bool IsShuttingDown() const { return shuttingDown_.load() != 0; }
+  bool IsShuttingDown() const override { return shuttingDown_.load() != 0; }
 
   // Cancels and stops the explorer's workers, which report to windows of the frame.
   void StopFrameWorkers() override;
@@ -346,7 +310,7 @@ public:
   void OnFeedback(bool firstCloseMode);
   // The Results pane's export of a signature verification (33143); other
   // commands are ignored.
-  void OnReportCommand(int command);
+  void OnReportCommand(int command) override;
 
   // External tools and certificates (ExternalToolCommands.cpp) ----------------
   CToolsCollection& GetToolsCollection() { return tools_; }
@@ -430,7 +394,7 @@ public:
   LAppValidationServices& Validation() { return *validation_; }
   // The application's document loader (open documents first); null before
   // start-up.
-  LDocumentLoader* DocumentLoader() const { return documentLoader_.get(); }
+  LDocumentLoader* DocumentLoader() const override { return documentLoader_.get(); }
   // The schema stores' loaders (SchemaLoaders.cpp) ----------------------------
   // The pools file: the setting, else the per-user settings folder's file.
   std::u16string SchemaPoolsPath() const;
@@ -448,7 +412,7 @@ public:
   void ReloadCustomFormats();
   // Validates an XML file on disk with the document validator; the frozen
   // results, which the Reports pane shares (null when the validator gave none).
-  std::shared_ptr<const LValidateResults> ValidateXMLFile(const LValidateRequest& request);
+  std::shared_ptr<const LValidateResults> ValidateXMLFile(const LValidateRequest& request) override;
   // The check of the active document by F10 (well-formed) or F11 (validate).
   void ValidateJSONCommand(bool validate);
   // "Validate file(s) with schema": the schema dialog over the recent list,
@@ -484,7 +448,7 @@ public:
   void GoToLineOfActiveView();
   // Shows the active document's results in the Results pane; with
   // `goToFirst` the caret moves to the first finding.
-  void UpdateResultsPane(bool goToFirst);
+  void UpdateResultsPane(bool goToFirst) override;
   // The document's findings in the Results pane. With the debugger's filter
   // (a debugging run of the document) and a step limit, only the findings of
   // the steps up to it, and no fixes; an empty pane when there are none.
@@ -514,7 +478,6 @@ private:
   void ConnectXPathPane(CMainFrame& frame);
   void ConnectPreviewPane(CMainFrame& frame);
   void LoadRDFClassCatalog();
-  LQuorriDocument* ActiveEditorDocument() const;
   bool HandOverToRunningInstance(const std::u16string& path);
   void StartInstanceChannel();
   void StartValidationServices();
@@ -538,7 +501,6 @@ private:
   void AddNewDocumentCommands();
   void AddSchemaLoaderCommands();
   void AddQuickAssocCommands();
-  void AddExplorerCommands();
   void AddToolCommands();
   void AddOptionsCommands();
   void AddBatchCommands();
@@ -558,20 +520,12 @@ private:
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
                              bool& stopped);
-  void AddExplorerMessages(CMainFrame& frame);
-  void OnFolderUpdateDone();
-  // The column order and widths and the last folder of the explorer.
-  void RestoreExplorer();
-  void SaveExplorerColumns();
-  void MergeFolderUpdate(LFolderUpdate& update);
-  void ExplorerDelete();
-  void ExplorerCopy();
-  void ExplorerNewFolder();
-  void ExplorerCopyPath();
-  void ExplorerProperties();
-  void ExplorerSelectAll(bool invert);
-  void OpenCurrentFolder();
-  void ShowJSONCheckProgress(std::int64_t line, std::int64_t position);
+  // LExplorerCommandsHost
+  LQuorriMirrowaxReportDlgInterface* ReportDialogHost() override { return this; }
+  LXMLCatalog* XMLCatalog() override;
+  LQuorriDB* HistoryDatabase() override;
+  bool AskFolder(std::u16string& folder) override;
+  bool RunCommandDialog(wxDialog& dialog) override;
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -604,14 +558,6 @@ private:
   bool javaRuntimeAvailable_ = false;
   std::vector<std::u16string> openQueue_;
   std::vector<std::u16string> changedOnDisk_;
-  WSFileStorageThreadSafeAccess explorerRecords_;
-  LWorkerJob folderWatchJob_;
-  LWorkerJob folderUpdateJob_;
-  std::unique_ptr<LFolderUpdate> folderUpdate_;
-  LWorkerJob explorerInfoJob_;
-  int explorerInfoSequence_ = 0;
-  // Paths whose XML information the explorer list holds already.
-  std::vector<std::u16string> fileInfoCache_;
   LWorkerJob poolsJob_;
   LWorkerJob catalogJob_;
   LSharedFonts fonts_;
@@ -626,7 +572,6 @@ private:
   // Set at shut-down: releases workers that wait for the loader's answer.
   std::atomic<bool> loaderStop_{false};
   std::unique_ptr<LReportCtrlValidatorWndParentInterface> resultsReceiver_;
-  std::unique_ptr<LReportCtrlValidatorWndParentInterface> explorerResultsReceiver_;
   CMainFrame* mainFrame_ = nullptr;
   std::unique_ptr<LDocumentContextPanes> contextPanes_;
   std::unique_ptr<LAppToolPaneEvents> toolPaneEvents_;
@@ -643,6 +588,7 @@ private:
   LStartupOutcome outcome_ = LStartupOutcome::Failed;
   int exitCode_ = 0;
   std::atomic<std::int32_t> shuttingDown_{0};
+  std::unique_ptr<LExplorerCommands> explorer_;
   std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.
   std::unique_ptr<LAppSchemaDebugger> debugger_;

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "foundation/StringConvert.h"
+#include "foundation/TextFormat.h"
 
 std::u16string FormatNumberGrouped(std::u16string_view number) {
   const auto isDigit = [&](std::size_t i) {
@@ -53,6 +54,12 @@ std::u16string FormatNumberGrouped(std::u16string_view number) {
   }
   if (negative && whole != "0") out = u"(" + out + u")";
   return out;
+}
+
+std::u16string JSONInputProgressText(std::int64_t line, std::int64_t position) {
+  return u"Processing JSON input at position: Line " +
+         FormatNumberGrouped(FormatText(u"%d", line)) + u"; Pos " +
+         FormatNumberGrouped(FormatText(u"%d", position));
 }
 
 bool ParseDecimalInteger(std::u16string_view text, std::int64_t& value) {

@@ -11,6 +11,10 @@
 // that is not a number gives an empty text.
 std::u16string FormatNumberGrouped(std::u16string_view number);
 
+// The status line of a long read of JSON input: "Processing JSON input at
+// position: Line 1.234; Pos 56".
+std::u16string JSONInputProgressText(std::int64_t line, std::int64_t position);
+
 // Reads a decimal 64-bit integer. False at once for an empty text; otherwise
 // the value read from the start of the text is stored (0 when none could be
 // read) and the result says whether the whole text was consumed.

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/utils.h>
 
 #include "foundation/StringConvert.h"
 
@@ -23,6 +24,15 @@ void PumpWaitingMessages(wxWindow* /*window*/, bool runIdleWork) {
     while (wxTheApp->ProcessIdle()) {
     }
   --pumpDepth;
+}
+
+LPumpingWork::LPumpingWork(wxWindow* keep) : keep_(keep) {}
+
+LPumpingWork::~LPumpingWork() = default;
+
+void LPumpingWork::Pump(bool runIdleWork) {
+  if (!disabler_) disabler_ = std::make_unique<wxWindowDisabler>(keep_);
+  PumpWaitingMessages(keep_, runIdleWork);
 }
 
 void SetClipboardText(const std::u16string& text) {

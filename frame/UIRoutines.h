@@ -3,9 +3,11 @@
 // windows alive during long work on the user-interface thread, and the
 // clipboard.
 
+#include <memory>
 #include <string>
 
 class wxWindow;
+class wxWindowDisabler;
 
 // Handles the events that are waiting, so that windows repaint and stay
 // responsive during long work on the user-interface thread; requests to close
@@ -17,6 +19,28 @@ void PumpWaitingMessages(wxWindow* window, bool runIdleWork);
 
 // True while PumpWaitingMessages runs: frames refuse to close then.
 bool IsPumpingWaitingMessages();
+
+// Long work on the user-interface thread that keeps the windows painted. From
+// its first Pump() until it ends, every top-level window but `keep` (the
+// work's own running dialog, or none) is disabled, so that no other command
+// can start and no other window takes input in between; work that never
+// pumps leaves the windows as they are. The one way for long work on this
+// thread to handle waiting events; work that can run on a worker posts its
+// result instead.
+class LPumpingWork {
+public:
+  explicit LPumpingWork(wxWindow* keep = nullptr);
+  ~LPumpingWork();
+  LPumpingWork(const LPumpingWork&) = delete;
+  LPumpingWork& operator=(const LPumpingWork&) = delete;
+
+  // PumpWaitingMessages with the other windows disabled.
+  void Pump(bool runIdleWork = false);
+
+private:
+  wxWindow* keep_;
+  std::unique_ptr<wxWindowDisabler> disabler_;
+};
 
 // Puts the text on the clipboard as Unicode text; nothing happens when the
 // clipboard cannot be opened.

@@ -13,9 +13,12 @@ More rules: the folder rules of FOLDER_RULES (what the files of a folder
 never include, also inside one library); the nesting of the folders (a
 library whose folder lies inside another library's folder stands below that
 library, and no library outside the folder stands between the two: the
-folder tree is the library graph); and the test programs of tests/, whose
-files (and the test headers they include) may include headers only of the
-libraries that the program's link list reaches.
+folder tree is the library graph); the feature libraries of the windowed
+program (the libraries in the sub-folders of app/), which only the libraries
+of app/ depend on and which do not depend on each other but where
+FEATURE_LINKS says why; and the test programs of tests/, whose files (and the
+test headers they include) may include headers only of the libraries that the
+program's link list reaches.
 
 Usage: check-layers.py [source root]
        check-layers.py --self-test   (shows that every rule can fail)
@@ -45,6 +48,12 @@ FOLDER_RULES = [
     ("dialogs/controls/model", "wx/", "the models of the controls need no window"),
     ("commands", "wx/", "the command ids, texts and message numbers need no window"),
 ]
+
+# The folder whose sub-folders hold the features of the windowed program: one
+# library each, linked by the application, beside each other.
+FEATURE_ROOT = "app"
+# (feature library, feature library it may depend on, why).
+FEATURE_LINKS = []
 
 
 def read(path):
@@ -184,6 +193,26 @@ def nesting_breaches(libraries, graph):
     return breaches
 
 
+def feature_breaches(libraries, graph):
+    """'what is wrong' for every dependency on a feature library from outside
+    the application's folder, and between two features that FEATURE_LINKS
+    does not allow."""
+    home = {name: folders[0] for name, (folders, _) in libraries.items() if folders}
+    features = {name for name, folder in home.items() if folder.startswith(FEATURE_ROOT + "/")}
+    allowed = {(source, target) for source, target, _ in FEATURE_LINKS}
+    breaches = []
+    for name in sorted(graph):
+        for target in sorted(graph[name] & features):
+            folder = home.get(name, "")
+            if folder != FEATURE_ROOT and not folder.startswith(FEATURE_ROOT + "/"):
+                breaches.append(f"{name} depends on the feature {target}; only the libraries of "
+                                f"{FEATURE_ROOT}/ do")
+            elif name in features and target != name and (name, target) not in allowed:
+                breaches.append(f"the feature {name} depends on the feature {target}, which "
+                                "FEATURE_LINKS does not allow")
+    return breaches
+
+
 CMAKE_CALL = re.compile(r"\b(tesloom_add_tests|add_executable|target_link_libraries|"
                         r"target_include_directories|file|set)\(([^)]*)\)", re.S)
 LINK_KEYWORDS = {"PRIVATE", "PUBLIC", "INTERFACE"}
@@ -304,13 +333,18 @@ def check(root):
         failed = True
         print(f"Folder nesting broken: {name} lies in the folder of {outer}, but {what}")
 
+    for breach in feature_breaches(libraries, graph):
+        failed = True
+        print(f"Feature rule broken: {breach}")
+
     for breach in test_include_breaches(root, owners, links):
         failed = True
         print(f"A test includes a header of a library it does not link: {breach}")
 
     if not failed:
         print(f"{len(libraries)} libraries, {sum(len(t) for t in graph.values())} "
-              "dependencies, all downward; folder rules, nesting and test links kept.")
+              "dependencies, all downward; folder rules, nesting, features and test links "
+              "kept.")
     return 1 if failed else 0
 
 
@@ -333,6 +367,12 @@ SELF_TEST_TREE = {
         "add_executable(high_window_tests ${PROJECT_SOURCE_DIR}/tests/high/window/W.cpp)\n"
         "target_link_libraries(high_window_tests PRIVATE high GTest::gtest)\n",
     "tests/high/window/W.cpp": '#include "high/High.h"\n#include "low/Low.h"\n',
+    "app/CMakeLists.txt": "tesloom_add_library(app LINKS low app_one app_two)\n",
+    "app/one/CMakeLists.txt": "tesloom_add_library(app_one LINKS low)\n",
+    "app/one/One.h": '#include "low/Low.h"\n',
+    "app/two/CMakeLists.txt": "tesloom_add_library(app_two LINKS low)\n",
+    "app/two/Two.h": '#include "low/Low.h"\n',
+    "side/CMakeLists.txt": "tesloom_add_library(side LINKS low)\n",
 }
 SELF_TEST_BREACHES = [
     ("a cycle", "low/Low.h", '#include "high/High.h"\n', "form a cycle"),
@@ -347,6 +387,12 @@ SELF_TEST_BREACHES = [
      "Folder nesting broken: high_inner lies in the folder of high, but low"),
     ("a window test of an unlinked library", "tests/high/window/W.cpp",
      '#include "editor/views/View.h"\n', "does not link: high_window_tests"),
+    ("a feature linked from outside the application", "side/CMakeLists.txt",
+     "tesloom_add_library(side2 LINKS app_one)\n",
+     "Feature rule broken: side2 depends on the feature app_one"),
+    ("a feature that depends on another", "app/two/CMakeLists.txt",
+     "tesloom_add_library(app_two_extra LINKS app_one)\n",
+     "Feature rule broken: the feature app_two_extra depends on the feature app_one"),
 ]
 
 

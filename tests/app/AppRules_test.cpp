@@ -4,11 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include "app/LCommandMap.h"
 #include "app/LUserDialogs.h"
-#include "app/LWorkerJob.h"
 #include "app/QuorriAppApp.h"
 #include "app/QuorriCommandLineInfo.h"
+#include "commands/LCommandMap.h"
+#include "frame/messages/LWorkerJob.h"
 
 namespace {
 

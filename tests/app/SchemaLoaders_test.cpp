@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/AppDocumentLoader.h"
-#include "app/LWorkerJob.h"
 #include "foundation/StringConvert.h"
+#include "frame/messages/LWorkerJob.h"
 #include "jsonschema/validator/sources/JSONSchemaCatalog.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"

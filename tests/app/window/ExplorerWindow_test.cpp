@@ -19,8 +19,8 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "app/explorer/LFindInvalidDlg.h"
 #include "commands/CommandIds.h"
-#include "dialogs/LFindInvalidDlg.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/CXInfoTip.h"
 #include "dialogs/controls/LSuggestionsBox.h"

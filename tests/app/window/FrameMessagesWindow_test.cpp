@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "AppWindowTests.h"
+#include "app/explorer/ExplorerCommands.h"
 #include "frame/CMainFrame.h"
 #include "frame/messages/FrameMessages.h"
 
@@ -101,7 +102,7 @@ TEST(FrameMessagesWindow, ClosingWithARunningWorkerNeitherHangsNorLosesRecords) 
   std::atomic<int> rounds{0};
   // The worker posts and sends to the frame until it is cancelled; it also
   // keeps going after the frame is gone, until shut-down stops it.
-  ASSERT_TRUE(app.FolderUpdateJob().Start(
+  ASSERT_TRUE(app.Explorer().FolderUpdateJob().Start(
       [target, &rounds](const std::atomic<bool>& cancel) {
         while (!cancel.load()) {
           target->Post(kMsgFolderUpdateDone, std::make_unique<CountedRecord>());
@@ -114,7 +115,8 @@ TEST(FrameMessagesWindow, ClosingWithARunningWorkerNeitherHangsNorLosesRecords) 
   ASSERT_TRUE(PumpUntil([&] { return rounds > 20; }));
   frame->Close(true);
   ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
-  EXPECT_FALSE(app.FolderUpdateJob().HasThread()) << "the frame stops the explorer workers";
+  EXPECT_FALSE(app.Explorer().FolderUpdateJob().HasThread())
+      << "the frame stops the explorer workers";
   EXPECT_FALSE(target->IsAttached());
   Pump();
   EXPECT_EQ(liveRecords, 0);

@@ -6,6 +6,7 @@
 #include <wx/aui/aui.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -598,6 +599,42 @@ TEST(UIRoutinesWindow, PumpingDropsACloseRequestAndKeepsTheWindowOpen) {
   EXPECT_FALSE(IsPumpingWaitingMessages());
   Pump();
   EXPECT_EQ(app.MainFrame(), frame) << "the frame went although its close request was queued";
+}
+
+TEST(UIRoutinesWindow, PumpingWorkDisablesTheOtherWindowsFromItsFirstPumpOn) {
+  QuorriAppApp& app = AppWithFrame();
+  CMainFrame* frame = app.MainFrame();
+  // The work's running dialog, another window, and one that was disabled before.
+  auto* running = new wxDialog(frame, wxID_ANY, "running");
+  auto* other = new wxDialog(frame, wxID_ANY, "other");
+  auto* disabledBefore = new wxDialog(frame, wxID_ANY, "disabled before");
+  for (wxDialog* dialog : {running, other, disabledBefore}) dialog->Show();
+  disabledBefore->Disable();
+  Pump();
+  {
+    LPumpingWork work(running);
+    EXPECT_TRUE(frame->IsEnabled()) << "work that has not pumped leaves the windows alone";
+    bool ranWhilePumping = false;
+    bool frameEnabledMeanwhile = true;
+    app.CallAfter([&] {
+      ranWhilePumping = IsPumpingWaitingMessages();
+      frameEnabledMeanwhile = frame->IsEnabled();
+    });
+    work.Pump();
+    EXPECT_TRUE(ranWhilePumping) << "the waiting events run inside the pump";
+    EXPECT_FALSE(frameEnabledMeanwhile);
+    EXPECT_FALSE(frame->IsEnabled());
+    EXPECT_FALSE(other->IsEnabled());
+    EXPECT_TRUE(running->IsEnabled()) << "the work's own dialog takes its Cancel";
+    work.Pump(true);
+    EXPECT_FALSE(frame->IsEnabled());
+  }
+  EXPECT_TRUE(frame->IsEnabled());
+  EXPECT_TRUE(other->IsEnabled());
+  EXPECT_TRUE(running->IsEnabled());
+  EXPECT_FALSE(disabledBefore->IsEnabled()) << "a window disabled before stays so";
+  for (wxDialog* dialog : {running, other, disabledBefore}) dialog->Destroy();
+  Pump();
 }
 
 TEST(UIRoutinesWindow, SetClipboardTextPutsUnicodeTextOnTheClipboard) {

@@ -1,4 +1,4 @@
-#include "app/LWorkerJob.h"
+#include "frame/messages/LWorkerJob.h"
 
 bool LWorkerJob::Start(Body body, std::size_t stackBytes) {
   Stop();

@@ -1,4 +1,4 @@
-#include "app/LCommandMap.h"
+#include "commands/LCommandMap.h"
 
 void LCommandMap::Add(int id, Handler handler, UpdateHandler update) {
   entries_[id] = {std::move(handler), std::move(update)};

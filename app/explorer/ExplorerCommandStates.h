@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/LCommandMap.h"
+#include "commands/LCommandMap.h"
 
 // What is selected in the explorer list.
 struct LExplorerSelectionSummary {

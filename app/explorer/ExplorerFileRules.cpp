@@ -7,7 +7,7 @@
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
-#include "app/ExplorerFileRules.h"
+#include "app/explorer/ExplorerFileRules.h"
 
 #include <filesystem>
 #include <system_error>

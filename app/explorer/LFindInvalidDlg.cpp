@@ -1,4 +1,4 @@
-#include "dialogs/LFindInvalidDlg.h"
+#include "app/explorer/LFindInvalidDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

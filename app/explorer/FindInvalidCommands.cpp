@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppValidationServices.h"
-#include "app/FrameDisabled.h"
-#include "app/LAppDocumentHost.h"
-#include "app/LUserDialogs.h"
-#include "app/QuorriAppApp.h"
+#include "app/explorer/ExplorerCommands.h"
+#include "app/explorer/ExplorerCommandsHost.h"
+#include "app/explorer/LFindInvalidDlg.h"
 #include "batch/LFindInvalidBatchRun.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LCancelTaskDlg.h"
-#include "dialogs/LFindInvalidDlg.h"
+#include "editor/document/LQuorriDocumentHost.h"
+#include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
@@ -30,8 +29,8 @@
 namespace {
 
 // The windowed program's run: before each file the status bar names it, the
-// waiting messages run (the running dialog's "Cancel" among them), and a
-// cancel stops the walk.
+// waiting messages run with every window but the running dialog disabled
+// (its "Cancel" among them), and a cancel stops the walk.
 class LFindInvalidBatchRunApp : public LFindInvalidBatchRun {
 public:
   LFindInvalidBatchRunApp(LXMLCatalog* catalog, std::int32_t findingsLimit, CMainFrame& frame,
@@ -39,12 +38,13 @@ public:
       : LFindInvalidBatchRun(catalog, findingsLimit),
         frame_(frame),
         running_(running),
-        walker_(walker) {}
+        walker_(walker),
+        work_(&running) {}
 
   void OnProgress(const std::u16string& path, const LXMLInfo& /*info*/) override {
     frame_.SetStatusText16(
         FormatText(wellFormedMode ? u"Well-formed checking: %s" : u"Validating: %s", path));
-    PumpWaitingMessages(&running_, true);
+    work_.Pump(true);
     if (running_.IsCancelled()) walker_.Stop();
   }
 
@@ -52,12 +52,13 @@ private:
   CMainFrame& frame_;
   LCancelTaskDlg& running_;
   LFileWalkerFolder& walker_;
+  LPumpingWork work_;
 };
 
 }  // namespace
 
-std::u16string QuorriAppApp::SelectedExplorerFolder() const {
-  const std::vector<std::u16string> selected = ExplorerSelectedPaths(false);
+std::u16string LExplorerCommands::SelectedFolder() const {
+  const std::vector<std::u16string> selected = SelectedPaths(false);
   if (selected.empty()) return {};
   // The ".." row stands for going up, not for a folder to check.
   const std::filesystem::path path(Utf16ToUtf8(selected.front()));
@@ -66,20 +67,22 @@ std::u16string QuorriAppApp::SelectedExplorerFolder() const {
   return selected.front();
 }
 
-void QuorriAppApp::FindInvalidXML(bool wellFormedMode) {
-  const std::u16string folder = SelectedExplorerFolder();
-  if (folder.empty() || !mainFrame_) return;
+void LExplorerCommands::FindInvalidXML(bool wellFormedMode) {
+  const std::u16string folder = SelectedFolder();
+  CMainFrame* frame = host_.MainFrame();
+  if (folder.empty() || !frame) return;
+  LAppOptions& options = host_.Options();
   LFindInvalidChoice choice;
-  choice.extensions = options_.FindInvalidExtensions;
-  choice.searchSubfolders = options_.FindInvalidSearchSubfolders;
-  choice.reportNoSchemaReference = options_.FindInvalidReportNoSchemaRef;
+  choice.extensions = options.FindInvalidExtensions;
+  choice.searchSubfolders = options.FindInvalidSearchSubfolders;
+  choice.reportNoSchemaReference = options.FindInvalidReportNoSchemaRef;
   {
-    LFindInvalidDlg dialog(mainFrame_, true, wellFormedMode, choice);
-    if (!documentHost_->Dialogs().RunConversionDialog(dialog)) return;
+    LFindInvalidDlg dialog(frame, true, wellFormedMode, choice);
+    if (!host_.RunCommandDialog(dialog)) return;
     choice = dialog.Choice();
   }
-  options_.FindInvalidExtensions = choice.extensions;
-  options_.FindInvalidSearchSubfolders = choice.searchSubfolders;
+  options.FindInvalidExtensions = choice.extensions;
+  options.FindInvalidSearchSubfolders = choice.searchSubfolders;
 
   LFileWalkerFolder walker;
   walker.SetFolder(folder.c_str());
@@ -88,21 +91,20 @@ void QuorriAppApp::FindInvalidXML(bool wellFormedMode) {
   int checked = 0;
   {
     // Made for this run and destroyed after it, as the other long commands do.
-    LCancelTaskDlg* running = new LCancelTaskDlg(mainFrame_);
+    LCancelTaskDlg* running = new LCancelTaskDlg(frame);
     running->SetMessage(wellFormedMode ? u"Checking for well-formed XML in progress..."
                                        : u"Find invalid XML in progress...");
     running->ClearCancelled();
     running->ShowCancelButton(true);
     running->CentreOnParent();
     running->Show();
-    LFindInvalidBatchRunApp run(validation_->XMLCatalog(),
-                                static_cast<std::int32_t>(options_.MaxCountParserResults),
-                                *mainFrame_, *running, walker);
+    LFindInvalidBatchRunApp run(host_.XMLCatalog(),
+                                static_cast<std::int32_t>(options.MaxCountParserResults), *frame,
+                                *running, walker);
     run.wellFormedMode = wellFormedMode;
     ParseFileExtensionList(choice.extensions, run.extensions);
     walker.SetCallBack(&run);
     {
-      FrameDisabled disabled(mainFrame_);
       wxBusyCursor wait;
       walker.Walk();
     }
@@ -114,23 +116,23 @@ void QuorriAppApp::FindInvalidXML(bool wellFormedMode) {
     run.results.clear();
   }
   if (found.empty()) {
-    mainFrame_->ShowIdleStatusText();
+    frame->ShowIdleStatusText();
     const char16_t* text =
         checked == 0 ? (wellFormedMode ? u"No files found for well-formed check."
                                        : u"No files found to validate.")
                      : (wellFormedMode ? u"All files are well-formed." : u"All files are valid.");
-    documentHost_->Ask(text, LQuestion::Ok, LMessageIcon::Information);
+    host_.DocumentHost().Ask(text, LQuestion::Ok, LMessageIcon::Information);
     return;
   }
-  mainFrame_->SetStatusText16(u"Displaying results...");
+  frame->SetStatusText16(u"Displaying results...");
   {
     QuorriMirrowaxReportDlg dialog(
-        found, mainFrame_, wellFormedMode ? u"Checking for well-formed XML" : u"Find invalid XML",
-        this);
+        found, frame, wellFormedMode ? u"Checking for well-formed XML" : u"Find invalid XML",
+        host_.ReportDialogHost());
     dialog.SetMultiFileMode(true);
     dialog.ShowModal();
   }
   if (choice.fillReports)
     for (const auto& results : found) AddToReportsPane(results);
-  if (mainFrame_) mainFrame_->ShowIdleStatusText();
+  if (CMainFrame* shown = host_.MainFrame()) shown->ShowIdleStatusText();
 }

@@ -1,8 +1,9 @@
-// The application object's side of the File Explorer and the Reports pane:
-// the folder watch, the folder update and the file-information workers, the
-// commands on the explorer's selection, F10 on explorer files with the
-// report dialog, and the start-up validation run.
-#include <wx/clipbrd.h>
+// The File Explorer's command object: the folder watch, the folder update
+// and the file-information workers, the commands on the explorer's
+// selection, and F10 on explorer files with the report dialog.
+#include "app/explorer/ExplorerCommands.h"
+
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -11,20 +12,19 @@
 #include <memory>
 #include <system_error>
 
-#include "app/AppValidationServices.h"
-#include "app/ExplorerCommandStates.h"
-#include "app/ExplorerFileRules.h"
-#include "app/FolderUpdate.h"
-#include "app/LAppDocumentHost.h"
-#include "app/QuorriAppApp.h"
+#include "app/explorer/ExplorerCommandsHost.h"
+#include "app/explorer/ExplorerFileRules.h"
+#include "app/explorer/FolderUpdate.h"
 #include "batch/LQuorriDB.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/controls/LSuggestionsBox.h"
 #include "editor/document/DocumentChangedOnDisk.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/document/LQuorriDocumentHost.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/ExternalPrograms.h"
 #include "foundation/FileAttributes.h"
+#include "foundation/LAppOptions.h"
 #include "foundation/PathUtils.h"
 #include "foundation/ShellFolderListing.h"
 #include "foundation/StringConvert.h"
@@ -46,7 +46,6 @@
 #include "platform/FolderWatch.h"
 #include "platform/Trash.h"
 #include "xml/parsers/LXMLInfo.h"
-#include "xml/validators/LXercesValidator.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +110,8 @@ private:
 // in the editor at that finding.
 class LExplorerResultsReceiver : public LReportCtrlValidatorWndParentInterface {
 public:
-  explicit LExplorerResultsReceiver(QuorriAppApp& app) : app_(app) {}
+  explicit LExplorerResultsReceiver(LExplorerCommands& explorer, LExplorerCommandsHost& host)
+      : explorer_(explorer), host_(host) {}
   void OnFilesSelectionChanged() override {}
   void GoToSelectedResult(LReportCtrlValidatorWnd&, bool&, const structNOTIFYITEM&) override {}
   void GoToResultByIndex(LReportCtrlValidatorWnd&, int, long, bool&) override {}
@@ -122,107 +122,112 @@ public:
     notHandled = true;
     if (finding || column != kResultsColumnAction) return;
     notHandled = false;
-    app_.CallAfter([app = &app_] { app->OnReportCommand(kCmdExportSignatureDiagnostics); });
+    wxTheApp->CallAfter([host = &host_] { host->OnReportCommand(kCmdExportSignatureDiagnostics); });
   }
   void OpenResultLocation(LReportCtrlValidatorWnd& window, int /*item*/) override {
     // The pane shows the selected file's record set: the document shares it.
-    const std::vector<std::u16string> paths = app_.ExplorerSelectedPaths(true);
+    const std::vector<std::u16string> paths = explorer_.SelectedPaths(true);
     if (paths.size() != 1 || !window.GetCurrentResults()) return;
-    app_.OpenFileRecord(paths.front());
+    explorer_.OpenFileRecord(paths.front());
   }
   void OnResultsCleared() override {}
-  void OnResultsCommand(int command) override { app_.OnReportCommand(command); }
+  void OnResultsCommand(int command) override { host_.OnReportCommand(command); }
 
 private:
-  QuorriAppApp& app_;
+  LExplorerCommands& explorer_;
+  LExplorerCommandsHost& host_;
 };
 
 }  // namespace
 
-LQuorriFileExplorerParentWnd* QuorriAppApp::FileExplorer() const {
-  return mainFrame_ ? mainFrame_->FileExplorer() : nullptr;
+LExplorerCommands::LExplorerCommands(LExplorerCommandsHost& host) : host_(host) {}
+
+// Whatever still runs stops before the records and the update go.
+LExplorerCommands::~LExplorerCommands() {
+  StopFolderWorkers();
+  StopExplorerInfoThread();
 }
 
-LQuorriReportsParentWnd* QuorriAppApp::ReportsWindow() const {
-  return mainFrame_ ? mainFrame_->Reports() : nullptr;
+LQuorriFileExplorerParentWnd* LExplorerCommands::FileExplorer() const {
+  return host_.MainFrame() ? host_.MainFrame()->FileExplorer() : nullptr;
 }
 
-bool QuorriAppApp::ExplorerHasFocus() const {
-  return mainFrame_ && IsInside(wxWindow::FindFocus(), mainFrame_->FileExplorerWindow());
+LQuorriReportsParentWnd* LExplorerCommands::ReportsWindow() const {
+  return host_.MainFrame() ? host_.MainFrame()->Reports() : nullptr;
 }
 
-bool QuorriAppApp::ReportsHaveFocus() const {
-  return mainFrame_ && IsInside(wxWindow::FindFocus(), mainFrame_->ReportsWindow());
+bool LExplorerCommands::HasFocus() const {
+  return host_.MainFrame() &&
+         IsInside(wxWindow::FindFocus(), host_.MainFrame()->FileExplorerWindow());
 }
 
-void QuorriAppApp::OpenTextDocument(const std::u16string& name, const std::u16string& text) {
-  NewDocumentReturningName(text, name);
+bool LExplorerCommands::ReportsHaveFocus() const {
+  return host_.MainFrame() && IsInside(wxWindow::FindFocus(), host_.MainFrame()->ReportsWindow());
 }
 
-void QuorriAppApp::RestoreExplorer() {
+void LExplorerCommands::Restore() {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
   LQuorriFileExplorerList* list = explorer->List();
-  const auto& order = options_.ExplorerColumnArray;
+  const auto& order = host_.Options().ExplorerColumnArray;
   if (static_cast<int>(order.size()) == list->GetColumnCount()) {
     wxArrayInt columns;
     for (std::int32_t column : order) columns.Add(column);
     list->SetColumnsOrder(columns);
   }
   // Only the widths that are listed are applied.
-  const auto& widths = options_.ExplorerColumnWidths;
+  const auto& widths = host_.Options().ExplorerColumnWidths;
   for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < list->GetColumnCount(); ++i)
     if (widths[i] > 0) list->SetColumnWidth(static_cast<int>(i), widths[i]);
   for (const std::u16string& folder : VisitedFolders())
     explorer->Suggestions()->List().AddPathItem(folder, false, false);
-  if (!options_.ExplorerLastFolder.empty()) {
-    const std::u16string folder = options_.ExplorerLastFolder;
+  if (!host_.Options().ExplorerLastFolder.empty()) {
+    const std::u16string folder = host_.Options().ExplorerLastFolder;
     explorer->ShowFolder(&folder, true);
   }
 }
 
-void QuorriAppApp::SaveExplorerColumns() {
+void LExplorerCommands::SaveColumns() {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
   LQuorriFileExplorerList* list = explorer->List();
-  options_.ExplorerColumnArray.clear();
-  options_.ExplorerColumnWidths.clear();
+  host_.Options().ExplorerColumnArray.clear();
+  host_.Options().ExplorerColumnWidths.clear();
   const wxArrayInt order = list->GetColumnsOrder();
-  for (int column : order) options_.ExplorerColumnArray.push_back(column);
+  for (int column : order) host_.Options().ExplorerColumnArray.push_back(column);
   for (int i = 0; i < list->GetColumnCount(); ++i)
-    options_.ExplorerColumnWidths.push_back(list->GetColumnWidth(i));
+    host_.Options().ExplorerColumnWidths.push_back(list->GetColumnWidth(i));
 }
 
 // Explorer host ---------------------------------------------------------------
 
-void QuorriAppApp::OnExplorerFolderChanged() {
+void LExplorerCommands::OnExplorerFolderChanged() {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
   {
-    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorageLock lock(records_);
     explorer->OnFolderListed(lock.GetStorage());
   }
   StopFolderWatch();
-  StartFolderWatch(ActiveEditorDocument(), {});
+  StartFolderWatch(host_.ActiveEditorDocument(), {});
   fileInfoCache_.clear();
   StartExplorerInfoThread();
 }
 
-void QuorriAppApp::OnDocumentFileWritten(const LQuorriDocument& document) {
-  AddRecentFile(document.Path());
-  if (&document != ActiveEditorDocument()) return;
+void LExplorerCommands::OnDocumentFileWritten(const LQuorriDocument& document) {
+  if (&document != host_.ActiveEditorDocument()) return;
   StopFolderWatch();
   StartFolderWatch(&document, {});
 }
 
-void QuorriAppApp::StopFolderWatch() {
+void LExplorerCommands::StopFolderWatch() {
   folderWatchJob_.Stop();
 }
 
-void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
-                                    std::vector<std::u16string> folders) {
-  if (IsShuttingDown() || !mainFrame_ || folderWatchJob_.HasThread()) return;
-  if (document && document == ActiveEditorDocument() && !document->Path().empty() &&
+void LExplorerCommands::StartFolderWatch(const LQuorriDocument* document,
+                                         std::vector<std::u16string> folders) {
+  if (host_.IsShuttingDown() || !host_.MainFrame() || folderWatchJob_.HasThread()) return;
+  if (document && document == host_.ActiveEditorDocument() && !document->Path().empty() &&
       !PathIsURL(document->Path())) {
     std::u16string folder;
     SplitPathFileAndFolder(document->Path(), folder);
@@ -230,7 +235,7 @@ void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
   }
   std::vector<std::string> watched;
   {
-    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorageLock lock(records_);
     if (!lock.GetStorage().folder.empty()) watched.push_back(Utf16ToUtf8(lock.GetStorage().folder));
   }
   for (std::u16string folder : folders) {
@@ -246,7 +251,7 @@ void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
   auto watcher = std::make_shared<platform::FolderWatcher>();
   for (const std::string& folder : watched) watcher->Add(folder);
   if (!watcher->HasFolders()) return;
-  std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+  std::shared_ptr<LMessageTarget> target = host_.MainFrame()->MessageTarget();
   folderWatchJob_.Start(
       [watcher, target](const std::atomic<bool>& cancel) {
         while (!cancel.load()) {
@@ -259,25 +264,25 @@ void QuorriAppApp::StartFolderWatch(const LQuorriDocument* document,
       kExplorerWorkerStack);
 }
 
-void QuorriAppApp::OnFolderChangeNotification() {
+void LExplorerCommands::OnFolderChangeNotification() {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   bool busy = folderUpdate_ != nullptr;
   if (explorer) {
     TExplorerListLock lock(explorer->ListAccess());
     busy = busy || explorer->List()->IsListing();
   }
-  if (!busy && explorer && !IsShuttingDown()) {
+  if (!busy && explorer && !host_.IsShuttingDown()) {
     StopFolderWatch();
-    mainFrame_->SetStatusText16(u"Busy processing folder update...");
+    host_.MainFrame()->SetStatusText16(u"Busy processing folder update...");
     StopExplorerInfoThread();
     auto update = std::make_unique<LFolderUpdate>();
     {
-      WSFileStorageLock lock(explorerRecords_);
+      WSFileStorageLock lock(records_);
       update->folder = lock.GetStorage().folder;
     }
     LFolderUpdate* job = update.get();
     folderUpdate_ = std::move(update);
-    std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+    std::shared_ptr<LMessageTarget> target = host_.MainFrame()->MessageTarget();
     const bool started = folderUpdateJob_.Start(
         [job, target](const std::atomic<bool>& cancel) {
           LShellListingRequest request;
@@ -291,45 +296,51 @@ void QuorriAppApp::OnFolderChangeNotification() {
         kExplorerWorkerStack);
     if (!started) {
       folderUpdate_.reset();
-      StartFolderWatch(ActiveEditorDocument(), {});
-      mainFrame_->ShowIdleStatusText();
+      StartFolderWatch(host_.ActiveEditorDocument(), {});
+      host_.MainFrame()->ShowIdleStatusText();
     }
   }
   // A change in the active document's folder may be the document itself.
-  if (mainFrame_ && mainFrame_->IsEditorTabActive())
-    if (LQuorriDocument* document = ActiveEditorDocument())
-      if (CheckDocumentChangedOnDisk(document, changedOnDisk_))
-        ExecuteCommand(kCmdReloadChangedDocuments);
+  if (host_.MainFrame() && host_.MainFrame()->IsEditorTabActive())
+    if (LQuorriDocument* document = host_.ActiveEditorDocument())
+      if (CheckDocumentChangedOnDisk(document, host_.ChangedOnDiskQueue()))
+        host_.ExecuteCommand(kCmdReloadChangedDocuments);
 }
 
-void QuorriAppApp::StopFolderUpdateThread() {
+void LExplorerCommands::StopFolderUpdateThread() {
   folderUpdateJob_.Stop();
   folderUpdate_.reset();
 }
 
-void QuorriAppApp::OnFolderUpdateDone() {
+void LExplorerCommands::StopFolderWorkers() {
+  folderWatchJob_.Stop();
+  folderUpdateJob_.Cancel();
+  StopFolderUpdateThread();
+}
+
+void LExplorerCommands::OnFolderUpdateDone() {
   if (!folderUpdate_) return;
   // The worker has posted its last word; the join only waits for it to return.
   folderUpdateJob_.Stop();
   std::unique_ptr<LFolderUpdate> update = std::move(folderUpdate_);
   std::u16string folder;
   {
-    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorageLock lock(records_);
     folder = lock.GetStorage().folder;
   }
   if (update->succeeded && ComparableFolder(folder) == ComparableFolder(update->folder))
     MergeFolderUpdate(*update);
   StartExplorerInfoThread();
-  StartFolderWatch(ActiveEditorDocument(), {});
-  if (mainFrame_) mainFrame_->ShowIdleStatusText();
+  StartFolderWatch(host_.ActiveEditorDocument(), {});
+  if (host_.MainFrame()) host_.MainFrame()->ShowIdleStatusText();
 }
 
-void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
+void LExplorerCommands::MergeFolderUpdate(LFolderUpdate& update) {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
   TExplorerListLock listLock(explorer->ListAccess());
   LQuorriFileExplorerList* list = explorer->List();
-  WSFileStorageLock lock(explorerRecords_);
+  WSFileStorageLock lock(records_);
   WSFileStorage& records = lock.GetStorage();
   for (WSFileRecord* record : records) record->mark = false;
   std::vector<WSFileRecord*> added;
@@ -351,8 +362,9 @@ void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
           if (IsXMLFileName(path) && old->size < kNoRevalidationBytes) {
             LValidateRequest request;
             request.path = path;
-            request.maximumFindings = static_cast<std::int32_t>(options_.MaxCountParserResults);
-            again = ValidateXMLFile(request);
+            request.maximumFindings =
+                static_cast<std::int32_t>(host_.Options().MaxCountParserResults);
+            again = host_.ValidateXMLFile(request);
           }
           old->SetValidationResults(std::move(again));
         }
@@ -392,12 +404,12 @@ void QuorriAppApp::MergeFolderUpdate(LFolderUpdate& update) {
   update.storage.RemoveAll(true);
 }
 
-void QuorriAppApp::StopExplorerInfoThread() {
+void LExplorerCommands::StopExplorerInfoThread() {
   explorerInfoJob_.Stop();
 }
 
-void QuorriAppApp::StartExplorerInfoThread() {
-  if (IsShuttingDown() || !mainFrame_) return;
+void LExplorerCommands::StartExplorerInfoThread() {
+  if (host_.IsShuttingDown() || !host_.MainFrame()) return;
   StopExplorerInfoThread();
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
@@ -421,7 +433,7 @@ void QuorriAppApp::StartExplorerInfoThread() {
   }
   if (items.empty()) return;
   const int sequence = ++explorerInfoSequence_;
-  std::shared_ptr<LMessageTarget> target = mainFrame_->MessageTarget();
+  std::shared_ptr<LMessageTarget> target = host_.MainFrame()->MessageTarget();
   explorerInfoJob_.Start(
       [items, sequence, target](const std::atomic<bool>& cancel) {
         for (const LItem& item : items) {
@@ -440,7 +452,7 @@ void QuorriAppApp::StartExplorerInfoThread() {
       kExplorerWorkerStack);
 }
 
-void QuorriAppApp::AddExplorerMessages(CMainFrame& frame) {
+void LExplorerCommands::ConnectFrame(CMainFrame& frame) {
   frame.SetMessageHandler(kMsgFolderUpdateDone, [this](LWorkerMessageEvent&) {
     OnFolderUpdateDone();
     return nullptr;
@@ -448,13 +460,13 @@ void QuorriAppApp::AddExplorerMessages(CMainFrame& frame) {
   frame.SetMessageHandler(kMsgExplorerFileInfo, [this](LWorkerMessageEvent& event) {
     const auto* info = dynamic_cast<const LExplorerFileInfoRecord*>(event.Record());
     LQuorriFileExplorerParentWnd* explorer = FileExplorer();
-    if (!info || IsShuttingDown() || !explorer || !explorerInfoJob_.HasThread() ||
+    if (!info || host_.IsShuttingDown() || !explorer || !explorerInfoJob_.HasThread() ||
         info->sequence != explorerInfoSequence_)
       return nullptr;
-    mainFrame_->SetStatusText16(
+    host_.MainFrame()->SetStatusText16(
         FormatText(u"Reading additional information from file: %s", info->path));
     TExplorerListLock lock(explorer->ListAccess());
-    WSFileStorageLock records(explorerRecords_);
+    WSFileStorageLock records(records_);
     WSFileStorage::iterator at;
     WSFileRecord* record = records.GetStorage().FindRecordByPath(info->path, at);
     std::unique_ptr<LValidateResults> noResults;
@@ -466,25 +478,25 @@ void QuorriAppApp::AddExplorerMessages(CMainFrame& frame) {
     const auto* done = dynamic_cast<const LSequenceRecord*>(event.Record());
     if (!done || done->sequence != explorerInfoSequence_) return nullptr;
     explorerInfoJob_.Stop();
-    if (!IsShuttingDown() && mainFrame_) mainFrame_->ShowIdleStatusText();
+    if (!host_.IsShuttingDown() && host_.MainFrame()) host_.MainFrame()->ShowIdleStatusText();
     return nullptr;
   });
 }
 
-bool QuorriAppApp::OpenFileRecord(const std::u16string& path) {
+bool LExplorerCommands::OpenFileRecord(const std::u16string& path) {
   std::shared_ptr<const LValidateResults> results;
   {
-    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorageLock lock(records_);
     WSFileStorage::iterator at;
     const WSFileRecord* record = lock.GetStorage().FindRecordByPath(path, at);
     if (!record || !record->IsNormalEntry()) return false;
     results = record->GetValidationResults();
   }
-  return OpenDocument(path, std::move(results), -1, 3) != nullptr;
+  return host_.OpenDocument(path, std::move(results), -1, 3) != nullptr;
 }
 
-std::u16string QuorriAppApp::ActiveDocumentFolder() {
-  LQuorriEditorParentWnd* editor = EditorWindow();
+std::u16string LExplorerCommands::ActiveDocumentFolder() {
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   LQuorriDocument* document = editor ? editor->GetActiveDocument() : nullptr;
   if (!document || document->Path().empty() || PathIsURL(document->Path())) return {};
   std::u16string folder;
@@ -493,38 +505,54 @@ std::u16string QuorriAppApp::ActiveDocumentFolder() {
   return folder;
 }
 
-std::vector<std::u16string> QuorriAppApp::VisitedFolders() {
+std::vector<std::u16string> LExplorerCommands::VisitedFolders() {
   std::vector<std::u16string> folders;
   std::vector<LFolderPathEntry> entries;
-  if (LQuorriDB* database = documentHost_->HistoryDatabase();
-      database && database->GetFolderPaths(entries))
+  if (LQuorriDB* database = host_.HistoryDatabase(); database && database->GetFolderPaths(entries))
     for (const LFolderPathEntry& entry : entries) folders.push_back(entry.path);
   return folders;
 }
 
-void QuorriAppApp::RecordFolderVisit(const std::u16string& folder) {
-  if (LQuorriDB* database = documentHost_->HistoryDatabase()) database->UpdateFolderPath(folder);
+void LExplorerCommands::RecordFolderVisit(const std::u16string& folder) {
+  if (LQuorriDB* database = host_.HistoryDatabase()) database->UpdateFolderPath(folder);
 }
 
-void QuorriAppApp::StoreLastFolder(const std::u16string& folder) {
-  options_.ExplorerLastFolder = folder;
+void LExplorerCommands::StoreLastFolder(const std::u16string& folder) {
+  host_.Options().ExplorerLastFolder = folder;
 }
 
-bool QuorriAppApp::ConfirmReplace(const std::u16string& question) {
-  return documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) == LAnswer::Yes;
+bool LExplorerCommands::ConfirmReplace(const std::u16string& question) {
+  return host_.DocumentHost().Ask(question, LQuestion::YesNo, LMessageIcon::Warning) ==
+         LAnswer::Yes;
 }
 
-bool QuorriAppApp::ChooseFolder(std::u16string& folder) {
-  return documentHost_->Dialogs().AskFolder(folder);
+bool LExplorerCommands::ChooseFolder(std::u16string& folder) {
+  return host_.AskFolder(folder);
 }
 
-void QuorriAppApp::ShowFileError(const std::u16string& message) {
-  documentHost_->Ask(message, LQuestion::Ok, LMessageIcon::Error);
+void LExplorerCommands::FillRunWithToolMenu(wxMenu& menu) {
+  host_.FillRunWithToolMenu(menu);
+}
+
+void LExplorerCommands::RunExternalTool(const CTool& tool) {
+  host_.RunExternalTool(tool);
+}
+
+void LExplorerCommands::UpdateResultsPane(bool goToFirst) {
+  host_.UpdateResultsPane(goToFirst);
+}
+
+bool LExplorerCommands::ExecuteExplorerCommand(int id) {
+  return host_.ExecuteCommand(id);
+}
+
+void LExplorerCommands::ShowFileError(const std::u16string& message) {
+  host_.DocumentHost().Ask(message, LQuestion::Ok, LMessageIcon::Error);
 }
 
 // Selection ---------------------------------------------------------------------
 
-LExplorerSelectionSummary QuorriAppApp::ExplorerSelection() const {
+LExplorerSelectionSummary LExplorerCommands::Selection() const {
   LExplorerSelectionSummary summary;
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return summary;
@@ -543,7 +571,7 @@ LExplorerSelectionSummary QuorriAppApp::ExplorerSelection() const {
   return summary;
 }
 
-std::vector<std::u16string> QuorriAppApp::ExplorerSelectedPaths(bool filesOnly) const {
+std::vector<std::u16string> LExplorerCommands::SelectedPaths(bool filesOnly) const {
   std::vector<std::u16string> paths;
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return paths;
@@ -559,17 +587,17 @@ std::vector<std::u16string> QuorriAppApp::ExplorerSelectedPaths(bool filesOnly) 
 
 // Results -------------------------------------------------------------------------
 
-void QuorriAppApp::AddToReportsPane(std::shared_ptr<const LValidateResults> results) {
+void LExplorerCommands::AddToReportsPane(std::shared_ptr<const LValidateResults> results) {
   if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(results));
 }
 
-void QuorriAppApp::StoreExplorerResults(std::shared_ptr<const LValidateResults> results,
-                                        const std::u16string& path) {
+void LExplorerCommands::StoreResults(std::shared_ptr<const LValidateResults> results,
+                                     const std::u16string& path) {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!results || !explorer) return;
   {
     TExplorerListLock lock(explorer->ListAccess());
-    WSFileStorageLock records(explorerRecords_);
+    WSFileStorageLock records(records_);
     WSFileStorage::iterator at;
     // Looked up again: the record the command started with may be gone.
     WSFileRecord* record = records.GetStorage().FindRecordByPath(path, at);
@@ -583,12 +611,12 @@ void QuorriAppApp::StoreExplorerResults(std::shared_ptr<const LValidateResults> 
   if (LQuorriReportsParentWnd* reports = ReportsWindow()) reports->AddReport(std::move(results));
 }
 
-void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
+void LExplorerCommands::ShowSelectionResults(LQuorriResultsPane& pane) {
   pane.ClearResults();
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
-  if (!explorerResultsReceiver_)
-    explorerResultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this);
+  if (!resultsReceiver_)
+    resultsReceiver_ = std::make_unique<LExplorerResultsReceiver>(*this, host_);
   std::shared_ptr<const LValidateResults> results;
   {
     TExplorerListLock lock(explorer->ListAccess());
@@ -598,66 +626,67 @@ void QuorriAppApp::ShowExplorerSelectionResults(LQuorriResultsPane& pane) {
       return;
     results = rows.front().second->GetValidationResults();
   }
-  pane.ShowResults(std::move(results), nullptr, static_cast<int>(options_.MaxCountDisplayResults),
-                   explorerResultsReceiver_.get());
+  pane.ShowResults(std::move(results), nullptr,
+                   static_cast<int>(host_.Options().MaxCountDisplayResults),
+                   resultsReceiver_.get());
 }
 
-void QuorriAppApp::ShowJSONCheckProgress(std::int64_t line, std::int64_t position) {
-  if (!mainFrame_) return;
-  mainFrame_->SetStatusText16(u"Processing JSON input at position: Line " +
-                              FormatNumberGrouped(FormatText(u"%d", line)) + u"; Pos " +
-                              FormatNumberGrouped(FormatText(u"%d", position)));
-  PumpWaitingMessages(mainFrame_, false);
-}
-
-void QuorriAppApp::CheckExplorerFilesWellFormed() {
+void LExplorerCommands::CheckFilesWellFormed() {
   wxBusyCursor wait;
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
-  const int selected = ExplorerSelection().count;
+  const int selected = Selection().count;
   // Paths, not records: the progress pumps messages, and a folder update
   // may delete records meanwhile.
-  const std::vector<std::u16string> paths = ExplorerSelectedPaths(true);
+  const std::vector<std::u16string> paths = SelectedPaths(true);
   std::vector<std::shared_ptr<const LValidateResults>> collected;
-  for (const std::u16string& path : paths) {
-    LValidateRequest request;
-    request.path = path;
-    LJSONValidator validator;
-    validator.Initialize(nullptr, documentLoader_.get(), false);
-    CheckJSONWellFormedCallbacks callbacks([this](std::int64_t line, std::int64_t position) {
-      ShowJSONCheckProgress(line, position);
-    });
-    std::unique_ptr<LValidateResults> results =
-        CheckJSONWellFormed(&validator, request, true, &callbacks);
-    if (!results) continue;
-    results->time = static_cast<std::int64_t>(std::time(nullptr));
-    // The check has ended: its set is frozen and shared from here on.
-    std::shared_ptr<const LValidateResults> frozen = std::move(results);
-    collected.push_back(frozen);
-    StoreExplorerResults(std::move(frozen), path);
+  {
+    // The status line follows a long check; the other windows wait for it.
+    LPumpingWork work;
+    auto showProgress = [this, &work](std::int64_t line, std::int64_t position) {
+      if (CMainFrame* frame = host_.MainFrame())
+        frame->SetStatusText16(JSONInputProgressText(line, position));
+      work.Pump();
+    };
+    for (const std::u16string& path : paths) {
+      LValidateRequest request;
+      request.path = path;
+      LJSONValidator validator;
+      validator.Initialize(nullptr, host_.DocumentLoader(), false);
+      CheckJSONWellFormedCallbacks callbacks(showProgress);
+      std::unique_ptr<LValidateResults> results =
+          CheckJSONWellFormed(&validator, request, true, &callbacks);
+      if (!results) continue;
+      results->time = static_cast<std::int64_t>(std::time(nullptr));
+      // The check has ended: its set is frozen and shared from here on.
+      std::shared_ptr<const LValidateResults> frozen = std::move(results);
+      collected.push_back(frozen);
+      StoreResults(std::move(frozen), path);
+    }
   }
   if (selected > 1 && !collected.empty()) {
-    QuorriMirrowaxReportDlg dialog(std::move(collected), mainFrame_, u"JSON well-formed results",
-                                   this);
+    QuorriMirrowaxReportDlg dialog(std::move(collected), host_.MainFrame(),
+                                   u"JSON well-formed results", host_.ReportDialogHost());
     dialog.ShowModal();
   }
   if (FileExplorer()) FileExplorer()->List()->SetFocus();
   UpdateResultsPane(false);
-  if (mainFrame_) mainFrame_->ShowIdleStatusText();
+  if (host_.MainFrame()) host_.MainFrame()->ShowIdleStatusText();
 }
 
 // File commands --------------------------------------------------------------------
 
-void QuorriAppApp::ExplorerDelete() {
+void LExplorerCommands::Delete() {
   std::vector<std::u16string> paths;
-  for (const std::u16string& path : ExplorerSelectedPaths(false))
+  for (const std::u16string& path : SelectedPaths(false))
     if (!path.empty() && !EndsWithParentMarker(path)) paths.push_back(path);
   if (paths.empty()) return;
   const std::u16string question =
       paths.size() == 1 ? FormatText(u"Do you want to move \"%s\" to the trash?", paths.front())
                         : FormatText(u"Do you want to move these %d items to the trash?",
                                      static_cast<int>(paths.size()));
-  if (documentHost_->Ask(question, LQuestion::YesNo, LMessageIcon::Warning) != LAnswer::Yes) return;
+  if (host_.DocumentHost().Ask(question, LQuestion::YesNo, LMessageIcon::Warning) != LAnswer::Yes)
+    return;
   for (const std::u16string& path : paths) {
     std::string error;
     if (!platform::MoveToTrash(Utf16ToUtf8(path), error))
@@ -666,8 +695,8 @@ void QuorriAppApp::ExplorerDelete() {
   }
 }
 
-void QuorriAppApp::ExplorerCopy() {
-  const std::vector<std::u16string> paths = ExplorerSelectedPaths(false);
+void LExplorerCommands::Copy() {
+  const std::vector<std::u16string> paths = SelectedPaths(false);
   if (paths.size() != 1 || EndsWithParentMarker(paths.front())) return;
   const std::u16string target = ExplorerCopyTarget(paths.front(), [](const std::u16string& path) {
     std::error_code ignored;
@@ -681,10 +710,10 @@ void QuorriAppApp::ExplorerCopy() {
         FormatText(u"Unable to copy \"%s\":\n%s", paths.front(), Utf8ToUtf16(error.message())));
 }
 
-void QuorriAppApp::ExplorerNewFolder() {
+void LExplorerCommands::NewFolder() {
   std::u16string folder;
   {
-    WSFileStorageLock lock(explorerRecords_);
+    WSFileStorageLock lock(records_);
     folder = lock.GetStorage().folder;
   }
   if (folder.empty()) return;
@@ -695,23 +724,23 @@ void QuorriAppApp::ExplorerNewFolder() {
   if (LQuorriFileExplorerParentWnd* explorer = FileExplorer()) explorer->ShowFolder(nullptr, false);
 }
 
-void QuorriAppApp::ExplorerCopyPath() {
-  const std::vector<std::u16string> paths = ExplorerSelectedPaths(false);
+void LExplorerCommands::CopyPath() {
+  const std::vector<std::u16string> paths = SelectedPaths(false);
   if (paths.size() == 1) SetClipboardText(paths.front());
 }
 
-void QuorriAppApp::ExplorerProperties() {
-  for (const std::u16string& path : ExplorerSelectedPaths(false)) {
+void LExplorerCommands::Properties() {
+  for (const std::u16string& path : SelectedPaths(false)) {
     if (EndsWithParentMarker(path)) continue;
     WSFileRecord record;
     record.SetPath(path.c_str());
     UpdateFileRecordFromShell(record);
-    documentHost_->Ask(ExplorerPropertiesText(record, PermissionsText(path)), LQuestion::Ok,
-                       LMessageIcon::Information);
+    host_.DocumentHost().Ask(ExplorerPropertiesText(record, PermissionsText(path)), LQuestion::Ok,
+                             LMessageIcon::Information);
   }
 }
 
-void QuorriAppApp::ExplorerSelectAll(bool invert) {
+void LExplorerCommands::SelectAll(bool invert) {
   LQuorriFileExplorerParentWnd* explorer = FileExplorer();
   if (!explorer) return;
   TExplorerListLock lock(explorer->ListAccess());
@@ -720,9 +749,9 @@ void QuorriAppApp::ExplorerSelectAll(bool invert) {
     list->SelectRow(row, invert ? !list->IsRowSelected(row) : true);
 }
 
-void QuorriAppApp::OpenCurrentFolder() {
+void LExplorerCommands::OpenCurrentFolder() {
   std::u16string path;
-  if (ExplorerHasFocus()) {
+  if (HasFocus()) {
     LQuorriFileExplorerParentWnd* explorer = FileExplorer();
     TExplorerListLock lock(explorer->ListAccess());
     std::vector<LQuorriFileExplorerList::LItem> rows;
@@ -730,7 +759,7 @@ void QuorriAppApp::OpenCurrentFolder() {
     if (!rows.empty() && rows.front().second && !rows.front().second->IsNormalEntry()) {
       path = ExplorerActivationTarget(rows.front().second->GetPath());
     } else {
-      WSFileStorageLock records(explorerRecords_);
+      WSFileStorageLock records(records_);
       path = records.GetStorage().folder;
     }
   } else {
@@ -739,44 +768,43 @@ void QuorriAppApp::OpenCurrentFolder() {
   if (!path.empty()) OpenWithAssociatedProgram(path);
 }
 
-void QuorriAppApp::AddExplorerCommands() {
-  commands_.Add(kCmdFolderChangeNotification, [this] { OnFolderChangeNotification(); });
-  commands_.Add(kCmdFolderWatchIdle, [] {});
-  commands_.Add(kCmdExplorerDelete, [this] { ExplorerDelete(); });
-  commands_.Add(kCmdExplorerCopy, [this] { ExplorerCopy(); });
-  commands_.Add(kCmdExplorerNewFolder, [this] { ExplorerNewFolder(); });
-  auto folderSelected = [this](LCommandState& state) {
-    state.Enabled = !SelectedExplorerFolder().empty();
-  };
-  commands_.Add(
+void LExplorerCommands::Add() {
+  LCommandMap& commands = host_.Commands();
+  commands.Add(kCmdFolderChangeNotification, [this] { OnFolderChangeNotification(); });
+  commands.Add(kCmdFolderWatchIdle, [] {});
+  commands.Add(kCmdExplorerDelete, [this] { Delete(); });
+  commands.Add(kCmdExplorerCopy, [this] { Copy(); });
+  commands.Add(kCmdExplorerNewFolder, [this] { NewFolder(); });
+  auto folderSelected = [this](LCommandState& state) { state.Enabled = !SelectedFolder().empty(); };
+  commands.Add(
       kCmdFindInvalidXML, [this] { FindInvalidXML(false); }, folderSelected);
-  commands_.Add(
+  commands.Add(
       kCmdCheckFolderWellFormed, [this] { FindInvalidXML(true); }, folderSelected);
-  commands_.Add(kCmdExplorerCopyPath, [this] { ExplorerCopyPath(); });
-  commands_.Add(kCmdExplorerProperties, [this] { ExplorerProperties(); });
-  commands_.Add(kCmdExplorerSelectAll, [this] { ExplorerSelectAll(false); });
-  commands_.Add(kCmdExplorerInvertSelection, [this] { ExplorerSelectAll(true); });
-  commands_.Add(
+  commands.Add(kCmdExplorerCopyPath, [this] { CopyPath(); });
+  commands.Add(kCmdExplorerProperties, [this] { Properties(); });
+  commands.Add(kCmdExplorerSelectAll, [this] { SelectAll(false); });
+  commands.Add(kCmdExplorerInvertSelection, [this] { SelectAll(true); });
+  commands.Add(
       kCmdOpenCurrentFolder, [this] { OpenCurrentFolder(); },
-      [this](LCommandState& state) { state.Enabled = ActiveEditorDocument() != nullptr; });
+      [this](LCommandState& state) { state.Enabled = host_.ActiveEditorDocument() != nullptr; });
 }
 
-bool QuorriAppApp::ExplorerCommandRoute(int id) {
-  if (id == kCmdOpenSelected && ExplorerHasFocus()) {
-    for (const std::u16string& path : ExplorerSelectedPaths(true)) OpenFileRecord(path);
+bool LExplorerCommands::CommandRoute(int id) {
+  if (id == kCmdOpenSelected && HasFocus()) {
+    for (const std::u16string& path : SelectedPaths(true)) OpenFileRecord(path);
     return true;
   }
-  if (id == kCmdCheckJSONWellFormed && ExplorerHasFocus()) {
-    if (ExplorerSelection().file) CheckExplorerFilesWellFormed();
+  if (id == kCmdCheckJSONWellFormed && HasFocus()) {
+    if (Selection().file) CheckFilesWellFormed();
     return true;
   }
   return false;
 }
 
-std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
-  if (!mainFrame_ || !IsSharedStateCommand(id)) return std::nullopt;
+std::optional<LCommandState> LExplorerCommands::ContextCommandState(int id) const {
+  if (!host_.MainFrame() || !IsSharedStateCommand(id)) return std::nullopt;
   if (ReportsHaveFocus()) return ReportsCommandState(id);
-  if (ExplorerHasFocus()) {
+  if (HasFocus()) {
     LQuorriFileExplorerParentWnd* explorer = FileExplorer();
     if (!explorer) return std::nullopt;
     // Another holder of the list: the state stays as it is.
@@ -786,7 +814,7 @@ std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
       keep.Keep = true;
       return keep;
     }
-    return ExplorerCommandState(id, ExplorerSelection(), jsonPointerInStatusLine_);
+    return ExplorerCommandState(id, Selection(), host_.IsJSONPointerInStatusLine());
   }
   if (IsExplorerOnlyCommand(id)) {
     LCommandState state;
@@ -794,33 +822,4 @@ std::optional<LCommandState> QuorriAppApp::ContextCommandState(int id) const {
     return state;
   }
   return std::nullopt;
-}
-
-// The start-up run of the switch "v" -------------------------------------------------
-
-int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files) {
-  // Services that ran already (a test calls this in a running program) stay.
-  const bool servicesRan = validation_->IsXMLStarted();
-  StartValidationServices();
-  std::vector<std::shared_ptr<const LValidateResults>> results;
-  if (validation_->IsXMLStarted()) {
-    for (const std::u16string& file : files) {
-      LValidateRequest request;
-      if (!GetFullPath(file, request.path)) request.path = file;
-      LXercesValidator validator;
-      validator.SetSAXMode(true);
-      validator.Initialize(validation_->XMLCatalog(), documentLoader_.get(), false);
-      std::unique_ptr<LValidateResults> set = validator.Validate(request);
-      if (!set) continue;
-      set->time = static_cast<std::int64_t>(std::time(nullptr));
-      results.push_back(std::move(set));
-    }
-  }
-  if (!results.empty()) {
-    QuorriMirrowaxReportDlg dialog(std::move(results), nullptr, u"Validation results", nullptr);
-    dialog.SetMultiFileMode(true);
-    dialog.ShowModal();
-  }
-  if (!servicesRan) StopValidationServices();
-  return 0;
 }

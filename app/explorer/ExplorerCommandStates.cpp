@@ -1,4 +1,4 @@
-#include "app/ExplorerCommandStates.h"
+#include "app/explorer/ExplorerCommandStates.h"
 
 #include <algorithm>
 #include <array>
