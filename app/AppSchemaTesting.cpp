@@ -31,36 +31,21 @@
 
 namespace {
 
-// The main frame takes no input for as long as a run works on the
-// user-interface thread: no document can be closed and no command started
-// under it. Only the running dialog answers.
-class LFrameInputOff {
-public:
-  explicit LFrameInputOff(wxWindow* frame) : frame_(frame) {
-    if (frame_) frame_->Disable();
-  }
-  ~LFrameInputOff() {
-    if (frame_) frame_->Enable();
-  }
-
-private:
-  wxWindow* frame_;
-};
-
 // Progress of the coverage walk in the running dialog, every 4000 locations.
 class LCoverageProgress : public LJSONSchemaTestingEnvironmentCallbacks {
 public:
-  explicit LCoverageProgress(LCancelTaskDlg& dialog) : dialog_(dialog) {}
+  LCoverageProgress(LCancelTaskDlg& dialog, LPumpingWork& work) : dialog_(dialog), work_(work) {}
   void OnEndpoint(const std::u16string& location) override {
     if (++count_ % 4000 != 0 || !dialog_.IsShown()) return;
     dialog_.SetMessage(
         FormatText(u"Running JSON Schema coverage test ...\nAdding endpoint: %s", location));
-    PumpWaitingMessages(&dialog_, false);
+    work_.Pump();
     stop = dialog_.IsCancelled();
   }
 
 private:
   LCancelTaskDlg& dialog_;
+  LPumpingWork& work_;
   std::uint64_t count_ = 0;
 };
 
@@ -136,7 +121,6 @@ bool LAppSchemaTesting::ChooseTestDataFolder(std::u16string& folder) {
 
 bool LAppSchemaTesting::RunSchemaTest(const LQuorriSchemaTestingEntry& collection) {
   LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
-  LFrameInputOff off(app_.MainFrame());
   wxBusyCursor busy;
   std::int32_t passed = 0;
   std::u16string error;
@@ -164,14 +148,16 @@ void LAppSchemaTesting::OpenTestResults(const std::u16string& path, const std::u
 void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& collection) {
   CMainFrame* frame = app_.MainFrame();
   if (frame == nullptr) return;
-  LFrameInputOff off(frame);
   wxBusyCursor busy;
   auto* dialog = new LCancelTaskDlg(frame);
   dialog->ClearCancelled();
   dialog->SetMessage(u"Running JSON Schema coverage test ...");
   dialog->Show();
-  PumpWaitingMessages(dialog, false);
-  LCoverageProgress progress(*dialog);
+  // No document can be closed and no command started under the run: only
+  // the running dialog answers, up to the end of the command.
+  LPumpingWork work(dialog);
+  work.Pump();
+  LCoverageProgress progress(*dialog, work);
   std::int32_t passed = 0;
   std::u16string error;
   const bool ran = environment_.RunSchemaTestCollection(
@@ -188,11 +174,11 @@ void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& colle
           } else {
             dialog->SetMessage(FormatText(u"Processing schema: %s", resource));
           }
-          PumpWaitingMessages(dialog, false);
+          work.Pump();
           return !terminating;
         });
     if (!terminating) dialog->SetMessage(u"Generating summary document ...");
-    PumpWaitingMessages(dialog, false);
+    work.Pump();
     terminating = terminating || dialog->IsCancelled();
   }
   dialog->Destroy();

@@ -34,16 +34,18 @@ namespace {
 // is opened anyway.
 constexpr int kLogFolderWaitMs = 30000;
 
-// Runs `work` on a worker while this thread keeps the windows painted.
+// Runs `work` on a worker while this thread keeps the windows painted; they
+// take no input meanwhile.
 template <class Work>
-void RunKeepingWindowsPainted(wxWindow* window, Work&& work) {
+void RunKeepingWindowsPainted(Work&& work) {
   std::atomic<bool> done{false};
   std::thread worker([&] {
     work();
     done = true;
   });
+  LPumpingWork pumping;
   while (!done) {
-    PumpWaitingMessages(window, false);
+    pumping.Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   worker.join();
@@ -180,8 +182,7 @@ void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
     const std::u16string log = settings.GetLogPath();
     if (!values.notifyUser) {
       const std::u16string logFolder = GetParentFolder(log);
-      RunKeepingWindowsPainted(mainFrame_,
-                               [&] { WaitForFolderChange(logFolder, false, kLogFolderWaitMs); });
+      RunKeepingWindowsPainted([&] { WaitForFolderChange(logFolder, false, kLogFolderWaitMs); });
     }
     if (PathExists(log)) {
       if (LQuorriDocument* document = OpenDocument(log, nullptr, -1, kFormatUndetermined))
@@ -213,7 +214,7 @@ bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait
   int startError = 0;
   if (wait) {
     platform::ChildProcessResult result;
-    RunKeepingWindowsPainted(mainFrame_, [&] {
+    RunKeepingWindowsPainted([&] {
       platform::ChildProcessOptions options;
       options.maxOutputBytes = 0;  // the output is not looked at
       result = platform::RunChildProcess(argv, options);

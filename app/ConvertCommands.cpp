@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "app/ConvertCommandRules.h"
-#include "app/FrameDisabled.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LQuorriCSV2JSONDlg.h"
 #include "app/LQuorriJSON2CSVDlg.h"
@@ -73,45 +72,47 @@ std::shared_ptr<const LValidateResults> FrozenTaskResults(std::shared_ptr<Task> 
 }
 
 // Progress of an XML to JSON run: every 200000 converted elements the
-// running dialog shows the count and its messages are dispatched, so the
-// window stays painted (closing is refused meanwhile).
+// running dialog shows the count and the waiting messages run, so the
+// windows stay painted (the others take no input meanwhile).
 class XMLProgress : public LXML2JSONCallbacks {
 public:
-  explicit XMLProgress(LCancelTaskDlg* dialog) : dialog_(dialog) {}
+  explicit XMLProgress(LCancelTaskDlg* dialog) : dialog_(dialog), work_(dialog) {}
   void OnXML2JSONProgress(LXML2JSON_SAXDocumentHandler& /*handler*/) override {
     if (++elements_ % 200000 != 0 || !dialog_) return;
     const std::u16string text =
         FormatText(u"Number of XML elements converted: %d", static_cast<long long>(elements_));
     if (dialog_->IsShown()) dialog_->SetMessage(u"Converting XML to JSON...\n" + text);
-    PumpWaitingMessages(dialog_, false);
+    work_.Pump();
   }
   void Reset() { elements_ = 0; }
 
 private:
   LCancelTaskDlg* dialog_;
+  LPumpingWork work_;
   std::int64_t elements_ = 0;
 };
 
 // The progress of a JSON to CSV run over one explorer file: every 10000
-// lines in the status bar, and the window painted every 20000.
+// lines in the status bar, and the windows painted every 20000.
 class CSVFileProgress : public LCSVOutputFromJSONCallbackInterface {
 public:
-  explicit CSVFileProgress(CMainFrame* frame) : frame_(frame) {}
+  CSVFileProgress(CMainFrame* frame, LPumpingWork& work) : frame_(frame), work_(work) {}
   void OnRowWritten(std::int32_t rowsBefore) override {
     const std::int32_t line = rowsBefore + 1;
     if (frame_ && line % 10000 == 0)
       frame_->SetStatusText16(FormatText(u"Generating CSV output at line: %d", line));
-    if (frame_ && line % 20000 == 0) PumpWaitingMessages(frame_, false);
+    if (frame_ && line % 20000 == 0) work_.Pump();
   }
   // The task moves the text into the file itself.
   void OnOutputGrown(LMemChunkBuffer&) override {}
 
 private:
   CMainFrame* frame_;
+  LPumpingWork& work_;
 };
 
 // Reading a CSV file for its line index: the analysed kilobytes in the
-// status line, the window kept painted.
+// status line, the windows kept painted.
 class CSVAnalysis : public LLargeTextFileProgress {
 public:
   explicit CSVAnalysis(CMainFrame* frame) : frame_(frame) {}
@@ -120,28 +121,31 @@ public:
     if (!frame_) return;
     frame_->SetStatusText16(
         FormatText(u"Analyzing CSV input: %d kBytes", static_cast<long long>(analysed_ / 1024)));
-    PumpWaitingMessages(frame_, false);
+    work_.Pump();
   }
 
 private:
   CMainFrame* frame_;
+  LPumpingWork work_;
   std::uint64_t analysed_ = 0;
 };
 
 // One CSV conversion: output above the large-file size moves into the
-// spill file beside the input; every 10000 records the window is painted.
+// spill file beside the input; every 10000 records the windows are painted.
 class CSVOutputRun : public LCSV2OutputBaseCallbackInterface {
 public:
   CSVOutputRun(LConversionSpillFile& spill, CMainFrame* frame) : spill_(spill), frame_(frame) {}
   void OnRecordRead(std::int32_t recordsBefore) override {
-    if (frame_ && recordsBefore > 0 && recordsBefore % 10000 == 0)
-      PumpWaitingMessages(frame_, false);
+    if (frame_ && work_ && recordsBefore > 0 && recordsBefore % 10000 == 0) work_->Pump();
   }
   void OnOutputGrown(LMemChunkBuffer& output) override { spill_.SpillIfLarger(output); }
+  // The work that pumps while the records are converted; none outside it.
+  void SetWork(LPumpingWork* work) { work_ = work; }
 
 private:
   LConversionSpillFile& spill_;
   CMainFrame* frame_;
+  LPumpingWork* work_ = nullptr;
 };
 
 int ViewKindOf(const LQuorriDocument* document) {
@@ -211,7 +215,6 @@ void LConvertCommands::OnPrettyPrintXML() {
     const bool multiFile = ExplorerSearchesSubfolders();
     std::vector<std::shared_ptr<const LValidateResults>> results;
     {
-      FrameDisabled disabled(app_.MainFrame());
       for (const std::u16string& input : files) {
         wxBusyCursor wait;
         if (CMainFrame* frame = app_.MainFrame())
@@ -280,7 +283,6 @@ void LConvertCommands::OnConvertXMLToJSON() {
       running->CentreOnParent();
       running->Show();
       XMLProgress progress(running);
-      FrameDisabled disabled(app_.MainFrame());
       for (const std::u16string& input : files) {
         wxBusyCursor wait;
         progress.Reset();
@@ -515,7 +517,6 @@ void LConvertCommands::OnConvertCSV() {
     bool opened = false;
     {
       wxBusyCursor wait;
-      FrameDisabled disabled(frame);
       CSVAnalysis analysis(frame);
       opened = reader.Open(files.front(), nullptr, &analysis);
     }
@@ -546,8 +547,10 @@ void LConvertCommands::OnConvertCSV() {
     LMemChunkBuffer buffer;
     bool converted = false;
     {
-      FrameDisabled disabled(frame);
+      LPumpingWork work;
+      run.SetWork(&work);
       converted = output->Convert(-1, buffer);
+      run.SetWork(nullptr);
     }
     output->SetCallbacks(nullptr);
     if (!converted || (buffer.GetTotalSize() == 0 && !spill.Spilled())) continue;
@@ -590,7 +593,7 @@ bool LConvertCommands::RunJSON2CSVDialog(LJSON2CSVDialogInput input) {
 }
 
 std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
-    const std::u16string& input) {
+    const std::u16string& input, LPumpingWork& work) {
   // Beside the input, replacing an older output without asking.
   auto task = std::make_shared<LJSON2CSVConvertTask>();
   task->inputPath = input;
@@ -598,7 +601,7 @@ std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
   task->settings = json2csv_;
   task->overwrite = true;
   task->streamOutput = true;
-  CSVFileProgress progress(app_.MainFrame());
+  CSVFileProgress progress(app_.MainFrame(), work);
   task->callbacks = &progress;
   task->Run();
   task->callbacks = nullptr;
@@ -627,8 +630,9 @@ void LConvertCommands::OnConvertJSONToCSV() {
       std::vector<std::shared_ptr<const LValidateResults>> results;
       {
         wxBusyCursor wait;
-        FrameDisabled disabled(app_.MainFrame());
-        for (const std::u16string& file : files) results.push_back(ConvertJSONFileToCSV(file));
+        LPumpingWork work;
+        for (const std::u16string& file : files)
+          results.push_back(ConvertJSONFileToCSV(file, work));
       }
       if (app_.MainFrame()) app_.MainFrame()->ShowIdleStatusText();
       ShowReport(std::move(results), u"JSON to CSV conversion results", multiFile);

@@ -16,6 +16,7 @@
 #include "convert/LJSON2CSVSettings.h"
 #include "convert/LXML2JSONSettings.h"
 
+class LPumpingWork;
 class LQuorriDocument;
 struct LJSON2CSVDialogInput;
 class LValidateResults;
@@ -58,8 +59,10 @@ private:
 
   // Runs the JSON-to-CSV dialog over the application's settings.
   bool RunJSON2CSVDialog(LJSON2CSVDialogInput input);
-  // One explorer file into the ".csv" beside it; the report entry.
-  std::shared_ptr<const LValidateResults> ConvertJSONFileToCSV(const std::u16string& input);
+  // One explorer file into the ".csv" beside it, pumping through `work`;
+  // the report entry.
+  std::shared_ptr<const LValidateResults> ConvertJSONFileToCSV(const std::u16string& input,
+                                                               LPumpingWork& work);
 
   QuorriAppApp& app_;
   LXML2JSONSettings xml2json_;

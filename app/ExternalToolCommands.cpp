@@ -122,14 +122,18 @@ bool QuorriAppApp::RunToolProgramAndWait(const std::vector<std::u16string>& argu
   dialog->SetMessage(u"Running " + ShownCommandLine(arguments) + u" ...");
   // A quick tool ends before the dialog would only flash up.
   const auto shownAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (!done) {
-    if (!dialog->IsShown() && std::chrono::steady_clock::now() >= shownAt) {
-      dialog->CentreOnParent();
-      dialog->Show();
+  {
+    // Only the running dialog takes input while the tool runs.
+    LPumpingWork work(dialog);
+    while (!done) {
+      if (!dialog->IsShown() && std::chrono::steady_clock::now() >= shownAt) {
+        dialog->CentreOnParent();
+        dialog->Show();
+      }
+      work.Pump();
+      if (dialog->IsCancelled()) stop = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    PumpWaitingMessages(mainFrame_, false);
-    if (dialog->IsCancelled()) stop = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   worker.join();
   dialog->Destroy();

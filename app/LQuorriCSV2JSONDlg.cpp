@@ -224,19 +224,20 @@ void LQuorriCSV2JSONDlg::UpdateInputPreview() {
   ClearGrid(*input_);
   const int columns = reader_.CountColumns();
   for (int i = 0; i < columns; ++i) AddColumn(*input_, i, FormatText(u"Column %d", i + 1), 30);
-  Disable();
-  reader_.LoadLineRange(0, 5000);
-  std::vector<std::u16string> fields;
-  for (int record = 0; record < kPreviewRecords; ++record) {
-    reader_.ReadRecordFields(static_cast<std::uint32_t>(record), fields);
-    if (fields.empty() || (fields.size() == 1 && fields[0].empty())) break;
-    const int item = input_->AddItemText(u"");
-    for (int i = 0; i < std::min<int>(columns, static_cast<int>(fields.size())); ++i)
-      input_->SetItemText(item, i, fields[i]);
-    PumpWaitingMessages(this, false);
+  {
+    // The dialog, too, takes no input while its preview fills.
+    LPumpingWork work;
+    reader_.LoadLineRange(0, 5000);
+    std::vector<std::u16string> fields;
+    for (int record = 0; record < kPreviewRecords; ++record) {
+      reader_.ReadRecordFields(static_cast<std::uint32_t>(record), fields);
+      if (fields.empty() || (fields.size() == 1 && fields[0].empty())) break;
+      const int item = input_->AddItemText(u"");
+      for (int i = 0; i < std::min<int>(columns, static_cast<int>(fields.size())); ++i)
+        input_->SetItemText(item, i, fields[i]);
+      work.Pump();
+    }
   }
-  Enable();
-  PumpWaitingMessages(this, false);
   input_->Refresh();
 }
 

@@ -41,11 +41,11 @@ public:
     dialog_->CentreOnParent();
     dialog_->Show();
     // Everything but the dialog takes no input while the files are read.
-    disabler_ = std::make_unique<wxWindowDisabler>(dialog_);
-    PumpWaitingMessages(frame_, false);
+    work_ = std::make_unique<LPumpingWork>(dialog_);
+    work_->Pump();
   }
   ~LLargeDataDialogProgress() override {
-    disabler_.reset();
+    work_.reset();
     dialog_->Destroy();
   }
   void SetText(const std::u16string& text) {
@@ -55,14 +55,14 @@ public:
   bool OnProgress(const std::u16string& file, const std::u16string& text) override {
     if (!dialog_->IsCancelled()) {
       dialog_->SetMessage(u"Processing: " + file + u"\n" + text);
-      PumpWaitingMessages(frame_, false);
+      work_->Pump();
       if (!dialog_->IsCancelled()) return false;
     }
     // "Cancel" was pressed: said once, while the work winds down.
     if (!stopText_.empty() && !stopShown_) {
       stopShown_ = true;
       dialog_->SetMessage(stopText_);
-      PumpWaitingMessages(frame_, false);
+      work_->Pump();
     }
     return true;
   }
@@ -72,7 +72,7 @@ private:
   std::u16string stopText_;
   bool stopShown_ = false;
   LCancelTaskDlg* dialog_ = nullptr;
-  std::unique_ptr<wxWindowDisabler> disabler_;
+  std::unique_ptr<LPumpingWork> work_;
 };
 
 }  // namespace

@@ -8,14 +8,10 @@
 #include "foundation/StringConvert.h"
 
 namespace {
+
 int pumpDepth = 0;  // the user-interface thread's own; nested pumps count up
-}
 
-bool IsPumpingWaitingMessages() {
-  return pumpDepth > 0;
-}
-
-void PumpWaitingMessages(wxWindow* /*window*/, bool runIdleWork) {
+void PumpWaitingMessages(bool runIdleWork) {
   if (!wxTheApp) return;
   ++pumpDepth;
   wxTheApp->Yield(true);
@@ -26,13 +22,19 @@ void PumpWaitingMessages(wxWindow* /*window*/, bool runIdleWork) {
   --pumpDepth;
 }
 
+}  // namespace
+
+bool IsPumpingWaitingMessages() {
+  return pumpDepth > 0;
+}
+
 LPumpingWork::LPumpingWork(wxWindow* keep) : keep_(keep) {}
 
 LPumpingWork::~LPumpingWork() = default;
 
 void LPumpingWork::Pump(bool runIdleWork) {
   if (!disabler_) disabler_ = std::make_unique<wxWindowDisabler>(keep_);
-  PumpWaitingMessages(keep_, runIdleWork);
+  PumpWaitingMessages(runIdleWork);
 }
 
 void SetClipboardText(const std::u16string& text) {

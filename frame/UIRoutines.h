@@ -9,15 +9,8 @@
 class wxWindow;
 class wxWindowDisabler;
 
-// Handles the events that are waiting, so that windows repaint and stay
-// responsive during long work on the user-interface thread; requests to close
-// a window that arrive meanwhile are dropped, so the work's window cannot go
-// under it. With `runIdleWork` the application's idle processing then runs
-// until it asks for no more. `window` is the window the work belongs to, or
-// null; the toolkit has one queue for all windows of the thread.
-void PumpWaitingMessages(wxWindow* window, bool runIdleWork);
-
-// True while PumpWaitingMessages runs: frames refuse to close then.
+// True while long work pumps the waiting events (LPumpingWork::Pump): frames
+// refuse to close then.
 bool IsPumpingWaitingMessages();
 
 // Long work on the user-interface thread that keeps the windows painted. From
@@ -34,7 +27,11 @@ public:
   LPumpingWork(const LPumpingWork&) = delete;
   LPumpingWork& operator=(const LPumpingWork&) = delete;
 
-  // PumpWaitingMessages with the other windows disabled.
+  // Handles the events that are waiting, so that windows repaint and the
+  // kept window answers; requests to close a window that arrive meanwhile
+  // are dropped, so the work's window cannot go under it. With
+  // `runIdleWork` the application's idle processing then runs until it asks
+  // for no more. The toolkit has one queue for all windows of the thread.
   void Pump(bool runIdleWork = false);
 
 private:

@@ -2,8 +2,9 @@
 // program, used with real keys and clicks: a listed folder follows renames on
 // disk, F10 on two selected files shows the report dialog and fills the
 // Reports tab, "Open report" opens "reports.xml", Delete moves a file to the
-// trash, the "Valid" cell shows its findings in an info tip, and the
-// start-up validation run shows one dialog grouped per file.
+// trash, the "Valid" cell shows its findings in an info tip, F10 on a large
+// file shows its progress while the windows take no input, and the start-up
+// validation run shows one dialog grouped per file.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -21,6 +22,7 @@
 #include "AppWindowTests.h"
 #include "app/explorer/LFindInvalidDlg.h"
 #include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/CXInfoTip.h"
 #include "dialogs/controls/LSuggestionsBox.h"
@@ -229,6 +231,60 @@ TEST_F(ExplorerWindow, F10OnTwoFilesShowsTheReportDialogAndFillsTheReports) {
     ++count;
   EXPECT_EQ(count, 2u) << xml;
   EXPECT_NE(xml.find("<log"), std::string::npos);
+}
+
+// Saves what the screen shows of `window` now, without dispatching events (a
+// picture taken while a command runs).
+void SaveScreenNow(wxWindow* window, const std::string& name) {
+  const char* folder = ::getenv("TESLOOM_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  const wxRect rect = window->GetScreenRect();
+  wxBitmap bitmap(rect.width, rect.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  bitmap.SaveFile(std::string(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(ExplorerWindow, F10OnALargeFileShowsItsProgressWithTheWindowsOutOfReach) {
+  // The check reports every 200000 member names: enough of them for two lines.
+  std::string large = "[{\"a\": 1}";
+  for (int i = 1; i < 450000; ++i) large += ",{\"a\": 1}";
+  large += "]";
+  testsupport::WriteWholeFile(folder_ / "large.json", large);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("large.json") >= 0; }));
+  ClickRow("large.json");
+  ASSERT_EQ(List()->GetSelectedItemCount(), 1);
+  // Looks at the status line whenever the check lets events through.
+  int progressSeen = 0;
+  bool enabledDuringProgress = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const wxString text = frame_->GetStatusBar()->GetStatusText(kStatusMessageField);
+    if (!text.StartsWith("Processing JSON input at position: Line 1; Pos ")) return;
+    if (progressSeen++ == 0) SaveScreenNow(frame_, "explorer-f10-progress");
+    enabledDuringProgress = enabledDuringProgress || frame_->IsEnabled();
+  });
+  watch.Start(1);
+  const auto checked = [&] {
+    TExplorerListLock lock(explorer_->ListAccess());
+    const WSFileRecord* record = List()->RecordOfRow(RowOf("large.json"));
+    return record && record->GetValidationResults() && record->GetValidationResults()->wellFormed;
+  };
+  wxUIActionSimulator keys;
+  keys.Char(WXK_F10);
+  ASSERT_TRUE(PumpUntil(checked, 60));
+  watch.Stop();
+  EXPECT_GT(progressSeen, 0) << "the status line followed the check";
+  EXPECT_FALSE(enabledDuringProgress) << "the frame took input while the check ran";
+  EXPECT_TRUE(frame_->IsEnabled());
+  Pump(10);
+  bool listFocused = false;
+  for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+    listFocused = listFocused || window == List();
+  EXPECT_TRUE(listFocused) << "the list has the focus again";
 }
 
 TEST_F(ExplorerWindow, CtrlShiftPAndRWriteTheSelectedFileReformattedUnderANewName) {

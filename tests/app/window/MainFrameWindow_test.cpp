@@ -595,7 +595,7 @@ TEST(UIRoutinesWindow, PumpingDropsACloseRequestAndKeepsTheWindowOpen) {
   close->SetEventObject(frame);
   close->SetCanVeto(true);
   wxQueueEvent(frame, close);
-  PumpWaitingMessages(frame, true);
+  LPumpingWork(nullptr).Pump(true);
   EXPECT_FALSE(IsPumpingWaitingMessages());
   Pump();
   EXPECT_EQ(app.MainFrame(), frame) << "the frame went although its close request was queued";
