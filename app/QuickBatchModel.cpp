@@ -1,6 +1,5 @@
 #include "app/QuickBatchModel.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "foundation/StringConvert.h"
 #include "foundation/TextCase.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileIdentity.h"
 #include "platform/UserRegistry.h"
 #include "tasks/LTaskElementXSLTransformation.h"
 #include "xml/parsers/LDOMLSSerializerImpl.h"
@@ -388,10 +388,14 @@ LQuickBatchDlgState& QuickBatchDialogState() {
 
 namespace {
 
+bool IsRegularFile(const std::string& path) {
+  platform::FileIdentity identity;
+  return platform::ReadFileIdentity(path, identity) && identity.regularFile;
+}
+
 bool IsRunnableFile(const std::u16string& path) {
   const std::string utf8 = Utf16ToUtf8(path);
-  struct stat st {};
-  return ::stat(utf8.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(utf8.c_str(), X_OK) == 0;
+  return IsRegularFile(utf8) && ::access(utf8.c_str(), X_OK) == 0;
 }
 
 std::u16string WithoutTrailingSeparators(std::u16string folder) {
@@ -420,9 +424,7 @@ bool FindConsoleProgramIn(std::u16string_view programFolder,
   if (const std::size_t slash = folder.rfind(u'/'); slash != std::u16string::npos) {
     const std::u16string buildFolder = folder.substr(0, slash);
     const std::u16string built = buildFolder + u"/console/" + kConsoleProgramName;
-    struct stat st {};
-    if (::stat(Utf16ToUtf8(buildFolder + u"/CMakeCache.txt").c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode) && IsRunnableFile(built)) {
+    if (IsRegularFile(Utf16ToUtf8(buildFolder + u"/CMakeCache.txt")) && IsRunnableFile(built)) {
       programPath = built;
       whereFound = u"build folder";
       return true;

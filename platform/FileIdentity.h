@@ -1,5 +1,5 @@
 #pragma once
-// Which file a path names and in which state: device, inode, size and
+// Which file a path names and in which state: device, inode, kind, size and
 // modification time. Two equal identities of one path mean the file was not
 // replaced or written in between (as far as the file system can tell), so
 // what was read from it still stands.
@@ -12,6 +12,7 @@ namespace platform {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  bool regularFile = false;  // not a folder, device, FIFO or socket
   std::uint64_t size = 0;
   std::int64_t modifiedSeconds = 0;
   std::int64_t modifiedNanoseconds = 0;
