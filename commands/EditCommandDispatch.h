@@ -4,7 +4,7 @@
 // Redo (the document views, the grid's value editor, a pane's editor), and
 // one for showing whether each of them can run.
 
-#include <optional>
+#include <functional>
 
 #include "commands/CommandIds.h"
 
@@ -35,15 +35,18 @@ bool RunEditCommand(Target& target, int id) {
   }
 }
 
-// Whether a target can run each edit command now; a command left empty is
-// not the target's, and its menu item and button stay as others set them.
+// Whether a target can run each edit command now, asked only for the command
+// whose item is shown: asking the clipboard whether it can paste runs the
+// toolkit's event loop until the clipboard's owner answers. A command left
+// empty is not the target's, and its menu item and button stay as others set
+// them.
 struct LEditCommandStates {
-  std::optional<bool> copy;
-  std::optional<bool> cut;
-  std::optional<bool> paste;
-  std::optional<bool> selectAll;
-  std::optional<bool> undo;
-  std::optional<bool> redo;
+  std::function<bool()> copy;
+  std::function<bool()> cut;
+  std::function<bool()> paste;
+  std::function<bool()> selectAll;
+  std::function<bool()> undo;
+  std::function<bool()> redo;
 };
 
 // Enables or disables `item` (a menu item's or button's update event) for
@@ -51,7 +54,7 @@ struct LEditCommandStates {
 // command to others or `id` is no edit command.
 template <class Item>
 bool UpdateEditCommand(Item& item, int id, const LEditCommandStates& states) {
-  const std::optional<bool>* state = nullptr;
+  const std::function<bool()>* state = nullptr;
   switch (id) {
     case kCmdEditCopy:
       state = &states.copy;
@@ -74,7 +77,7 @@ bool UpdateEditCommand(Item& item, int id, const LEditCommandStates& states) {
     default:
       return false;
   }
-  if (!state->has_value()) return false;
-  item.Enable(**state);
+  if (!*state) return false;
+  item.Enable((*state)());
   return true;
 }

@@ -239,12 +239,12 @@ bool LQuorriLargeFileView::ExecuteEditCommand(int id) {
 bool LQuorriLargeFileView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasFocus()) return false;
   return UpdateEditCommand(item, FromToolkitId(item.GetId()),
-                           {.copy = HasSelection(false),
-                            .cut = HasSelection(true),
-                            .paste = CanPaste(),
-                            .selectAll = Editing(),
-                            .undo = CanUndo(),
-                            .redo = CanRedo()});
+                           {.copy = [&] { return HasSelection(false); },
+                            .cut = [&] { return HasSelection(true); },
+                            .paste = [&] { return CanPaste(); },
+                            .selectAll = [&] { return Editing(); },
+                            .undo = [&] { return CanUndo(); },
+                            .redo = [&] { return CanRedo(); }});
 }
 
 void LQuorriLargeFileView::Close() {

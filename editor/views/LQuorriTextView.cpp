@@ -564,12 +564,12 @@ bool LQuorriTextView::ExecuteEditCommand(int id) {
 bool LQuorriTextView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasFocus()) return false;
   return UpdateEditCommand(item, FromToolkitId(item.GetId()),
-                           {.copy = HasSelection(false),
-                            .cut = HasSelection(true),
-                            .paste = CanPaste(),
-                            .selectAll = true,
-                            .undo = CanUndo(),
-                            .redo = CanRedo()});
+                           {.copy = [&] { return HasSelection(false); },
+                            .cut = [&] { return HasSelection(true); },
+                            .paste = [&] { return CanPaste(); },
+                            .selectAll = [] { return true; },
+                            .undo = [&] { return CanUndo(); },
+                            .redo = [&] { return CanRedo(); }});
 }
 
 void LQuorriTextView::SetSavePoint() {

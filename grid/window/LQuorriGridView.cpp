@@ -321,13 +321,14 @@ bool LQuorriGridView::ExecuteEditCommand(int id) {
 bool LQuorriGridView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   if (!HasGridFocus()) return false;
   const bool inEditor = wxWindow::FindFocus() == grid_->EditControl();
-  return UpdateEditCommand(item, FromToolkitId(item.GetId()),
-                           {.copy = inEditor || HasSelection(false),
-                            .cut = inEditor || HasSelection(false),
-                            .paste = inEditor || CanPaste(),
-                            .selectAll = true,
-                            .undo = inEditor ? grid_->EditControl()->CanUndo() : CanUndo(),
-                            .redo = inEditor ? grid_->EditControl()->CanRedo() : CanRedo()});
+  return UpdateEditCommand(
+      item, FromToolkitId(item.GetId()),
+      {.copy = [&] { return inEditor || HasSelection(false); },
+       .cut = [&] { return inEditor || HasSelection(false); },
+       .paste = [&] { return inEditor || CanPaste(); },
+       .selectAll = [] { return true; },
+       .undo = [&] { return inEditor ? grid_->EditControl()->CanUndo() : CanUndo(); },
+       .redo = [&] { return inEditor ? grid_->EditControl()->CanRedo() : CanRedo(); }});
 }
 
 bool LQuorriGridView::ExecuteGridCommand(int id) {

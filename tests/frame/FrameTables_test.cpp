@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "commands/EditCommandDispatch.h"
 #include "commands/FrameCommands.h"
@@ -177,19 +180,28 @@ TEST(EditCommandEnabled, FollowsWhereTheFocusIs) {
         << c.id << " focus " << static_cast<int>(c.focus);
 }
 
-TEST(UpdateEditCommand, EachCommandTakesItsOwnStateAndAnEmptyOneIsLeftToOthers) {
+TEST(UpdateEditCommand, EachCommandAsksOnlyItsOwnStateAndAnEmptyOneIsLeftToOthers) {
   struct Item {
     std::optional<bool> enabled;
     void Enable(bool on) { enabled = on; }
   };
   // Neighbouring commands' states differ, so a command that read its
-  // neighbour's state shows; Select All is not the target's.
-  const LEditCommandStates states{.copy = true,
-                                  .cut = false,
-                                  .paste = true,
-                                  .selectAll = std::nullopt,
-                                  .undo = false,
-                                  .redo = true};
+  // neighbour's state shows; Select All is not the target's. Each state
+  // counts its calls: asking whether Paste can run queries the clipboard,
+  // so no command may ask another's state.
+  std::vector<int> asked;
+  auto state = [&asked](int id, bool on) {
+    return [&asked, id, on] {
+      asked.push_back(id);
+      return on;
+    };
+  };
+  const LEditCommandStates states{.copy = state(kCmdEditCopy, true),
+                                  .cut = state(kCmdEditCut, false),
+                                  .paste = state(kCmdEditPaste, true),
+                                  .selectAll = nullptr,
+                                  .undo = state(kCmdEditUndo, false),
+                                  .redo = state(kCmdEditRedo, true)};
   const std::pair<int, std::optional<bool>> cases[] = {
       {kCmdEditCopy, true},        {kCmdEditCut, false},
       {kCmdEditPaste, true},       {kCmdEditUndo, false},
@@ -198,8 +210,10 @@ TEST(UpdateEditCommand, EachCommandTakesItsOwnStateAndAnEmptyOneIsLeftToOthers) 
   };
   for (const auto& [id, expected] : cases) {
     Item item;
+    asked.clear();
     EXPECT_EQ(UpdateEditCommand(item, id, states), expected.has_value()) << id;
     EXPECT_EQ(item.enabled, expected) << id;
+    EXPECT_EQ(asked, expected ? std::vector<int>{id} : std::vector<int>{}) << id;
   }
 }
 

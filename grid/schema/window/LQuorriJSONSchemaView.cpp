@@ -177,12 +177,12 @@ bool LQuorriJSONSchemaView::UpdateEditCommandUI(wxUpdateUIEvent& item) {
   // Select All is left to others; Undo and Redo stay off: the diagram
   // records no steps.
   return UpdateEditCommand(item, FromToolkitId(item.GetId()),
-                           {.copy = HasSelection(false),
-                            .cut = HasSelection(false),
-                            .paste = CanPaste(),
-                            .selectAll = std::nullopt,
-                            .undo = false,
-                            .redo = false});
+                           {.copy = [&] { return HasSelection(false); },
+                            .cut = [&] { return HasSelection(false); },
+                            .paste = [&] { return CanPaste(); },
+                            .selectAll = nullptr,
+                            .undo = [] { return false; },
+                            .redo = [] { return false; }});
 }
 
 bool LQuorriJSONSchemaView::ExecuteViewCommand(int id) {
