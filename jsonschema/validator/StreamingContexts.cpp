@@ -1131,65 +1131,136 @@ void LJSONSchemaStreamingValidation::Impl::CloseAll(Stream& stream) {
   while (!stream.contexts.empty()) Close(stream);
 }
 
-void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
-  // The context goes back to the run's spares on every way out.
-  struct Recycle {
-    Impl& impl;
-    std::unique_ptr<Context> owned;
-    ~Recycle() { impl.RecycleContext(std::move(owned)); }
-  } recycle{*this, std::move(stream.contexts.back())};
-  stream.contexts.pop_back();
-  Context& x = *recycle.owned;
-  LJSONSchemaNode* schema = x.schema;
-  if (!schema) return;
-  if (x.buffer) {
-    CloseBuffered(stream, x);
-    return;
-  }
-  // A run that passed its bound on node evaluations composes nothing more
-  // from the streams it left: the bound's finding is its verdict.
-  if (validator.PassedEvaluationBound()) {
-    for (auto& sub : x.subStreams) CloseAll(*sub);
-    return;
-  }
-  const int32_t draft = validator.draft;
+// Closing one context: the results of its sub-streams routed by their role,
+// then the findings of the keywords that need the whole value, in the order
+// the tree walk reports them. A step per member.
+class LJSONSchemaStreamingValidation::Impl::CloseRun {
+public:
+  CloseRun(Impl& impl, Stream& stream, Context& x)
+      : impl(impl),
+        stream(stream),
+        x(x),
+        schema(x.schema),
+        draft(impl.validator.draft),
+        place(x.path->place) {}
 
-  // Sub-stream results, routed by their role.
-  std::map<int32_t, LJSONSchemaSubSchemaResultList> branches;
-  LJSONSchemaSubSchemaResultList notList, ifList, thenList, elseList;
-  std::map<std::u16string, LJSONSchemaSubSchemaResultList> dependencies;
+  // The sub-streams closed and their results routed: plain ones join the
+  // stream, the others wait for their keyword's step. The notes of the
+  // branches the tree walk takes go on with the stream: every branch but a
+  // "then" or "else" the "if" did not choose, the "anyOf" branches after a
+  // passing one before 2019-09, and a dependency whose member is absent.
+  void RouteSubStreams() {
+    Stream* thenStream = nullptr;
+    Stream* elseStream = nullptr;
+    bool anyOfPassed = false;
+    for (auto& sub : x.subStreams) {
+      impl.CloseAll(*sub);
+      LJSONSchemaSubSchemaResultList& results = sub->results;
+      if (sub->group == kSchemaGroupThen) {
+        thenStream = sub.get();
+      } else if (sub->group == kSchemaGroupElse) {
+        elseStream = sub.get();
+      } else if (sub->group == kSchemaGroupDependencies) {
+        if (x.namesSeen.count(DecodedSchemaText(sub->name))) impl.KeepNotes(stream, *sub);
+      } else if (sub->group == kSchemaGroupAnyOf && draft < kSchemaDraft2019) {
+        if (!anyOfPassed) impl.KeepNotes(stream, *sub);
+        anyOfPassed = anyOfPassed || !HasErrorResult(results);
+      } else {
+        impl.KeepNotes(stream, *sub);
+      }
+      Route(*sub);
+    }
+    if (Stream* chosen = HasErrorResult(ifList) ? elseStream : thenStream)
+      impl.KeepNotes(stream, *chosen);
+    for (auto& sub : x.subStreams) impl.RecycleStream(std::move(sub));
+    x.subStreams.clear();
+  }
+
+  void Not() {
+    if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
+      if (!HasErrorResult(notList))
+        impl.Report(stream, validator_messages::kNotViolated, notGroup, Pointer(), place);
+  }
+
+  // "oneOf", "anyOf" and "allOf", from the summaries of their branches.
+  void Compositions() {
+    if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
+      LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupOneOf];
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+      if (!validator_messages::OneOfHolds(valid.size()))
+        impl.Report(stream,
+                    FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
+                               static_cast<int64_t>(all.size())),
+                    oneOf, Pointer(), place, {}, valid.empty() ? &invalid : nullptr);
+    }
+    if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
+      LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+      if (!validator_messages::AnyOfHolds(valid.size())) {
+        std::u16string text =
+            FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
+        for (const LJSONSchemaSubSchemaResult& result : invalid)
+          LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
+        impl.Report(stream, text, anyOf, Pointer(), place, {}, &invalid);
+      }
+    }
+    if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
+      LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAllOf];
+      LJSONSchemaSubSchemaResultList valid, invalid;
+      LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
+      if (!validator_messages::AllOfHolds(valid.size(), all.size())) {
+        std::u16string text =
+            FormatText(validator_messages::kAllOfCount, static_cast<int64_t>(valid.size()),
+                       static_cast<int64_t>(all.size()));
+        for (const LJSONSchemaSubSchemaResult& result : invalid)
+          LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
+        impl.Report(stream, text, allOf, Pointer(), place, {}, &invalid);
+      }
+    }
+  }
+
+  // "enum" or "const" where they judge the value, else the keywords of its
+  // kind.
+  void ValueKeywords() {
+    if (x.judgesEnum) {
+      bool found = false;
+      for (const Context::Candidate& candidate : x.enumCandidates)
+        if (!candidate.mismatch && candidate.expected.empty()) found = true;
+      if (!found)
+        impl.Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(),
+                    Pointer(), place);
+    } else if (x.judgesConst) {
+      if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
+        impl.Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), Pointer(),
+                    place);
+    } else if (x.kind == kJSONValueObject) {
+      ObjectKeywords();
+    } else {
+      ArrayKeywords();
+    }
+  }
+
+  // The failures of the branch "if" chose.
+  void Conditional() {
+    if (!schema->FindGroup(kSchemaGroupIf)) return;
+    const LJSONSchemaSubSchemaResultList& chosen = HasErrorResult(ifList) ? elseList : thenList;
+    for (const LJSONSchemaSubSchemaResult& result : chosen)
+      if (!result.valid) stream.results.push_back(result);
+  }
+
+private:
   // The value's pointer, made once and only when a finding names it.
-  std::u16string pointerText;
-  bool pointerMade = false;
-  auto pointer = [&]() -> const std::u16string& {
+  const std::u16string& Pointer() {
     if (!pointerMade) pointerText = x.path->Pointer();
     pointerMade = true;
     return pointerText;
-  };
-  const LJSONStreamPlace& place = x.path->place;
-  // The notes of the branches the tree walk takes go on with the stream:
-  // every branch but a "then" or "else" the "if" did not choose, the
-  // "anyOf" branches after a passing one before 2019-09, and a dependency
-  // whose member is absent.
-  Stream* thenStream = nullptr;
-  Stream* elseStream = nullptr;
-  bool anyOfPassed = false;
-  for (auto& sub : x.subStreams) {
-    CloseAll(*sub);
-    LJSONSchemaSubSchemaResultList& results = sub->results;
-    if (sub->group == kSchemaGroupThen) {
-      thenStream = sub.get();
-    } else if (sub->group == kSchemaGroupElse) {
-      elseStream = sub.get();
-    } else if (sub->group == kSchemaGroupDependencies) {
-      if (x.namesSeen.count(DecodedSchemaText(sub->name))) KeepNotes(stream, *sub);
-    } else if (sub->group == kSchemaGroupAnyOf && draft < kSchemaDraft2019) {
-      if (!anyOfPassed) KeepNotes(stream, *sub);
-      anyOfPassed = anyOfPassed || !HasErrorResult(results);
-    } else {
-      KeepNotes(stream, *sub);
-    }
-    switch (sub->group) {
+  }
+
+  void Route(Stream& sub) {
+    LJSONSchemaSubSchemaResultList& results = sub.results;
+    switch (sub.group) {
       case kSchemaGroupNone:
         stream.results.insert(stream.results.end(), std::make_move_iterator(results.begin()),
                               std::make_move_iterator(results.end()));
@@ -1207,81 +1278,27 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         elseList = std::move(results);
         break;
       case kSchemaGroupDependencies:
-        dependencies[sub->name] = std::move(results);
+        dependencies[sub.name] = std::move(results);
         break;
       default:
-        if (IsBranchGroup(sub->group)) {
+        if (IsBranchGroup(sub.group)) {
+          // A branch counts by its first failure, or as a pass.
           LJSONSchemaSubSchemaResult summary;
-          summary.instancePointer = u"#" + pointer();
+          summary.instancePointer = u"#" + Pointer();
           Place(summary, place);
           for (const LJSONSchemaSubSchemaResult& result : results)
             if (!result.valid) {
               summary = result;
               break;
             }
-          branches[sub->group].push_back(std::move(summary));
+          branches[sub.group].push_back(std::move(summary));
         }
         break;
     }
   }
-  if (Stream* chosen = HasErrorResult(ifList) ? elseStream : thenStream) KeepNotes(stream, *chosen);
-  for (auto& sub : x.subStreams) RecycleStream(std::move(sub));
-  x.subStreams.clear();
-  if (x.referenceOnly) return;
 
-  if (LJSONSchemaNode* notGroup = schema->GetNotGroup())
-    if (!HasErrorResult(notList))
-      Report(stream, validator_messages::kNotViolated, notGroup, pointer(), place);
-  if (x.typeFailed) return;
-
-  if (LJSONSchemaNode* oneOf = schema->GetOneOfGroup()) {
-    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupOneOf];
-    LJSONSchemaSubSchemaResultList valid, invalid;
-    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (!validator_messages::OneOfHolds(valid.size()))
-      Report(stream,
-             FormatText(validator_messages::kOneOfCount, static_cast<int64_t>(valid.size()),
-                        static_cast<int64_t>(all.size())),
-             oneOf, pointer(), place, {}, valid.empty() ? &invalid : nullptr);
-  }
-  if (LJSONSchemaNode* anyOf = schema->GetAnyOfGroup()) {
-    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAnyOf];
-    LJSONSchemaSubSchemaResultList valid, invalid;
-    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (!validator_messages::AnyOfHolds(valid.size())) {
-      std::u16string text =
-          FormatText(validator_messages::kAnyOfNone, static_cast<int64_t>(all.size()));
-      for (const LJSONSchemaSubSchemaResult& result : invalid)
-        LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, anyOf, pointer(), place, {}, &invalid);
-    }
-  }
-  if (LJSONSchemaNode* allOf = schema->GetAllOfGroup()) {
-    LJSONSchemaSubSchemaResultList& all = branches[kSchemaGroupAllOf];
-    LJSONSchemaSubSchemaResultList valid, invalid;
-    LJSONSchemaValidatorDraft4::SplitSubSchemaResults(all, valid, invalid);
-    if (!validator_messages::AllOfHolds(valid.size(), all.size())) {
-      std::u16string text =
-          FormatText(validator_messages::kAllOfCount, static_cast<int64_t>(valid.size()),
-                     static_cast<int64_t>(all.size()));
-      for (const LJSONSchemaSubSchemaResult& result : invalid)
-        LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(text, result);
-      Report(stream, text, allOf, pointer(), place, {}, &invalid);
-    }
-  }
-
-  const LJSONSchemaWalkContext& keywords = *x.keywords;
-  if (x.judgesEnum) {
-    bool found = false;
-    for (const Context::Candidate& candidate : x.enumCandidates)
-      if (!candidate.mismatch && candidate.expected.empty()) found = true;
-    if (!found)
-      Report(stream, u"Value \"\" not found in enum array.", schema->GetEnumGroup(), pointer(),
-             place);
-  } else if (x.judgesConst) {
-    if (x.constExpectation.mismatch || !x.constExpectation.expected.empty())
-      Report(stream, validator_messages::kConstMismatch, schema->GetConstGroup(), pointer(), place);
-  } else if (x.kind == kJSONValueObject) {
+  void ObjectKeywords() {
+    const LJSONSchemaWalkContext& keywords = *x.keywords;
     if (x.requiredLeft > 0 && x.members) {
       std::u16string list = u"[";
       for (size_t i = 0; i < x.members->required.size(); ++i) {
@@ -1290,14 +1307,27 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
         list += EscapeHTMLText(x.members->required[i]);
       }
       list += u"]";
-      Report(stream, validator_messages::kRequiredMissing + list, schema, pointer(), place,
-             u"required");
+      impl.Report(stream, validator_messages::kRequiredMissing + list, schema, Pointer(), place,
+                  u"required");
     }
     if (x.additionalFound)
-      Report(stream, validator_messages::kAdditionalPropertiesFalse,
-             schema->GetAdditionalPropertiesGroup(), pointer(), place);
-    // "dependencies" before 2019-09; "dependentSchemas", then
-    // "dependentRequired" from then on, as the tree walk takes them.
+      impl.Report(stream, validator_messages::kAdditionalPropertiesFalse,
+                  schema->GetAdditionalPropertiesGroup(), Pointer(), place);
+    Dependencies();
+    const int64_t count = x.propertyCount;
+    if (keywords.minProperties > 0 && count < keywords.minProperties)
+      impl.Report(stream,
+                  FormatText(validator_messages::kMinProperties, count, keywords.minProperties),
+                  schema, Pointer(), place, u"minProperties");
+    if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
+      impl.Report(stream,
+                  FormatText(validator_messages::kMaxProperties, count, keywords.maxProperties),
+                  schema, Pointer(), place, u"maxProperties");
+  }
+
+  // "dependencies" before 2019-09; "dependentSchemas", then
+  // "dependentRequired" from then on, as the tree walk takes them.
+  void Dependencies() {
     LJSONSchemaNode* dependencyGroups[2] = {};
     if (draft < kSchemaDraft2019) {
       dependencyGroups[0] = schema->GetDependenciesGroup();
@@ -1305,39 +1335,36 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
       dependencyGroups[0] = schema->FindGroup(kSchemaGroupDependentSchemas);
       dependencyGroups[1] = schema->FindGroup(kSchemaGroupDependentRequired);
     }
-    for (LJSONSchemaNode* group : dependencyGroups)
-      if (group && group->GetJSONKind() == kJSONNodeKindObject)
-        for (LJSONSchemaNode* entry : group->GetChildren()) {
-          if (x.namesSeen.count(DecodedSchemaText(entry->GetName())) == 0) continue;
-          const int32_t kind = group->GetKeywordGroup();
-          if (entry->GetJSONKind() == kJSONNodeKindArray) {
-            if (kind == kSchemaGroupDependentSchemas) continue;
-            for (const LJSONSchemaNode* item : entry->GetChildren())
-              if (x.namesSeen.count(DecodedSchemaText(item->GetValueText())) == 0)
-                Report(stream,
-                       FormatText(validator_messages::kDependencyMissing,
-                                  EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
-                       group, pointer(), place);
-          } else if (kind != kSchemaGroupDependentRequired) {
-            for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
-              if (!result.valid) stream.results.push_back(result);
-          }
+    for (LJSONSchemaNode* group : dependencyGroups) {
+      if (!group || group->GetJSONKind() != kJSONNodeKindObject) continue;
+      const int32_t kind = group->GetKeywordGroup();
+      for (LJSONSchemaNode* entry : group->GetChildren()) {
+        if (x.namesSeen.count(DecodedSchemaText(entry->GetName())) == 0) continue;
+        if (entry->GetJSONKind() == kJSONNodeKindArray) {
+          if (kind == kSchemaGroupDependentSchemas) continue;
+          for (const LJSONSchemaNode* item : entry->GetChildren())
+            if (x.namesSeen.count(DecodedSchemaText(item->GetValueText())) == 0)
+              impl.Report(stream,
+                          FormatText(validator_messages::kDependencyMissing,
+                                     EscapeHTMLText(DecodedSchemaText(item->GetValueText()))),
+                          group, Pointer(), place);
+        } else if (kind != kSchemaGroupDependentRequired) {
+          for (const LJSONSchemaSubSchemaResult& result : dependencies[entry->GetName()])
+            if (!result.valid) stream.results.push_back(result);
         }
-    const int64_t count = x.propertyCount;
-    if (keywords.minProperties > 0 && count < keywords.minProperties)
-      Report(stream, FormatText(validator_messages::kMinProperties, count, keywords.minProperties),
-             schema, pointer(), place, u"minProperties");
-    if (keywords.maxProperties >= 0 && count > keywords.maxProperties)
-      Report(stream, FormatText(validator_messages::kMaxProperties, count, keywords.maxProperties),
-             schema, pointer(), place, u"maxProperties");
-  } else {
+      }
+    }
+  }
+
+  void ArrayKeywords() {
+    const LJSONSchemaWalkContext& keywords = *x.keywords;
     const int64_t count = x.lastItemIndex + 1;
     if (keywords.minItems > 0 && count < keywords.minItems)
-      Report(stream, FormatText(validator_messages::kMinItems, count, keywords.minItems), schema,
-             pointer(), place, u"minItems");
+      impl.Report(stream, FormatText(validator_messages::kMinItems, count, keywords.minItems),
+                  schema, Pointer(), place, u"minItems");
     if (keywords.maxItems >= 0 && count > keywords.maxItems)
-      Report(stream, FormatText(validator_messages::kMaxItems, count, keywords.maxItems), schema,
-             pointer(), place, u"maxItems");
+      impl.Report(stream, FormatText(validator_messages::kMaxItems, count, keywords.maxItems),
+                  schema, Pointer(), place, u"maxItems");
     if (x.firstExtraItem >= 0) {
       LJSONSchemaNode* additional = schema->GetAdditionalItemsGroup();
       const bool literal = keywords.additionalItemsSet ||
@@ -1348,32 +1375,72 @@ void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
               : (additional && (EqualsNoCase(additional->GetValueText(), u"true") ||
                                 additional->GetValueText() == u"1"));
       if (literal && !literalTrue)
-        Report(stream, validator_messages::kAdditionalItems, additional ? additional : schema,
-               pointer() + FormatText(u"/%d", x.firstExtraItem), x.firstExtraItemPlace);
+        impl.Report(stream, validator_messages::kAdditionalItems, additional ? additional : schema,
+                    Pointer() + FormatText(u"/%d", x.firstExtraItem), x.firstExtraItemPlace);
     }
-    if (x.checksUnique) FinishUniqueItem(stream, x);
-    if (x.countsContains) {
-      FinishContainsItem(stream, x);
-      const bool bounds = draft >= kSchemaDraft2019;
-      const int32_t minContains = bounds ? keywords.minContains : -1;
-      const int32_t maxContains = bounds ? keywords.maxContains : -1;
-      LJSONSchemaNode* contains = schema->GetContainsGroup();
-      const int64_t matches = x.containsMatches;
-      if (matches == 0 && (!bounds || minContains != 0))
-        Report(stream, validator_messages::kNoContainsMatch, contains, pointer(), place);
-      if (minContains >= 0 && matches < minContains)
-        Report(stream, FormatText(validator_messages::kMinContains, matches, minContains), contains,
-               pointer(), place);
-      if (maxContains >= 0 && matches > maxContains)
-        Report(stream, FormatText(validator_messages::kMaxContains, matches, maxContains), contains,
-               pointer(), place);
-    }
+    if (x.checksUnique) impl.FinishUniqueItem(stream, x);
+    if (x.countsContains) Contains(keywords);
   }
 
-  if (schema->FindGroup(kSchemaGroupIf)) {
-    const LJSONSchemaSubSchemaResultList& chosen = HasErrorResult(ifList) ? elseList : thenList;
-    for (const LJSONSchemaSubSchemaResult& result : chosen)
-      if (!result.valid) stream.results.push_back(result);
+  // "contains", and its bounds from 2019-09 on.
+  void Contains(const LJSONSchemaWalkContext& keywords) {
+    impl.FinishContainsItem(stream, x);
+    const bool bounds = draft >= kSchemaDraft2019;
+    const int32_t minContains = bounds ? keywords.minContains : -1;
+    const int32_t maxContains = bounds ? keywords.maxContains : -1;
+    LJSONSchemaNode* contains = schema->GetContainsGroup();
+    const int64_t matches = x.containsMatches;
+    if (matches == 0 && (!bounds || minContains != 0))
+      impl.Report(stream, validator_messages::kNoContainsMatch, contains, Pointer(), place);
+    if (minContains >= 0 && matches < minContains)
+      impl.Report(stream, FormatText(validator_messages::kMinContains, matches, minContains),
+                  contains, Pointer(), place);
+    if (maxContains >= 0 && matches > maxContains)
+      impl.Report(stream, FormatText(validator_messages::kMaxContains, matches, maxContains),
+                  contains, Pointer(), place);
   }
+
+  Impl& impl;
+  Stream& stream;
+  Context& x;
+  LJSONSchemaNode* const schema;
+  const int32_t draft;
+  const LJSONStreamPlace& place;
+  // The sub-streams' results by role.
+  std::map<int32_t, LJSONSchemaSubSchemaResultList> branches;
+  LJSONSchemaSubSchemaResultList notList, ifList, thenList, elseList;
+  std::map<std::u16string, LJSONSchemaSubSchemaResultList> dependencies;
+  std::u16string pointerText;
+  bool pointerMade = false;
+};
+
+void LJSONSchemaStreamingValidation::Impl::Close(Stream& stream) {
+  // The context goes back to the run's spares on every way out.
+  struct Recycle {
+    Impl& impl;
+    std::unique_ptr<Context> owned;
+    ~Recycle() { impl.RecycleContext(std::move(owned)); }
+  } recycle{*this, std::move(stream.contexts.back())};
+  stream.contexts.pop_back();
+  Context& x = *recycle.owned;
+  if (!x.schema) return;
+  if (x.buffer) {
+    CloseBuffered(stream, x);
+    return;
+  }
+  // A run that passed its bound on node evaluations composes nothing more
+  // from the streams it left: the bound's finding is its verdict.
+  if (validator.PassedEvaluationBound()) {
+    for (auto& sub : x.subStreams) CloseAll(*sub);
+    return;
+  }
+  CloseRun close(*this, stream, x);
+  close.RouteSubStreams();
+  if (x.referenceOnly) return;
+  close.Not();
+  if (x.typeFailed) return;
+  close.Compositions();
+  close.ValueKeywords();
+  close.Conditional();
   if (validator.notifySink && !validator.notifySink->OnValidatorProgress()) validator.RequestStop();
 }

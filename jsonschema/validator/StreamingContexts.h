@@ -235,7 +235,9 @@ private:
   void CollectUniqueItem(Stream& stream, Context& context, const Value& value);
   void FinishUniqueItem(Stream& stream, Context& context);
   void FinishContainsItem(Stream& stream, Context& context);
+  // Closes the innermost context of a stream.
   void Close(Stream& stream);
+  class CloseRun;
   const LJSONSchemaWalkContext& KeywordsOf(LJSONSchemaNode* schema);
   // `pointer` is the JSON Pointer of the value the finding is about,
   // `place` where that value stands in the text.
