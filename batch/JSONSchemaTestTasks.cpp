@@ -191,6 +191,11 @@ bool LJSONSchemaTestSuiteTask::Run() {
       results_.AddFinding(Finding(kind, std::move(description), filePath));
     }
   }
+  // The file ran to its end; it passes when every case got the verdict it
+  // expects. A file that could not be read or parsed above stays not done:
+  // it ran no case.
+  results_.done = true;
+  results_.valid = results_.GetErrorCount() == 0;
   return true;
 }
 

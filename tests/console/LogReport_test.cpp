@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "batch/BatchUnitKinds.h"
+#include "batch/JSONSchemaTestTasks.h"
 #include "batch/LBatchUnit.h"
 #include "console/JUnitValidatorOutput.h"
+#include "foundation/DocumentLoader.h"
 #include "foundation/LValidateResults.h"
+#include "foundation/StringConvert.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -85,6 +89,37 @@ TEST(LogReport, StatusOfResults) {
   EXPECT_EQ(GetResultsStatus(converted, false), kLogTestPassed);
   converted.AddFinding(Finding(kValidateResultError));
   EXPECT_EQ(GetResultsStatus(converted, false), kLogTestFailed);
+}
+
+// A test-suite file is a test case of the log: it passes when each of its
+// cases got the verdict it expects, fails on a case that did not, and is an
+// error only when it ran no case.
+TEST(LogReport, StatusOfTestSuiteFiles) {
+  testsupport::TempFolder dir("log-suite");
+  const std::string group = R"({"schema": {"type": "integer"}, "tests": [)";
+  testsupport::WriteWholeFile(dir / "pass.json", "[" + group + R"({"data": 1, "valid": true}, )" +
+                                                     R"({"data": "a", "valid": false}]}])");
+  testsupport::WriteWholeFile(dir / "fail.json",
+                              "[" + group + R"({"data": "a", "valid": true}]}])");
+  testsupport::WriteWholeFile(dir / "broken.json", "[" + group);
+  const struct {
+    const char* file;
+    LLogTestStatus status;
+  } cases[] = {
+      {"pass.json", kLogTestPassed},
+      {"fail.json", kLogTestFailed},
+      {"broken.json", kLogTestError},
+      {"missing.json", kLogTestError},
+  };
+  LFileDocumentLoader loader;
+  const LJSONSchemaTestSuiteBatchUnit unit;
+  for (const auto& c : cases) {
+    LJSONSchemaTestSuiteTask task;
+    task.filePath = Utf8ToUtf16((dir / c.file).string());
+    task.documentLoader = &loader;
+    ASSERT_TRUE(task.Run()) << c.file;
+    EXPECT_EQ(MakeTestCaseFromResults(&unit, task.GetResults()).status, c.status) << c.file;
+  }
 }
 
 TEST(LogReport, FindingLocationAndKindWord) {
