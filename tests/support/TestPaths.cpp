@@ -40,4 +40,20 @@ std::string AppProgram() {
 }
 #endif
 
+#ifdef TESLOOM_RESOURCES_DIR
+std::string ResourcesDir() {
+  return TESLOOM_RESOURCES_DIR;
+}
+#endif
+#ifdef TESLOOM_SAXON_ARCHIVE
+std::string SaxonArchive() {
+  return TESLOOM_SAXON_ARCHIVE;
+}
+#endif
+#ifdef TESLOOM_OWN_JAVA_ARCHIVE
+std::string OwnJavaArchive() {
+  return TESLOOM_OWN_JAVA_ARCHIVE;
+}
+#endif
+
 }  // namespace testsupport

@@ -17,5 +17,8 @@ std::string ValidatorTestDir();
 std::string QuorriProgram();
 std::string QuorriPlainProgram();  // Quorri without the sanitizers (Java runs in it)
 std::string AppProgram();
+std::string ResourcesDir();    // resources/ of the checkout
+std::string SaxonArchive();    // the Java archive of the XSLT engine
+std::string OwnJavaArchive();  // our own Java classes, built with the program
 
 }  // namespace testsupport

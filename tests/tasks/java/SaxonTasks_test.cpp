@@ -67,8 +67,8 @@ TEST_F(SaxonTasks, TransformationTaskWritesTheDerivedOutputBesideItsInput) {
 TEST_F(SaxonTasks, SchemaPagesEscapeEveryTextOfTheSchema) {
   LXS3PSchemaDocTask task;
   task.SetXSLEngine(engine.get());
-  task.stylesheetPath = u"" TESLOOM_RESOURCES_DIR "/xs3p/xs3p.xsl";
-  std::filesystem::copy_file(TESLOOM_TEST_DATA_DIR "/batch/annotated-orders.xsd",
+  task.stylesheetPath = U(testsupport::ResourcesDir() + "/xs3p/xs3p.xsl");
+  std::filesystem::copy_file(testsupport::TestDataDir() + "/batch/annotated-orders.xsd",
                              folder / "orders.xsd");
   LSchemaDocFileWalkerCallBack callBack(&task, U((folder / "docs").string()).c_str());
   std::filesystem::create_directories(folder / "docs");
@@ -104,7 +104,7 @@ TEST_F(SaxonTasks, ADocumentThatIsNoSchemaGetsAPageSayingSo) {
   ASSERT_TRUE(WriteWholeFile(folder / "plain.xml", "<notes><n>&lt;script&gt;</n></notes>"));
   LXS3PSchemaDocTask task;
   task.SetXSLEngine(engine.get());
-  task.stylesheetPath = u"" TESLOOM_RESOURCES_DIR "/xs3p/xs3p.xsl";
+  task.stylesheetPath = U(testsupport::ResourcesDir() + "/xs3p/xs3p.xsl");
   task.schemaPath = U((folder / "plain.xml").string());
   task.outputPath = U((folder / "plain.html").string());
   ASSERT_TRUE(task.Run()) << N(task.GetMessage());

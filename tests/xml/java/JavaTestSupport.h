@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/StringConvert.h"
+#include "tests/support/TestPaths.h"
 #include "xml/java/LJavaVM.h"
 #include "xml/java/LTransformXSL_Saxon.h"
 
@@ -22,7 +23,8 @@ inline bool StartJava(std::u16string* logOut = nullptr) {
     bool fromUser = false;
     bool versionFailed = false;
     if (LJavaVM::ResolveAndLoadRuntime(nullptr, fromUser, versionFailed, log))
-      LJavaVM::CreateVM(BuildJavaClassPath(u"" TESLOOM_SAXON_ARCHIVE, u"" TESLOOM_OWN_JAVA_ARCHIVE),
+      LJavaVM::CreateVM(BuildJavaClassPath(Utf8ToUtf16(testsupport::SaxonArchive()),
+                                           Utf8ToUtf16(testsupport::OwnJavaArchive())),
                         log);
   }
   if (logOut) *logOut = log;

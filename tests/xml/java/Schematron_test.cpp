@@ -85,7 +85,7 @@ protected:
   void SetUp() override {
     REQUIRE_JAVA();
     engine = std::make_unique<LTransformXSL_Saxon>();
-    const std::string resources = TESLOOM_RESOURCES_DIR "/Schematron/isoXSL/";
+    const std::string resources = testsupport::ResourcesDir() + "/Schematron/isoXSL/";
     settings.SchematronXSLImplText = U(resources + "iso_schematron_skeleton_for_xslt1.xsl");
     settings.Schematron1_5XSLImplText = U(resources + "schematron1-5_text.xsl");
     settings.SchematronPreProcessXSL = U(resources + "iso_dsdl_include.xsl");
