@@ -1,5 +1,6 @@
 #include "console/ConsoleOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -44,8 +45,15 @@ std::u16string EscapeControlCharacters(std::u16string_view text) {
 }
 
 void AppendOutBytes(std::u16string_view text, bool lineEnd, std::string& out) {
-  // File names keep bytes that are not UTF-8: they are shown as "\xHH".
-  out += Utf16ToUtf8(ShownFileName(EscapeControlCharacters(text)));
+  // Printable ASCII, line ends and tabs are written as they are, as the
+  // conversions below would write them.
+  const auto plain = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || c == u'\n' || c == u'\t'; };
+  if (std::all_of(text.begin(), text.end(), plain)) {
+    out.append(text.begin(), text.end());
+  } else {
+    // File names keep bytes that are not UTF-8: they are shown as "\xHH".
+    out += Utf16ToUtf8(ShownFileName(EscapeControlCharacters(text)));
+  }
   if (lineEnd) out.push_back('\n');
 }
 

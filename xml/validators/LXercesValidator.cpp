@@ -100,7 +100,8 @@ void ReportUnfinishedUTF8(LXercesValidateResults& results, const std::u16string&
 
 // A path as one item of a schema-location list, where blanks separate items.
 std::u16string SchemaLocationItem(const std::u16string& path) {
-  if (path.find_first_of(u" \t\r\n") == std::u16string::npos) return path;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  if (std::none_of(path.begin(), path.end(), blank)) return path;
   if (!path.empty() && path.front() == u'/') return FileURLFromPath(path);
   std::u16string item;
   for (char16_t c : path) item += c == u' ' ? std::u16string(u"%20") : std::u16string(1, c);
@@ -349,8 +350,11 @@ bool LXercesValidator::IsCurrent(const LRunGrammarSet& set) const {
     return false;
   }
   for (const auto& [path, identity] : set.files) {
-    platform::FileIdentity now;
-    if (!platform::ReadFileIdentity(FileNameToBytes(path), now) || !(now == identity)) return false;
+    // The external schema's identity was read for this document a moment ago.
+    platform::FileIdentity now = schemaIdentity_;
+    if (path != schemaIdentityPath_ && !platform::ReadFileIdentity(FileNameToBytes(path), now))
+      return false;
+    if (!(now == identity)) return false;
     // A schema opened in the editor since is read from there.
     std::u16string text, error;
     if (documentLoader &&
@@ -374,12 +378,14 @@ void LXercesValidator::ForgetGrammarsTaken(Parser& parser) {
 template <class Parser>
 void LXercesValidator::BeginKeptGrammars(Parser& parser, const GrammarKey& key, bool ownGrammars) {
   keptGrammarsInParse_ = false;
-  if (key.text.empty() || !grammarPool_) return;
-  LRunGrammarSet* set = grammarPool_->FindRunSet(key.text);
+  LRunGrammarSet* set = nullptr;
+  if (!key.text.empty() && grammarPool_) set = grammarPool_->FindRunSet(key.text);
   if (set && !IsCurrent(*set)) {
     grammarPool_->DropRunSet(set);
     set = nullptr;
   }
+  schemaIdentityPath_.clear();
+  if (key.text.empty() || !grammarPool_) return;
   if (!set) {
     fillingSet_ = std::make_unique<LRunGrammarSet>();
     fillingSet_->key = key.text;
@@ -431,19 +437,25 @@ bool LXercesValidator::ApplyExternalSchema(Parser& parser, const LValidateReques
   // A location set for an earlier run must not stay for this one.
   parser.setExternalSchemaLocation(static_cast<const XMLCh*>(nullptr));
   parser.setExternalNoNamespaceSchemaLocation(static_cast<const XMLCh*>(nullptr));
+  schemaIdentityPath_.clear();
   if (request.externalSchema.empty()) return true;
-  if (!IsReadableAsXMLFile(request.externalSchema, results.general)) {
-    results.done = false;
-    return false;
-  }
 
-  // A run that keeps grammars reads the schema's root again only when the
-  // file changed.
+  // A run that keeps grammars opens the schema and reads its root again only
+  // when the file changed: the same file was found readable before.
   platform::FileIdentity identity;
   const bool known = ReuseCachedGrammars(request) && !PathIsURL(request.externalSchema) &&
                      platform::ReadFileIdentity(FileNameToBytes(request.externalSchema), identity);
-  if (!known || request.externalSchema != externalSchemaPath_ ||
-      !(identity == externalSchemaIdentity_)) {
+  const bool unchanged =
+      known && request.externalSchema == externalSchemaPath_ && identity == externalSchemaIdentity_;
+  if (!unchanged && !IsReadableAsXMLFile(request.externalSchema, results.general)) {
+    results.done = false;
+    return false;
+  }
+  if (known) {
+    schemaIdentityPath_ = request.externalSchema;
+    schemaIdentity_ = identity;
+  }
+  if (!unchanged) {
     LXMLInfo schemaInfo;
     externalSchemaRead_ = ReadXMLInfo(nullptr, request.externalSchema, schemaInfo, nullptr, true);
     externalSchemaNamespace_ = schemaInfo.targetNamespace;

@@ -136,6 +136,10 @@ private:
   platform::FileIdentity externalSchemaIdentity_;
   bool externalSchemaRead_ = false;
   std::u16string externalSchemaNamespace_;
+  // The identity of the external schema read for the current document, for
+  // the check of the kept grammars that follows; no path when none was read.
+  std::u16string schemaIdentityPath_;
+  platform::FileIdentity schemaIdentity_;
   std::unique_ptr<xercesc::XercesDOMParser> domParser_;
   std::unique_ptr<xercesc::SAXParser> saxParser_;
   // Reads the root facts of one document after another; checks the
