@@ -1,6 +1,7 @@
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <xercesc/sax2/Attributes.hpp>
 
 #include "convert/ChunkTextMove.h"
@@ -158,8 +159,15 @@ const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* loca
                                                                const XMLCh* qname, bool attribute) {
   const std::u16string_view local = localname ? localname : u"";
   const std::u16string_view qualified = qname ? qname : u"";
+  // Compared as bytes: the character-wise comparison of the string classes
+  // cost more than the rest of the look-up.
+  const auto same = [](std::u16string_view known, std::u16string_view text) {
+    return known.size() == text.size() &&
+           std::memcmp(known.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+  };
   const auto matches = [&](const KnownName& known) {
-    return known.attribute == attribute && known.qname == qualified && known.localname == local;
+    return known.attribute == attribute && same(known.qname, qualified) &&
+           same(known.localname, local);
   };
   if (lastKnownName_ < knownNames_.size() && matches(knownNames_[lastKnownName_]))
     return knownNames_[lastKnownName_].name;
