@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <xercesc/util/XercesVersion.hpp>
 #include <xercesc/util/regx/Op.hpp>
 #include <xercesc/util/regx/RegularExpression.hpp>
@@ -95,6 +97,18 @@ void Step() {
   if (match && ++match->steps > match->limit) Refuse(*match);
 }
 
+// The pattern the library gives xs:integer and every type derived from it.
+constexpr std::u16string_view kIntegerPattern = u"[+\\-]?[0-9]+";
+
+// True when `value` is ASCII digits after an optional sign, which is when
+// the integer pattern matches the whole of it. Setting up the library's
+// matcher costs more than reading such a value.
+bool IsPlainInteger(std::u16string_view value) {
+  if (!value.empty() && (value.front() == u'+' || value.front() == u'-')) value.remove_prefix(1);
+  return !value.empty() &&
+         std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
 }  // namespace
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -111,6 +125,11 @@ bool RegularExpression::matches(const XMLCh* const matchString, const XMLSize_t 
   match.pattern = fPattern;
   if (matchString && end > start)
     match.value = std::u16string_view(matchString + start, end - start);
+  // A schema pattern matches the whole value; the values it accepts most
+  // often are answered here. Everything else goes to the library's matcher.
+  if (!pMatch && fOptions == XMLSCHEMA_MODE && fPattern && fPattern == kIntegerPattern &&
+      IsPlainInteger(match.value))
+    return true;
   match.limit = kXMLPatternStepLimit + kXMLPatternStepsPerCharacter * match.value.size();
   match.memory = manager;
   struct Restore {
