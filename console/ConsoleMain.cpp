@@ -212,7 +212,9 @@ int ConsoleMain(int argc, const char16_t* const* argv) {
   UseInstalledSchemasFolder(Utf8ToUtf16(platform::GetProgramFolder()));
   LConsoleLibraries libraries;
   PrintBanner();
-  libraries.Initialize();
+  // Checking and validating documents sign and verify nothing.
+  const ConsoleMode mode = argc >= 2 ? FindMode(argv[1]) : ConsoleMode::Unknown;
+  libraries.Initialize(mode != ConsoleMode::Validate && mode != ConsoleMode::WellFormed);
   int exitCode = 0;
   {
     // The library's scope owns the catalog; without the library the modes

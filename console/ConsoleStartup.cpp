@@ -32,9 +32,10 @@ void LoadConsoleCatalog(LXMLCatalog& catalog) {
   PrintOut(catalog.HasEntries() ? u"XML catalog has entries.\n" : u"XML catalog has no entries.\n");
 }
 
-void LConsoleLibraries::Initialize() {
+void LConsoleLibraries::Initialize(bool signatures) {
   LXMLLibraryOptions options;
   options.settingsFolder = GetAppDataFolder(u"Quorrimark");
+  options.startSignatureLibrary = signatures;
   // Without the library a mode that needs the XML parser reports its own failure.
   xml_.Initialize(options);
 }

@@ -25,7 +25,9 @@ public:
   LConsoleLibraries& operator=(const LConsoleLibraries&) = delete;
   ~LConsoleLibraries() { Terminate(); }
 
-  void Initialize();
+  // `signatures` false leaves the signature library unstarted, for runs
+  // that sign and verify nothing.
+  void Initialize(bool signatures = true);
   void Terminate();
   // The catalog of the per-user settings folder; null when the XML library
   // did not start.
