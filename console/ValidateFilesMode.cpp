@@ -225,6 +225,9 @@ int RunWellFormedCheck(int argc, const char16_t* const* argv, const LConsoleOpti
                        LXMLCatalog* catalog) {
   PrintOut(u"Executing XML well-formed checking.");
   ResultsList list;
+  // One validator checks every document: making one costs more than
+  // checking a small document.
+  std::unique_ptr<LXercesValidator> validator;
   for (int i = options.firstOperand; i < argc; ++i) {
     LValidateRequest request;
     request.path = argv[i];
@@ -232,9 +235,11 @@ int RunWellFormedCheck(int argc, const char16_t* const* argv, const LConsoleOpti
       Keep(std::move(missing), list);
       continue;
     }
-    LXercesValidator validator(nullptr);
-    validator.Initialize(catalog, nullptr, false);
-    Keep(validator.CheckWellFormed(request), list);
+    if (!validator) {
+      validator = std::make_unique<LXercesValidator>(nullptr);
+      validator->Initialize(catalog, nullptr, false);
+    }
+    Keep(validator->CheckWellFormed(request), list);
   }
 
   int exitCode = 0;

@@ -245,6 +245,20 @@ TEST(QuorriWellFormed, VerdictsAndFilesThatCannotBeChecked) {
   const QuorriResult missing = RunQuorri({"-wf", "missing.xml"}, dir.path());
   EXPECT_EQ(missing.status, 255) << missing.out;
   EXPECT_TRUE(Contains(missing.out, "missing.xml; ")) << missing.out;
+
+  // One run checks one document after another: nothing of one reaches the
+  // next, neither a failure nor the entities of its DTD.
+  WriteWholeFile(dir / "dtd.xml", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>");
+  WriteWholeFile(dir / "uses.xml", "<a>&e;</a>");
+  const QuorriResult run =
+      RunQuorri({"-wf", "bad.xml", "dtd.xml", "uses.xml", "missing.xml", "good.xml"}, dir.path());
+  EXPECT_TRUE(Contains(run.out,
+                       "bad.xml; failed; Line 2, Col 6: expected end of tag 'b'\n"
+                       "dtd.xml; well-formed\n"
+                       "uses.xml; failed; Line 1, Col 7: entity 'e' not found\n"
+                       "missing.xml; missing.xml: No such file or directory\n"
+                       "good.xml; well-formed\n"))
+      << run.out;
 }
 
 TEST(QuorriStartup, CatalogOfTheSettingsFolderIsLoaded) {
