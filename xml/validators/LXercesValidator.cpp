@@ -547,6 +547,15 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
     try {
       wellFormedReader_.reset(
           XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
+      // Set once: each setting is looked up by name, which costs more than
+      // checking a small document.
+      SAX2XMLReader* made = wellFormedReader_.get();
+      made->setFeature(XMLUni::fgSAX2CoreValidation, false);
+      made->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+      made->setFeature(XMLUni::fgXercesLoadSchema, false);
+      made->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+      made->setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
+      made->setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
     } catch (const XMLException&) {
     } catch (const std::bad_alloc&) {
     }
@@ -567,12 +576,6 @@ std::unique_ptr<LXercesValidateResults> LXercesValidator::CheckWellFormed(
     if (read == XMLFileRead::kRefused) return results;
     if (read == XMLFileRead::kRead) bytesSource = MakeFileBytesInputSource(bytes, request.path);
   }
-  reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-  reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-  reader->setFeature(XMLUni::fgXercesLoadSchema, false);
-  reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  reader->setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
-  reader->setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
   reader->setErrorHandler(&results->saxHandler);
   // Only the document itself is checked: no external entity is read.
   reader->setEntityResolver(nullptr);
