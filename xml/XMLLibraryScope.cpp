@@ -9,6 +9,7 @@
 #include "xml/XML885915Transcoder.h"
 #include "xml/catalog/LXMLCatalog.h"
 #include "xml/parsers/XMLFileNames.h"
+#include "xml/validators/IntegerValueCheck.h"
 #include "xml/validators/PatternStepBound.h"
 
 std::u16string XMLCatalogPath(std::u16string_view settingsFolder) {
@@ -43,6 +44,7 @@ bool LXMLLibraryScope::Initialize(const LXMLLibraryOptions& options) {
     }
   }
   InstallXMLPatternStepBound();
+  InstallXMLIntegerValueCheck();
   if (options.registerTranscoder) RegisterISO885915Transcoder();
   if (options.installNetAccessor) platform::InstallWinInetNetAccessor();
   if (options.makeCatalog) {

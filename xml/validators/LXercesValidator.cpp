@@ -25,6 +25,7 @@
 #include "xml/parsers/XMLParseBounds.h"
 #include "xml/parsers/XMLParseSafety.h"
 #include "xml/parsers/XMLPrologReader.h"
+#include "xml/validators/IntegerValueCheck.h"
 #include "xml/validators/LXercesValidationInputSource.h"
 #include "xml/validators/PatternStepBound.h"
 
@@ -178,6 +179,7 @@ void LXercesValidator::SeedGrammarPool() {
 bool LXercesValidator::Initialize(LXMLCatalog* xmlCatalog, LDocumentLoader* loader,
                                   bool grammarCaching) {
   InstallXMLPatternStepBound();
+  InstallXMLIntegerValueCheck();
   documentLoader = loader;
   entityResolver_.documentLoader = loader;
   entityResolver_.catalog = xmlCatalog;
