@@ -353,57 +353,100 @@ enum class LBlockDecoding {
 LBlockDecoding DecodeUtf8FileBlocks(platform::InputFile& file, std::u16string_view location,
                                     std::uint64_t limitBytes, std::u16string& text,
                                     std::u16string& error) {
-  // As CheckDocumentFileEncoding reads: no large buffer for a small file.
-  constexpr std::uint64_t kMinBlockBytes = 1 << 16;
-  constexpr std::uint64_t kMaxBlockBytes = 1 << 20;
-  const auto blockBytes = static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(file.Size() + 1, kMinBlockBytes, kMaxBlockBytes));
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(blockBytes + 4);
-  unsigned char* p = block.get();
-  std::uint64_t offset = 0;  // of p[0] in the file
-  std::size_t carried = 0;
-  bool first = true;
-  for (;;) {
-    const long long n = file.ReadAt(offset + carried, p + carried, blockBytes);
-    if (n < 0) {
-      text.clear();
-      error = Utf8ToUtf16(file.ErrorText());
-      return LBlockDecoding::Failed;
+  LUtf8FileBlocks blocks(file, location, limitBytes);
+  if (blocks.Begin()) {
+    text.reserve(static_cast<std::size_t>(file.Size()));
+    platform::PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+    while (blocks.ReadMore(text)) {
     }
-    const std::size_t count = carried + static_cast<std::size_t>(n);
-    const bool last = n == 0;
-    if (limitBytes != 0 && offset + count > limitBytes) return LBlockDecoding::ReadWhole;
-    std::size_t start = 0;
-    if (first) {
-      if (count < 4 && !last) {
-        carried = count;  // too little to tell the encoding yet
-        continue;
-      }
-      if (DetectDocumentEncoding(p, count, start) != DocumentEncoding::Utf8)
-        return LBlockDecoding::ReadWhole;
-      first = false;
-      text.reserve(static_cast<std::size_t>(file.Size()));
-      platform::PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
-    }
-    // An unfinished sequence at the end is decoded with the next block.
-    const std::size_t tail = last ? 0 : Utf8TailLength(p + start, count - start);
-    const std::string_view body(reinterpret_cast<const char*>(p + start), count - tail - start);
-    const std::size_t bad = FindIllFormedUtf8(body);
-    if (bad != std::string_view::npos) {
+  }
+  switch (blocks.Outcome()) {
+    case LUtf8FileBlocks::kEnded:
+      return LBlockDecoding::Decoded;
+    case LUtf8FileBlocks::kInvalid:
       text.clear();
       text.shrink_to_fit();
-      error = InvalidEncodingText(location, offset + start + bad);
+      error = blocks.Error();
       return LBlockDecoding::Failed;
-    }
-    AppendUtf8AsUtf16(body, text);
-    if (last) return LBlockDecoding::Decoded;
-    carried = tail;
-    std::memmove(p, p + count - tail, carried);
-    offset += count - tail;
+    default:
+      return LBlockDecoding::ReadWhole;
   }
 }
 
 }  // namespace
+
+LUtf8FileBlocks::LUtf8FileBlocks(platform::InputFile& file, std::u16string_view location,
+                                 std::uint64_t limitBytes)
+    : file_(file), location_(location), limitBytes_(limitBytes) {
+  // As CheckDocumentFileEncoding reads: no large buffer for a small file.
+  constexpr std::uint64_t kMinBlockBytes = 1 << 16;
+  constexpr std::uint64_t kMaxBlockBytes = 1 << 20;
+  blockBytes_ = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(file.Size() + 1, kMinBlockBytes, kMaxBlockBytes));
+  block_ = std::make_unique_for_overwrite<unsigned char[]>(blockBytes_ + 4);
+}
+
+LUtf8FileBlocks::~LUtf8FileBlocks() = default;
+
+// Reads the next block behind the `count_` bytes carried in front.
+bool LUtf8FileBlocks::Read() {
+  const long long n = file_.ReadAt(offset_ + count_, block_.get() + count_, blockBytes_);
+  if (n < 0) {
+    error_ = Utf8ToUtf16(file_.ErrorText());
+    state_ = kInvalid;
+    return false;
+  }
+  count_ += static_cast<std::size_t>(n);
+  last_ = n == 0;
+  if (limitBytes_ != 0 && offset_ + count_ > limitBytes_) {
+    state_ = kNotUtf8;
+    return false;
+  }
+  return true;
+}
+
+bool LUtf8FileBlocks::Begin() {
+  if (begun_) return state_ == kReading;
+  begun_ = true;
+  do {
+    if (!Read()) return false;
+  } while (count_ < 4 && !last_);  // too little to tell the encoding yet
+  fresh_ = true;
+  if (DetectDocumentEncoding(block_.get(), count_, start_) != DocumentEncoding::Utf8) {
+    state_ = kNotUtf8;
+    return false;
+  }
+  return true;
+}
+
+bool LUtf8FileBlocks::ReadMore(std::u16string& text) {
+  if (!Begin()) return false;
+  while (state_ == kReading) {
+    if (!fresh_ && !Read()) return false;
+    fresh_ = false;
+    unsigned char* p = block_.get();
+    // An unfinished sequence at the end is decoded with the next block.
+    const std::size_t tail = last_ ? 0 : Utf8TailLength(p + start_, count_ - start_);
+    const std::string_view body(reinterpret_cast<const char*>(p + start_), count_ - tail - start_);
+    const std::size_t bad = FindIllFormedUtf8(body);
+    if (bad != std::string_view::npos) {
+      error_ = InvalidEncodingText(location_, offset_ + start_ + bad);
+      state_ = kInvalid;
+      return false;
+    }
+    AppendUtf8AsUtf16(body, text);
+    if (last_) {
+      state_ = kEnded;
+    } else {
+      std::memmove(p, p + count_ - tail, tail);
+      offset_ += count_ - tail;
+      count_ = tail;
+      start_ = 0;
+    }
+    if (!body.empty()) return true;
+  }
+  return false;
+}
 
 bool LoadDocumentText(std::u16string_view location, std::uint64_t limitBytes, std::u16string& text,
                       std::u16string& error) {

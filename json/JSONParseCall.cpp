@@ -14,6 +14,8 @@ LJSONParseCall::LJSONParseCall(std::u16string_view text) : fromMemory_(true), te
 LJSONParseCall::LJSONParseCall(FileTag, std::u16string_view path)
     : fromMemory_(false), path_(path) {}
 
+LJSONParseCall::LJSONParseCall(LJSONTextSource& source) : fromMemory_(false), source_(&source) {}
+
 LJSONParseCall::~LJSONParseCall() {
   if (textStream_) textStream_->close(textStream_);
 }
@@ -41,6 +43,11 @@ bool LJSONParseCall::RunFast(LJSON_ANTLR_Interface* sink) {
   };
   if (fromMemory_) {
     LJSONLexer lexer(text_.data(), text_.size());
+    parse(lexer);
+    return true;
+  }
+  if (source_) {
+    LJSONLexer lexer(source_);
     parse(lexer);
     return true;
   }

@@ -20,6 +20,8 @@
 
 #include "json/JSONParseEvents.h"
 
+class LJSONTextSource;
+
 enum class LJSONParseEngine {
   Fast,       // the hand-written lexer and parser
   Generated,  // the generated lexer and parser over the ring token stream
@@ -34,6 +36,9 @@ public:
   explicit LJSONParseCall(std::u16string_view text);
   // The file at `path`, read block by block.
   LJSONParseCall(FileTag, std::u16string_view path);
+  // Text that arrives in pieces (not owned: it must outlive the call); only
+  // the fast engine reads it.
+  explicit LJSONParseCall(LJSONTextSource& source);
   ~LJSONParseCall();
 
   LJSONParseCall(const LJSONParseCall&) = delete;
@@ -63,5 +68,6 @@ private:
   bool fromMemory_;
   std::u16string_view text_;
   std::u16string path_;
+  LJSONTextSource* source_ = nullptr;
   pANTLR3_INPUT_STREAM textStream_ = nullptr;
 };

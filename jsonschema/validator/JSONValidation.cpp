@@ -5,11 +5,14 @@
 #include <new>
 
 #include "foundation/DocumentLoader.h"
+#include "foundation/DocumentText.h"
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/MarkupEscape.h"
 #include "foundation/MemoryShortage.h"
 #include "json/JSONInterfaceImpl.h"
+#include "json/JSONLexer.h"
 #include "json/JSONNode.h"
+#include "json/JSONParseCall.h"
 #include "json/JSONParser.h"
 #include "jsonschema/model/JSONSchemaLoader.h"
 #include "jsonschema/model/JSONSchemaNode.h"
@@ -87,16 +90,39 @@ public:
 
 }  // namespace
 
-std::unique_ptr<LJSONNodeDoc> ParseJSONInstanceText(std::u16string_view text, bool& wellFormed,
-                                                    bool& rawControl) {
+namespace {
+
+// The instance tree of the text `call` reads, as ValidateJSONTree parses it.
+std::unique_ptr<LJSONNodeDoc> ParseJSONInstance(LJSONParseCall& call, bool& wellFormed,
+                                                bool& rawControl) {
   LMemChunkBuffer buffer;
   LTreeSinkNotingControls sink(&buffer);
   sink.buildsTree = true;
   if (!sink.rootDocument) return nullptr;
-  if (!ParseJSONTextWithSink(text, &sink, kStrictNumbers, kWithLexerErrors)) return nullptr;
+  call.strictNumbers = kStrictNumbers;
+  call.lexerErrors = kWithLexerErrors;
+  if (!call.Run(&sink)) return nullptr;
   wellFormed = !sink.HasError();
   rawControl = sink.rawControl;
   return sink.TakeRootDocument();
+}
+
+// A file's text as LUtf8FileBlocks decodes it, for the lexer.
+class LUtf8FileTextSource final : public LJSONTextSource {
+public:
+  explicit LUtf8FileTextSource(LUtf8FileBlocks& blocks) : blocks_(blocks) {}
+  bool ReadMore(std::u16string& text) override { return blocks_.ReadMore(text); }
+
+private:
+  LUtf8FileBlocks& blocks_;
+};
+
+}  // namespace
+
+std::unique_ptr<LJSONNodeDoc> ParseJSONInstanceText(std::u16string_view text, bool& wellFormed,
+                                                    bool& rawControl) {
+  LJSONParseCall call(text);
+  return ParseJSONInstance(call, wellFormed, rawControl);
 }
 
 namespace {
@@ -166,6 +192,26 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
     return results;
   }
   WalkInstanceTree(validator, *tree, syntaxClean && parsedWellFormed, setup, sink, *results);
+  return results;
+}
+
+std::unique_ptr<LJSONValidatorResults> ValidateJSONFileTree(
+    LJSONSchemaValidatorDraft4& validator, platform::InputFile& file, std::u16string_view location,
+    std::uint64_t limitBytes, const LJSONValidationSetup& setup, LJSONStreamFindingSink* sink) {
+  if (!setup.schema) return MakeResults(setup);
+  const std::uint64_t shortages = MemoryShortageCount();
+  LUtf8FileBlocks blocks(file, location, limitBytes);
+  LUtf8FileTextSource source(blocks);
+  LJSONParseCall call(source);
+  bool wellFormed = false;
+  bool rawControl = false;
+  std::unique_ptr<LJSONNodeDoc> tree = ParseJSONInstance(call, wellFormed, rawControl);
+  // A parse cut short by a lack of memory says nothing about the instance.
+  if (MemoryShortageCount() != shortages) throw std::bad_alloc();
+  if (blocks.Outcome() != LUtf8FileBlocks::kEnded || !tree || !wellFormed || rawControl)
+    return nullptr;
+  std::unique_ptr<LJSONValidatorResults> results = MakeResults(setup);
+  WalkInstanceTree(validator, *tree, true, setup, sink, *results);
   return results;
 }
 

@@ -31,6 +31,9 @@
 #include "jsonschema/validator/JSONSchemaSubSchemaResult.h"
 
 class LDocumentLoader;
+namespace platform {
+class InputFile;
+}
 class LJSONNodeDoc;
 class LJSONSchemaNode;
 class LJSONSchemaValidatorDraft4;
@@ -95,6 +98,21 @@ std::unique_ptr<LJSONValidatorResults> ValidateJSONTree(LJSONSchemaValidatorDraf
                                                         std::u16string_view text,
                                                         const LJSONValidationSetup& setup,
                                                         LJSONStreamFindingSink* sink = nullptr);
+
+// ValidateJSONTree of the local UTF-8 file `file` (open at its start; the
+// results' path is the setup's), whose text is read and parsed block by
+// block and so never held whole. Null, with nothing validated, when the
+// text must be read whole instead: the file is not UTF-8, grows past
+// `limitBytes` (0: no limit) or holds bytes not valid in UTF-8 (what the
+// document loaders report), or the text is not well-formed or holds a raw
+// control character inside a string (what the syntax check of the whole
+// text reports). `location` names the file in such reasons.
+std::unique_ptr<LJSONValidatorResults> ValidateJSONFileTree(LJSONSchemaValidatorDraft4& validator,
+                                                            platform::InputFile& file,
+                                                            std::u16string_view location,
+                                                            std::uint64_t limitBytes,
+                                                            const LJSONValidationSetup& setup,
+                                                            LJSONStreamFindingSink* sink = nullptr);
 
 // The instance tree of `text` as ValidateJSONTree parses it (strict
 // numbers), with `wellFormed` as the parse found it and `rawControl` telling
