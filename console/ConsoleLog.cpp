@@ -200,6 +200,12 @@ void LConsoleLogFindingSpill::Spill() {
       return;
     }
   }
+  // A file name that is not UTF-8 is shown as the log shows it elsewhere,
+  // its other bytes as "\xHH" (LLoggedResults), never as U+FFFD.
+  for (auto& finding : batch_.findings) {
+    finding->description = ShownFileName(finding->description);
+    finding->file = ShownFileName(finding->file);
+  }
   std::string text;
   if (!AppendFindingsText(batch_.findings, text) || !file_.Write(text)) failed_ = true;
   batch_.findings.clear();

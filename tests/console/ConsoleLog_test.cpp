@@ -4,6 +4,7 @@
 
 #include "QuorriRun.h"
 #include "batch/ResultLogXML.h"
+#include "foundation/ShownBytes.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 
@@ -17,7 +18,8 @@ std::u16string U16(const fs::path& p) {
 
 // Finding `i` of a run: kinds in turn, and texts that the log must escape or
 // split (markup characters, a CDATA end, characters outside the BMP).
-std::unique_ptr<LValidateResult> MakeFinding(int i) {
+// `name`, when given, is quoted by every fifth finding and named as its file.
+std::unique_ptr<LValidateResult> MakeFinding(int i, const std::u16string& name = {}) {
   static const std::u16string texts[] = {
       u"plain",
       u"<b>&amp;\"quoted\"</b>",
@@ -34,6 +36,10 @@ std::unique_ptr<LValidateResult> MakeFinding(int i) {
   finding->jsonpointerInstance =
       i % 2 ? FormatText(u"#/%d/a~1b<&\">", i) : FormatText(u"#/%d/name", i);
   finding->jsonpointerSchema = u"/properties/a~1b";
+  if (!name.empty() && i % 5 == 0) {
+    finding->description += u" in " + name;
+    finding->file = name;
+  }
   return finding;
 }
 
@@ -41,8 +47,8 @@ std::unique_ptr<LValidateResult> MakeFinding(int i) {
 constexpr int kHeadFinding = 99999;
 
 // The fields of a streaming run's result set, without findings.
-void SetRunFields(LValidateResults& results) {
-  results.path = u"in <&> \"x\".json";
+void SetRunFields(LValidateResults& results, const std::u16string& path = u"in <&> \"x\".json") {
+  results.path = path;
   results.time = 1700000000;
   results.done = true;
   results.valid = false;
@@ -123,27 +129,39 @@ TEST(ResultLogText, PlainFindingsAreWrittenAsTheLibraryWritesThem) {
 
 // Findings passed through the spill give the same log, byte for byte, as the
 // same findings written from memory: few (no file), and many (several
-// batches in the file, some left in memory at the end).
+// batches in the file, some left in memory at the end); also for a run whose
+// file name is not UTF-8, which every finding shows with "\xHH".
 TEST(ConsoleLogFindingSpill, GivesTheSameLogAsFindingsInMemory) {
-  for (const int count : {0, 5, 2000, 4999}) {
+  const std::u16string badName = FileNameToText("in\xFF.json");
+  const struct {
+    int count;
+    std::u16string name;  // of the run's file, quoted by findings; empty: none
+  } cases[] = {{0, {}}, {5, {}}, {2000, {}}, {4999, {}}, {2000, badName}, {4999, badName}};
+  for (const auto& [count, name] : cases) {
     TempFolder dir;
     const fs::path whole = dir / "whole.xml";
     const fs::path spilled = dir / "spilled.xml";
 
     LValidateResults inMemory;
-    SetRunFields(inMemory);
+    if (!name.empty())
+      SetRunFields(inMemory, name);
+    else
+      SetRunFields(inMemory);
     inMemory.AddFinding(MakeFinding(kHeadFinding));
-    for (int i = 0; i < count; ++i) inMemory.AddFinding(MakeFinding(i));
+    for (int i = 0; i < count; ++i) inMemory.AddFinding(MakeFinding(i, name));
     ASSERT_TRUE(WriteConsoleLog(inMemory, U16(whole), true));
 
     LValidateResults head;
-    SetRunFields(head);
+    if (!name.empty())
+      SetRunFields(head, name);
+    else
+      SetRunFields(head);
     head.AddFinding(MakeFinding(kHeadFinding));
     LConsoleLogFindingSpill spill(U16(spilled));
     // Handed over in uneven pieces, as a run passes them.
     for (int i = 0; i < count;) {
       LValidateResultList piece;
-      for (int n = 0; n < 1 + i % 700 && i < count; ++n) piece.push_back(MakeFinding(i++));
+      for (int n = 0; n < 1 + i % 700 && i < count; ++n) piece.push_back(MakeFinding(i++, name));
       spill.OnStreamFindings(piece);
       EXPECT_TRUE(piece.empty());
     }
@@ -151,6 +169,10 @@ TEST(ConsoleLogFindingSpill, GivesTheSameLogAsFindingsInMemory) {
     spill.Finish(head);
     ASSERT_TRUE(WriteConsoleLog(head, U16(spilled), true, &spill));
     EXPECT_EQ(ReadWholeFile(spilled), ReadWholeFile(whole)) << count;
+    if (!name.empty()) {
+      EXPECT_NE(ReadWholeFile(spilled).find("in\\xFF.json"), std::string::npos);
+      EXPECT_EQ(ReadWholeFile(spilled).find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD
+    }
     // The temporary file beside the log is gone.
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"spilled.xml", "whole.xml"})) << count;
   }
