@@ -86,6 +86,10 @@ std::vector<std::u16string> QuorriAppApp::ExplorerSelectedPaths(bool filesOnly) 
   return explorer_->SelectedPaths(filesOnly);
 }
 
+bool QuorriAppApp::ExplorerHasSelection() const {
+  return explorer_->Selection().count != 0;
+}
+
 LXMLCatalog* QuorriAppApp::XMLCatalog() {
   return validation_->XMLCatalog();
 }
@@ -100,6 +104,10 @@ bool QuorriAppApp::AskFolder(std::u16string& folder) {
 
 bool QuorriAppApp::RunCommandDialog(wxDialog& dialog) {
   return documentHost_->Dialogs().RunConversionDialog(dialog);
+}
+
+LUserQuestions& QuorriAppApp::Questions() {
+  return documentHost_->Dialogs();
 }
 
 int QuorriAppApp::RunStartupValidation(const std::vector<std::u16string>& files) {

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/ConvertCommands.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
 #include "app/explorer/ExplorerCommandStates.h"
@@ -209,8 +208,6 @@ void QuorriAppApp::MinifyGridSelection(LQuorriDocument& document) {
 }
 
 void QuorriAppApp::AddFormatCommands() {
-  convertCommands_ = std::make_unique<LConvertCommands>(*this);
-  convertCommands_->Add();
   const auto documentState = [this](LCommandState& state) {
     const LQuorriDocument* document = ActiveEditorDocument();
     state.Enabled = document != nullptr && document->ViewKind() == kViewText;

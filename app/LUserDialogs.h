@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/LFileChooser.h"
 #include "editor/document/LQuorriDocumentHost.h"
+#include "frame/LUserQuestions.h"
 
 class LDocumentLoader;
 class LCertificateSelectDlg;
@@ -26,9 +26,8 @@ class wxWindow;
 struct LCreateXMLChoice;
 struct LSampleFilesChoice;
 
-class LUserDialogs : public LFileChooser {
+class LUserDialogs : public LUserQuestions {
 public:
-  virtual LAnswer Ask(std::u16string_view text, LQuestion buttons, LMessageIcon icon) = 0;
   // The save dialog; `path` in: the proposed name. False when cancelled.
   virtual bool AskSavePath(std::u16string& path, std::u16string_view folder,
                            std::u16string_view defaultExtension) = 0;

@@ -12,11 +12,11 @@
 #include "app/AppSchemaTesting.h"
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
-#include "app/ConvertCommands.h"
 #include "app/LAppDocumentHost.h"
 #include "app/SchemaLibraryDialog.h"
 #include "app/ToolPaneEvents.h"
 #include "app/WindowLayoutReset.h"
+#include "app/convert/ConvertCommands.h"
 #include "app/explorer/ExplorerCommands.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -50,6 +50,7 @@ QuorriAppApp::QuorriAppApp()
     : messageTarget_(LMessageTarget::Create(this)),
       validation_(std::make_unique<LAppValidationServices>()),
       explorer_(std::make_unique<LExplorerCommands>(*this)),
+      convert_(std::make_unique<LConvertCommands>(*this)),
       testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
@@ -281,6 +282,7 @@ void QuorriAppApp::AddCommands() {
   AddToolCommands();
   AddOptionsCommands();
   AddBatchCommands();
+  convert_->Add();
   AddFormatCommands();
   AddStylesheetCommands();
   AddContextPaneCommands();

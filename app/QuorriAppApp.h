@@ -19,6 +19,7 @@
 #include "app/LAppDocumentHost.h"
 #include "app/LQuickBatchHostInterface.h"
 #include "app/QuorriCommandLineInfo.h"
+#include "app/convert/ConvertCommandsHost.h"
 #include "app/explorer/ExplorerCommandsHost.h"
 #include "commands/LCommandMap.h"
 #include "dsig/LCertificateID.h"
@@ -84,6 +85,7 @@ class QuorriAppApp : public wxApp,
                      public LQuorriQuickAssocPaneEvents,
                      public LAppInterface,
                      public LExplorerCommandsHost,
+                     public LConvertCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
                      public LQuickBatchHostInterface {
 public:
@@ -148,14 +150,14 @@ public:
   bool UpdateDocumentEditCommandUI(wxUpdateUIEvent& event) override;
 
   // One tab, or as many blanks as the tab width says.
-  std::u16string GetIndentString() const;
+  std::u16string GetIndentString() const override;
 
   // Documents without a file (NewDocumentCommands.cpp) ----------------------
   // A new document named `name` showing `text`, its schema association
   // worked out, the "Editor" tab in front and the document active with the
   // focus; null without an editor window.
   LQuorriDocument* NewDocumentWithText(std::u16string_view name, const std::u16string& text,
-                                       int format, int viewKind);
+                                       int format, int viewKind) override;
   // The sample instance of the schema document as a new document named
   // "<schema>-generated.json"; null when its text gives no schema.
   LQuorriDocument* GenerateSampleDocument(LQuorriDocument& schemaDocument);
@@ -270,14 +272,14 @@ public:
   LExplorerCommands& Explorer() const { return *explorer_; }
   LFileExplorerHost* FileExplorerHost() override;
   void OpenTextDocument(const std::u16string& name, const std::u16string& text) override;
-  LQuorriFileExplorerParentWnd* FileExplorer() const;
+  LQuorriFileExplorerParentWnd* FileExplorer() const override;
   LQuorriReportsParentWnd* ReportsWindow() const;
-  bool ExplorerHasFocus() const;
+  bool ExplorerHasFocus() const override;
   bool ReportsHaveFocus() const;
   WSFileStorageThreadSafeAccess& ExplorerRecords();
   bool OpenFileRecord(const std::u16string& path);
   // Reports a failed file operation or conversion in an error box.
-  void ShowFileError(const std::u16string& message);
+  void ShowFileError(const std::u16string& message) override;
   void StopFolderWatch();
   void StartFolderWatch(const LQuorriDocument* document, std::vector<std::u16string> folders);
   // The recent-file list takes the path; the folder watch follows a save
@@ -288,7 +290,8 @@ public:
   void AddToReportsPane(std::shared_ptr<const LValidateResults> results);
   void ShowExplorerSelectionResults(LQuorriResultsPane& pane);
   LExplorerSelectionSummary ExplorerSelection() const;
-  std::vector<std::u16string> ExplorerSelectedPaths(bool filesOnly) const;
+  std::vector<std::u16string> ExplorerSelectedPaths(bool filesOnly) const override;
+  bool ExplorerHasSelection() const override;
   // The start-up validation run of the switch "v": one report dialog, no frame.
   int RunStartupValidation(const std::vector<std::u16string>& files);
   void SetShuttingDown() { shuttingDown_.exchange(1); }
@@ -336,7 +339,7 @@ public:
   // the reason shown, when the dialog holds an id the task cannot use.
   bool FillSignTaskFromDialog(const LDSIGSignDlg& dialog, LDSIGSignTask& task);
   // The XSLT engine of the process; null when "XSLEngine" is not 1.
-  LXSLEngine* XSLEngine() const { return xslEngine_.get(); }
+  LXSLEngine* XSLEngine() const override { return xslEngine_.get(); }
 
   // Java and the XSLT engine (XSLEngineSetup.cpp) -----------------------------
   // A new engine for the current settings: none unless "XSLEngine" is 1; an
@@ -414,7 +417,7 @@ public:
   // results, which the Reports pane shares (null when the validator gave none).
   std::shared_ptr<const LValidateResults> ValidateXMLFile(const LValidateRequest& request) override;
   // The check of the active document by F10 (well-formed) or F11 (validate).
-  void ValidateJSONCommand(bool validate);
+  void ValidateJSONCommand(bool validate) override;
   // "Validate file(s) with schema": the schema dialog over the recent list,
   // then the active XML document validated against the chosen schema.
   void OnValidateWithSchema();
@@ -506,8 +509,6 @@ private:
   void AddBatchCommands();
   void AddFormatCommands();
   void AddStylesheetCommands();
-  // The conversion commands and their options (ConvertCommands.cpp).
-  std::unique_ptr<LConvertCommands> convertCommands_;
   // Pretty-print (true) or minify one File Explorer file into a new file, or
   // the active document in place.
   void ReformatExplorerFile(bool prettyPrint);
@@ -526,6 +527,8 @@ private:
   LQuorriDB* HistoryDatabase() override;
   bool AskFolder(std::u16string& folder) override;
   bool RunCommandDialog(wxDialog& dialog) override;
+  // LConvertCommandsHost
+  LUserQuestions& Questions() override;
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -589,6 +592,8 @@ private:
   int exitCode_ = 0;
   std::atomic<std::int32_t> shuttingDown_{0};
   std::unique_ptr<LExplorerCommands> explorer_;
+  // The conversion commands and their options (app/convert/).
+  std::unique_ptr<LConvertCommands> convert_;
   std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.
   std::unique_ptr<LAppSchemaDebugger> debugger_;

@@ -2,7 +2,8 @@
 // File Explorer's rows: JSON to XML and JSON Patch files of selected files
 // end in the report dialog and write beside their inputs; on the active
 // document, JSON to XML and the pointer/value table open new documents and
-// a JSON Patch file rewrites the text.
+// a JSON Patch file rewrites the text. The options dialogs follow their
+// controls.
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -10,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -18,11 +20,11 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/LQuorriCSV2JSONDlg.h"
-#include "app/LQuorriJSON2CSVDlg.h"
 #include "app/QuorriAppApp.h"
+#include "app/convert/LQuorriCSV2JSONDlg.h"
+#include "app/convert/LQuorriJSON2CSVDlg.h"
+#include "app/convert/LQuorriXML2JSONConvertDlg.h"
 #include "commands/CommandIds.h"
-#include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
@@ -389,6 +391,78 @@ TEST_F(ConvertWindow, XMLToJSONAsksForItsOptionsAndConvertsFilesOrTheDocument) {
   ASSERT_TRUE(app_->ExecuteCommand(kCmdConvertXMLToJSON));
   Pump(10);
   EXPECT_EQ(app_->EditorWindow()->Documents().size(), open);
+}
+
+// The options dialog alone: its check boxes enable their fields, "..." asks
+// for the stylesheet, and "Convert" writes the controls back into its record.
+TEST_F(ConvertWindow, XMLToJSONOptionsFollowTheirCheckBoxesAndWriteBackOnConvert) {
+  using Dlg = LQuorriXML2JSONConvertDlg;
+  const auto checked = [](wxDialog& dialog, int id) {
+    return static_cast<wxCheckBox*>(dialog.FindWindow(id))->GetValue();
+  };
+  // Check boxes take clicks on their box at the left.
+  const auto clickBox = [](wxWindow* box) {
+    ASSERT_NE(box, nullptr);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(box->GetScreenPosition() + wxPoint(8, box->GetSize().y / 2));
+    Pump();
+    mouse.MouseClick();
+    Pump(10);
+  };
+  LXML2JSONSettings settings;
+  settings.StripNamespace = true;  // "Keep Namespace prefix" starts unchecked
+  settings.ColonReplacement = u"-";
+  settings.WellFormedCheckOutput = true;
+  settings.Indentation = 7;
+  Dlg dialog(nullptr, Dialogs(), settings);
+  dialog.Show();
+  dialog.Raise();
+  Pump(20);
+  EXPECT_FALSE(checked(dialog, Dlg::kKeepPrefixId));
+  EXPECT_FALSE(dialog.FindWindow(Dlg::kColonReplacementId)->IsEnabled());
+  EXPECT_FALSE(dialog.FindWindow(Dlg::kAttributePrefixId)->IsEnabled());
+  EXPECT_FALSE(dialog.FindWindow(Dlg::kStylesheetPathId)->IsEnabled());
+  EXPECT_FALSE(dialog.FindWindow(Dlg::kBrowseStylesheetId)->IsEnabled());
+
+  // The stylesheet row opens with its check box; "..." fills the path.
+  clickBox(dialog.FindWindow(Dlg::kTransformFirstId));
+  ASSERT_TRUE(dialog.FindWindow(Dlg::kBrowseStylesheetId)->IsEnabled());
+  Dialogs().openPaths.push_back(u"/data/to-json.xslt");
+  ClickOn(dialog.FindWindow(Dlg::kBrowseStylesheetId));
+  ASSERT_FALSE(Dialogs().openTitles.empty());
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().openTitles.back()), "Select stylesheet");
+  ASSERT_EQ(Dialogs().openFilters.back().size(), 2u);
+  EXPECT_EQ(Utf16ToUtf8(Dialogs().openFilters.back()[0].patterns), "*.xsl;*.xslt");
+  EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::kStylesheetPathId))->GetValue(),
+            "/data/to-json.xslt");
+
+  clickBox(dialog.FindWindow(Dlg::kAddAttributePrefixId));
+  EXPECT_TRUE(dialog.FindWindow(Dlg::kAttributePrefixId)->IsEnabled());
+  auto* prefix = static_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::kAttributePrefixId));
+  prefix->SetFocus();
+  prefix->SelectAll();
+  Pump();
+  wxUIActionSimulator keys;
+  keys.Text("at_");
+  Pump();
+  clickBox(dialog.FindWindow(Dlg::kMinifyId));
+  SaveWindowPicture(&dialog, "xml-to-json-options");
+  EXPECT_EQ(dialog.Settings().AttributePrefix, u"@");  // nothing written before "Convert"
+
+  ClickOn(dialog.FindWindow(wxID_OK));
+  EXPECT_FALSE(dialog.IsShown());
+  const LXML2JSONSettings& out = dialog.Settings();
+  EXPECT_TRUE(out.StripNamespace);
+  EXPECT_EQ(out.ColonReplacement, u"-");  // disabled, still written back
+  EXPECT_TRUE(out.AddAttributePrefix);
+  EXPECT_EQ(out.AttributePrefix, u"at_");
+  EXPECT_TRUE(out.TransformFirst);
+  EXPECT_EQ(out.StylesheetPath, u"/data/to-json.xslt");
+  EXPECT_TRUE(out.MinifyOutput);
+  EXPECT_FALSE(out.ForceStringType);
+  // Fields the dialog does not show stay as they were.
+  EXPECT_TRUE(out.WellFormedCheckOutput);
+  EXPECT_EQ(out.Indentation, 7);
 }
 
 // The texts of a grid's rows in column `column`.

@@ -1,6 +1,6 @@
 // The small dialogs in a real window, driven with clicks and keys: the
-// example files, the large-file notice, the text output, the XML-to-JSON
-// options and the output transformation. Each picture is saved when the run
+// example files, the large-file notice, the text output and the output
+// transformation. Each picture is saved when the run
 // asks for pictures (TESLOOM_SCREENSHOT_DIR); on a virtual screen without
 // window manager only the first dialog of a run shows in its picture, so
 // pictures are taken one test per run.
@@ -27,7 +27,6 @@
 #include "dialogs/LFileChooser.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
 #include "dialogs/LQuorriSimpleTextOutput.h"
-#include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "dialogs/LSampleFilesDlg.h"
 #include "dialogs/LTransformWithXSLDlg.h"
 #include "dialogs/QuorriSchemaDocTargetDlg.h"
@@ -203,55 +202,6 @@ TEST_F(SmallDialogs, TextOutputShowsTheTextReadOnly) {
   LQuorriSimpleTextOutput empty(nullptr, u"Output of true", u"");
   EXPECT_TRUE(empty.Output()->GetText().empty());
   EXPECT_TRUE(empty.Output()->GetReadOnly());
-}
-
-TEST_F(SmallDialogs, XMLToJSONOptionsFollowTheirCheckBoxesAndWriteBackOnConvert) {
-  LXML2JSONSettings settings;
-  settings.StripNamespace = true;  // "Keep Namespace prefix" starts unchecked
-  settings.ColonReplacement = u"-";
-  settings.WellFormedCheckOutput = true;
-  settings.Indentation = 7;
-  LQuorriXML2JSONConvertDlg dialog(nullptr, files_, settings);
-  Open(dialog);
-  using Dlg = LQuorriXML2JSONConvertDlg;
-  EXPECT_FALSE(Checked(dialog, Dlg::kKeepPrefixId));
-  EXPECT_FALSE(dialog.FindWindow(Dlg::kColonReplacementId)->IsEnabled());
-  EXPECT_FALSE(dialog.FindWindow(Dlg::kAttributePrefixId)->IsEnabled());
-  EXPECT_FALSE(dialog.FindWindow(Dlg::kStylesheetPathId)->IsEnabled());
-  EXPECT_FALSE(dialog.FindWindow(Dlg::kBrowseStylesheetId)->IsEnabled());
-
-  // The stylesheet row opens with its check box; "..." fills the path.
-  Click(dialog.FindWindow(Dlg::kTransformFirstId));
-  ASSERT_TRUE(dialog.FindWindow(Dlg::kBrowseStylesheetId)->IsEnabled());
-  files_.paths.push_back(u"/data/to-json.xslt");
-  Click(dialog.FindWindow(Dlg::kBrowseStylesheetId));
-  EXPECT_EQ(Utf16ToUtf8(files_.titles.back()), "Select stylesheet");
-  ASSERT_EQ(files_.lastFilters.size(), 2u);
-  EXPECT_EQ(Utf16ToUtf8(files_.lastFilters[0].patterns), "*.xsl;*.xslt");
-  EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::kStylesheetPathId))->GetValue(),
-            "/data/to-json.xslt");
-
-  Click(dialog.FindWindow(Dlg::kAddAttributePrefixId));
-  EXPECT_TRUE(dialog.FindWindow(Dlg::kAttributePrefixId)->IsEnabled());
-  Type(static_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::kAttributePrefixId)), "at_");
-  Click(dialog.FindWindow(Dlg::kMinifyId));
-  SavePicture(dialog, "xml-to-json-options");
-  EXPECT_EQ(dialog.Settings().AttributePrefix, u"@");  // nothing written before "Convert"
-
-  Click(dialog.FindWindow(wxID_OK));
-  EXPECT_FALSE(dialog.IsShown());
-  const LXML2JSONSettings& out = dialog.Settings();
-  EXPECT_TRUE(out.StripNamespace);
-  EXPECT_EQ(out.ColonReplacement, u"-");  // disabled, still written back
-  EXPECT_TRUE(out.AddAttributePrefix);
-  EXPECT_EQ(out.AttributePrefix, u"at_");
-  EXPECT_TRUE(out.TransformFirst);
-  EXPECT_EQ(out.StylesheetPath, u"/data/to-json.xslt");
-  EXPECT_TRUE(out.MinifyOutput);
-  EXPECT_FALSE(out.ForceStringType);
-  // Fields the dialog does not show stay as they were.
-  EXPECT_TRUE(out.WellFormedCheckOutput);
-  EXPECT_EQ(out.Indentation, 7);
 }
 
 TEST_F(SmallDialogs, OutputTransformationTakesBothPaths) {

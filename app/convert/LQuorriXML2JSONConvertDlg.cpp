@@ -1,4 +1,4 @@
-#include "dialogs/LQuorriXML2JSONConvertDlg.h"
+#include "app/convert/LQuorriXML2JSONConvertDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

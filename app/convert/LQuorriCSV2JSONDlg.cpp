@@ -1,4 +1,4 @@
-#include "app/LQuorriCSV2JSONDlg.h"
+#include "app/convert/LQuorriCSV2JSONDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

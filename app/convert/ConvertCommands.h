@@ -1,13 +1,12 @@
 #pragma once
 // The conversion commands of the windowed program: XML pretty-print, XML to
-// JSON, JSON to XML,
-// JSON Patch files, CSV import, JSON to CSV, the pointer/value table and the
-// small JSON editing commands. With the File Explorer focused they work on
-// the selected files, whose paths are copied under the explorer's lock (the
-// runs dispatch messages, and a folder update may replace the records
-// meanwhile), and end in the report dialog; otherwise on the active
-// document. The options of the XML to JSON and JSON to CSV dialogs live here
-// for the program run, so each run starts from the last one's.
+// JSON, JSON to XML, JSON Patch files, CSV import, JSON to CSV, the
+// pointer/value table and the small JSON editing commands. With the File Explorer focused they work
+// on the selected files, whose paths are copied under the explorer's lock (the runs dispatch
+// messages, and a folder update may replace the records meanwhile), and end in the report dialog;
+// otherwise on the active document. The options of the XML to JSON and JSON to CSV dialogs live
+// here for the program run, so each run starts from the last one's. The application owns the object
+// and is its host.
 
 #include <memory>
 #include <string>
@@ -16,15 +15,15 @@
 #include "convert/LJSON2CSVSettings.h"
 #include "convert/LXML2JSONSettings.h"
 
+class LConvertCommandsHost;
 class LPumpingWork;
 class LQuorriDocument;
 struct LJSON2CSVDialogInput;
 class LValidateResults;
-class QuorriAppApp;
 
 class LConvertCommands {
 public:
-  explicit LConvertCommands(QuorriAppApp& app) : app_(app) {}
+  explicit LConvertCommands(LConvertCommandsHost& host) : host_(host) {}
 
   // Registers the handlers and their document-mode states.
   void Add();
@@ -64,7 +63,7 @@ private:
   std::shared_ptr<const LValidateResults> ConvertJSONFileToCSV(const std::u16string& input,
                                                                LPumpingWork& work);
 
-  QuorriAppApp& app_;
+  LConvertCommandsHost& host_;
   LXML2JSONSettings xml2json_;
   LJSON2CSVSettings json2csv_;
 };

@@ -1,4 +1,4 @@
-#include "app/ConvertCommandRules.h"
+#include "app/convert/ConvertCommandRules.h"
 
 #include <utility>
 #include <vector>

@@ -18,7 +18,7 @@
 
 class CReportCtrl;
 class LReportNotifyEvent;
-class LUserDialogs;
+class LUserQuestions;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -60,7 +60,7 @@ public:
   static constexpr int kDefinitionsGridId = 2068;
   static constexpr int kPreviewGridId = 2069;
 
-  LQuorriJSON2CSVDlg(wxWindow* parent, LJSON2CSVSettings& settings, LUserDialogs& dialogs,
+  LQuorriJSON2CSVDlg(wxWindow* parent, LJSON2CSVSettings& settings, LUserQuestions& dialogs,
                      LJSON2CSVDialogInput input);
 
   CReportCtrl* DefinitionsGrid() const { return definitionsGrid_; }
@@ -95,7 +95,7 @@ private:
   std::vector<int> SelectedRows() const;
 
   LJSON2CSVSettings& settings_;
-  LUserDialogs& dialogs_;
+  LUserQuestions& dialogs_;
   LJSON2CSVDialogInput input_;
   std::vector<std::u16string> definitions_;
   wxString title_;

@@ -1,16 +1,16 @@
-#include "app/ConvertCommands.h"
+#include "app/convert/ConvertCommands.h"
 
 #include <wx/utils.h>
 
 #include <ctime>
 
-#include "app/ConvertCommandRules.h"
-#include "app/LAppDocumentHost.h"
-#include "app/LQuorriCSV2JSONDlg.h"
-#include "app/LQuorriJSON2CSVDlg.h"
-#include "app/QuorriAppApp.h"
-#include "app/explorer/ExplorerCommandStates.h"
+#include "app/convert/ConvertCommandRules.h"
+#include "app/convert/ConvertCommandsHost.h"
+#include "app/convert/LQuorriCSV2JSONDlg.h"
+#include "app/convert/LQuorriJSON2CSVDlg.h"
+#include "app/convert/LQuorriXML2JSONConvertDlg.h"
 #include "commands/CommandIds.h"
+#include "commands/LCommandMap.h"
 #include "convert/ConversionSpillFile.h"
 #include "convert/ConversionTaskResults.h"
 #include "convert/ConvertJSONToCSV.h"
@@ -23,11 +23,11 @@
 #include "convert/LXML2PrettyPrintConvertTask.h"
 #include "convert/XMLConvertCommands.h"
 #include "dialogs/LCancelTaskDlg.h"
-#include "dialogs/LQuorriXML2JSONConvertDlg.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/DocumentLoader.h"
+#include "foundation/LAppOptions.h"
 #include "foundation/LLargeTextFile.h"
 #include "foundation/LStringInputSource.h"
 #include "foundation/LValidateResults.h"
@@ -36,6 +36,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/QuorriMirrowaxReportDlg.h"
 #include "frame/UIRoutines.h"
 #include "frame/panes/LQuorriFileExplorerList.h"
@@ -155,18 +156,17 @@ int ViewKindOf(const LQuorriDocument* document) {
 }  // namespace
 
 LQuorriDocument* LConvertCommands::ActiveDocument() const {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
-  CMainFrame* frame = app_.MainFrame();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
+  CMainFrame* frame = host_.MainFrame();
   if (!editor || !frame || !frame->IsEditorTabActive()) return nullptr;
   return editor->GetActiveDocument();
 }
 
 std::vector<std::u16string> LConvertCommands::ExplorerFiles(const char16_t* fallbackTitle) {
-  std::vector<std::u16string> files = app_.ExplorerSelectedPaths(true);
-  if (files.empty() && fallbackTitle && app_.ExplorerSelection().count == 0) {
+  std::vector<std::u16string> files = host_.ExplorerSelectedPaths(true);
+  if (files.empty() && fallbackTitle && !host_.ExplorerHasSelection()) {
     std::u16string chosen;
-    if (app_.DocumentHost().Dialogs().AskOpenPath(chosen, fallbackTitle,
-                                                  {{u"All files (*.*)", u"*.*"}}) &&
+    if (host_.Questions().AskOpenPath(chosen, fallbackTitle, {{u"All files (*.*)", u"*.*"}}) &&
         !chosen.empty())
       files.push_back(chosen);
   }
@@ -174,31 +174,32 @@ std::vector<std::u16string> LConvertCommands::ExplorerFiles(const char16_t* fall
 }
 
 bool LConvertCommands::ExplorerSearchesSubfolders() const {
-  LQuorriFileExplorerParentWnd* explorer = app_.FileExplorer();
+  LQuorriFileExplorerParentWnd* explorer = host_.FileExplorer();
   return explorer && explorer->FlatListBox() && explorer->FlatListBox()->GetValue();
 }
 
 void LConvertCommands::ShowReport(std::vector<std::shared_ptr<const LValidateResults>> results,
                                   const std::u16string& title, bool multiFile) {
   if (results.empty()) return;
-  QuorriMirrowaxReportDlg dialog(std::move(results), app_.MainFrame(), title, &app_);
+  QuorriMirrowaxReportDlg dialog(std::move(results), host_.MainFrame(), title,
+                                 host_.ReportDialogHost());
   dialog.SetMultiFileMode(multiFile);
   dialog.ShowModal();
 }
 
 void LConvertCommands::FocusExplorer() {
-  if (LQuorriFileExplorerParentWnd* explorer = app_.FileExplorer()) explorer->List()->SetFocus();
+  if (LQuorriFileExplorerParentWnd* explorer = host_.FileExplorer()) explorer->List()->SetFocus();
 }
 
 LQuorriDocument* LConvertCommands::OpenConvertedDocument(const std::u16string& title,
                                                          const std::u16string& text, int format) {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (!editor) return nullptr;
   LQuorriDocument* document = editor->LoadDocument(u"", title, &text, format, nullptr, kViewNone);
   if (!document) return nullptr;
   document->MarkModified();
   editor->UpdateTabTitle(document);
-  if (CMainFrame* frame = app_.MainFrame(); frame && frame->EditorTabCtrl())
+  if (CMainFrame* frame = host_.MainFrame(); frame && frame->EditorTabCtrl())
     frame->EditorTabCtrl()->SetSelection(0);
   editor->ActivateDocument(document, true);
   return document;
@@ -207,7 +208,7 @@ LQuorriDocument* LConvertCommands::OpenConvertedDocument(const std::u16string& t
 // XML pretty-print -----------------------------------------------------------------
 
 void LConvertCommands::OnPrettyPrintXML() {
-  if (app_.ExplorerHasFocus()) {
+  if (host_.ExplorerHasFocus()) {
     // Each selected file into "<name> pretty-print.xml" beside it, through
     // the SAX printer, which reads files of any size; an existing output is
     // not replaced (the task reports it).
@@ -217,7 +218,7 @@ void LConvertCommands::OnPrettyPrintXML() {
     {
       for (const std::u16string& input : files) {
         wxBusyCursor wait;
-        if (CMainFrame* frame = app_.MainFrame())
+        if (CMainFrame* frame = host_.MainFrame())
           frame->SetStatusText16(u"Pretty-printing " + input);
         auto task = std::make_shared<LXML2PrettyPrintConvertTask>();
         task->inputPath = input;
@@ -226,7 +227,7 @@ void LConvertCommands::OnPrettyPrintXML() {
         results.push_back(FrozenTaskResults(task, task->GetResults()));
       }
     }
-    if (CMainFrame* frame = app_.MainFrame()) frame->ShowIdleStatusText();
+    if (CMainFrame* frame = host_.MainFrame()) frame->ShowIdleStatusText();
     ShowReport(std::move(results), u"XML pretty-print results", multiFile);
     FocusExplorer();
     return;
@@ -238,7 +239,7 @@ void LConvertCommands::OnPrettyPrintXML() {
   document->GetText(text);
   std::unique_ptr<LXercesValidateResults> findings = FormatXMLDocument(text, formatted, errorText);
   if (!findings) {
-    app_.ShowFileError(errorText.empty() ? std::u16string(u"Error during parsing.\n") : errorText);
+    host_.ShowFileError(errorText.empty() ? std::u16string(u"Error during parsing.\n") : errorText);
     return;
   }
   if (findings->GetErrorCount() != 0) {
@@ -246,8 +247,8 @@ void LConvertCommands::OnPrettyPrintXML() {
     // content: the text stays as it is and the findings say why.
     findings->path = document->Path();
     document->lastCheckResults = std::move(findings);
-    app_.UpdateResultsPane(true);
-    app_.ShowFileError(
+    host_.UpdateResultsPane(true);
+    host_.ShowFileError(
         u"The XML document was not pretty-printed.\nPlease take a look at the Results window "
         u"for error information.");
     return;
@@ -260,23 +261,23 @@ void LConvertCommands::OnPrettyPrintXML() {
 // XML to JSON ----------------------------------------------------------------------
 
 void LConvertCommands::OnConvertXMLToJSON() {
-  const bool explorerMode = app_.ExplorerHasFocus();
+  const bool explorerMode = host_.ExplorerHasFocus();
   std::vector<std::u16string> files;
   if (explorerMode) files = ExplorerFiles(u"Select XML file for conversion");
   const bool multiFile = explorerMode && ExplorerSearchesSubfolders();
   // The editor's indentation, as it is now.
-  xml2json_.Indentation = app_.Options().TextViewUseTabForIndent
+  xml2json_.Indentation = host_.Options().TextViewUseTabForIndent
                               ? -1
-                              : static_cast<std::int32_t>(app_.Options().TextViewTabWidth);
+                              : static_cast<std::int32_t>(host_.Options().TextViewTabWidth);
   {
-    LQuorriXML2JSONConvertDlg dialog(app_.MainFrame(), app_.DocumentHost().Dialogs(), xml2json_);
-    if (!app_.DocumentHost().Dialogs().RunConversionDialog(dialog)) return;
+    LQuorriXML2JSONConvertDlg dialog(host_.MainFrame(), host_.Questions(), xml2json_);
+    if (!host_.RunCommandDialog(dialog)) return;
     xml2json_ = dialog.Settings();
   }
   if (explorerMode) {
     std::vector<std::shared_ptr<const LValidateResults>> results;
     {
-      LCancelTaskDlg* running = new LCancelTaskDlg(app_.MainFrame());
+      LCancelTaskDlg* running = new LCancelTaskDlg(host_.MainFrame());
       running->SetMessage(u"Converting XML to JSON...");
       running->ClearCancelled();
       running->ShowCancelButton(false);
@@ -290,7 +291,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
         task->inputPath = input;
         task->outputPath = ConvertedFileName(input, u".json");
         task->callbacks = &progress;
-        task->SetXSLEngine(app_.XSLEngine());
+        task->SetXSLEngine(host_.XSLEngine());
         task->settings = xml2json_;
         task->settings.WellFormedCheckOutput = false;
         task->Run();
@@ -310,7 +311,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
   std::u16string text;
   document->GetText(text);
   bool transformed = false;
-  LXSLEngine* engine = app_.XSLEngine();
+  LXSLEngine* engine = host_.XSLEngine();
   if (engine && xml2json_.TransformFirst && !xml2json_.StylesheetPath.empty()) {
     std::u16string stylesheet = xml2json_.StylesheetPath;
     if (IsRelativePath(stylesheet)) {
@@ -319,11 +320,11 @@ void LConvertCommands::OnConvertXMLToJSON() {
       if (!document->Path().empty() && !folder.empty())
         stylesheet = ResolveRelativePath(folder, stylesheet);
       else
-        app_.DocumentHost().Dialogs().Ask(
+        host_.Questions().Ask(
             u"Unable to resolve relative path to stylesheet if the document is not saved.",
             LQuestion::Ok, LMessageIcon::Information);
     }
-    LQuorriEditorParentWnd* editor = app_.EditorWindow();
+    LQuorriEditorParentWnd* editor = host_.EditorWindow();
     LQuorriDocument* stylesheetDocument = editor ? editor->FindDocumentByPath(stylesheet) : nullptr;
     LXSLMessageList messages;
     std::u16string output;
@@ -357,11 +358,11 @@ void LConvertCommands::OnConvertXMLToJSON() {
           editor->ActivateDocument(stylesheetDocument, true);
         } else {
           findings->path = stylesheet;
-          app_.OpenDocument(stylesheet, std::move(findings), -1, kFormatXML);
+          host_.OpenDocument(stylesheet, std::move(findings), -1, kFormatXML);
         }
-        app_.UpdateResultsPane(true);
+        host_.UpdateResultsPane(true);
       }
-      app_.DocumentHost().Dialogs().Ask(
+      host_.Questions().Ask(
           u"XSL transformation of the input XML failed!\nPlease take a look at the Results "
           u"window for error information.",
           LQuestion::Ok, LMessageIcon::Error);
@@ -375,8 +376,8 @@ void LConvertCommands::OnConvertXMLToJSON() {
   LStringInputSource source(text);
   const bool converted = ConvertXMLToJSON(&source, u"", buffer, findings, xml2json_, nullptr);
   if (!converted) {
-    app_.DocumentHost().Dialogs().Ask(u"Parser error(s) on converting XML to JSON.", LQuestion::Ok,
-                                      LMessageIcon::Warning);
+    host_.Questions().Ask(u"Parser error(s) on converting XML to JSON.", LQuestion::Ok,
+                          LMessageIcon::Warning);
     if (transformed) {
       std::u16string ignored;
       const std::u16string name =
@@ -386,7 +387,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
     } else if (findings) {
       document->lastCheckResults = std::move(findings);
     }
-    app_.UpdateResultsPane(true);
+    host_.UpdateResultsPane(true);
   }
   // The parser goes on after errors: partial JSON opens as well.
   std::u16string json;
@@ -398,7 +399,7 @@ void LConvertCommands::OnConvertXMLToJSON() {
 // JSON to XML ----------------------------------------------------------------------
 
 void LConvertCommands::OnConvertJSONToXML() {
-  if (app_.ExplorerHasFocus()) {
+  if (host_.ExplorerHasFocus()) {
     const std::vector<std::u16string> files = ExplorerFiles(u"Select JSON file for conversion");
     const bool multiFile = ExplorerSearchesSubfolders();
     std::vector<std::shared_ptr<const LValidateResults>> results;
@@ -424,8 +425,8 @@ void LConvertCommands::OnConvertJSONToXML() {
   LMemChunkBuffer output;
   std::u16string xml;
   if (!ConvertJSONToXML(text, u"", &output) || !output.ReadWholeString(xml)) {
-    app_.ValidateJSONCommand(false);
-    app_.ShowFileError(u"Parser error(s) on converting JSON to XML.");
+    host_.ValidateJSONCommand(false);
+    host_.ShowFileError(u"Parser error(s) on converting JSON to XML.");
     return;
   }
   OpenConvertedDocument(ConvertedDocumentTitle(document->DisplayName(), u".xml"), xml, kFormatXML);
@@ -438,11 +439,11 @@ void LConvertCommands::OnApplyJSONPatch() {
   std::unique_ptr<LValidateResults> summary = NewPatchResults(u"");
   bool multiFile = false;
   std::u16string patchPath;
-  if (app_.DocumentHost().Dialogs().AskOpenPath(
+  if (host_.Questions().AskOpenPath(
           patchPath, u"Select JSONPatch file to apply",
           {{u"JSON files (*.json)", u"*.json"}, {u"All files (*.*)", u"*.*"}})) {
     std::u16string patchText, error;
-    LDocumentLoader* loader = app_.DocumentLoader();
+    LDocumentLoader* loader = host_.DocumentLoader();
     if (!loader ||
         !loader->LoadDocument(patchPath, patchText, error, kAnyDocument, kPatchFileLimitMB)) {
       AddTaskResult(*summary, kTaskError,
@@ -451,7 +452,7 @@ void LConvertCommands::OnApplyJSONPatch() {
       AddTaskResult(*summary, kTaskError,
                     u"The JSONPatch document can't be parsed successfully.\nMaybe the JSON is "
                     u"not well-formed or there is no top-level array.");
-    } else if (app_.ExplorerHasFocus()) {
+    } else if (host_.ExplorerHasFocus()) {
       multiFile = ExplorerSearchesSubfolders();
       const std::vector<std::u16string> files = ExplorerFiles(nullptr);
       wxBusyCursor wait;
@@ -461,7 +462,7 @@ void LConvertCommands::OnApplyJSONPatch() {
         if (!loader->LoadDocument(input, text, error, kAnyDocument, kPatchTargetLimitMB)) {
           AddTaskResult(*target, kTaskError,
                         u"The JSON data file can't be loaded.\n" + EscapeHTMLText(error));
-        } else if (ApplyJSONPatchToText(*patch.operations, text, app_.GetIndentString(), patched,
+        } else if (ApplyJSONPatchToText(*patch.operations, text, host_.GetIndentString(), patched,
                                         *target)) {
           const std::u16string output = PatchedFileName(input);
           if (WriteTextFileWithEncoding(patched, nullptr, kEncodingUtf8, false, output, error,
@@ -480,7 +481,8 @@ void LConvertCommands::OnApplyJSONPatch() {
       wxBusyCursor wait;
       std::u16string text, patched;
       document->GetText(text);
-      if (ApplyJSONPatchToText(*patch.operations, text, app_.GetIndentString(), patched, *target)) {
+      if (ApplyJSONPatchToText(*patch.operations, text, host_.GetIndentString(), patched,
+                               *target)) {
         target->done = true;
         document->SetText(patched, false, false);
         document->MarkModified();
@@ -495,14 +497,14 @@ void LConvertCommands::OnApplyJSONPatch() {
 // CSV conversion -------------------------------------------------------------------
 
 void LConvertCommands::OnConvertCSV() {
-  const bool explorerMode = app_.ExplorerHasFocus();
-  CMainFrame* frame = app_.MainFrame();
+  const bool explorerMode = host_.ExplorerHasFocus();
+  CMainFrame* frame = host_.MainFrame();
   std::vector<std::u16string> files;
-  if (explorerMode) files = app_.ExplorerSelectedPaths(true);
+  if (explorerMode) files = host_.ExplorerSelectedPaths(true);
   if (files.empty()) {
     std::u16string chosen;
-    if (app_.DocumentHost().Dialogs().AskOpenPath(chosen, u"Select CSV file for conversion",
-                                                  {{u"All files (*.*)", u"*.*"}}) &&
+    if (host_.Questions().AskOpenPath(chosen, u"Select CSV file for conversion",
+                                      {{u"All files (*.*)", u"*.*"}}) &&
         !chosen.empty())
       files.push_back(chosen);
   }
@@ -522,19 +524,19 @@ void LConvertCommands::OnConvertCSV() {
     }
     if (frame) frame->ShowIdleStatusText();
     if (!opened) {
-      app_.ShowFileError(u"The CSV file can't be opened:\n" + files.front() + u"\n\n" +
-                         reader.GetMessage());
+      host_.ShowFileError(u"The CSV file can't be opened:\n" + files.front() + u"\n\n" +
+                          reader.GetMessage());
       if (explorerMode) FocusExplorer();
       return;
     }
     reader.GetFile().SetCodePage(static_cast<std::uint32_t>(EncodingToCodePage(kEncodingAscii)));
-    LQuorriCSV2JSONDlg dialog(frame, reader, app_.Colors(),
-                              static_cast<int>(app_.Options().ActiveUIMode));
-    if (app_.DocumentHost().Dialogs().RunConversionDialog(dialog)) output = dialog.TakeOutput();
+    LQuorriCSV2JSONDlg dialog(frame, reader, host_.Colors(),
+                              static_cast<int>(host_.Options().ActiveUIMode));
+    if (host_.RunCommandDialog(dialog)) output = dialog.TakeOutput();
     codePage = reader.GetFile().GetCodePage();
   }
   const std::uint64_t largeSize =
-      static_cast<std::uint64_t>(app_.Options().LargeFileViewSize) * 1000000u;
+      static_cast<std::uint64_t>(host_.Options().LargeFileViewSize) * 1000000u;
   for (const std::u16string& input : files) {
     if (!output) break;
     wxBusyCursor wait;
@@ -560,7 +562,7 @@ void LConvertCommands::OnConvertCSV() {
         ConvertedFileName(SplitPathFileAndFolder(input, folder), xml ? u".xml" : u".json");
     if (spill.Spilled() || buffer.GetTotalSize() > largeSize) {
       std::u16string target = folder + name;
-      if (!app_.DocumentHost().Dialogs().AskSaveFilePath(
+      if (!host_.Questions().AskSaveFilePath(
               target, u"Save output for CSV input " + SplitPathFileAndFolder(input, folder),
               {xml ? LFileFilter{u"XML Files (*.xml)", u"*.xml"}
                    : LFileFilter{u"JSON Files (*.json)", u"*.json"},
@@ -568,7 +570,7 @@ void LConvertCommands::OnConvertCSV() {
         continue;
       std::u16string error;
       if (!spill.Finish(target, buffer, error))
-        app_.ShowFileError(u"Error on saving output:\n" + target + u"\n\n" + error);
+        host_.ShowFileError(u"Error on saving output:\n" + target + u"\n\n" + error);
       continue;
     }
     std::u16string text;
@@ -584,12 +586,11 @@ void LConvertCommands::OnConvertCSV() {
 
 bool LConvertCommands::RunJSON2CSVDialog(LJSON2CSVDialogInput input) {
   input.openDocument = [this](const std::u16string& name, const std::u16string& text) {
-    if (LQuorriDocument* document = app_.NewDocumentWithText(name, text, kFormatJSON, kViewNone))
+    if (LQuorriDocument* document = host_.NewDocumentWithText(name, text, kFormatJSON, kViewNone))
       document->MarkModified();
   };
-  LQuorriJSON2CSVDlg dialog(app_.MainFrame(), json2csv_, app_.DocumentHost().Dialogs(),
-                            std::move(input));
-  return app_.DocumentHost().Dialogs().RunConversionDialog(dialog);
+  LQuorriJSON2CSVDlg dialog(host_.MainFrame(), json2csv_, host_.Questions(), std::move(input));
+  return host_.RunCommandDialog(dialog);
 }
 
 std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
@@ -601,7 +602,7 @@ std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
   task->settings = json2csv_;
   task->overwrite = true;
   task->streamOutput = true;
-  CSVFileProgress progress(app_.MainFrame(), work);
+  CSVFileProgress progress(host_.MainFrame(), work);
   task->callbacks = &progress;
   task->Run();
   task->callbacks = nullptr;
@@ -609,23 +610,23 @@ std::shared_ptr<const LValidateResults> LConvertCommands::ConvertJSONFileToCSV(
 }
 
 void LConvertCommands::OnConvertJSONToCSV() {
-  if (app_.ExplorerHasFocus()) {
-    std::vector<std::u16string> files = app_.ExplorerSelectedPaths(false);
-    const bool firstIsFile = !files.empty() && !app_.ExplorerSelectedPaths(true).empty() &&
-                             app_.ExplorerSelectedPaths(true).front() == files.front();
+  if (host_.ExplorerHasFocus()) {
+    std::vector<std::u16string> files = host_.ExplorerSelectedPaths(false);
+    const bool firstIsFile = !files.empty() && !host_.ExplorerSelectedPaths(true).empty() &&
+                             host_.ExplorerSelectedPaths(true).front() == files.front();
     LJSON2CSVDialogInput input;
     std::u16string chosen;
     if (firstIsFile) {
       input.path = files.front();
-    } else if (app_.DocumentHost().Dialogs().AskOpenPath(chosen, u"Select JSON file for conversion",
-                                                         {{u"All files (*.*)", u"*.*"}})) {
+    } else if (host_.Questions().AskOpenPath(chosen, u"Select JSON file for conversion",
+                                             {{u"All files (*.*)", u"*.*"}})) {
       input.path = chosen;
     }
     const bool confirmed = RunJSON2CSVDialog(input);
     if (confirmed) {
       const bool multiFile = ExplorerSearchesSubfolders();
       // The second look: the selection as it is now, then the chosen file.
-      files = app_.ExplorerSelectedPaths(true);
+      files = host_.ExplorerSelectedPaths(true);
       if (!chosen.empty()) files.push_back(chosen);
       std::vector<std::shared_ptr<const LValidateResults>> results;
       {
@@ -634,7 +635,7 @@ void LConvertCommands::OnConvertJSONToCSV() {
         for (const std::u16string& file : files)
           results.push_back(ConvertJSONFileToCSV(file, work));
       }
-      if (app_.MainFrame()) app_.MainFrame()->ShowIdleStatusText();
+      if (host_.MainFrame()) host_.MainFrame()->ShowIdleStatusText();
       ShowReport(std::move(results), u"JSON to CSV conversion results", multiFile);
     }
     FocusExplorer();
@@ -651,10 +652,9 @@ void LConvertCommands::OnConvertJSONToCSV() {
         nullptr);
     if (check && !check->wellFormed) {
       document->lastCheckResults = std::move(check);
-      app_.DocumentHost().Dialogs().Ask(
-          u"Error on converting JSON to CSV. The JSON input must be well-formed.", LQuestion::Ok,
-          LMessageIcon::Error);
-      app_.UpdateResultsPane(true);
+      host_.Questions().Ask(u"Error on converting JSON to CSV. The JSON input must be well-formed.",
+                            LQuestion::Ok, LMessageIcon::Error);
+      host_.UpdateResultsPane(true);
       return;
     }
   }
@@ -670,9 +670,9 @@ void LConvertCommands::OnConvertJSONToCSV() {
   bool activate = true;
   if (results->GetCount() != 0) {
     document->lastCheckResults = results;
-    app_.UpdateResultsPane(true);
+    host_.UpdateResultsPane(true);
     if (results->GetErrorCount() > 0) {
-      app_.DocumentHost().Dialogs().Ask(
+      host_.Questions().Ask(
           u"Error on converting JSON to CSV. More error information is available on the Results "
           u"window of the JSON input document.",
           LQuestion::Ok, LMessageIcon::Error);
@@ -681,12 +681,11 @@ void LConvertCommands::OnConvertJSONToCSV() {
   }
   std::u16string csv;
   if (output.GetTotalSize() == 0 || !output.ReadWholeString(csv)) {
-    app_.DocumentHost().Dialogs().Ask(
-        u"Error on converting JSON to CSV. The generated CSV output is empty.", LQuestion::Ok,
-        LMessageIcon::Error);
+    host_.Questions().Ask(u"Error on converting JSON to CSV. The generated CSV output is empty.",
+                          LQuestion::Ok, LMessageIcon::Error);
     return;
   }
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (!editor) return;
   LQuorriDocument* converted =
       editor->LoadDocument(u"", ConvertedDocumentTitle(document->DisplayName(), u".csv"), &csv,
@@ -704,15 +703,15 @@ void LConvertCommands::OnConvertJSONToCSV() {
 // Pointer/value pairs --------------------------------------------------------------
 
 void LConvertCommands::OnConvertJSONToPointerValues() {
-  if (app_.ExplorerHasFocus()) return;
+  if (host_.ExplorerHasFocus()) return;
   LQuorriDocument* document = ActiveDocument();
   if (!document) return;
   wxBusyCursor wait;
   std::u16string text, table;
   document->GetText(text);
   if (!JSONPointerValueTable(text, table)) return;
-  app_.NewDocumentWithText(ConvertedDocumentTitle(document->DisplayName(), u"-pointer-values.csv"),
-                           table, kFormatUndetermined, kViewNone);
+  host_.NewDocumentWithText(ConvertedDocumentTitle(document->DisplayName(), u"-pointer-values.csv"),
+                            table, kFormatUndetermined, kViewNone);
 }
 
 void LConvertCommands::OnConvertSubschemaToRef() {
@@ -723,7 +722,7 @@ void LConvertCommands::OnConvertSubschemaToRef() {
 // Registration ---------------------------------------------------------------------
 
 void LConvertCommands::Add() {
-  LCommandMap& commands = app_.Commands();
+  LCommandMap& commands = host_.Commands();
   // Any view but the large-file view, with a document.
   const auto notLargeFile = [this](LCommandState& state) {
     const int kind = ViewKindOf(ActiveDocument());

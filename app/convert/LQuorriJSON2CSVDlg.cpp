@@ -1,4 +1,4 @@
-#include "app/LQuorriJSON2CSVDlg.h"
+#include "app/convert/LQuorriJSON2CSVDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/JSON2CSVDialogRules.h"
-#include "app/LUserDialogs.h"
+#include "app/convert/JSON2CSVDialogRules.h"
 #include "convert/LCSVReader.h"
 #include "dialogs/controls/CReportCtrl.h"
 #include "dialogs/controls/CReportEditors.h"
@@ -24,6 +23,7 @@
 #include "foundation/TextEncoding.h"
 #include "foundation/TextFile.h"
 #include "foundation/TextFormat.h"
+#include "frame/LUserQuestions.h"
 #include "json/JSONParseCall.h"
 
 namespace {
@@ -50,7 +50,7 @@ void DefineOnlyColumn(CReportCtrl& grid, const char16_t* caption, int minWidth) 
 }  // namespace
 
 LQuorriJSON2CSVDlg::LQuorriJSON2CSVDlg(wxWindow* parent, LJSON2CSVSettings& settings,
-                                       LUserDialogs& dialogs, LJSON2CSVDialogInput input)
+                                       LUserQuestions& dialogs, LJSON2CSVDialogInput input)
     : wxDialog(parent, wxID_ANY, "Convert JSON to CSV", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       settings_(settings),

@@ -1,4 +1,4 @@
-#include "app/JSON2CSVDialogRules.h"
+#include "app/convert/JSON2CSVDialogRules.h"
 
 #include <memory>
 
