@@ -1,7 +1,11 @@
 #include "xml/parsers/XMLFileNames.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLFileMgr.hpp>
@@ -56,8 +60,25 @@ public:
       return XMLString::replicate(srcPath, manager);
     return XMLString::replicate(FileNameToText(resolved).c_str(), manager);
   }
+  // The library's form transcodes the folder's name at every call, which
+  // costs more than reading a small document: the text is kept for as long
+  // as the folder's name stays the same.
   XMLCh* getCurrentDirectory(MemoryManager* const manager) override {
-    return library_->getCurrentDirectory(manager);
+    char before[PATH_MAX];
+    if (!::getcwd(before, sizeof before)) return library_->getCurrentDirectory(manager);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (knownFolder_ == before) return XMLString::replicate(knownFolderText_.c_str(), manager);
+    }
+    XMLCh* text = library_->getCurrentDirectory(manager);
+    // Kept only when the folder did not change while the library read it.
+    char after[PATH_MAX];
+    if (text && ::getcwd(after, sizeof after) && std::strcmp(before, after) == 0) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      knownFolder_ = before;
+      knownFolderText_ = text;
+    }
+    return text;
   }
   bool isRelative(const XMLCh* const toCheck, MemoryManager* const manager) override {
     return library_->isRelative(toCheck, manager);
@@ -65,6 +86,9 @@ public:
 
 private:
   XMLFileMgr* library_;
+  std::mutex mutex_;
+  std::string knownFolder_;
+  std::u16string knownFolderText_;
 };
 
 }  // namespace
