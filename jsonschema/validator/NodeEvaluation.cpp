@@ -378,6 +378,9 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       if (hides) --scopes;
     }
   } leaveHiding{hidingScopes, hides};
+  // One list for every branch's results: a group of hundreds of branches
+  // then allocates it once.
+  LJSONSchemaSubSchemaResultList branch;
   for (LJSONSchemaNode* sub : group->GetChildren()) {
     if (IsStopRequested()) break;
     LEvaluatedChildren before;
@@ -385,7 +388,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       auto own = evaluatedMap.find(instance);
       if (own != evaluatedMap.end()) before.swap(own->second);
     }
-    LJSONSchemaSubSchemaResultList branch;
+    branch.clear();
     {
       LBranchWatch watch(run, MayStopAtFirstFailure(sub, run, fixes) ? &branch : nullptr);
       ValidateNode(instance, parent, sub, run, branch, fixes);
