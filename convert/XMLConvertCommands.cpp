@@ -23,19 +23,6 @@ using namespace xercesc;
 
 namespace {
 
-// The features of every own SAX pass, and the guards of a pass that only
-// reads the document itself.
-void SetReadOnlyFeatures(SAX2XMLReaderImpl& reader) {
-  reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
-  reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-  reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
-  reader.setFeature(XMLUni::fgXercesLoadSchema, false);
-  reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  reader.setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
-  reader.setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
-  reader.setXMLEntityResolver(GetNoExternalEntityResolver());
-}
-
 void AddError(LXercesValidateResults& results, std::u16string_view text) {
   auto finding = std::make_unique<LXercesValidateResult>();
   finding->kind = kValidateResultError;

@@ -211,17 +211,6 @@ void LXMLInfoSAXDocumentHandler::processingInstruction(const XMLCh* const target
 
 namespace {
 
-void SetReadOnlyFeatures(SAX2XMLReaderImpl& reader) {
-  reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
-  reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-  reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
-  reader.setFeature(XMLUni::fgXercesLoadSchema, false);
-  reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  reader.setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
-  reader.setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
-  reader.setXMLEntityResolver(GetNoExternalEntityResolver());
-}
-
 bool RunInfoPass(LSAXParser& parser, LXMLInfoSAXDocumentHandler& handler, const InputSource* source,
                  const std::u16string& path, bool progressive) {
   LXMLParseBounds bounds(ScannerOf(parser), nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLMsgLoader.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -29,6 +30,17 @@ InputSource* LNoExternalEntityResolver::resolveEntity(XMLResourceIdentifier* res
 LNoExternalEntityResolver* GetNoExternalEntityResolver() {
   static LNoExternalEntityResolver resolver;
   return &resolver;
+}
+
+void SetReadOnlyFeatures(SAX2XMLReaderImpl& reader) {
+  reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, true);
+  reader.setFeature(XMLUni::fgXercesLoadSchema, false);
+  reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader.setFeature(XMLUni::fgXercesContinueAfterFatalError, true);
+  reader.setProperty(XMLUni::fgXercesSecurityManager, GetXMLSecurityManager());
+  reader.setXMLEntityResolver(GetNoExternalEntityResolver());
 }
 
 bool IsEntityExpansionLimitError(const SAXParseException& error) {

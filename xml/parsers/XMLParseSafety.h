@@ -9,6 +9,10 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
+XERCES_CPP_NAMESPACE_BEGIN
+class SAX2XMLReaderImpl;
+XERCES_CPP_NAMESPACE_END
+
 // Entity references a document may expand in one parse.
 inline constexpr XMLSize_t kXMLEntityExpansionLimit = 100000;
 
@@ -25,6 +29,12 @@ public:
 
 // A shared resolver (it keeps no state).
 LNoExternalEntityResolver* GetNoExternalEntityResolver();
+
+// Sets what a SAX pass that only reads the document itself needs: no
+// validation, namespaces with their prefixes reported, no schema or external
+// DTD loaded, going on after a fatal error to report the rest, the expansion
+// limit, and a resolver that opens no external entity.
+void SetReadOnlyFeatures(xercesc::SAX2XMLReaderImpl& reader);
 
 // True for the error the parser reports when a document passes the expansion
 // limit. The parser reports it and goes on expanding when it is told to
