@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-#include "app/LCertificateSelectDlg.h"
+#include "app/sign/LCertificateSelectDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LFileChooser.h"
 #include "dialogs/controls/WxText.h"

@@ -13,11 +13,11 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "app/LCertificateSelectDlg.h"
 #include "app/LQuorriAppSettings.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
+#include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
 #include "dialogs/LQuorriGotoLineDlg.h"

@@ -18,6 +18,7 @@
 #include "app/WindowLayoutReset.h"
 #include "app/convert/ConvertCommands.h"
 #include "app/explorer/ExplorerCommands.h"
+#include "app/sign/SignCommands.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/PathUtils.h"
@@ -51,6 +52,7 @@ QuorriAppApp::QuorriAppApp()
       validation_(std::make_unique<LAppValidationServices>()),
       explorer_(std::make_unique<LExplorerCommands>(*this)),
       convert_(std::make_unique<LConvertCommands>(*this)),
+      sign_(std::make_unique<LSignCommands>(*this)),
       testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
@@ -200,7 +202,7 @@ void QuorriAppApp::OnMainFrameGone(CMainFrame* frame) {
     fileHistory_->RemoveMenu(frame->RecentFilesMenu());
   if (mainFrame_ != frame) return;
   mainFrame_ = nullptr;
-  signDialog_ = nullptr;  // a child of the frame
+  sign_->OnMainFrameGone();
 }
 
 int QuorriAppApp::ExitInstance() {

@@ -21,6 +21,7 @@
 #include "app/QuorriCommandLineInfo.h"
 #include "app/convert/ConvertCommandsHost.h"
 #include "app/explorer/ExplorerCommandsHost.h"
+#include "app/sign/SignCommandsHost.h"
 #include "commands/LCommandMap.h"
 #include "dsig/LCertificateID.h"
 #include "editor/document/DocumentContextPanes.h"
@@ -44,6 +45,7 @@ class CMainFrame;
 class LAppToolPaneEvents;
 class LAppValidationServices;
 class LConvertCommands;
+class LSignCommands;
 class LEditorWindowEvents;
 class LExplorerCommands;
 class LJSONSchemaNode;
@@ -86,6 +88,7 @@ class QuorriAppApp : public wxApp,
                      public LAppInterface,
                      public LExplorerCommandsHost,
                      public LConvertCommandsHost,
+                     public LSignCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
                      public LQuickBatchHostInterface {
 public:
@@ -332,6 +335,7 @@ public:
   // and the output dialog shows what it wrote.
   void RunExternalTool(const CTool& tool) override;
   bool IsToolRunning() const { return toolRunning_; }
+  // Signatures (app/sign/): the names below hand over to its command object.
   // The signing dialog, made at its first use with the main frame as
   // parent and kept, so its values carry over; null without a main frame.
   LDSIGSignDlg* SignDialog();
@@ -529,6 +533,8 @@ private:
   bool RunCommandDialog(wxDialog& dialog) override;
   // LConvertCommandsHost
   LUserQuestions& Questions() override;
+  // LSignCommandsHost
+  bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -555,8 +561,6 @@ private:
   bool toolListsLoaded_ = false;
   bool toolRunning_ = false;
   std::unique_ptr<LXSLEngine> xslEngine_;
-  // A child of the main frame: it goes with the frame.
-  LDSIGSignDlg* signDialog_ = nullptr;
   std::u16string engineCreationLog_;
   bool javaRuntimeAvailable_ = false;
   std::vector<std::u16string> openQueue_;
@@ -594,6 +598,8 @@ private:
   std::unique_ptr<LExplorerCommands> explorer_;
   // The conversion commands and their options (app/convert/).
   std::unique_ptr<LConvertCommands> convert_;
+  // The signing dialog and the export of verification reports (app/sign/).
+  std::unique_ptr<LSignCommands> sign_;
   std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.
   std::unique_ptr<LAppSchemaDebugger> debugger_;

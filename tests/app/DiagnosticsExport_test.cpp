@@ -1,4 +1,4 @@
-#include "app/DiagnosticsExport.h"
+#include "app/sign/DiagnosticsExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The verification key dialog's rules without a window: which controls its
 // values enable, and what each key mode gives the verification task.
 
-#include "app/LDSIGAskPwdDlg.h"
+#include "app/sign/LDSIGAskPwdDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SignDialogModel.h"
+#include "app/sign/SignDialogModel.h"
 
 #include <gtest/gtest.h>
 

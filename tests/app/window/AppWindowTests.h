@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/LCertificateSelectDlg.h"
 #include "app/LQuorriAppSettings.h"
 #include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriQuickBatchDlg.h"
+#include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
 #include "dialogs/LQuorriGotoLineDlg.h"
 #include "dialogs/LSampleFilesDlg.h"

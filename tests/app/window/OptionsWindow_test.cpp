@@ -32,7 +32,7 @@
 
 #include "AppWindowTests.h"
 #include "app/LCustomizeDlg.h"
-#include "app/LDSIGAskPwdDlg.h"
+#include "app/sign/LDSIGAskPwdDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/controls/WxText.h"
 #include "dsig/LDSIGVerifyTask.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/LDSIGSignDlg.h"
+#include "app/sign/LDSIGSignDlg.h"
 #include "dsig/LDSIGSignTask.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"

@@ -1,4 +1,4 @@
-#include "app/LCertificateSelectDlg.h"
+#include "app/sign/LCertificateSelectDlg.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -13,10 +13,11 @@
 #include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
 
-#include "app/SignDialogModel.h"
+#include "app/sign/SignDialogModel.h"
 #include "dialogs/controls/CReportCtrl.h"
 
-class LUserDialogs;
+class LCertificateSelectDlg;
+class LUserQuestions;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -101,7 +102,10 @@ public:
     kShowProvidersId = 1050,
   };
 
-  LDSIGSignDlg(wxWindow* parent, LUserDialogs& dialogs);
+  // `questions` asks and answers the file dialogs; `chooseCertificate` runs
+  // the certificate chooser, true after OK.
+  LDSIGSignDlg(wxWindow* parent, LUserQuestions& questions,
+               std::function<bool(LCertificateSelectDlg&)> chooseCertificate);
 
   // Set by the application before each showing.
   LDSIGSignDlgValues& Values() { return values_; }
@@ -140,7 +144,8 @@ private:
   void OnRemoveTransform();
   int SingleSelectedRow(LSignListCtrl& list) const;
 
-  LUserDialogs& dialogs_;
+  LUserQuestions& dialogs_;
+  std::function<bool(LCertificateSelectDlg&)> chooseCertificate_;
   LDSIGSignDlgValues values_;
   const xercesc::DOMDocument* document_ = nullptr;
   int currentReference_ = -1;

@@ -1,16 +1,17 @@
 // Command 33143: the findings of a signature verification shown in the
 // Results pane written as an HTML, JSON or XML expert report.
 
-#include "app/DiagnosticsExport.h"
+#include "app/sign/DiagnosticsExport.h"
 
-#include "app/QuorriAppApp.h"
-#include "commands/CommandIds.h"
+#include "app/sign/SignCommands.h"
+#include "app/sign/SignCommandsHost.h"
 #include "dsig/DiagnosticsReport.h"
 #include "editor/document/LQuorriDocument.h"
 #include "foundation/LValidateResults.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TextCase.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/panes/LQuorriResultsPane.h"
 
 namespace {
@@ -65,10 +66,10 @@ std::u16string DiagnosticsReportDefaultName(const LValidateResults& exported,
   return name + u"-dsig-diagnostics.html";
 }
 
-void QuorriAppApp::OnReportCommand(int command) {
-  if (command != kCmdExportSignatureDiagnostics) return;
-  LUserDialogs& dialogs = DocumentHost().Dialogs();
-  LQuorriResultsPane* pane = mainFrame_ ? mainFrame_->ResultsPane() : nullptr;
+void LSignCommands::ExportDiagnostics() {
+  LUserQuestions& dialogs = host_.Questions();
+  CMainFrame* frame = host_.MainFrame();
+  LQuorriResultsPane* pane = frame ? frame->ResultsPane() : nullptr;
   const LValidateResults* results = pane ? pane->Presenter().sourceResults.get() : nullptr;
   if (!results || results->GetStatus() != kValidateStatusSignatureVerification) {
     dialogs.Ask(
@@ -76,7 +77,7 @@ void QuorriAppApp::OnReportCommand(int command) {
         LQuestion::Ok, LMessageIcon::Information);
     return;
   }
-  const LQuorriDocument* document = ActiveEditorDocument();
+  const LQuorriDocument* document = host_.ActiveEditorDocument();
   std::u16string displayName;
   if (document) document->GetDisplayName(displayName);
   std::u16string path =

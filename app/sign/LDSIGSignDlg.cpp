@@ -1,4 +1,4 @@
-#include "app/LDSIGSignDlg.h"
+#include "app/sign/LDSIGSignDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,12 +11,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/LCertificateSelectDlg.h"
-#include "app/LUserDialogs.h"
+#include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/controls/WxText.h"
 #include "dsig/CertificateChoices.h"
 #include "dsig/CertificateStores.h"
 #include "dsig/CryptoProviders.h"
+#include "frame/LUserQuestions.h"
 
 // In-place editors ----------------------------------------------------------
 
@@ -151,10 +151,12 @@ wxStaticBoxSizer* Group(wxWindow* parent, const char* caption) {
 
 }  // namespace
 
-LDSIGSignDlg::LDSIGSignDlg(wxWindow* parent, LUserDialogs& dialogs)
+LDSIGSignDlg::LDSIGSignDlg(wxWindow* parent, LUserQuestions& questions,
+                           std::function<bool(LCertificateSelectDlg&)> chooseCertificate)
     : wxDialog(parent, wxID_ANY, "Sign XML with Digital Signature", wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-      dialogs_(dialogs) {
+      dialogs_(questions),
+      chooseCertificate_(std::move(chooseCertificate)) {
   auto* columns = new wxBoxSizer(wxHORIZONTAL);
   auto* left = new wxBoxSizer(wxVERTICAL);
   auto* right = new wxBoxSizer(wxVERTICAL);
@@ -617,7 +619,7 @@ void LDSIGSignDlg::OnSelectCertificate() {
   const std::vector<std::u16string> stores = ListCertificateStorePaths();
   if (stores.empty()) return;
   LCertificateSelectDlg dialog(this, stores, {});
-  if (!dialogs_.RunCertificateSelection(dialog)) return;
+  if (!chooseCertificate_ || !chooseCertificate_(dialog)) return;
   sign_->Enable(false);
   issuer_->SetLabel("");
   subject_->SetLabel("");

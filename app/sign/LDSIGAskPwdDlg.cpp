@@ -1,4 +1,4 @@
-#include "app/LDSIGAskPwdDlg.h"
+#include "app/sign/LDSIGAskPwdDlg.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/LCertificateSelectDlg.h"
+#include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/controls/WxText.h"
 #include "dsig/CertificateChoices.h"
 #include "dsig/CertificateStores.h"
