@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "foundation/StringConvert.h"
 #include "tests/xml/XMLTestSupport.h"
+#include "xml/parsers/XMLInputFiles.h"
 
 namespace {
 
@@ -52,6 +54,34 @@ TEST_F(XMLFileNamesTest, RelativeNamesFollowTheWorkingFolder) {
   EXPECT_EQ(systemId(), std::string(folder) + "/doc.xml");
   ASSERT_EQ(::chdir(restore.Before().c_str()), 0);
   EXPECT_EQ(systemId(), restore.Before() + "/doc.xml");
+}
+
+// A document read into memory keeps the system id the library gives its
+// file, for plain names and for those with dots, doubled slashes and
+// backslashes, in a plain working folder and in one whose name has a dot
+// after a slash.
+TEST_F(XMLFileNamesTest, FileBytesKeepTheLibrarysSystemId) {
+  InstallXMLFileNames();
+  WorkingFolder restore;
+  ASSERT_FALSE(restore.Before().empty());
+  const std::u16string names[] = {
+      u"doc.xml",       u"./doc.xml",     u"../doc.xml",    u"a/./b/../doc.xml", u"a//doc.xml",
+      u".doc.xml",      u"a/.doc.xml",    u"a\\.\\doc.xml", u"/doc.xml",         u"/a/./doc.xml",
+      u"/a/../doc.xml", u"/a/.b/doc.xml", u"//a//doc.xml",  u"/a.b/c.d/doc.xml", u"",
+      u"doc.xml/.",
+  };
+  const std::string folders[] = {root_, root_ + "/.hidden", root_ + "/x.y"};
+  for (const std::string& folder : folders) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    for (const std::u16string& name : names) {
+      SCOPED_TRACE(folder + " " + Utf16ToUtf8(name));
+      const xercesc::LocalFileInputSource library(name.c_str());
+      const auto source = MakeFileBytesInputSource("<a/>", name);
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(std::u16string(source->getSystemId()), std::u16string(library.getSystemId()));
+    }
+  }
 }
 
 }  // namespace

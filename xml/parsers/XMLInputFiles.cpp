@@ -6,6 +6,7 @@
 #include <system_error>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLURL.hpp>
 
 #include "foundation/PathUtils.h"
@@ -191,13 +192,38 @@ XMLFileRead ReadSmallXMLFile(std::u16string_view path, std::uint64_t limitBytes,
   return XMLFileRead::kRead;
 }
 
+namespace {
+
+// The system id LocalFileInputSource gives the file `name`: a relative name
+// after the working folder, then without "/./" and "segment/../". Most names
+// hold no dot right after a slash, and for them those removals change
+// nothing; the library's own removal (a copy of the name per pass) costs
+// more than the rest of a small document's reading. A backslash counts as a
+// slash, as the library counts it on some systems.
+std::u16string SystemIdOfFile(const std::u16string& name) {
+  std::u16string id;
+  if (XMLPlatformUtils::isRelative(name.c_str())) {
+    XMLCh* folder = XMLPlatformUtils::getCurrentDirectory();
+    id = folder;
+    XMLString::release(&folder);
+    id += u'/';
+  }
+  id += name.c_str();
+  for (std::size_t i = 1; i < id.size(); ++i) {
+    if (id[i] == u'.' && (id[i - 1] == u'/' || id[i - 1] == u'\\'))
+      return LocalFileInputSource(name.c_str()).getSystemId();
+  }
+  return id;
+}
+
+}  // namespace
+
 std::unique_ptr<MemBufInputSource> MakeFileBytesInputSource(std::string_view bytes,
                                                             std::u16string_view path) {
   try {
-    const std::u16string name(path);
-    const LocalFileInputSource file(name.c_str());
+    const std::u16string systemId = SystemIdOfFile(std::u16string(path));
     auto source = std::make_unique<MemBufInputSource>(
-        reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), file.getSystemId());
+        reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.c_str());
     source->setCopyBufToStream(false);
     return source;
   } catch (const XMLException&) {
