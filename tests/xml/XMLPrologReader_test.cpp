@@ -88,6 +88,7 @@ TEST(ReadXMLInfoFromPrologBytes, AnswersAsTheLibraryOrLeavesItTo) {
       {"<r a='x > y'\t/>", true},
       {"<r/>\r\n ", true},
       {"<r>\xC3\xA9\xF4\x8F\xBF\xBD</r>", true},
+      {"<r>abcdefghijklmnop\xC3\xA9qrstuvwxyz</r>", true},
       // Left to the library.
       {"<?xml version='1.1'?><r/>", false},
       {"<?xml version='1.0' encoding='UTF-16'?><r/>", false},
@@ -122,6 +123,10 @@ TEST(ReadXMLInfoFromPrologBytes, AnswersAsTheLibraryOrLeavesItTo) {
       {"<r><a>\xF7\x80\x80\x80</a>", false},
       {"<r>\xED\xA0\x80</r>", false},
       {"<r>\xC0\xAF</r>", false},
+      {"<r><abcdefgh>\xC0\xAF</abcdefgh>", false},
+      {"<r>abcdefghijklmnopqrstu\xC3", false},
+      {"<r>abcdefghijklmnop\x80qrstuvwx", false},
+      {"<r>abcd\x80</r><!-- abcdefgh -->", false},
       {"<?xml version='1.0' encoding='US-ASCII'?><r>\xC3\xA9</r>", false},
       {"<r/><r/>", false},
       {"<r/><!-- after -->", false},

@@ -1,5 +1,7 @@
 #include "xml/parsers/XMLPrologReader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,15 @@ bool Decodes(std::string_view bytes, bool ascii) {
   const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = at + bytes.size();
   while (at < end) {
+    // ASCII, most documents' whole head, eight bytes at a time.
+    if (end - at >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, at, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     const unsigned char first = *at;
     if (first < 0x80) {
       ++at;
