@@ -15,8 +15,8 @@
 
 #include "app/LQuorriAppSettings.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
-#include "app/QuorriQuickBatchDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
+#include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"

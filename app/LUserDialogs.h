@@ -44,8 +44,6 @@ public:
   // The notice "Working with large files"; whether "Don't show this dialog
   // again" was ticked.
   virtual bool ShowLargeFileNotice() = 0;
-  // The folder picker, starting at `folder`; false when cancelled.
-  virtual bool AskFolder(std::u16string& /*folder*/) { return false; }
   // Runs the Options sheet; true after OK. Tests drive the sheet themselves.
   virtual bool RunOptionsSheet(LQuorriAppSettings& sheet);
   // Runs the certificate chooser; true after OK.

@@ -18,6 +18,7 @@
 #include "app/WindowLayoutReset.h"
 #include "app/convert/ConvertCommands.h"
 #include "app/explorer/ExplorerCommands.h"
+#include "app/quickbatch/QuickBatchCommands.h"
 #include "app/sign/SignCommands.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -52,6 +53,7 @@ QuorriAppApp::QuorriAppApp()
       validation_(std::make_unique<LAppValidationServices>()),
       explorer_(std::make_unique<LExplorerCommands>(*this)),
       convert_(std::make_unique<LConvertCommands>(*this)),
+      quickBatch_(std::make_unique<LQuickBatchCommands>(*this)),
       sign_(std::make_unique<LSignCommands>(*this)),
       testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
@@ -283,7 +285,7 @@ void QuorriAppApp::AddCommands() {
   explorer_->Add();
   AddToolCommands();
   AddOptionsCommands();
-  AddBatchCommands();
+  quickBatch_->Add();
   convert_->Add();
   AddFormatCommands();
   AddStylesheetCommands();

@@ -17,10 +17,10 @@
 
 #include "app/DisplaySettings.h"
 #include "app/LAppDocumentHost.h"
-#include "app/LQuickBatchHostInterface.h"
 #include "app/QuorriCommandLineInfo.h"
 #include "app/convert/ConvertCommandsHost.h"
 #include "app/explorer/ExplorerCommandsHost.h"
+#include "app/quickbatch/QuickBatchCommandsHost.h"
 #include "app/sign/SignCommandsHost.h"
 #include "commands/LCommandMap.h"
 #include "dsig/LCertificateID.h"
@@ -45,6 +45,10 @@ class CMainFrame;
 class LAppToolPaneEvents;
 class LAppValidationServices;
 class LConvertCommands;
+class LBatchSettings;
+class LQuickBatchCommands;
+class LValidationBatchUnit;
+class wxChoice;
 class LSignCommands;
 class LEditorWindowEvents;
 class LExplorerCommands;
@@ -90,7 +94,7 @@ class QuorriAppApp : public wxApp,
                      public LConvertCommandsHost,
                      public LSignCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
-                     public LQuickBatchHostInterface {
+                     public LQuickBatchCommandsHost {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -107,7 +111,7 @@ public:
   LFileExtensionTable& FileExtensions() { return fileExtensions_; }
   LFontSetting& EditorFont() override { return editorFont_; }
   const LSharedFonts& SharedFonts() const override { return fonts_; }
-  const std::u16string& ProgramFolder() const { return programFolder_; }
+  const std::u16string& ProgramFolder() const override { return programFolder_; }
   const std::u16string& SettingsFolder() const { return settingsFolder_; }
   CMainFrame* MainFrame() const override { return mainFrame_; }
   LCommandMap& Commands() override { return commands_; }
@@ -279,7 +283,7 @@ public:
   LQuorriReportsParentWnd* ReportsWindow() const;
   bool ExplorerHasFocus() const override;
   bool ReportsHaveFocus() const;
-  WSFileStorageThreadSafeAccess& ExplorerRecords();
+  WSFileStorageThreadSafeAccess& ExplorerRecords() override;
   bool OpenFileRecord(const std::u16string& path);
   // Reports a failed file operation or conversion in an error box.
   void ShowFileError(const std::u16string& message) override;
@@ -363,7 +367,8 @@ public:
   // "Apply stylesheet to JSON..." (StylesheetCommands.cpp) on the active document.
   void OnApplyStylesheetToJSON();
 
-  // Batch runs through the console program (BatchCommands.cpp) --------------
+  // Batch runs through the console program (app/quickbatch/) ---------------
+  // The names below hand over to its command object.
   // "Configure and run batch task...": the quick batch dialog over the
   // explorer's selection, then the batch it describes.
   void OnConfigureAndRunBatch();
@@ -379,12 +384,12 @@ public:
   bool RunConsoleBatch(const std::u16string& settingsPath, bool wait, std::u16string programPath,
                        std::function<void()> whenEnded = {},
                        const std::vector<std::string>& removeWhenEnded = {});
-  bool FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound) override;
-  bool WriteBatchSettingsFile(const std::u16string& path, const LBatchSettings& settings) override;
-  void SelectParserKind(wxChoice& list, int kind) override;
-  int ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit) override;
-  int GetSelectedParserKind(wxChoice& list) override;
-  void FillParserKindList(wxChoice& list) override;
+  bool FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound);
+  bool WriteBatchSettingsFile(const std::u16string& path, const LBatchSettings& settings);
+  void SelectParserKind(wxChoice& list, int kind);
+  int ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit);
+  int GetSelectedParserKind(wxChoice& list);
+  void FillParserKindList(wxChoice& list);
   // The registry key of the quick batch dialog's kept state.
   std::u16string QuickBatchStateKey() const;
 
@@ -510,7 +515,6 @@ private:
   void AddQuickAssocCommands();
   void AddToolCommands();
   void AddOptionsCommands();
-  void AddBatchCommands();
   void AddFormatCommands();
   void AddStylesheetCommands();
   // Pretty-print (true) or minify one File Explorer file into a new file, or
@@ -533,6 +537,8 @@ private:
   bool RunCommandDialog(wxDialog& dialog) override;
   // LConvertCommandsHost
   LUserQuestions& Questions() override;
+  // LQuickBatchCommandsHost
+  bool RunQuickBatchDialog(QuorriQuickBatchDlg& dialog) override;
   // LSignCommandsHost
   bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
   // Refills the pane's pool list from the application's pools.
@@ -598,6 +604,8 @@ private:
   std::unique_ptr<LExplorerCommands> explorer_;
   // The conversion commands and their options (app/convert/).
   std::unique_ptr<LConvertCommands> convert_;
+  // Batches through the console program (app/quickbatch/).
+  std::unique_ptr<LQuickBatchCommands> quickBatch_;
   // The signing dialog and the export of verification reports (app/sign/).
   std::unique_ptr<LSignCommands> sign_;
   std::unique_ptr<LAppSchemaTesting> testing_;

@@ -1,7 +1,7 @@
 // The quick batch dialog without a window: the batch its values describe, a
 // settings file read back, the histories and stored state, the search for
 // the console program and its output read block by block.
-#include "app/QuickBatchModel.h"
+#include "app/quickbatch/QuickBatchModel.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -17,7 +17,7 @@
 #include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
-#include "app/QuorriQuickBatchDlg.h"
+#include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"
 #include "dialogs/LQuorriGotoLineDlg.h"

@@ -24,7 +24,8 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/QuorriQuickBatchDlg.h"
+#include "app/quickbatch/LQuickBatchHostInterface.h"
+#include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "batch/LBatchUnit.h"
 #include "commands/CommandIds.h"
 #include "dialogs/QuorriTransformOutputDlg.h"

@@ -1,4 +1,4 @@
-#include "app/QuorriQuickBatchDlg.h"
+#include "app/quickbatch/QuorriQuickBatchDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,13 +13,13 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-#include "app/LQuickBatchHostInterface.h"
-#include "app/LUserDialogs.h"
+#include "app/quickbatch/LQuickBatchHostInterface.h"
 #include "dialogs/QuorriTransformOutputDlg.h"
 #include "dialogs/controls/WxText.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
+#include "frame/LUserQuestions.h"
 #include "platform/UserRegistry.h"
 
 namespace {
@@ -105,7 +105,7 @@ struct QuorriQuickBatchDlg::LWorkerChannel : LConsoleBatchReceiver {
 };
 
 QuorriQuickBatchDlg::QuorriQuickBatchDlg(LQuickBatchHostInterface* host, wxWindow* parent,
-                                         LUserDialogs& dialogs, std::u16string stateKey)
+                                         LUserQuestions& dialogs, std::u16string stateKey)
     : wxDialog(parent, wxID_ANY, "Batch settings", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       host_(host),

@@ -1,6 +1,8 @@
 // Batches run through the console program: "Configure and run batch
 // task...", the run of the quick batch dialog's batch, the search for the
-// console program and the services the dialog asks of the application.
+// console program and the services the dialog asks for.
+
+#include "app/quickbatch/QuickBatchCommands.h"
 
 #include <wx/choice.h>
 #include <wx/utils.h>
@@ -9,18 +11,19 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/QuickBatchModel.h"
-#include "app/QuorriAppApp.h"
-#include "app/QuorriQuickBatchDlg.h"
-#include "app/WindowLayoutReset.h"
+#include "app/quickbatch/QuickBatchCommandsHost.h"
+#include "app/quickbatch/QuickBatchModel.h"
+#include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "batch/BatchUnitKinds.h"
 #include "commands/CommandIds.h"
+#include "commands/LCommandMap.h"
 #include "editor/document/LQuorriDocument.h"
 #include "foundation/ExternalPrograms.h"
 #include "foundation/PathUtils.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/UIRoutines.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "platform/ChildProcess.h"
@@ -53,20 +56,20 @@ void RunKeepingWindowsPainted(Work&& work) {
 
 }  // namespace
 
-void QuorriAppApp::AddBatchCommands() {
-  commands_.Add(kCmdBatchTask, [this] { OnConfigureAndRunBatch(); });
+void LQuickBatchCommands::Add() {
+  host_.Commands().Add(kCmdBatchTask, [this] { OnConfigureAndRunBatch(); });
 }
 
-std::u16string QuorriAppApp::QuickBatchStateKey() const {
-  return WindowLayoutRegistryKey() + u"\\QuickBatchDialog";
+std::u16string LQuickBatchCommands::QuickBatchStateKey() const {
+  return host_.LayoutRegistryKey() + u"\\QuickBatchDialog";
 }
 
-void QuorriAppApp::OnConfigureAndRunBatch() {
+void LQuickBatchCommands::OnConfigureAndRunBatch() {
   // The selection is copied under the explorer list's lock, which is not
   // held while the dialog is open.
   std::u16string settingsFile;
   std::u16string startFolder;
-  if (LQuorriFileExplorerParentWnd* explorer = FileExplorer()) {
+  if (LQuorriFileExplorerParentWnd* explorer = host_.FileExplorer()) {
     std::vector<std::pair<std::u16string, bool>> rows;  // path, plain file
     {
       TExplorerListLock lock(explorer->ListAccess());
@@ -85,18 +88,18 @@ void QuorriAppApp::OnConfigureAndRunBatch() {
       }
     }
     if (startFolder.empty()) {
-      WSFileStorageLock records(ExplorerRecords());
+      WSFileStorageLock records(host_.ExplorerRecords());
       startFolder = records.GetStorage().folder;
     }
   }
-  QuorriQuickBatchDlg dialog(this, mainFrame_, DocumentHost().Dialogs(), QuickBatchStateKey());
+  QuorriQuickBatchDlg dialog(this, host_.MainFrame(), host_.Questions(), QuickBatchStateKey());
   dialog.SetStartFolder(startFolder);
   dialog.SetSettingsPathToLoad(settingsFile);
-  if (DocumentHost().Dialogs().RunQuickBatch(dialog)) RunQuickBatch(dialog);
+  if (host_.RunQuickBatchDialog(dialog)) RunQuickBatch(dialog);
 }
 
-void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
-  LUserDialogs& dialogs = DocumentHost().Dialogs();
+void LQuickBatchCommands::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
+  LUserQuestions& dialogs = host_.Questions();
   LBatchSettings& settings = dialog.Settings();
   const LQuickBatchValues& values = dialog.Values();
   if (const LBatchUnit* unit = dialog.BatchUnit();
@@ -185,16 +188,17 @@ void QuorriAppApp::RunQuickBatch(QuorriQuickBatchDlg& dialog) {
       RunKeepingWindowsPainted([&] { WaitForFolderChange(logFolder, false, kLogFolderWaitMs); });
     }
     if (PathExists(log)) {
-      if (LQuorriDocument* document = OpenDocument(log, nullptr, -1, kFormatUndetermined))
+      if (LQuorriDocument* document = host_.OpenDocument(log, nullptr, -1, kFormatUndetermined))
         document->Reload();
     }
   }
 }
 
-bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait,
-                                   std::u16string programPath, std::function<void()> whenEnded,
-                                   const std::vector<std::string>& removeWhenEnded) {
-  LUserDialogs& dialogs = DocumentHost().Dialogs();
+bool LQuickBatchCommands::RunConsoleBatch(const std::u16string& settingsPath, bool wait,
+                                          std::u16string programPath,
+                                          std::function<void()> whenEnded,
+                                          const std::vector<std::string>& removeWhenEnded) {
+  LUserQuestions& dialogs = host_.Questions();
   if (programPath.empty()) {
     std::u16string where;
     if (!FindConsoleProgram(programPath, where)) {
@@ -242,37 +246,38 @@ bool QuorriAppApp::RunConsoleBatch(const std::u16string& settingsPath, bool wait
   return true;
 }
 
-bool QuorriAppApp::FindConsoleProgram(std::u16string& programPath, std::u16string& whereFound) {
-  return FindConsoleProgramIn(programFolder_, platform::GetEnvironmentText("PATH"), programPath,
-                              whereFound);
+bool LQuickBatchCommands::FindConsoleProgram(std::u16string& programPath,
+                                             std::u16string& whereFound) {
+  return FindConsoleProgramIn(host_.ProgramFolder(), platform::GetEnvironmentText("PATH"),
+                              programPath, whereFound);
 }
 
-bool QuorriAppApp::WriteBatchSettingsFile(const std::u16string& path,
-                                          const LBatchSettings& settings) {
+bool LQuickBatchCommands::WriteBatchSettingsFile(const std::u16string& path,
+                                                 const LBatchSettings& settings) {
   std::u16string error;
   if (settings.SaveToFile(path, error)) return true;
-  DocumentHost().Dialogs().Ask(error, LQuestion::Ok, LMessageIcon::Error);
+  host_.Questions().Ask(error, LQuestion::Ok, LMessageIcon::Error);
   return false;
 }
 
-void QuorriAppApp::SelectParserKind(wxChoice& list, int kind) {
+void LQuickBatchCommands::SelectParserKind(wxChoice& list, int kind) {
   for (int row = 0; row < static_cast<int>(std::size(kParserKindOfRow)); ++row)
     if (kParserKindOfRow[row] == kind) list.SetSelection(row);
 }
 
-int QuorriAppApp::GetSelectedParserKind(wxChoice& list) {
+int LQuickBatchCommands::GetSelectedParserKind(wxChoice& list) {
   const int row = list.GetSelection();
   return row >= 0 && row < static_cast<int>(std::size(kParserKindOfRow)) ? kParserKindOfRow[row]
                                                                          : kParserKindNone;
 }
 
-int QuorriAppApp::ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit) {
+int LQuickBatchCommands::ApplySelectedParserKind(wxChoice& list, LValidationBatchUnit& unit) {
   const int kind = GetSelectedParserKind(list);
   unit.validatorKind = kind;
   return kind;
 }
 
-void QuorriAppApp::FillParserKindList(wxChoice& list) {
+void LQuickBatchCommands::FillParserKindList(wxChoice& list) {
   list.Clear();
   for (const char16_t* text : kParserKindRowTexts)
     list.Append(wxString::FromUTF8(Utf16ToUtf8(text)));

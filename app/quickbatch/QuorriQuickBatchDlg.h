@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/QuickBatchModel.h"
+#include "app/quickbatch/QuickBatchModel.h"
 #include "batch/LBatchSettings.h"
 #include "platform/NewFile.h"
 
 class LQuickBatchHostInterface;
-class LUserDialogs;
+class LUserQuestions;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -72,7 +72,7 @@ public:
 
   // `host` may be null (no console program, nothing written); `stateKey` is
   // the registry key of the kept state (empty: none is read or written).
-  QuorriQuickBatchDlg(LQuickBatchHostInterface* host, wxWindow* parent, LUserDialogs& dialogs,
+  QuorriQuickBatchDlg(LQuickBatchHostInterface* host, wxWindow* parent, LUserQuestions& dialogs,
                       std::u16string stateKey);
   ~QuorriQuickBatchDlg() override;
 
@@ -135,7 +135,7 @@ private:
   void OnWorkerFinished(wxThreadEvent& event);
 
   LQuickBatchHostInterface* host_;
-  LUserDialogs& dialogs_;
+  LUserQuestions& dialogs_;
   std::u16string stateKey_;
   LQuickBatchValues values_;
   std::vector<std::u16string> folderHistory_;

@@ -1,4 +1,4 @@
-#include "app/QuickBatchModel.h"
+#include "app/quickbatch/QuickBatchModel.h"
 
 #include <unistd.h>
 
