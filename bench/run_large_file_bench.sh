@@ -10,7 +10,15 @@
 #     same text, its time and peak RSS), "Start editing" until edit mode is
 #     on (the backup written) and "Cancel editing" until it is off;
 #   - a 0.8 MB JSON of 15,000 lines in the text view: the open command to
-#     the first painted lines.
+#     the first painted lines;
+#   - a 10 MB JSON (bench/window_speed_bench.cpp): from the text view to the
+#     grid view until the grid's first paint (and the growth of the resident
+#     memory); a burst of 50 keys typed at its middle line, between two
+#     records and inside a member name, from the last key sent until it was
+#     painted;
+#   - the file of a tenth handed to the running program as a second start
+#     hands it over, until its first lines are painted (the large-file
+#     notice answered at once).
 #   bench/run_large_file_bench.sh [LARGE_MB]
 # The files go to $TMPDIR (or /tmp) and are removed at the end.
 set -euo pipefail
@@ -19,8 +27,10 @@ large="${1:-1000}"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=ON >/dev/null
-cmake --build "$build" --target large_file_view_bench -j "${TESLOOM_JOBS:-2}" >/dev/null
+cmake --build "$build" --target large_file_view_bench window_speed_bench -j "${TESLOOM_JOBS:-2}" \
+  >/dev/null
 bench="$build/bench/large_file_view_bench"
+window_bench="$build/bench/window_speed_bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-large-file-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 needle='"name": "the last record"'
@@ -68,6 +78,13 @@ run() {
     grep -E '^(result|step) ' || true
 }
 
+# One row of the window bench: "step name seconds stall peak-RSS growth ...".
+window_row() {
+  TESLOOM_BENCH_FILE="$1" TESLOOM_BENCH_ROW="$2" TESLOOM_BENCH_LINE="${3:-}" \
+    TESLOOM_BENCH_COLUMN="${4:-}" "$root/scripts/xvfb-test.sh" "$window_bench" 2>/dev/null |
+    grep -E '^step ' || true
+}
+
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 table=()
 row() { table+=("| $1 | $2 | $3 | $4 | $5 |"); }
@@ -76,6 +93,9 @@ tenth=$((large / 10))
 generate "$work/tenth.json" "$tenth"
 read -r _ _ mb paint stall _ rss <<<"$(run "$work/tenth.json" 10 | grep '^result')"
 row "large-file view, $mb MB: open to first painted lines" "$paint s" "$stall s" "$rss MB" "< 0.5 s"
+read -r _ _ seconds stall rss _ <<<"$(window_row "$work/tenth.json" handover)"
+row "$mb MB handed to the running program: first lines after the notice" "$seconds s" \
+  "$stall s" "$rss MB" "< 0.5 s"
 rm -f "$work/tenth.json"
 
 generate "$work/large.json" "$large"
@@ -105,6 +125,19 @@ read -r _ _ mb paint stall _ rss <<<"$(run "$work/text.json" 999 | grep '^result
 row "text view, 0.8 MB and $lines lines: open to first painted lines" "$paint s" "$stall s" \
   "$rss MB" "< 0.3 s"
 rm -f "$work/text.json"
+
+generate "$work/ten.json" 10
+middle=$(($(wc -l <"$work/ten.json") / 2))
+read -r _ _ seconds stall rss growth <<<"$(window_row "$work/ten.json" grid)"
+row "10 MB JSON: switch to the grid view until its first paint (RSS +$growth MB)" "$seconds s" \
+  "$stall s" "$rss MB" "< 0.5 s"
+read -r _ _ seconds stall rss _ <<<"$(window_row "$work/ten.json" keys "$middle" 0)"
+row "10 MB JSON: 50 keys between two records of the middle line, last key drawn" "$seconds s" \
+  "-" "$rss MB" "< 100 ms"
+read -r _ _ seconds stall rss _ <<<"$(window_row "$work/ten.json" keys "$middle" 5)"
+row "10 MB JSON: 50 keys inside a member name of the middle line, last key drawn" "$seconds s" \
+  "-" "$rss MB" "< 100 ms"
+rm -f "$work/ten.json"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "| what | time | longest unanswered | peak RSS | goal |"

@@ -13,18 +13,38 @@ namespace {
 constexpr std::int64_t kStylingAhead = 64 * 1024;
 constexpr std::int64_t kStylingSlice = 512 * 1024;
 
-// The lexer's view of the component: the text through the component's
-// character pointer, lines, fold levels and styles through its messages.
+// Bytes around the range to style that the lexer may look at (an escape
+// before it, a word running past its end) without the whole text.
+constexpr std::size_t kLexMarginBefore = 16;
+constexpr std::size_t kLexMarginAfter = 256;
+
+// The lexer's view of the component: the text, lines, fold levels and styles
+// through its messages. The text of the range to style comes through a
+// pointer to that range: the component's text is split around the place
+// last edited, and a pointer to the whole text would join it, moving every
+// byte after that place on each key typed into a large text. Only a read
+// outside the range (the schema lexer reads from the text's start) takes the
+// whole text.
 class ControlAccessor : public LJSONLexerAccessor {
 public:
-  explicit ControlAccessor(const LQuorriStyledTextCtrl& control)
-      : control_(control),
-        text_(reinterpret_cast<const char*>(control.Call(sci::kGetCharacterPointer))),
-        length_(static_cast<std::size_t>(control.Call(sci::kGetLength))) {}
+  ControlAccessor(const LQuorriStyledTextCtrl& control, std::size_t start, std::size_t end)
+      : control_(control), length_(static_cast<std::size_t>(control.Call(sci::kGetLength))) {
+    end = std::min(end + kLexMarginAfter, length_);
+    rangeStart_ = start > kLexMarginBefore ? start - kLexMarginBefore : 0;
+    rangeEnd_ = std::max(rangeStart_, end);
+    range_ = reinterpret_cast<const char*>(control.Call(
+        sci::kGetRangePointer, rangeStart_, static_cast<std::intptr_t>(rangeEnd_ - rangeStart_)));
+  }
 
   std::size_t Length() const override { return length_; }
   char CharAt(std::size_t position) const override {
-    return position < length_ && text_ != nullptr ? text_[position] : '\0';
+    if (position >= length_) return '\0';
+    // The range's pointer is void once the whole text was taken.
+    if (whole_ == nullptr && range_ != nullptr && position >= rangeStart_ && position < rangeEnd_)
+      return range_[position - rangeStart_];
+    if (whole_ == nullptr)
+      whole_ = reinterpret_cast<const char*>(control_.Call(sci::kGetCharacterPointer));
+    return whole_ != nullptr ? whole_[position] : '\0';
   }
   std::size_t LineFromPosition(std::size_t position) const override {
     return static_cast<std::size_t>(control_.Call(sci::kLineFromPosition, position));
@@ -57,8 +77,11 @@ public:
 
 private:
   const LQuorriStyledTextCtrl& control_;
-  const char* text_;
   std::size_t length_;
+  std::size_t rangeStart_ = 0;
+  std::size_t rangeEnd_ = 0;
+  const char* range_ = nullptr;
+  mutable const char* whole_ = nullptr;
 };
 
 }  // namespace
@@ -128,7 +151,7 @@ void LQuorriStyledTextCtrl::StyleJSONTo(std::int64_t end) {
   if (end <= start) return;
   const int initStyle = start > 0 ? static_cast<int>(Call(sci::kGetStyleAt, start - 1)) : 0;
   const LJSONWordList* lists[] = {&wordLists_.Keywords, &wordLists_.SchemaKeywords};
-  ControlAccessor accessor(*this);
+  ControlAccessor accessor(*this, static_cast<std::size_t>(start), static_cast<std::size_t>(end));
   styling_ = true;
   LexJSON(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), initStyle, lists,
           accessor);

@@ -103,6 +103,7 @@ inline constexpr unsigned int kAnnotationClearAll = 2547;
 inline constexpr unsigned int kAnnotationSetVisible = 2548;
 inline constexpr unsigned int kAnnotationGetVisible = 2549;
 inline constexpr unsigned int kContractedFoldNext = 2618;
+inline constexpr unsigned int kGetRangePointer = 2643;
 inline constexpr unsigned int kSetAutomaticFold = 2663;
 inline constexpr unsigned int kSetLexer = 4001;
 inline constexpr unsigned int kGetLexer = 4002;

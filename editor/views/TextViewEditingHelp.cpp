@@ -347,21 +347,6 @@ void LQuorriTextView::CloseBracketAtLineEnd(int ch, std::int64_t position) {
 bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
   LQuorriDocument& document = Document();
   if (Send(kAutoCActive) != 0 || document.Format() != kFormatJSON || position < 0) return false;
-  std::set<std::u16string> values;
-  if (!document.currentPointerEntries.empty()) CollectSchemaPropertyNames(values);
-  // The context of the caret after the typed character.
-  bool restarted = false;
-  ComputeJSONCaretContext(componentText_, jsonCaret_,
-                          static_cast<std::int32_t>(component_.SelectionStart()),
-                          document.ContentVersion(), SteadyClockMilliseconds, restarted);
-
-  const std::u16string innermost = jsonCaret_.InnermostName();
-  const bool jsonLDKey = document.DocType() == kDocTypeJSONLD && !jsonCaret_.entries.empty() &&
-                         (innermost == u"@type" || innermost == u"@id");
-  if (jsonLDKey && jsonLDList_.empty())
-    if (LDocumentContextPanes* panes = PanesOf(document))
-      jsonLDList_ = JoinCompletionItems(panes->JSONLDClassNames());
-
   // The caret's line with current styles (and the lexer's names).
   const std::int64_t line = component_.LineFromPosition(position);
   const std::int64_t lineStart = component_.PositionFromLine(line);
@@ -372,6 +357,27 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
   completionColourising_ = false;
 
   const LJSONCompletionDecision decision = DecideJSONCompletion(componentText_, ch, position);
+  // Where nothing is offered the caret's context is not needed: its scan
+  // reads backwards through the text, a slice of time for each key typed.
+  const bool jsonLDDocument = document.DocType() == kDocTypeJSONLD;
+  if (decision.outcome == LJSONCompletionDecision::kNothing && !(ch == '"' && jsonLDDocument))
+    return false;
+
+  std::set<std::u16string> values;
+  if (!document.currentPointerEntries.empty()) CollectSchemaPropertyNames(values);
+  // The context of the caret after the typed character.
+  bool restarted = false;
+  ComputeJSONCaretContext(componentText_, jsonCaret_,
+                          static_cast<std::int32_t>(component_.SelectionStart()),
+                          document.ContentVersion(), SteadyClockMilliseconds, restarted);
+
+  const std::u16string innermost = jsonCaret_.InnermostName();
+  const bool jsonLDKey = jsonLDDocument && !jsonCaret_.entries.empty() &&
+                         (innermost == u"@type" || innermost == u"@id");
+  if (jsonLDKey && jsonLDList_.empty())
+    if (LDocumentContextPanes* panes = PanesOf(document))
+      jsonLDList_ = JoinCompletionItems(panes->JSONLDClassNames());
+
   const std::int64_t foldParent = Send(kGetFoldParent, W(line));
   const int parentBracket =
       foldParent >= 0 ? LastBracketStyleOnLine(componentText_, foldParent) : -1;

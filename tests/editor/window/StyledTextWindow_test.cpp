@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -166,6 +168,72 @@ TEST_F(StyledTextWindow, TypedTextIsStyledAsTheWholeTextWouldBe) {
   ASSERT_EQ(control_->GetText(), typed);
   EXPECT_EQ(Styles(), whole);
   EXPECT_NE(whole.find("aaaa"), std::string::npos);
+}
+
+// Keys typed into a long text are styled through a pointer to the lines being
+// styled only; what the lexer reads outside them (the schema lexer reads from
+// the text's start, an escape before a line, a keyword running on) must read
+// the same bytes as with the whole text.
+TEST_F(StyledTextWindow, KeysTypedIntoALongTextAreStyledAsTheWholeTextWouldBe) {
+  struct Case {
+    const char* name;
+    bool schema;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"a member", false, "\"typed\": [true, null], "},
+      {"a string with an escape", false, "\"a\\\"b\": \"c\\\\\", "},
+      {"a keyword", false, "\"k\": fals"},
+      {"schema keywords", true, "\"type\": \"string\", "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpJSON(c.schema);
+    std::string text = "[\n";
+    for (int i = 0; i < 1500; ++i)
+      text += "  {\"id\": " + std::to_string(i) + ", \"name\": \"r\\\"" + std::to_string(i) +
+              "\", \"ok\": true},\n";
+    text += "  {}\n]\n";
+    // The middle record's start: typing goes inside its braces.
+    const std::size_t at = text.find("{\"id\": 750,") + 1;
+    std::string expected = text;
+    expected.insert(at, c.typed);
+    // Styling reaches a little beyond the lines on screen: both texts are
+    // shown at the place typed into.
+    const auto showAt = [&] {
+      control_->GotoPos(static_cast<int>(at));
+      control_->ScrollToLine(control_->LineFromPosition(static_cast<int>(at)));
+      Pump();
+    };
+    control_->SetText(expected);
+    showAt();
+    control_->Colourise(0, -1);
+    Pump();
+    const std::string whole = Styles();
+    const int wholeStyled = control_->GetEndStyled();
+
+    control_->SetText(text);
+    showAt();
+    control_->Colourise(0, -1);
+    Pump();
+    for (const char* p = c.typed; *p; ++p) {
+      control_->AddText(std::string(1, *p));
+      control_->Refresh();
+      control_->Update();
+    }
+    Pump();
+    ASSERT_EQ(control_->GetText().utf8_string(), expected);
+    const int styled = std::min(control_->GetEndStyled(), wholeStyled);
+    ASSERT_GT(styled, static_cast<int>(at + std::strlen(c.typed)));
+    const std::string typedStyles = Styles().substr(0, styled);
+    std::size_t differs = 0;
+    while (differs < typedStyles.size() && typedStyles[differs] == whole[differs]) ++differs;
+    EXPECT_EQ(differs, typedStyles.size())
+        << "the styles differ at " << differs << ": "
+        << expected.substr(differs > 20 ? differs - 20 : 0, 60) << "\n typed "
+        << typedStyles.substr(differs > 20 ? differs - 20 : 0, 60) << "\n whole "
+        << whole.substr(differs > 20 ? differs - 20 : 0, 60);
+  }
 }
 
 TEST_F(StyledTextWindow, ThemesColourTheControl) {
