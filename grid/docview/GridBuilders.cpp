@@ -1,5 +1,6 @@
 #include "grid/docview/GridBuilders.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -102,15 +103,41 @@ std::u16string NameText(const DOMNode* node) {
 
 }  // namespace
 
-void BuildGridBoxesFromJSON(LJSONNode* top, LGridBox*& slot, LGridViewBase& grid,
-                            std::uint64_t& count, const LGridNameSink* names) {
-  if (!top) return;
-  std::vector<std::pair<LJSONNode*, LGridBox*>> pending{{top, slot}};
-  const bool topIsRoot = slot == nullptr;
+namespace {
+
+// Offers each member name once (the sink decodes and lists it), in document order.
+class LNameOffer {
+public:
+  explicit LNameOffer(const LGridNameSink* sink) : sink_(sink) {}
+  bool Wanted() const { return sink_ != nullptr; }
+  void Offer(const std::u16string& name) {
+    if (sink_ && !name.empty() && offered_.insert(name).second) (*sink_)(name);
+  }
+  // The names of a subtree whose boxes wait: the same as its boxes would
+  // offer (items of arrays carry their array's name, which boxes drop).
+  void OfferSubtree(const LJSONNode& top) {
+    std::vector<const LJSONNode*> pending(top.children.rbegin(), top.children.rend());
+    while (!pending.empty()) {
+      const LJSONNode* node = pending.back();
+      pending.pop_back();
+      if (!(node->parent && node->parent->kind == kJSONNodeKindArray)) Offer(node->name);
+      pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+    }
+  }
+
+private:
+  const LGridNameSink* sink_;
+  std::unordered_set<std::u16string> offered_;
+};
+
+// Boxes for the nodes in `pending` (each with the box it goes into; null for
+// the top of a new tree, stored in `slot`). With `lazy` a box that starts
+// collapsed keeps its children in its node (LGridBox::pendingChildren).
+void BuildJSONBoxes(std::vector<std::pair<LJSONNode*, LGridBox*>>& pending, LGridBox*& slot,
+                    LGridViewBase& grid, std::uint64_t& count, LNameOffer& names, bool lazy) {
   while (!pending.empty()) {
     auto [node, parent] = pending.back();
     pending.pop_back();
-    if (parent == nullptr && !topIsRoot) continue;
     LGridBox* box = grid.CreateBox(false);
     if (!box) {
       delete node;
@@ -118,18 +145,19 @@ void BuildGridBoxesFromJSON(LJSONNode* top, LGridBox*& slot, LGridViewBase& grid
     }
     ++count;
     box->kind = BoxKindOfJSONNode(node->kind);
-    if (topIsRoot && node == top) {
-      slot = box;
-    } else {
-      Link(box, slot, parent);
-    }
+    Link(box, slot, parent);
     // The tree gives scalar items of arrays their array's name; in the grid
     // items have none (their index is their name).
     if (box->ParentIsArray()) node->name.clear();
     box->SetAccessor(node);
     box->ownsNode = true;
-    if (names && !node->name.empty()) (*names)(node->name);
+    names.Offer(node->name);
     if (count > kGridCollapseAfterBoxes && HasGrandparent(box)) box->collapsed = true;
+    if (lazy && box->collapsed && !node->children.empty()) {
+      box->pendingChildren = static_cast<std::uint32_t>(node->children.size());
+      if (names.Wanted()) names.OfferSubtree(*node);
+      continue;
+    }
     for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
       (*child)->parent = nullptr;
       pending.emplace_back(*child, box);
@@ -137,6 +165,36 @@ void BuildGridBoxesFromJSON(LJSONNode* top, LGridBox*& slot, LGridViewBase& grid
     node->children.clear();
     node->ForgetMemberIndex();
   }
+}
+
+}  // namespace
+
+void BuildGridBoxesFromJSON(LJSONNode* top, LGridBox*& slot, LGridViewBase& grid,
+                            std::uint64_t& count, const LGridNameSink* names, bool lazy) {
+  if (!top) return;
+  // A box to append to that is not there: nothing is built.
+  std::vector<std::pair<LJSONNode*, LGridBox*>> pending{{top, slot}};
+  LNameOffer offer(names);
+  BuildJSONBoxes(pending, slot, grid, count, offer, lazy);
+}
+
+void BuildPendingGridBoxes(LGridBox& box, LGridViewBase& grid) {
+  auto* node = dynamic_cast<LJSONNode*>(box.GetAccessor());
+  box.pendingChildren = 0;
+  if (!node || !box.children.empty()) return;
+  std::vector<std::pair<LJSONNode*, LGridBox*>> pending;
+  for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+    (*child)->parent = nullptr;
+    pending.emplace_back(*child, &box);
+  }
+  node->children.clear();
+  node->ForgetMemberIndex();
+  // These boxes come after more than the first boxes of the tree: they
+  // start collapsed as they would have in a whole build.
+  std::uint64_t count = kGridCollapseAfterBoxes;
+  LNameOffer none(nullptr);
+  LGridBox* slot = &box;
+  BuildJSONBoxes(pending, slot, grid, count, none, true);
 }
 
 LGridBox* AddXMLAccessorBox(LGridViewBase& grid, LGridBox* parent, int boxKind, int type,
@@ -286,11 +344,11 @@ LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid,
 }
 
 LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid, std::uint64_t& count,
-                                const LGridNameSink* names) {
+                                const LGridNameSink* names, bool lazy) {
   bool wellFormed = false;
   std::unique_ptr<LJSONNodeDoc> tree = ParseJSONTextToTree(text, false, wellFormed);
   if (!tree || !wellFormed) return nullptr;
   LGridBox* root = nullptr;
-  BuildGridBoxesFromJSON(tree.release(), root, grid, count, names);
+  BuildGridBoxesFromJSON(tree.release(), root, grid, count, names, lazy);
   return root;
 }

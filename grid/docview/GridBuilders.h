@@ -26,9 +26,15 @@ inline constexpr std::uint64_t kGridFreeInBackgroundBoxes = 150000;
 // One box per node of `node`'s subtree. The boxes own the nodes: each node's
 // child list is emptied as its children get boxes. With an empty `slot` the
 // first box becomes the top of the new tree and is stored there; else it is
-// appended to the slot's box.
+// appended to the slot's box. With `lazy` a box that starts collapsed gets
+// no boxes for its children: its node keeps them (LGridBox::pendingChildren)
+// until BuildPendingGridBoxes; their names are offered at once all the same.
 void BuildGridBoxesFromJSON(LJSONNode* node, LGridBox*& slot, LGridViewBase& grid,
-                            std::uint64_t& count, const LGridNameSink* names = nullptr);
+                            std::uint64_t& count, const LGridNameSink* names = nullptr,
+                            bool lazy = false);
+// Boxes for the children that the node of `box` still holds, built as a
+// whole build would have made them (collapsed, their children waiting).
+void BuildPendingGridBoxes(LGridBox& box, LGridViewBase& grid);
 
 // One box per node of `node`'s subtree, each with an XML accessor of its own;
 // text made only of white space makes no box, and an element whose only child
@@ -52,4 +58,4 @@ LGridBox* BuildXMLGridFromText(std::u16string_view text, LGridViewBase& grid, st
 // The tree of a JSON text (a root box of the document node); null when the
 // text is not well-formed JSON.
 LGridBox* BuildJSONGridFromText(std::u16string_view text, LGridViewBase& grid, std::uint64_t& count,
-                                const LGridNameSink* names = nullptr);
+                                const LGridNameSink* names = nullptr, bool lazy = false);

@@ -19,7 +19,8 @@ bool IsJSONBox(const LGridBox* box) {
   return data && dynamic_cast<LGridBoxXMLDataAccessor*>(data) == nullptr;
 }
 
-LGridBox* FindNamedChild(const LGridBox* box, const std::u16string& name, int n, bool json) {
+LGridBox* FindNamedChild(LGridBox* box, const std::u16string& name, int n, bool json) {
+  box->EnsureChildren();
   for (LGridBox* child : box->children) {
     if (GridPathName(child, json) != name) continue;
     if (n-- == 0) return child;
@@ -147,6 +148,7 @@ LGridBox* FindGridBoxByPointer(std::u16string_view pointer, LGridBox* root) {
     int index = -1;
     PopJSONPointerSegmentUnescaped(remaining, segment, index, exhausted);
     if (box->kind == kGridBoxArray) {
+      box->EnsureChildren();
       box = index >= 0 && index < static_cast<int>(box->children.size()) ? box->children[index]
                                                                          : nullptr;
     } else {
@@ -210,6 +212,8 @@ LGridBox* FindNextGridMatch(LGridBox* start, std::u16string_view text, bool matc
     if (box->FindText(text, matchCase, wholeWord, position, part)) return box;
     position = -1;
     if (box->HasChildren()) {
+      // The search reaches what is not built yet by building it.
+      box->EnsureChildren();
       box = box->children.front();
       continue;
     }

@@ -67,10 +67,28 @@ const Command* FindCommand(const Command (&table)[N], int id) {
   return nullptr;
 }
 
-// The boxes as LJSONTextLayout walks them (json/JSONTextLayout.h).
+// A place in the grid's tree as LJSONTextLayout walks it: a box, or a node
+// below a box whose children wait (LGridBox::pendingChildren).
+struct LGridLayoutItem {
+  LGridBox* box = nullptr;
+  LJSONNode* node = nullptr;
+};
+
+// The boxes, and the nodes that wait for boxes, as LJSONTextLayout walks them
+// (json/JSONTextLayout.h). The walk builds nothing.
 struct LGridBoxLayoutTree {
-  static int Kind(LGridBox* box) {
-    switch (box->kind) {
+  static int Kind(LGridLayoutItem item) {
+    if (!item.box) {
+      switch (item.node->kind) {
+        case kJSONNodeKindObject:
+          return kJSONLayoutObject;
+        case kJSONNodeKindArray:
+          return kJSONLayoutArray;
+        default:
+          return kJSONLayoutValue;
+      }
+    }
+    switch (item.box->kind) {
       case kGridBoxRoot:
         return kJSONLayoutDocument;
       case kGridBoxObject:
@@ -81,9 +99,23 @@ struct LGridBoxLayoutTree {
         return kJSONLayoutValue;
     }
   }
-  static LJSON_XMLGridBoxDataAccessorInterface* Data(LGridBox* box) { return box->Data(); }
-  static size_t ChildCount(LGridBox* box) { return box->children.size(); }
-  static LGridBox* Child(LGridBox* box, size_t index) { return box->children[index]; }
+  static LJSON_XMLGridBoxDataAccessorInterface* Data(LGridLayoutItem item) {
+    return item.box ? item.box->Data() : item.node;
+  }
+  // The node whose children are walked in place of boxes, or null.
+  static LJSONNode* WaitingNode(LGridLayoutItem item) {
+    if (!item.box) return item.node;
+    return item.box->pendingChildren > 0 ? dynamic_cast<LJSONNode*>(item.box->GetAccessor())
+                                         : nullptr;
+  }
+  static size_t ChildCount(LGridLayoutItem item) {
+    if (LJSONNode* node = WaitingNode(item)) return node->children.size();
+    return item.box->children.size();
+  }
+  static LGridLayoutItem Child(LGridLayoutItem item, size_t index) {
+    if (LJSONNode* node = WaitingNode(item)) return {nullptr, node->children[index]};
+    return {item.box->children[index], nullptr};
+  }
 };
 
 void Append(std::u16string& out, std::u16string_view text) {
@@ -116,7 +148,7 @@ void LGridDocumentModel::WriteText(Out& out, const std::u16string& indentUnit) c
     return;
   }
   std::u16string text;
-  WriteJSONKeepingLayout<LGridBoxLayoutTree>(root, jsonLayout_, text);
+  WriteJSONKeepingLayout<LGridBoxLayoutTree>(LGridLayoutItem{root, nullptr}, jsonLayout_, text);
   Append(out, text);
 }
 
@@ -157,7 +189,8 @@ bool LGridDocumentModel::SetText(std::u16string_view text, const std::u16string&
   const LGridNameSink names = [this](const std::u16string& name) {
     grid_->OnNameCommitted(Decoded(name));
   };
-  LGridBox* root = BuildJSONGridFromText(text, *grid_, count, &names);
+  // Collapsed boxes get their children's boxes when something reaches them.
+  LGridBox* root = BuildJSONGridFromText(text, *grid_, count, &names, true);
   int format = kGridFormatJSON;
   if (!root) {
     count = 0;
@@ -169,15 +202,29 @@ bool LGridDocumentModel::SetText(std::u16string_view text, const std::u16string&
   builtBoxes_ = count;
   ForgetText();
   if (format == kGridFormatJSON) {
-    jsonLayout_.Record<LGridBoxLayoutTree>(text, root, indentUnit);
+    jsonLayout_.Record<LGridBoxLayoutTree>(text, LGridLayoutItem{root, nullptr}, indentUnit);
   } else {
     xmlSource_.assign(text);
     // Without a layout (a text it cannot follow) an edited grid is written anew.
     xmlLayout_.Record(xmlSource_, root);
   }
   grid_->SetRoot(root);
-  if (count > kGridFreeInBackgroundBoxes) grid_->SetFreeInBackground(true);
+  // Beyond the first boxes nodes may wait in collapsed boxes, a tree of any
+  // size behind few boxes.
+  if (count > kGridFreeInBackgroundBoxes ||
+      (format == kGridFormatJSON && count > kGridCollapseAfterBoxes))
+    grid_->SetFreeInBackground(true);
   return true;
+}
+
+void LGridDocumentModel::BuildPendingChildren(LGridBox& box) {
+  if (!grid_ || format_ != kGridFormatJSON) {
+    box.pendingChildren = 0;
+    return;
+  }
+  const std::size_t before = box.children.size();
+  BuildPendingGridBoxes(box, *grid_);
+  builtBoxes_ += box.children.size() - before;
 }
 
 void LGridDocumentModel::ForgetText() {

@@ -103,6 +103,7 @@ public:
 
   // LGridViewNodeFactory
   LGridBoxDataAccessorInterface* CreateAccessor(int kind) override;
+  void BuildPendingChildren(LGridBox& box) override;
   // LGridViewManager
   void ShowContextMenu(int screenX, int screenY, LGridBox* box, int part) override;
   void OnModifiedChanged(bool backToClean, bool modified) override;

@@ -327,6 +327,7 @@ void LGridViewBase::RemoveWhitespace(LGridBox* top) {
       AddUndoStep(std::move(step));
     }
     // Depth first, children in order.
+    box->EnsureChildren();
     pending.insert(pending.end(), box->children.rbegin(), box->children.rend());
   }
 }

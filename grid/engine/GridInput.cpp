@@ -68,6 +68,7 @@ void LGridViewBase::OnMouseMove(int clientX, int clientY, bool leftButton) {
 
 void LGridViewBase::OnExpandTimer() {
   if (dropMode_ != 2 || !dropTarget_) return;
+  dropTarget_->EnsureChildren();
   dropTarget_->collapsed = false;
   Relayout();
   Invalidate();
@@ -87,6 +88,7 @@ void LGridViewBase::OnLeftButtonUp(int clientX, int clientY, bool shift, bool co
         if (editing_ && (box != editBox_ || part != editPart_)) EndInPlaceEdit(false);
         const bool selected = IsSelected(box);
         if (part == kGridPartButton) {
+          if (box->collapsed) box->EnsureChildren();
           box->collapsed = !box->collapsed;
         } else if (part == kGridPartValue) {
           if (!BeginInPlaceEdit(box, kGridPartValue)) SelectBox(box);

@@ -156,6 +156,8 @@ int LGridViewBase::PaintTree(LGridCanvas& canvas, bool layoutOnly) {
   while (!stack.empty()) {
     PaintFrame& frame = stack.back();
     LGridBox* box = frame.box;
+    // An expanded box shows its children, built now if they were not.
+    if (!box->collapsed && frame.next == 0) box->EnsureChildren();
     if (!box->collapsed && frame.next < box->children.size()) {
       const size_t i = frame.next++;
       ++rowCounter;
@@ -182,7 +184,7 @@ int LGridViewBase::PaintTree(LGridCanvas& canvas, bool layoutOnly) {
         canvas.FillRect(x + 3, bottom, right - x - 3, 2, DarkenGridColor(done.frameColor, 20));
       }
       if (box->HasChildren()) {
-        const std::u16string count = Number(static_cast<long>(box->children.size()));
+        const std::u16string count = Number(static_cast<long>(box->ChildCount()));
         const int w = canvas.TextWidth(count, LGridFont::Small);
         canvas.DrawText(count, {right - w - rowHeight_, top + 2, right - 1, top + rowHeight_},
                         LGridFont::Small, 0, false, true);

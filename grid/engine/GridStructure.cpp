@@ -173,6 +173,7 @@ bool LGridViewBase::InsertNewBoxAtSelection(int kind, bool append, LGridBox** cr
     if (!first) return false;
     if (first->IsContainer()) {
       parent = first;
+      parent->EnsureChildren();
       parent->collapsed = false;
       position = append || parent->children.empty() ? nullptr : parent->children.front();
     } else {

@@ -6,6 +6,7 @@
 
 #include "foundation/LMemChunkBuffer.h"
 #include "grid/engine/LGridCanvas.h"
+#include "grid/engine/LGridViewBase.h"
 #include "grid/engine/LGridViewManager.h"
 #include "json/JSONParseLevel.h"
 
@@ -39,6 +40,7 @@ void WriteJSONText(LGridBox* top, int topDepth, int topParentKind, bool compact,
   while (!stack.empty()) {
     Frame& frame = stack.back();
     LGridBox* box = frame.box;
+    if (frame.next == 0) box->EnsureChildren();
     LJSON_XMLGridBoxDataAccessorInterface* data = box->Data();
     if (box->kind == kGridBoxRoot) {
       if (frame.next >= box->children.size()) {
@@ -121,6 +123,12 @@ LGridBox* LGridBox::CloneWithoutChildren() const {
   copy->buttonMargin = buttonMargin;
   copy->parent = parent;
   return copy;
+}
+
+void LGridBox::BuildPendingChildren() {
+  // Asked once, also when nothing builds them.
+  pendingChildren = 0;
+  if (ownerGrid && ownerGrid->NodeFactory()) ownerGrid->NodeFactory()->BuildPendingChildren(*this);
 }
 
 LGridBox::~LGridBox() {
@@ -292,12 +300,15 @@ void LGridBox::SetExpandedDeep(bool expand) {
     LGridBox* box = pending.back();
     pending.pop_back();
     box->collapsed = !expand;
+    // Collapsing leaves children not built as they are.
+    if (expand) box->EnsureChildren();
     pending.insert(pending.end(), box->children.begin(), box->children.end());
   }
 }
 
 void LGridBox::ExpandFrom(bool ancestors) {
   if (!ancestors) {
+    EnsureChildren();
     collapsed = false;
     return;
   }
@@ -305,6 +316,8 @@ void LGridBox::ExpandFrom(bool ancestors) {
 }
 
 LGridBox* LGridBox::FindChild(std::u16string_view name, int n) const {
+  // Building the children changes no content: a lookup may do it.
+  const_cast<LGridBox*>(this)->EnsureChildren();
   for (LGridBox* child : children) {
     if (child->GetNodeName() != name) continue;
     if (n-- == 0) return child;

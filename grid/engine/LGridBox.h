@@ -46,7 +46,13 @@ public:
   LJSON_XMLGridBoxDataAccessorInterface* Data() const;
 
   bool IsContainer() const { return kind == kGridBoxObject || kind == kGridBoxArray; }
-  bool HasChildren() const { return !children.empty(); }
+  bool HasChildren() const { return !children.empty() || pendingChildren > 0; }
+  // The children, built or not.
+  size_t ChildCount() const { return children.size() + pendingChildren; }
+  // Builds the children its node still holds (see pendingChildren).
+  void EnsureChildren() {
+    if (pendingChildren > 0) BuildPendingChildren();
+  }
   // Position among the parent's children; -1 without a parent.
   int IndexInParent() const;
   bool ParentIsArray() const { return parent && parent->kind == kGridBoxArray; }
@@ -86,6 +92,10 @@ public:
   LGridBoxDataAccessorInterface* node = nullptr;
   bool ownsNode = false;
   bool collapsed = false;
+  // A collapsed box of a large document gets boxes for its children only
+  // when something reaches them (expanding, a search, a path, writing): until
+  // then its node holds them, this many. Only collapsed boxes have any.
+  std::uint32_t pendingChildren = 0;
   int x = 0;
   int y = 0;
   int ownHeight = 0;
@@ -95,6 +105,9 @@ public:
   int buttonMargin = 4;
   LGridBox* parent = nullptr;
   std::vector<LGridBox*> children;  // owned, in document order
+
+private:
+  void BuildPendingChildren();
 };
 
 // Whether a character ends a word for whole-word searches.

@@ -233,6 +233,7 @@ bool LGridViewBase::FindNextVisibleBox(LGridBox* box, LGridBox*& next, bool skip
                                        bool intoCollapsed) const {
   if (!box) return false;
   if (!skipChildren && box->HasChildren() && (!box->collapsed || intoCollapsed)) {
+    box->EnsureChildren();
     next = box->children.front();
     return true;
   }
@@ -259,6 +260,7 @@ bool LGridViewBase::FindPreviousVisibleBox(LGridBox* box, LGridBox*& previous, b
         previous = box;
         return true;
       }
+      box->EnsureChildren();
       box = box->children.back();
       continue;
     }
@@ -279,6 +281,7 @@ bool LGridViewBase::SelectNextBox(LGridBox* box, bool scroll) {
   if (!box) return false;
   LGridBox* next = nullptr;
   if (box->HasChildren() && !box->collapsed) {
+    box->EnsureChildren();
     next = box->children.front();
   } else {
     if (!box->parent) return false;

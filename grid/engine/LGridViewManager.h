@@ -15,6 +15,8 @@ class LGridBox;
 class LGridViewNodeFactory {
 public:
   virtual LGridBoxDataAccessorInterface* CreateAccessor(int kind) = 0;
+  // Gives `box` the boxes of the children its node still holds.
+  virtual void BuildPendingChildren(LGridBox& /*box*/) {}
 
 protected:
   ~LGridViewNodeFactory() = default;
