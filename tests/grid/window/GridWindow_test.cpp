@@ -280,6 +280,49 @@ TEST_F(GridWindow, XMLDocumentIsEditedAndSavedInTheGrid) {
   EXPECT_FALSE(document->IsModified(false));
 }
 
+// A large file's records past the first boxes open collapsed and get their
+// boxes only when reached: a click on a record's button shows what it holds,
+// an edit there is saved, and every other byte of the file stays.
+TEST_F(GridWindow, ALargeFilesCollapsedRecordOpensWithAClickAndItsEditIsSaved) {
+  std::string original = "[\n";
+  for (int i = 0; i < 2000; ++i)
+    original += "  {\"id\": " + std::to_string(i) + ", \"name\": \"r" + std::to_string(i) +
+                "\", \"tags\": [\"a\", \"b\"]}" + (i + 1 < 2000 ? ",\n" : "\n");
+  original += "]\n";
+  const std::string path = Write("large.json", original);
+  LQuorriDocument* document = nullptr;
+  LGridView* grid = OpenInGrid(path, document);
+  ASSERT_NE(grid, nullptr);
+  LGridBox* record = grid->GetRoot()->children.at(0)->children.at(1990);
+  ASSERT_TRUE(record->collapsed);
+  ASSERT_EQ(record->pendingChildren, 3u);
+  grid->ScrollToBox(record, false, true);
+  grid->Refresh();
+  Pump(10);
+  const int half = record->buttonSize / 2;
+  Click(grid->ClientToScreen(wxPoint(record->x + record->buttonMargin + half,
+                                     record->y - grid->ScrollY() + record->buttonMargin + half)));
+  ASSERT_TRUE(PumpUntil([&] { return !record->collapsed; }, 5));
+  ASSERT_EQ(record->children.size(), 3u);
+  LGridBox* name = record->children[1];
+  Pump(5);
+  Click(PointOf(grid, name, true));
+  ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing() && grid->EditBox() == name; }, 5));
+  grid->EditControl()->SelectAll();
+  sim_.Text("opened");
+  ASSERT_TRUE(PumpUntil([&] { return grid->EditControl()->GetValue() == "opened"; }, 5));
+  sim_.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, 5));
+  Screenshot("grid-large-record-opened");
+  sim_.Char('s', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !document->IsModified(false); }, 5));
+  std::string expected = original;
+  expected.replace(expected.find("\"r1990\""), 7, "\"opened\"");
+  EXPECT_EQ(ReadFile(path), expected);
+  // The records that were never reached still have no boxes.
+  EXPECT_EQ(grid->GetRoot()->children[0]->children[1999]->pendingChildren, 3u);
+}
+
 TEST_F(GridWindow, TypingANameOffersTheDocumentsNamesAndAValueNone) {
   const std::string path = Write("names.json", "{\"alpha\": 1, \"beta\": 2, \"text\": \"x\"}");
   LQuorriDocument* document = nullptr;
