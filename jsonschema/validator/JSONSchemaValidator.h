@@ -77,6 +77,18 @@ public:
   virtual void SetText(const std::u16string& text) = 0;
 };
 
+// Told of every node evaluation of a tree run, on the validating thread:
+// the instance node and the walk context of the schema node applied to it,
+// with its display texts filled. The context stands for the schema node for
+// the rest of the run (its display texts do not change), so a recorder can
+// share what it takes from it among the visits; unlike the history nothing
+// is copied per visit.
+class LJSONSchemaEvaluationRecorder {
+public:
+  virtual ~LJSONSchemaEvaluationRecorder() = default;
+  virtual void OnEvaluation(const LJSONNode* instance, const LJSONSchemaWalkContext& context) = 0;
+};
+
 // What one history record keeps of a visit of an instance node.
 struct LJSONSchemaHistoryRecord {
   LJSONSchemaWalkContext context;  // the display data of the schema position
@@ -267,6 +279,12 @@ public:
   // The pool whose schemas take part in reference resolution (lent).
   void SetSchemaPool(const LJSONSchemaPoolLookupInterface* pool) { schemaPool = pool; }
   void SetNotifySink(LJSONSchemaValidatorHistoryNotify* sink) { notifySink = sink; }
+  // The following runs tell `recorder` (lent; null: nobody) of every node
+  // evaluation. Their walk contexts carry the display texts, as in history
+  // mode, and the findings are those of a run without it.
+  void SetEvaluationRecorder(LJSONSchemaEvaluationRecorder* recorder) {
+    evaluationRecorder = recorder;
+  }
   // Tree runs: the findings of the top level go to `target` (lent; null:
   // none) as the walk makes them, after each member or item of the root
   // container and at the end, instead of staying in the results list.
@@ -621,8 +639,9 @@ private:
   // branches the tree walk takes.
   std::vector<LJSONSchemaUnresolvedNote>* unresolvedNotes = nullptr;
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> historyMap;
-  LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;  // lent
-  LSampleRandom* randomSource = nullptr;                    // lent
+  LJSONSchemaValidatorHistoryNotify* notifySink = nullptr;      // lent
+  LJSONSchemaEvaluationRecorder* evaluationRecorder = nullptr;  // lent
+  LSampleRandom* randomSource = nullptr;                        // lent
   std::vector<std::pair<std::u16string, LJSONSchemaHistoryRecord>> historySteps;
   std::atomic<bool> stopFlag{false};
   bool evaluationBoundPassed = false;
@@ -643,7 +662,8 @@ private:
   const LJSONSchemaNode* keptRoot = nullptr;
   const LDocumentLoader* keptLoader = nullptr;
   int32_t keptDraft = 0;
-  // Walk contexts hold the full path entries only in history mode.
+  // Walk contexts hold the display texts only in history mode or for a
+  // recorder.
   bool keptHistory = false;
   // Lent: takes the findings of tree runs as they are made.
   LJSONSchemaStreamingFindingsTarget* treeFindingsTarget = nullptr;

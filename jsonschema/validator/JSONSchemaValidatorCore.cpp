@@ -168,7 +168,7 @@ void LJSONSchemaValidatorDraft4::Validate(LJSONNode* document, LDocumentLoader* 
     return;
   }
   // The kept run holds nodes of the kept documents: both go together.
-  const bool history = (optionFlags & kValidatorOptionHistory) != 0;
+  const bool history = (optionFlags & kValidatorOptionHistory) != 0 || evaluationRecorder;
   if (!keptRun || keptRoot != rootSchema || keptLoader != loader || keptDraft != draft ||
       keptHistory != history) {
     keptRun.reset();
@@ -223,8 +223,9 @@ void LJSONSchemaValidatorDraft4::ValidateDocument(LJSONNode* document, LDocument
   run.loadedDocuments = &loadedDocuments;
   run.fixList = &fixList;
   if (randomSource) run.random = randomSource;
-  // Fix proposals and the history record every evaluation as it happens.
-  run.memoise = !fixGeneration &&
+  // Fix proposals, the history and a recorder see every evaluation as it
+  // happens.
+  run.memoise = !fixGeneration && !evaluationRecorder &&
                 (optionFlags & (kValidatorOptionHistory | kValidatorOptionReportUnevaluated)) == 0;
   // The walk recurses once per nesting level and reference hop: it runs on a
   // thread whose stack holds the deepest walk the depth bound lets through
@@ -335,7 +336,7 @@ LJSONSchemaNodePlan& LJSONSchemaValidatorDraft4::PlanOf(LJSONSchemaNode* schema,
   if (it == run.walkContexts.end()) {
     it = run.walkContexts.emplace(schema, LJSONSchemaWalkContext()).first;
     FillSchemaKeywordContext(schema, it->second, ScopePath(),
-                             (optionFlags & kValidatorOptionHistory) != 0);
+                             (optionFlags & kValidatorOptionHistory) != 0 || evaluationRecorder);
   }
   LJSONSchemaNodePlan plan;
   plan.context = &it->second;
@@ -375,6 +376,7 @@ void LJSONSchemaValidatorDraft4::EnterNode(LJSONSchemaNode* schema, const LJSONN
     pathStartTicks.push_back(TickCount());
     WriteHistoryRecord(instance);
   }
+  if (evaluationRecorder && instance) evaluationRecorder->OnEvaluation(instance, cached);
   if (notifySink) notifySink->OnValidatorProgress();
 }
 
