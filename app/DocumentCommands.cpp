@@ -22,6 +22,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriPreviewPane.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 
@@ -196,6 +197,9 @@ void QuorriAppApp::AfterDocumentClosed() {
   // Another document that became active has refreshed the panes itself; with
   // none left the closed one's findings must not stay.
   if (mainFrame_ && ActiveEditorDocument() == nullptr) UpdateResultsPane(false);
+  // What the document held (its text, its tree, what its checks keep) goes
+  // back to the system once its windows are gone too.
+  CallAfter([] { platform::ReturnFreedMemory(); });
 }
 
 void QuorriAppApp::OpenQueuedPaths() {

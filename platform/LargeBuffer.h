@@ -25,4 +25,11 @@ void PrepareLargeBuffer(void* data, std::size_t bytes);
 // ones. The peak memory stays the same; the process just keeps it.
 void KeepFreedMemoryForReuse();
 
+// Gives the pages of freed memory back to the system, from every heap of the
+// process. The allocator keeps freed blocks inside its heaps (a block
+// between two live ones cannot be trimmed off a heap's end), so a program
+// that freed a large amount at once (a document closed, a large check ended)
+// would otherwise keep its peak.
+void ReturnFreedMemory();
+
 }  // namespace platform

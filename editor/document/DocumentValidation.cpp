@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 
 #include "editor/document/DocumentValidationServices.h"
 #include "editor/document/LDocumentValidationTask.h"
@@ -26,6 +27,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/validator/JSONValidatorBuiltIn.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
+#include "platform/LargeBuffer.h"
 #include "platform/WorkerThread.h"
 #include "xml/parsers/LXMLInfo.h"
 #include "xml/validators/LXercesValidateResults.h"
@@ -286,11 +288,22 @@ void LQuorriDocument::StartBackgroundJSONValidation(bool interactive, bool gener
   run.loadVersion = loadVersion_;
   run.generateFixes = generateFixes;
   run.unevaluatedProperties = settings_.IndicateUnevaluatedJSONProperties;
-  run.evaluation = !interactive || profiling;
+  // The profiler's figures need the history; the background run notes what
+  // the schema says at each location for the editing help, which costs a
+  // few bytes a location instead of a record.
+  run.evaluation = interactive && profiling;
+  run.recordEvaluations = !interactive;
   run.loader = loader_;
   run.schemaDocument = associations_.isJSONSchema;
   run.schemaCache = schemaCache_;
   if (!task->window) return;
+  if (!interactive) {
+    // A running background run checks older text: its results would be
+    // dropped, so it stops and leaves the processor to this one.
+    if (backgroundCancel_) backgroundCancel_->store(true);
+    backgroundCancel_ = std::make_shared<std::atomic<bool>>(false);
+    task->cancel = backgroundCancel_;
+  }
   ++jobs_.runningValidations;
   auto holder = std::make_shared<std::unique_ptr<LDocumentValidationTask>>(std::move(task));
   if (!platform::WorkerThread::StartDetached(
@@ -307,16 +320,23 @@ void DocumentValidationThreadProc(std::unique_ptr<LDocumentValidationTask> task)
   const std::uint64_t serial = task->documentSerial;
   const bool interactive = task->run.interactive;
   const std::uint64_t loadVersion = task->run.loadVersion;
-  RunDocumentJSONValidation(task->run, [&](std::uint64_t steps) {
-    auto progress = std::make_unique<LDocumentValidationProgress>();
-    progress->document = document;
-    progress->documentSerial = serial;
-    progress->steps = steps;
-    progress->interactive = interactive;
-    progress->loadVersion = loadVersion;
-    window->Post(kJobValidationProgress, std::move(progress));
-  });
-  task->run.text.clear();
+  // Only an interactive run's progress is shown.
+  std::function<void(std::uint64_t)> told;
+  if (interactive)
+    told = [&](std::uint64_t steps) {
+      auto progress = std::make_unique<LDocumentValidationProgress>();
+      progress->document = document;
+      progress->documentSerial = serial;
+      progress->steps = steps;
+      progress->interactive = interactive;
+      progress->loadVersion = loadVersion;
+      window->Post(kJobValidationProgress, std::move(progress));
+    };
+  RunDocumentJSONValidation(task->run, told, task->cancel.get());
+  std::u16string().swap(task->run.text);
+  // The run's text and tree are freed: their pages go back to the system
+  // rather than staying with the worker's heap.
+  platform::ReturnFreedMemory();
   // The record must not keep its mailbox alive while it waits in it.
   task->window.reset();
   window->Post(kJobValidationFinished, std::move(task));
@@ -369,7 +389,7 @@ void ReceiveValidationFinished(LDocumentValidationTask& task, LQuorriDocumentHos
   } else if (marksText) {
     document->backgroundResults = results;
     document->annotationCursor = 0;
-    TakeSchemaEvaluationMap(run.evaluationMap, document->evaluationMap);
+    document->evaluationMap = std::move(run.evaluations);
     // The run is the newest check of the text: the Results pane lists the
     // findings the text marks.
     document->lastCheckResults = results;

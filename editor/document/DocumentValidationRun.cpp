@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/DocumentLoader.h"
@@ -28,6 +29,10 @@ public:
                           const std::atomic<bool>* cancel)
       : run_(run), progress_(progress), cancel_(cancel) {}
 
+  // The validator the run walks with: a cancel stops it (the tree walk
+  // does not read the answers of the notifications).
+  void SetValidator(LJSONSchemaValidatorDraft4& validator) { validator_ = &validator; }
+
   bool OnValidatorStep() override { return Continue(); }
   bool OnValidatorProgress() override {
     const std::uint64_t steps = run_.steps.fetch_add(1) + 1;
@@ -38,11 +43,59 @@ public:
   void SetText(const std::u16string&) override {}
 
 private:
-  bool Continue() const { return !cancel_ || !cancel_->load(); }
+  bool Continue() const {
+    if (!cancel_ || !cancel_->load(std::memory_order_relaxed)) return true;
+    if (validator_) validator_->RequestStop();
+    return false;
+  }
 
+  LJSONSchemaValidatorDraft4* validator_ = nullptr;
   LDocumentValidationRun& run_;
   const std::function<void(std::uint64_t)>& progress_;
   const std::atomic<bool>* cancel_;
+};
+
+// Notes the schema's entry at every instance location the walk evaluates:
+// one entry per walk context, shared by all its locations.
+class LEvaluationMapRecorder : public LJSONSchemaEvaluationRecorder {
+public:
+  explicit LEvaluationMapRecorder(LSchemaEvaluationMap& map) : map_(map) {}
+
+  void OnEvaluation(const LJSONNode* instance, const LJSONSchemaWalkContext& context) override {
+    LSchemaEvaluationMap::Entry& entry = entries_[&context];
+    if (!entry)
+      entry = std::make_shared<const LSchemaEvaluationEntry>(MakeSchemaEvaluationEntry(context));
+    // A location is evaluated by several schemas in a row (a reference and
+    // its target): its pointer is built once.
+    if (instance != lastInstance_) {
+      lastInstance_ = instance;
+      pointer_.clear();
+      BuildJSONPointer(instance, pointer_);
+    }
+    map_.Add(pointer_, entry);
+  }
+
+private:
+  LSchemaEvaluationMap& map_;
+  std::unordered_map<const LJSONSchemaWalkContext*, LSchemaEvaluationMap::Entry> entries_;
+  const LJSONNode* lastInstance_ = nullptr;
+  std::u16string pointer_;
+};
+
+// Lends a recorder to the validator for one run: the validator may be the
+// cache's, which other runs use after this one.
+class LLentRecorder {
+public:
+  LLentRecorder(LJSONSchemaValidatorDraft4& validator, LJSONSchemaEvaluationRecorder* recorder)
+      : validator_(validator) {
+    validator_.SetEvaluationRecorder(recorder);
+  }
+  ~LLentRecorder() { validator_.SetEvaluationRecorder(nullptr); }
+  LLentRecorder(const LLentRecorder&) = delete;
+  LLentRecorder& operator=(const LLentRecorder&) = delete;
+
+private:
+  LJSONSchemaValidatorDraft4& validator_;
 };
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -168,8 +221,20 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
   setup.findingPlaces = true;
   LJSONSchemaValidatorDraft4 ownValidator;
   LJSONSchemaValidatorDraft4& validator = compiled ? compiled->validator : ownValidator;
-  std::unique_ptr<LJSONValidatorResults> results = ValidateJSONTree(validator, run.text, setup);
-  if (Cancelled(cancel) || !results->done) return;
+  sink.SetValidator(validator);
+  run.evaluations.clear();
+  LEvaluationMapRecorder recorder(run.evaluations);
+  std::unique_ptr<LJSONValidatorResults> results;
+  {
+    LLentRecorder lent(validator, run.recordEvaluations ? &recorder : nullptr);
+    results = ValidateJSONTree(validator, run.text, setup);
+  }
+  if (Cancelled(cancel) || !results->done) {
+    run.evaluations.clear();
+    return;
+  }
+  // Sorted here, on the worker, not at the first look-up in the window.
+  run.evaluations.Sort();
   results->runNumber = run.runNumber;
   LocateFindingsInText(*results, run.text);
   run.evaluationMap.swap(validator.GetInstanceSchemaMap());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/document/SchemaSuggestionLists.h"
 #include "foundation/LValidateResults.h"
 #include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
@@ -38,7 +39,10 @@ struct LDocumentValidationRun {
   std::uint64_t loadVersion = 0;   // the document's LoadVersion: dropped after a reload
   bool generateFixes = true;       // the validator proposes fixes
   bool unevaluatedProperties = false;
-  bool evaluation = false;            // keep the history of every node evaluation
+  bool evaluation = false;  // keep the history of every node evaluation (the profiler's)
+  // Note what the schema says at every instance location (`evaluations`):
+  // the findings stay those of a run without it.
+  bool recordEvaluations = false;
   LDocumentLoader* loader = nullptr;  // lent; open documents first, then files
   // The text is a schema document: it is checked against the meta-schema its
   // "$schema" names (draft-07 when it names none) from the installation, as
@@ -55,7 +59,10 @@ struct LDocumentValidationRun {
   LValidationFixList fixes;
   std::int64_t schemaLoadMilliseconds = 0;
   std::atomic<std::uint64_t> steps{0};  // node evaluations so far
+  // The history's records (with `evaluation`).
   std::multimap<std::u16string, LJSONSchemaHistoryRecord> evaluationMap;
+  // What the schema says at each location (with recordEvaluations).
+  LSchemaEvaluationMap evaluations;
 };
 
 // How often (in node evaluations) a run tells of its progress.

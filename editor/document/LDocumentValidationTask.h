@@ -3,6 +3,7 @@
 // worker fills, the worker, and the receivers of its two messages on the
 // user-interface thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,9 @@ inline constexpr int kJobValidationProgress = kMsgValidationProgress;
 
 struct LDocumentValidationTask : LDocumentTask {
   LDocumentValidationRun run;
+  // Set when the results could no longer be applied (null: never): the run
+  // ends early and posts no results.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct LDocumentValidationProgress : LWorkerRecord {

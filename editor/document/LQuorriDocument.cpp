@@ -56,6 +56,7 @@ LQuorriDocument::LQuorriDocument(LDocumentLoader* loader, LColorScheme& colors,
       schemaView_(views.CreateJSONSchemaView(*this, colors)) {}
 
 LQuorriDocument::~LQuorriDocument() {
+  if (backgroundCancel_) backgroundCancel_->store(true);
   if (host_) {
     std::u16string path = path_;
     NormalizeFolderPath(path, true);

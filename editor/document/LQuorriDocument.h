@@ -8,6 +8,7 @@
 // here runs on the user-interface thread.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -81,7 +82,7 @@ inline constexpr std::uint32_t kQuietPointerAtCaretMs = 200;
 inline constexpr std::uint32_t kQuietSampleHighlightMs = 200;
 inline constexpr std::uint32_t kQuietSampleParseMs = 250;
 inline constexpr std::uint32_t kQuietSchemaGenerationMs = 250;
-inline constexpr std::uint32_t kQuietValidationMs = 800;
+inline constexpr std::uint32_t kQuietValidationMs = 150;
 // Jobs of one kind that may run at once for a document.
 inline constexpr int kMaxRunningJobsOfAKind = 2;
 
@@ -439,5 +440,8 @@ private:
   // The compiled schemas of the document's validation runs: dropped with
   // the document.
   std::shared_ptr<LJSONSharedSchemaCache> schemaCache_ = std::make_shared<LJSONSharedSchemaCache>();
+  // The stop flag of the newest background validation: a newer one and the
+  // document's end stop it, since its results could no longer be applied.
+  std::shared_ptr<std::atomic<bool>> backgroundCancel_;
   LJSONPointerLocation currentLocation_;
 };

@@ -1,8 +1,10 @@
 #include "editor/document/SchemaSuggestionLists.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/StringConvert.h"
+#include "jsonschema/model/JSONSchemaWalkContext.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 
 namespace {
@@ -17,6 +19,71 @@ bool LCaseInsensitiveLess::operator()(const std::u16string& a, const std::u16str
   return std::lexicographical_compare(
       a.begin(), a.end(), b.begin(), b.end(),
       [](char16_t x, char16_t y) { return FoldCase(x) < FoldCase(y); });
+}
+
+void LSchemaEvaluationMap::emplace(std::u16string_view pointer, LSchemaEvaluationEntry entry) {
+  Add(pointer, std::make_shared<const LSchemaEvaluationEntry>(std::move(entry)));
+}
+
+void LSchemaEvaluationMap::Add(std::u16string_view pointer, Entry entry) {
+  if (!entry) return;
+  // Offsets and lengths are 32 bits: what would not fit is not kept.
+  constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+  if (texts_.size() + pointer.size() > kMost || places_.size() >= kMost) return;
+  auto [at, added] =
+      entryIndexes_.emplace(entry.get(), static_cast<std::uint32_t>(entries_.size()));
+  if (added) entries_.push_back(std::move(entry));
+  Place place;
+  place.entry = at->second;
+  place.length = static_cast<std::uint32_t>(pointer.size());
+  // Visits of one location follow each other: its pointer is kept once.
+  if (!places_.empty() && PointerOf(places_.back()) == pointer) {
+    place.offset = places_.back().offset;
+  } else {
+    place.offset = static_cast<std::uint32_t>(texts_.size());
+    texts_.append(pointer);
+  }
+  if (!places_.empty() && PointerOf(places_.back()) > pointer) sorted_ = false;
+  places_.push_back(place);
+}
+
+void LSchemaEvaluationMap::clear() {
+  texts_.clear();
+  texts_.shrink_to_fit();
+  places_.clear();
+  places_.shrink_to_fit();
+  sorted_ = true;
+  entries_.clear();
+  entryIndexes_.clear();
+}
+
+void LSchemaEvaluationMap::Sort() const {
+  if (sorted_) return;
+  std::stable_sort(places_.begin(), places_.end(),
+                   [this](const Place& a, const Place& b) { return PointerOf(a) < PointerOf(b); });
+  sorted_ = true;
+}
+
+std::pair<std::vector<LSchemaEvaluationMap::Place>::const_iterator,
+          std::vector<LSchemaEvaluationMap::Place>::const_iterator>
+LSchemaEvaluationMap::EqualRange(std::u16string_view pointer) const {
+  Sort();
+  const auto first = std::lower_bound(
+      places_.begin(), places_.end(), pointer,
+      [this](const Place& place, std::u16string_view text) { return PointerOf(place) < text; });
+  auto last = first;
+  while (last != places_.end() && PointerOf(*last) == pointer) ++last;
+  return {first, last};
+}
+
+LSchemaEvaluationEntry MakeSchemaEvaluationEntry(const LJSONSchemaWalkContext& context) {
+  LSchemaEvaluationEntry entry;
+  entry.schemaPointer = context.schemaPointer;
+  entry.schemaPath = context.schemaPath;
+  entry.propertyRows = context.propertyRows;
+  entry.informationText = context.informationText;
+  entry.valueTexts = context.enumerationTexts;
+  return entry;
 }
 
 LSchemaEvaluationEntry MakeSchemaEvaluationEntry(const LJSONSchemaHistoryRecord& record) {
@@ -36,14 +103,13 @@ void TakeSchemaEvaluationMap(std::multimap<std::u16string, LJSONSchemaHistoryRec
                              LSchemaEvaluationMap& map) {
   map.clear();
   for (const auto& [pointer, record] : records)
-    map.emplace_hint(map.end(), pointer, MakeSchemaEvaluationEntry(record));
+    map.emplace(pointer, MakeSchemaEvaluationEntry(record));
   records.clear();
 }
 
 void CollectEvaluationEntries(const LSchemaEvaluationMap& map, const std::u16string& pointer,
                               std::vector<LSchemaEvaluationEntry>& entries) {
-  auto [first, last] = map.equal_range(pointer);
-  for (; first != last; ++first) entries.push_back(first->second);
+  map.ForEachOf(pointer, [&](const LSchemaEvaluationEntry& entry) { entries.push_back(entry); });
 }
 
 bool ParentJSONPointer(std::u16string_view pointer, std::u16string& parent) {
@@ -55,9 +121,9 @@ bool ParentJSONPointer(std::u16string_view pointer, std::u16string& parent) {
 
 void CollectElementInfoByName(const LSchemaEvaluationMap& map, const std::u16string& pointer,
                               std::vector<LElementsInfoData>& rows) {
-  auto [first, last] = map.equal_range(pointer);
-  for (; first != last; ++first)
-    rows.insert(rows.end(), first->second.propertyRows.begin(), first->second.propertyRows.end());
+  map.ForEachOf(pointer, [&](const LSchemaEvaluationEntry& entry) {
+    rows.insert(rows.end(), entry.propertyRows.begin(), entry.propertyRows.end());
+  });
 }
 
 void CollectSchemaPropertyNames(const std::vector<LSchemaEvaluationEntry>& entries,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "jsonschema/model/ElementsInfoData.h"
 
+class LJSONSchemaWalkContext;
 struct LJSONSchemaHistoryRecord;
 
 // Texts ordered without regard to letter case: "Date-Time" and "date-time"
@@ -36,11 +38,54 @@ struct LSchemaEvaluationEntry {
   std::vector<std::u16string> furtherTexts;  // empty in entries made here
 };
 
-// Instance JSON Pointer -> what applies there; several entries per key.
-using LSchemaEvaluationMap = std::multimap<std::u16string, LSchemaEvaluationEntry>;
+// Instance JSON Pointer -> what applies there; several entries per pointer,
+// in the order they were added. An entry is shared by every pointer it was
+// added for: a validation of a large document meets each definition at many
+// places, and keeps one entry per definition and a few bytes per place.
+class LSchemaEvaluationMap {
+public:
+  using Entry = std::shared_ptr<const LSchemaEvaluationEntry>;
+
+  void emplace(std::u16string_view pointer, LSchemaEvaluationEntry entry);
+  void Add(std::u16string_view pointer, Entry entry);
+  bool empty() const { return places_.empty(); }
+  std::size_t size() const { return places_.size(); }
+  void clear();
+  // Sorts the places for look-ups; the first look-up after an addition does
+  // it otherwise.
+  void Sort() const;
+  // Calls `each` with the entries of `pointer` in the order they were added.
+  template <class Each>
+  void ForEachOf(std::u16string_view pointer, Each&& each) const {
+    auto [first, last] = EqualRange(pointer);
+    for (; first != last; ++first) each(*entries_[first->entry]);
+  }
+
+private:
+  struct Place {
+    std::uint32_t offset = 0;  // of the pointer in texts_
+    std::uint32_t length = 0;
+    std::uint32_t entry = 0;  // in entries_
+  };
+  std::u16string_view PointerOf(const Place& place) const {
+    return std::u16string_view(texts_).substr(place.offset, place.length);
+  }
+  std::pair<std::vector<Place>::const_iterator, std::vector<Place>::const_iterator> EqualRange(
+      std::u16string_view pointer) const;
+
+  // The pointers one after the other; the places, sorted by pointer (stable)
+  // for look-ups.
+  std::u16string texts_;
+  mutable std::vector<Place> places_;
+  mutable bool sorted_ = true;
+  std::vector<Entry> entries_;
+  std::map<const LSchemaEvaluationEntry*, std::uint32_t> entryIndexes_;
+};
 
 // The entry of one evaluation of a validation run.
 LSchemaEvaluationEntry MakeSchemaEvaluationEntry(const LJSONSchemaHistoryRecord& record);
+// The entry of a schema node's walk context (with its display texts).
+LSchemaEvaluationEntry MakeSchemaEvaluationEntry(const LJSONSchemaWalkContext& context);
 // The evaluation map of a run's records (`records` is emptied).
 void TakeSchemaEvaluationMap(std::multimap<std::u16string, LJSONSchemaHistoryRecord>& records,
                              LSchemaEvaluationMap& map);

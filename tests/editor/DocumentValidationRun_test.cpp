@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -348,6 +349,92 @@ TEST_F(ValidationRunTest, ProgressIsToldEveryThousandSteps) {
   EXPECT_EQ(told[0], 1000u);
   EXPECT_EQ(told[1], 2000u);
   EXPECT_GE(run.steps.load(), 2500u);
+}
+
+// Every entry of a recorded evaluation map as one line per place, in
+// pointer order.
+std::string EntryLines(const LSchemaEvaluationMap& map, const std::vector<std::u16string>& at) {
+  std::string lines;
+  for (const std::u16string& pointer : at)
+    map.ForEachOf(pointer, [&](const LSchemaEvaluationEntry& entry) {
+      std::string names;
+      for (const LElementsInfoData& row : entry.propertyRows) names += A(row.name) + ",";
+      lines += A(pointer) + " " + A(entry.schemaPath) + A(entry.schemaPointer) + " [" + names +
+               "] " + std::to_string(entry.valueTexts.size()) + " " +
+               std::to_string(entry.informationText.size()) + "\n";
+    });
+  return lines;
+}
+
+// The background run notes what the schema says at each location without
+// the history: the entries are those the history gives, and the findings
+// and fixes those of a run that notes nothing (the interactive check), with
+// the document's compiled schemas or without.
+TEST_F(ValidationRunTest, RecordedEvaluationsMatchTheHistoryAndLeaveTheFindings) {
+  testsupport::WriteWholeFile(folder.path() / "order.schema.json",
+                              R"({"type": "object", "required": ["id"],
+  "definitions": {"part": {"type": "object", "properties": {"n": {"enum": ["a", "b"]}}}},
+  "properties": {"id": {"type": "integer"}, "items": {"type": "array",
+    "items": {"oneOf": [{"type": "string"}, {"$ref": "#/definitions/part"}]}}}})");
+  const std::u16string texts[] = {
+      u"{\"id\": 1, \"items\": [\"a\", {\"n\": \"a\"}, {\"n\": \"c\"}, 4]}",
+      u"{\"items\": \"x\", \"more\": 1}",
+      u"{\"id\": \"7\",\n \"items\": [\"a\" \"b\"]}",
+  };
+  const std::vector<std::u16string> pointers = {
+      u"", u"/id", u"/items", u"/items/0", u"/items/1", u"/items/1/n", u"/items/2", u"/items/3"};
+  for (const bool compiled : {false, true}) {
+    run.schemaCache = compiled ? std::make_shared<LJSONSharedSchemaCache>() : nullptr;
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(A(text) + (compiled ? " compiled" : ""));
+      run.text = text;
+      run.fixes = LValidationFixList();
+      run.evaluation = true;
+      run.recordEvaluations = false;
+      RunDocumentJSONValidation(run);
+      ASSERT_TRUE(run.results);
+      LSchemaEvaluationMap history;
+      TakeSchemaEvaluationMap(run.evaluationMap, history);
+
+      run.evaluation = false;
+      run.fixes = LValidationFixList();
+      RunDocumentJSONValidation(run);
+      ASSERT_TRUE(run.results);
+      const std::string plain = FindingLines(*run.results);
+      const std::size_t plainFixes = run.fixes.fixes.size();
+      EXPECT_TRUE(run.evaluations.empty());
+
+      run.recordEvaluations = true;
+      run.fixes = LValidationFixList();
+      RunDocumentJSONValidation(run);
+      ASSERT_TRUE(run.results);
+      EXPECT_EQ(FindingLines(*run.results), plain);
+      EXPECT_EQ(run.fixes.fixes.size(), plainFixes);
+      EXPECT_EQ(run.evaluations.size(), history.size());
+      EXPECT_EQ(EntryLines(run.evaluations, pointers), EntryLines(history, pointers));
+      EXPECT_NE(EntryLines(run.evaluations, pointers), "");
+    }
+  }
+}
+
+// A cancel in the middle of the walk stops it there and leaves nothing: no
+// results to apply and no evaluation map.
+TEST_F(ValidationRunTest, CancelInTheMiddleStopsTheWalkAndLeavesNoResults) {
+  std::u16string text = u"{\"id\": 1, \"items\": [";
+  for (int i = 0; i < 20000; ++i) text += i ? u",\"x\"" : u"\"x\"";
+  run.text = text + u"]}";
+  run.recordEvaluations = true;
+  RunDocumentJSONValidation(run);
+  ASSERT_TRUE(run.results);
+  const std::uint64_t whole = run.steps.exchange(0);
+  ASSERT_FALSE(run.evaluations.empty());
+
+  std::atomic<bool> cancel{false};
+  RunDocumentJSONValidation(
+      run, [&](std::uint64_t) { cancel.store(true); }, &cancel);
+  EXPECT_FALSE(run.results);
+  EXPECT_TRUE(run.evaluations.empty());
+  EXPECT_LT(run.steps.load(), whole / 2) << "the walk went on after the cancel";
 }
 
 TEST(ValidationStaleness, BackgroundResultsOfOlderContentAreDropped) {

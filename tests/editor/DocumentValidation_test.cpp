@@ -3,6 +3,8 @@
 // background findings in the text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,10 +230,10 @@ TEST(DocumentValidation, TypingPauseStartsTheBackgroundRunAndTheFixClearsTheMark
   fixture.Text().component.SetSelection(static_cast<std::int64_t>(utf8.find("true")),
                                         static_cast<std::int64_t>(utf8.find("true") + 4));
   fixture.Text().component.ReplaceSelection("7");
-  fixture.host.now = 5000 + 800;
+  fixture.host.now = 5000 + kQuietValidationMs;
   fixture.document->OnIdleUpdate();
   EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);
-  fixture.host.now = 5000 + 801;
+  fixture.host.now = 5000 + kQuietValidationMs + 1;
   fixture.document->OnIdleUpdate();
   EXPECT_EQ(fixture.document->Jobs().runningValidations, 1);
   fixture.ReceiveValidations(1);
@@ -240,6 +242,83 @@ TEST(DocumentValidation, TypingPauseStartsTheBackgroundRunAndTheFixClearsTheMark
   fixture.document->ShowValidationAnnotations();
   EXPECT_FALSE(fixture.Text().cleared.empty());
   EXPECT_TRUE(fixture.Text().marks.empty());
+}
+
+// A text long enough that its background run is still going when the test
+// goes on; `id` decides its verdict.
+std::u16string LongOrder(const std::u16string& id) {
+  std::u16string text = u"{\"id\": " + id + u", \"items\": [";
+  for (int i = 0; i < 30000; ++i) text += i ? u", \"item\"" : u"\"item\"";
+  return text + u"]}";
+}
+
+// The finished records the workers posted, handed to the receiver in turn;
+// `seen` is told of each task first.
+void ReceiveFinished(ValidatingDocument& fixture, std::size_t count,
+                     const std::function<void(const LDocumentValidationTask&)>& seen) {
+  for (std::size_t received = 0; received < count;) {
+    ASSERT_TRUE(fixture.host.mailbox->WaitFor(1));
+    FakeMailbox::Posted posted = fixture.host.mailbox->Take();
+    if (posted.message == kJobValidationFinished) {
+      ++received;
+      seen(dynamic_cast<const LDocumentValidationTask&>(*posted.record));
+    }
+    ReceiveDocumentJob(posted.message, std::move(posted.record), fixture.host);
+  }
+}
+
+// An edit while the background run checks the text: the next run stops the
+// older one, which brings back no results, and the text gets the newer
+// text's verdict without a mark of the old one.
+TEST(DocumentValidation, AnEditDuringABackgroundRunGetsTheNewerTextsVerdict) {
+  ValidatingDocument fixture;
+  fixture.Open(LongOrder(u"\"seven\""), kFormatJSON, "order.json");
+  fixture.AssociateSchema();
+  fixture.document->UpdateSchemaAssociation();  // the first run: "seven" is no integer
+  const std::uint64_t first = fixture.document->ContentVersion();
+  ASSERT_EQ(fixture.document->Jobs().runningValidations, 1);
+
+  const std::string utf8(fixture.Text().component.Text());
+  const auto value = static_cast<std::int64_t>(utf8.find("\"seven\""));
+  fixture.host.now = 1000;
+  fixture.Text().component.SetSelection(value, value + 7);
+  fixture.Text().component.ReplaceSelection("7");
+  fixture.host.now = 1000 + kQuietValidationMs + 1;
+  fixture.document->OnIdleUpdate();
+  ASSERT_EQ(fixture.document->Jobs().runningValidations, 2);
+  const std::uint64_t second = fixture.document->ContentVersion();
+
+  std::map<std::int64_t, bool> resultsOf;
+  ReceiveFinished(fixture, 2, [&](const LDocumentValidationTask& task) {
+    resultsOf[task.run.runNumber] = task.run.results != nullptr;
+  });
+  EXPECT_FALSE(resultsOf.at(static_cast<std::int64_t>(first))) << "the older run was not stopped";
+  EXPECT_TRUE(resultsOf.at(static_cast<std::int64_t>(second)));
+  EXPECT_EQ(fixture.document->Jobs().runningValidations, 0);
+  ASSERT_TRUE(fixture.document->backgroundResults);
+  EXPECT_EQ(fixture.document->backgroundResults->runNumber, static_cast<std::int64_t>(second));
+  EXPECT_TRUE(fixture.document->backgroundResults->valid);
+  fixture.document->ShowValidationAnnotations();
+  EXPECT_TRUE(fixture.Text().marks.empty());
+  // What the schema says at the locations came with the run.
+  EXPECT_TRUE(fixture.document->HasInstanceSchema());
+}
+
+// The document closes while its background run checks it: the run stops,
+// and its record, received afterwards, touches nothing of the document.
+TEST(DocumentValidation, ClosingTheDocumentDuringABackgroundRunIsSafe) {
+  ValidatingDocument fixture;
+  fixture.Open(LongOrder(u"7"), kFormatJSON, "order.json");
+  fixture.AssociateSchema();
+  fixture.document->UpdateSchemaAssociation();
+  ASSERT_EQ(fixture.document->Jobs().runningValidations, 1);
+  fixture.host.open.clear();
+  fixture.document.reset();
+  bool stopped = false;
+  ReceiveFinished(fixture, 1, [&](const LDocumentValidationTask& task) {
+    stopped = task.run.results == nullptr;
+  });
+  EXPECT_TRUE(stopped) << "the run went on after the document closed";
 }
 
 TEST(DocumentValidation, WithoutASchemaTheUserIsAskedUnlessTheDocumentIsASchema) {

@@ -17,6 +17,7 @@
 #include "commands/FrameCommands.h"
 #include "editor/document/LEditingComponent.h"
 #include "editor/document/LQuorriDocument.h"
+#include "editor/views/LQuorriStyledTextCtrl.h"
 #include "editor/views/LQuorriTextView.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
@@ -170,6 +171,55 @@ TEST_F(ValidationWindow, F11OnJSONFindsTheErrorAndTheFixClearsTheMarks) {
                view.Findings().empty();
       },
       20));
+}
+
+// One key typed into a checked document: after the pause the background
+// run marks the value the key broke, and the Results pane lists the same
+// finding as F11 on that text.
+TEST_F(ValidationWindow, AKeyThatBreaksAValueGetsItsMarkAfterThePause) {
+  testsupport::WriteWholeFile(folder_.path() / "order.schema.json",
+                              R"({"type": "object", "required": ["id"],
+                                  "properties": {"id": {"type": "integer", "maximum": 9}}})");
+  LQuorriDocument* document = Open("typed.json", "{\n  \"note\": \"x\",\n  \"id\": 7\n}\n");
+  ASSERT_NE(document, nullptr);
+  AssociateSchema(*document);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return document->backgroundResults && document->backgroundResults->valid; }, 20));
+  auto& view = static_cast<LQuorriTextView&>(document->TextView());
+  EXPECT_TRUE(view.Findings().empty());
+
+  // The caret after the 7, as a click there would put it; then the key.
+  LQuorriStyledTextCtrl& control = *view.Control();
+  const std::string text(view.EditingComponent()->Text());
+  control.SetSelection(static_cast<long>(text.find('7') + 1),
+                       static_cast<long>(text.find('7') + 1));
+  frame_->Raise();
+  control.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 5));
+  wxUIActionSimulator keys;
+  keys.Char('5');
+  ASSERT_TRUE(PumpUntil([&] { return !view.Findings().empty(); }, 20)) << "no mark after the key";
+  EXPECT_NE(control.GetText().utf8_string().find("\"id\": 75"), std::string::npos);
+  const std::int64_t mark = view.Findings().begin()->first;
+  EXPECT_EQ(view.EditingComponent()->LineFromPosition(mark), 2);
+  windowtest::SaveScreenshot("background-mark-after-a-key");
+
+  // The background run's findings are what F11 finds on the same text.
+  ASSERT_TRUE(document->backgroundResults);
+  const std::shared_ptr<const LValidateResults> background = document->backgroundResults;
+  ASSERT_TRUE(app_->ExecuteCommand(kCmdValidateJSON));
+  ASSERT_TRUE(PumpUntil([&] { return document->lastCheckResults != background; }, 20));
+  ASSERT_TRUE(PumpUntil([&] { return document->lastCheckResults != nullptr; }, 20));
+  const auto lines = [](const LValidateResults& results) {
+    std::string all;
+    for (const auto& finding : results.findings)
+      all += std::to_string(finding->kind) + " " + std::to_string(finding->line) + ":" +
+             std::to_string(finding->column) + " " + Utf16ToUtf8(finding->jsonpointerInstance) +
+             " " + Utf16ToUtf8(finding->description) + "\n";
+    return all;
+  };
+  EXPECT_EQ(lines(*document->lastCheckResults), lines(*background));
+  EXPECT_TRUE(HasErrorRow());
 }
 
 TEST_F(ValidationWindow, F11OnXMLValidatesAgainstItsSchema) {
