@@ -1,8 +1,10 @@
 // The File Explorer's commands for JSON files of any size: "Generate JSON
 // Schema from (multiple) large input" and "Run JSON Schema streaming
-// validator...". Both read the selected files in streaming parses on this
-// thread, with the running dialog's "Cancel" answering and the other windows
-// disabled meanwhile, so that no command meets the half-done work.
+// validator...". Both read the selected files in streaming parses, the
+// generation on this thread, the validation on a worker that this thread
+// waits for; the running dialog tells of the progress, its "Cancel" answers,
+// and the other windows are disabled meanwhile, so that no command meets the
+// half-done work.
 
 #include <wx/utils.h>
 
@@ -50,11 +52,16 @@ public:
   }
   void SetText(const std::u16string& text) {
     dialog_->SetMessage(text);
+    shown_.clear();
     dialog_->ClearCancelled();
   }
   bool OnProgress(const std::u16string& file, const std::u16string& text) override {
     if (!dialog_->IsCancelled()) {
-      dialog_->SetMessage(u"Processing: " + file + u"\n" + text);
+      std::u16string message = u"Processing: " + file + u"\n" + text;
+      if (message != shown_) {
+        dialog_->SetMessage(message);
+        shown_ = std::move(message);
+      }
       work_->Pump();
       if (!dialog_->IsCancelled()) return false;
     }
@@ -71,6 +78,7 @@ private:
   CMainFrame* frame_;
   std::u16string stopText_;
   bool stopShown_ = false;
+  std::u16string shown_;  // the message of the last progress
   LCancelTaskDlg* dialog_ = nullptr;
   std::unique_ptr<LPumpingWork> work_;
 };
@@ -123,7 +131,7 @@ void QuorriAppApp::RunStreamingValidationOfSelection() {
     LLargeDataDialogProgress progress(mainFrame_, u"Validating JSON data...");
     for (const std::u16string& path : paths) {
       progress.SetText(u"Validating JSON data...");
-      collected.push_back(ValidateLargeDataFile(path, setup, progress));
+      collected.push_back(ValidateLargeDataFileOnWorker(path, setup, progress));
     }
   }
   documentHost_->Dialogs().ShowResultsReport(std::move(collected),

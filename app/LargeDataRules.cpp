@@ -1,6 +1,11 @@
 #include "app/LargeDataRules.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <exception>
+#include <mutex>
 
 #include "foundation/LMemChunkBuffer.h"
 #include "foundation/LValidateResults.h"
@@ -14,6 +19,7 @@
 #include "jsonschema/validator/JSONValidation.h"
 #include "jsonschema/validator/JSONValidatorResults.h"
 #include "jsonschema/validator/StreamingValidation.h"
+#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -206,5 +212,70 @@ std::unique_ptr<LValidateResults> ValidateLargeDataFile(const std::u16string& pa
     }
   results->wellFormed = wellFormed;
   results->valid = wellFormed && !anyError;
+  return results;
+}
+
+namespace {
+
+// The stack of the worker: that of the window thread, which ran the
+// validation before.
+constexpr std::size_t kLargeDataWorkerStackBytes = std::size_t{8} << 20;
+
+// The worker's side of the progress: the newest text, kept for the waiting
+// thread, and the stop it asked for.
+class LWorkerProgress : public LLargeDataProgress {
+public:
+  bool OnProgress(const std::u16string& file, const std::u16string& text) override {
+    std::lock_guard lock(mutex);
+    this->file = file;
+    this->text = text;
+    return stop.load();
+  }
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::u16string file, text;  // under the mutex
+  bool done = false;          // under the mutex
+  std::atomic<bool> stop{false};
+};
+
+}  // namespace
+
+std::unique_ptr<LValidateResults> ValidateLargeDataFileOnWorker(const std::u16string& path,
+                                                                LJSONValidationSetup& setup,
+                                                                LLargeDataProgress& progress) {
+  LWorkerProgress told;
+  std::unique_ptr<LValidateResults> results;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      results = ValidateLargeDataFile(path, setup, told);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard lock(told.mutex);
+    told.done = true;
+    told.ended.notify_all();
+  };
+  const std::unique_ptr<platform::WorkerThread> worker =
+      platform::WorkerThread::Start(work, kLargeDataWorkerStackBytes);
+  if (!worker) return ValidateLargeDataFile(path, setup, progress);
+  std::u16string file = path, text;
+  for (;;) {
+    {
+      std::unique_lock lock(told.mutex);
+      if (told.ended.wait_for(lock, std::chrono::milliseconds(kLargeDataWaitMs),
+                              [&] { return told.done; }))
+        break;
+      if (!told.text.empty()) {
+        file = told.file;
+        text = told.text;
+      }
+    }
+    // Told outside the lock: the window is painted meanwhile.
+    if (!told.stop.load() && progress.OnProgress(file, text)) told.stop.store(true);
+  }
+  worker->Join();
+  if (failure) std::rethrow_exception(failure);
   return results;
 }

@@ -45,3 +45,17 @@ std::u16string LargeDataSchemaDocumentName(std::u16string_view firstPath);
 std::unique_ptr<LValidateResults> ValidateLargeDataFile(const std::u16string& path,
                                                         LJSONValidationSetup& setup,
                                                         LLargeDataProgress& progress);
+
+// How often the calling thread of ValidateLargeDataFileOnWorker hears of the
+// worker (milliseconds): the window it paints answers at least this often.
+inline constexpr int kLargeDataWaitMs = 20;
+
+// ValidateLargeDataFile on a worker thread while the calling thread waits
+// for it: every kLargeDataWaitMs `progress` is told, on the calling thread,
+// of the newest text of the validation (painting the window and reading its
+// "Cancel" there); its true stops the validation, which still gives its
+// results. The same results as ValidateLargeDataFile; without a worker
+// thread the validation runs on the calling thread.
+std::unique_ptr<LValidateResults> ValidateLargeDataFileOnWorker(const std::u16string& path,
+                                                                LJSONValidationSetup& setup,
+                                                                LLargeDataProgress& progress);

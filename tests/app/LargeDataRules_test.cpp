@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/NewDocuments.h"
 #include "foundation/LValidateResults.h"
@@ -153,6 +154,61 @@ TEST(LargeDataRules, ABrokenFileIsAParseErrorAndNotValid) {
       EXPECT_EQ(first.description.rfind(u"Duration: ", 0), 0u) << c.text;
     }
   }
+}
+
+// The validation on a worker: the calling thread hears of it while it runs
+// and gets the results the validation on this thread gives; a stop asked
+// for there ends it early with the stop notice, and the findings until then.
+TEST(LargeDataRules, TheValidationOnAWorkerGivesTheSameResultsAndStops) {
+  TempFolder dir;
+  std::string text = "[";
+  for (int i = 0; i < 30000; ++i) text += (i ? "," : "") + std::to_string(i);
+  const std::string path = WriteFile(dir, "numbers.json", text + "]");
+  const auto lines = [](const LValidateResults& results) {
+    std::string all;
+    for (const auto& finding : results.findings)
+      if (finding->description.rfind(u"Duration: ", 0) != 0)
+        all += std::to_string(finding->kind) + " " + Utf16ToUtf8(finding->jsonpointerInstance) +
+               " " + Utf16ToUtf8(finding->description) + "\n";
+    return all;
+  };
+  LJSONValidationSetup setup = SetupFor(u"{\"items\": {\"type\": \"string\"}}");
+  ASSERT_NE(setup.schema, nullptr);
+  CountingProgress here;
+  std::unique_ptr<LValidateResults> expected =
+      ValidateLargeDataFile(Utf8ToUtf16(path), setup, here);
+  ASSERT_NE(expected, nullptr);
+
+  // Told on this thread, also while the worker makes no progress to tell.
+  class ThreadProgress : public CountingProgress {
+  public:
+    using CountingProgress::CountingProgress;
+    bool OnProgress(const std::u16string& file, const std::u16string& text) override {
+      elsewhere = elsewhere || std::this_thread::get_id() != caller;
+      return CountingProgress::OnProgress(file, text);
+    }
+    std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+  };
+  ThreadProgress worker;
+  std::unique_ptr<LValidateResults> results =
+      ValidateLargeDataFileOnWorker(Utf8ToUtf16(path), setup, worker);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(lines(*results), lines(*expected));
+  EXPECT_EQ(results->valid, expected->valid);
+  EXPECT_EQ(results->path, Utf8ToUtf16(path));
+  EXPECT_GT(worker.calls, 0);
+  EXPECT_FALSE(worker.elsewhere) << "progress was told on the worker";
+  EXPECT_EQ(worker.lastFile, Utf8ToUtf16(path));
+
+  ThreadProgress stopping(1);
+  results = ValidateLargeDataFileOnWorker(Utf8ToUtf16(path), setup, stopping);
+  ASSERT_NE(results, nullptr);
+  EXPECT_FALSE(results->valid);
+  ASSERT_FALSE(results->findings.empty());
+  EXPECT_EQ(results->findings.front()->description,
+            u"Validation was terminated by user request.\nResults collected until termination "
+            u"are shown.");
 }
 
 }  // namespace

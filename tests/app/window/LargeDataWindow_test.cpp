@@ -272,7 +272,11 @@ TEST_F(LargeDataWindow, StreamingValidationReportsFiveHundredLocationsWhileTheFr
   // While the file is read: the frame takes no input and refuses to close.
   bool running = false, frameEnabled = true, closed = true;
   Poller whileRunning([&] {
-    if (ShownTopLevel<LCancelTaskDlg>() == nullptr) return false;
+    LCancelTaskDlg* dialog = ShownTopLevel<LCancelTaskDlg>();
+    if (dialog == nullptr) return false;
+    // The worker's progress: the file and where the validation is.
+    if (dialog->Message().rfind(u"Processing: ", 0) != 0) return false;
+    windowtest::SaveScreenshot("streaming-validation-running");
     running = true;
     frameEnabled = frame_->IsEnabled();
     closed = frame_->Close();
