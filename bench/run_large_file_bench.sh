@@ -18,7 +18,13 @@
 #     painted;
 #   - the file of a tenth handed to the running program as a second start
 #     hands it over, until its first lines are painted (the large-file
-#     notice answered at once).
+#     notice answered at once);
+#   - a 5 MB JSON document with an associated schema, checked: one key typed
+#     into a value until the background validation marks it, with the
+#     memory of the document's tree, of the document checked and after it
+#     closed (bench/window_checks_bench.cpp);
+#   - the large file selected in the File Explorer: "Run JSON Schema
+#     streaming validator..." until the report shows.
 #   bench/run_large_file_bench.sh [LARGE_MB]
 # The files go to $TMPDIR (or /tmp) and are removed at the end.
 set -euo pipefail
@@ -27,10 +33,11 @@ large="${1:-1000}"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESLOOM_BUILD_BENCH=ON \
   -DTESLOOM_BUILD_TESTS=OFF -DTESLOOM_BUILD_GUI=ON >/dev/null
-cmake --build "$build" --target large_file_view_bench window_speed_bench -j "${TESLOOM_JOBS:-2}" \
-  >/dev/null
+cmake --build "$build" --target large_file_view_bench window_speed_bench window_checks_bench \
+  -j "${TESLOOM_JOBS:-2}" >/dev/null
 bench="$build/bench/large_file_view_bench"
 window_bench="$build/bench/window_speed_bench"
+checks="$build/bench/window_checks_bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesloom-large-file-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 needle='"name": "the last record"'
@@ -69,6 +76,64 @@ records = [{"id": i, "name": "record %d" % i, "tags": ["alpha", "beta"], "value"
 with open(sys.argv[1], "w") as out:
     out.write(json.dumps(records, indent=2))
 PY
+}
+
+# Pretty-printed records of about 5 MB and their schema; the key goes after
+# "record 9000" in a "name", which then breaks the name's pattern.
+generate_checked() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor".split()
+records, size, i = [], 2, 0
+while size < 4.1e6:
+    r = {"id": i, "name": "record %d" % i, "kind": ["alpha", "beta", "gamma"][i % 3],
+         "tags": ["alpha", "beta"], "value": i * 7.5, "active": i % 2 == 0,
+         "description": " ".join(words[(i + k) % len(words)] for k in range(8)),
+         "nested": {"ok": True, "note": "some text here", "count": i % 100}}
+    records.append(r)
+    size += len(json.dumps(r, indent=2)) + 4
+    i += 1
+with open(sys.argv[1], "w") as out:
+    out.write(json.dumps({"title": "records", "records": records}, indent=2))
+string = {"type": "string"}
+record = {"type": "object", "required": ["id", "name", "kind", "value"],
+          "additionalProperties": False,
+          "properties": {"id": {"type": "integer", "minimum": 0},
+                         "name": {"type": "string", "pattern": "^record [0-9]+$"},
+                         "kind": {"enum": ["alpha", "beta", "gamma"]},
+                         "tags": {"type": "array", "items": {"type": "string", "maxLength": 16},
+                                  "uniqueItems": True},
+                         "value": {"type": "number"}, "active": {"type": "boolean"},
+                         "description": {"type": "string", "maxLength": 200},
+                         "nested": {"type": "object",
+                                    "properties": {"ok": {"type": "boolean"}, "note": string,
+                                                   "count": {"type": "integer", "maximum": 1000}}}}}
+schema = {"$schema": "http://json-schema.org/draft-07/schema#", "type": "object",
+          "required": ["title", "records"],
+          "properties": {"title": string,
+                         "records": {"type": "array", "items": {"$ref": "#/definitions/record"}}},
+          "definitions": {"record": record}}
+with open(sys.argv[2], "w") as out:
+    json.dump(schema, out, indent=2)
+PY
+}
+
+# The streaming validation's schema for the large file: every record's id an
+# integer, its value a number.
+streaming_schema() {
+  cat >"$1" <<'JSON'
+{"type": "array", "items": {"type": "object", "required": ["id"],
+  "properties": {"id": {"type": "integer"}, "name": {"type": "string"},
+                 "tags": {"type": "array", "items": {"type": "string"}},
+                 "value": {"type": "number"}}}}
+JSON
+}
+
+# One run of the window checks' bench; its "step" and "memory" lines.
+run_checks() {
+  TESLOOM_BENCH_FILE="$2" TESLOOM_BENCH_SCHEMA="$3" TESLOOM_BENCH_NEEDLE="${4:-}" \
+    "$root/scripts/xvfb-test.sh" "$checks" --gtest_filter="WindowChecksBench.$1" 2>/dev/null |
+    grep -E '^(step|memory) ' || true
 }
 
 # One run of the bench program; its "result" and "step" lines.
@@ -117,7 +182,25 @@ done < <(grep '^step' <<<"$out")
 read -r gsec grss < <({ /usr/bin/time -f "%e %M" grep -n -m1 -F "$needle" "$work/large.json" \
   >/dev/null; } 2>&1)
 row "\`grep -n -m1 -F\` for the same text" "$gsec s" "-" "$((grss / 1024)) MB" "-"
+streaming_schema "$work/streaming-schema.json"
+read -r _ _ seconds wait rss rest <<<"$(run_checks ExplorerStreamingValidation "$work/large.json" \
+  "$work/streaming-schema.json" | grep '^step')"
+row "the same in the File Explorer: streaming validation until the report ($rest)" \
+  "$seconds s" "$wait s" "$rss MB" "the window answers"
 rm -f "$work/large.json"
+
+generate_checked "$work/checked.json" "$work/checked-schema.json"
+out=$(run_checks BackgroundValidation "$work/checked.json" "$work/checked-schema.json" \
+  '"name": "record 9000')
+read -r _ _ seconds wait rss rest <<<"$(grep '^step' <<<"$out")"
+read -r _ tree started opened checked peak closed <<<"$(grep '^memory' <<<"$out")"
+mb=$(du -m "$work/checked.json" | cut -f1)
+row "$mb MB JSON with its schema: one key typed to the background validation's mark $rest" \
+  "$seconds s" "$wait s" "$rss MB" "< 0.5 s"
+row "the same: resident MB started / opened / checked / after the close; its tree alone" \
+  "$started / $opened / $checked / $closed; $tree" "-" "$peak MB" \
+  "checked - opened < 3x the tree; returned on close"
+rm -f "$work/checked.json" "$work/checked-schema.json"
 
 generate_text "$work/text.json"
 lines=$(wc -l <"$work/text.json")
