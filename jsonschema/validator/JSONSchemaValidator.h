@@ -261,6 +261,10 @@ struct LJSONSchemaValidationRun {
   // reference or a reference that leads nowhere, whose finding stopping
   // early could skip.
   std::unordered_map<const LJSONSchemaNode*, bool> closedSchemas;
+  // The same for each branch of a combinator group, by group: 1 closed, 0
+  // not, -1 not asked yet. A group of hundreds of branches then costs one
+  // lookup.
+  std::unordered_map<const LJSONSchemaNode*, std::vector<int8_t>> closedBranches;
   LJSONSchemaValidationRun(const LJSONSchemaValidationRun&) = delete;
   LJSONSchemaValidationRun& operator=(const LJSONSchemaValidationRun&) = delete;
 };

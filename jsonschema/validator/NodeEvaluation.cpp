@@ -381,7 +381,17 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
   // One list for every branch's results: a group of hundreds of branches
   // then allocates it once.
   LJSONSchemaSubSchemaResultList branch;
-  for (LJSONSchemaNode* sub : group->GetChildren()) {
+  // MayStopAtFirstFailure for each branch, asked of the schema only once.
+  const auto& subs = group->GetChildren();
+  std::vector<int8_t>& closed = run.closedBranches[group];
+  closed.resize(subs.size(), -1);
+  auto mayStop = [&](size_t index) {
+    if (!run.memoise || fixes || recordingScopes != 0) return false;
+    if (closed[index] < 0) closed[index] = IsClosedSchema(subs[index], run) ? 1 : 0;
+    return closed[index] == 1;
+  };
+  for (size_t index = 0; index < subs.size(); ++index) {
+    LJSONSchemaNode* sub = subs[index];
     if (IsStopRequested()) break;
     LEvaluatedChildren before;
     if (container) {
@@ -390,7 +400,7 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
     }
     branch.clear();
     {
-      LBranchWatch watch(run, MayStopAtFirstFailure(sub, run, fixes) ? &branch : nullptr);
+      LBranchWatch watch(run, mayStop(index) ? &branch : nullptr);
       ValidateNode(instance, parent, sub, run, branch, fixes);
     }
     bool passed = true;
