@@ -38,6 +38,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
+#include "WindowBenchMeasures.h"
 #include "commands/CommandIds.h"
 #include "dialogs/LCancelTaskDlg.h"
 #include "editor/document/LEditingComponent.h"
@@ -58,60 +59,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using windowbench::Clock;
+using windowbench::LStallMeter;
+using windowbench::PeakMB;
+using windowbench::ResidentMB;
+using windowbench::Seconds;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The resident size now.
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
-// The ticks of a timer tell how long the window went without answering.
-class LStallMeter {
-public:
-  LStallMeter() {
-    ticks_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      const auto now = Clock::now();
-      if (measuring_) longest_ = std::max(longest_, Seconds(last_, now));
-      last_ = now;
-    });
-    ticks_.Start(10);
-  }
-  void Begin() {
-    last_ = Clock::now();
-    longest_ = 0;
-    measuring_ = true;
-  }
-  // The longest gap, the one that ends now included.
-  double End() {
-    measuring_ = false;
-    return std::max(longest_, Seconds(last_, Clock::now()));
-  }
-
-private:
-  wxTimer ticks_;
-  Clock::time_point last_;
-  double longest_ = 0;
-  bool measuring_ = false;
-};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,12 +88,12 @@ TEST(WindowChecksBench, BackgroundValidation) {
   {
     const std::u16string text = Utf8ToUtf16(ReadFile(file));
     malloc_trim(0);
-    const double before = ResidentMegabytes();
+    const double before = ResidentMB();
     bool wellFormed = false;
     std::unique_ptr<LJSONNodeDoc> tree =
         ParseJSONTextToTree(std::u16string_view(text), true, wellFormed);
     ASSERT_TRUE(tree && wellFormed);
-    treeMegabytes = ResidentMegabytes() - before;
+    treeMegabytes = ResidentMB() - before;
   }
   malloc_trim(0);
 
@@ -146,7 +103,7 @@ TEST(WindowChecksBench, BackgroundValidation) {
   app.MainFrame()->Raise();
   windowtest::Pump(10);
   LStallMeter stalls;
-  const double base = ResidentMegabytes();
+  const double base = ResidentMB();
 
   windowtest::Dialogs().openPaths.push_back(Utf8ToUtf16(file));
   wxCommandEvent open(wxEVT_MENU, ToToolkitId(kCmdOpenWithDialog));
@@ -162,7 +119,7 @@ TEST(WindowChecksBench, BackgroundValidation) {
       },
       120));
   windowtest::Pump(20);
-  const double opened = ResidentMegabytes();
+  const double opened = ResidentMB();
   // The association the Quick Associations pane sets; its run checks the
   // text as it was opened.
   LDocumentAssociations associations;
@@ -195,7 +152,7 @@ TEST(WindowChecksBench, BackgroundValidation) {
   ASSERT_TRUE(windowtest::PumpUntil([&] { return wxWindow::FindFocus() == control; }, 10));
   windowtest::Pump(10);
   const std::uint64_t version = document->ContentVersion();
-  const double checked = ResidentMegabytes();
+  const double checked = ResidentMB();
   stalls.Begin();
   const auto typed = Clock::now();
   wxUIActionSimulator keys;
@@ -212,13 +169,13 @@ TEST(WindowChecksBench, BackgroundValidation) {
   EXPECT_TRUE(ended) << "no mark on the edited line";
   EXPECT_EQ(document->ContentVersion(), version + 1) << "one key, one edit";
   windowtest::SaveScreenshot("background-validation-mark");
-  std::printf("step background-mark %.3f %.3f %.0f%s\n", Seconds(typed, markedAt), stall,
-              PeakMegabytes(), ended ? "" : " (not done)");
+  std::printf("step background-mark %.3f %.3f %.0f%s\n", Seconds(typed, markedAt), stall, PeakMB(),
+              ended ? "" : " (not done)");
 
   app.CloseDocument(document, true);
   windowtest::Pump(50);
   std::printf("memory %.0f %.0f %.0f %.0f %.0f %.0f\n", treeMegabytes, base, opened, checked,
-              PeakMegabytes(), ResidentMegabytes());
+              PeakMB(), ResidentMB());
 }
 
 TEST(WindowChecksBench, ExplorerStreamingValidation) {
@@ -283,8 +240,8 @@ TEST(WindowChecksBench, ExplorerStreamingValidation) {
   watch.Stop();
   EXPECT_TRUE(ended);
   std::printf("step explorer-streaming %.3f %.3f %.0f%s%s (%s)\n", Seconds(start, reportedAt),
-              stall, PeakMegabytes(), ended ? "" : " (not done)",
-              sawRunning ? "" : " (no running dialog)", firstFinding.c_str());
+              stall, PeakMB(), ended ? "" : " (not done)", sawRunning ? "" : " (no running dialog)",
+              firstFinding.c_str());
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "AppWindowTests.h"
+#include "WindowBenchMeasures.h"
 #include "commands/CommandIds.h"
 #include "commands/MessageNumbers.h"
 #include "editor/document/LQuorriDocument.h"
@@ -45,32 +46,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-// The resident memory now, in megabytes.
-double ResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
+using windowbench::Clock;
+using windowbench::LStallMeter;
+using windowbench::PeakMB;
+using windowbench::ResidentMB;
+using windowbench::Seconds;
 
 // The step's span on the monotonic clock, for a profiler's time filter.
 void PrintSpan(Clock::time_point from, Clock::time_point to) {
   std::fprintf(stderr, "span %.6f,%.6f\n",
                std::chrono::duration<double>(from.time_since_epoch()).count(),
                std::chrono::duration<double>(to.time_since_epoch()).count());
-}
-
-double PeakMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The first shown editing component under `window`.
@@ -102,33 +88,6 @@ Clock::time_point NextPaint(wxWindow& window, const std::function<bool()>& ready
   return at;
 }
 
-class Stalls {
-public:
-  Stalls() {
-    ticks_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      const auto now = Clock::now();
-      if (measuring_) longest_ = std::max(longest_, Seconds(last_, now));
-      last_ = now;
-    });
-    ticks_.Start(10);
-  }
-  void Begin() {
-    last_ = Clock::now();
-    longest_ = 0;
-    measuring_ = true;
-  }
-  double End(Clock::time_point at) {
-    measuring_ = false;
-    return std::max(longest_, Seconds(last_, at));
-  }
-
-private:
-  wxTimer ticks_;
-  Clock::time_point last_;
-  double longest_ = 0;
-  bool measuring_ = false;
-};
-
 TEST(WindowSpeedBench, Row) {
   const char* file = std::getenv("TESLOOM_BENCH_FILE");
   const char* rowName = std::getenv("TESLOOM_BENCH_ROW");
@@ -138,7 +97,7 @@ TEST(WindowSpeedBench, Row) {
   QuorriAppApp& app = windowtest::AppWithFrame();
   app.MainFrame()->Raise();
   windowtest::Pump(10);
-  Stalls stalls;
+  LStallMeter stalls;
 
   if (row == "handover") {
     // As the program listens for a second start of itself.
