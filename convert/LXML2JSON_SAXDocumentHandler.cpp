@@ -1,7 +1,6 @@
 #include "convert/LXML2JSON_SAXDocumentHandler.h"
 
 #include <algorithm>
-#include <cstring>
 #include <xercesc/sax2/Attributes.hpp>
 
 #include "convert/ChunkTextMove.h"
@@ -14,7 +13,7 @@ using namespace xercesc;
 namespace {
 
 // Node buffers grow in small steps: most members are short.
-constexpr std::uint32_t kNodeChunkBytes = 512;
+constexpr std::uint32_t kNodeChunkBytes = 2048;
 // A spare node keeps text chunks up to this size.
 constexpr std::uint32_t kKeptNodeChunkBytes = 4096;
 // Buffers whose chunk list grows past this are merged.
@@ -35,6 +34,13 @@ std::u16string_view Trim(std::u16string_view text) {
   while (begin < end && IsXML2JSONSpace(text[begin])) ++begin;
   while (end > begin && IsXML2JSONSpace(text[end - 1])) --end;
   return text.substr(begin, end - begin);
+}
+
+// ClearKeepingRoom(kKeptNodeChunkBytes) without the call for a buffer that is
+// empty already: most node buffers are, and nodes are recycled by the million.
+void EmptyKeepingRoom(LMemChunkBuffer& buffer) {
+  if (buffer.GetTotalSize() != 0 || buffer.GetChunkCount() > 1)
+    buffer.ClearKeepingRoom(kKeptNodeChunkBytes);
 }
 
 void MergeWhenLong(LMemChunkBuffer& buffer) {
@@ -79,8 +85,10 @@ std::unique_ptr<LXML2JSONNode> LXML2JSON_SAXDocumentHandler::NewNode(std::int32_
 
 void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) {
   if (!node) return;
-  for (std::unique_ptr<LXML2JSONNode>& child : node->children) Recycle(std::move(child));
-  Recycle(std::move(node->openMember));
+  for (std::unique_ptr<LXML2JSONNode>& child : node->children) {
+    if (child) Recycle(std::move(child));
+  }
+  if (node->openMember) Recycle(std::move(node->openMember));
   if (spareNodes_.size() >= kSpareNodes) return;
   // As constructed, but the texts keep their room.
   LXML2JSONNode& n = *node;
@@ -91,8 +99,8 @@ void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) 
   n.complex = false;
   n.hasValue = false;
   n.value.clear();
-  n.ownText.ClearKeepingRoom(kKeptNodeChunkBytes);
-  n.childrenText.ClearKeepingRoom(kKeptNodeChunkBytes);
+  EmptyKeepingRoom(n.ownText);
+  EmptyKeepingRoom(n.childrenText);
   n.writtenLength = 0;
   n.written = false;
   n.children.clear();
@@ -157,25 +165,36 @@ std::u16string LXML2JSON_SAXDocumentHandler::AttributeName(const XMLCh* localnam
 
 const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* localname,
                                                                const XMLCh* qname, bool attribute) {
-  const std::u16string_view local = localname ? localname : u"";
-  const std::u16string_view qualified = qname ? qname : u"";
-  // Compared as bytes: the character-wise comparison of the string classes
-  // cost more than the rest of the look-up.
-  const auto same = [](std::u16string_view known, std::u16string_view text) {
-    return known.size() == text.size() &&
-           std::memcmp(known.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+  const XMLCh* const local = localname ? localname : u"";
+  const XMLCh* const qualified = qname ? qname : u"";
+  // Compared against the terminated text as it is: measuring the names
+  // first cost more than the rest of the look-up. A name holds no U+0000, so
+  // the loop stops at the text's end.
+  const auto same = [](const std::u16string& known, const XMLCh* text) {
+    for (const char16_t c : known) {
+      if (*text++ != c) return false;
+    }
+    return *text == 0;
   };
   const auto matches = [&](const KnownName& known) {
     return known.attribute == attribute && same(known.qname, qualified) &&
            same(known.localname, local);
   };
-  if (lastKnownName_ < knownNames_.size() && matches(knownNames_[lastKnownName_]))
-    return knownNames_[lastKnownName_].name;
+  // A document repeats its order of names: the name that came after the
+  // last one the previous time is tried first, then the last one again.
+  const std::size_t previous = lastKnownName_;
+  const auto found = [&](std::size_t i) -> const std::u16string& {
+    if (previous < knownNames_.size()) knownNames_[previous].next = i;
+    lastKnownName_ = i;
+    return knownNames_[i].name;
+  };
+  if (previous < knownNames_.size()) {
+    const std::size_t guess = knownNames_[previous].next;
+    if (guess < knownNames_.size() && matches(knownNames_[guess])) return found(guess);
+    if (matches(knownNames_[previous])) return found(previous);
+  }
   for (std::size_t i = 0; i < knownNames_.size(); ++i) {
-    if (matches(knownNames_[i])) {
-      lastKnownName_ = i;
-      return knownNames_[i].name;
-    }
+    if (matches(knownNames_[i])) return found(i);
   }
   // A document with many names keeps the first ones.
   KnownName made{attribute, std::u16string(local), std::u16string(qualified),
@@ -185,8 +204,7 @@ const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* loca
     return scratch_;
   }
   knownNames_.push_back(std::move(made));
-  lastKnownName_ = knownNames_.size() - 1;
-  return knownNames_.back().name;
+  return found(knownNames_.size() - 1);
 }
 
 void LXML2JSON_SAXDocumentHandler::startElement(const XMLCh* const, const XMLCh* const localname,
@@ -427,7 +445,7 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
       Recycle(std::move(grandchild));
     child.children.clear();
     child.releasedChildren = 0;
-    child.childrenText.ClearKeepingRoom(kKeptNodeChunkBytes);
+    EmptyKeepingRoom(child.childrenText);
   }
   if (runOpen) {
     piece += sp_;

@@ -155,6 +155,7 @@ private:
     std::u16string localname;
     std::u16string qname;
     std::u16string name;
+    std::size_t next = SIZE_MAX;  // the name asked for after this one, last time
   };
   std::vector<KnownName> knownNames_;
   std::size_t lastKnownName_ = 0;
