@@ -15,6 +15,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kReadPiece = 1 << 20;
+// Once the expected size is read, the end of the file is found with a read
+// this big into a buffer on the stack: growing the text by a whole piece for
+// it zeroed a megabyte, 256 page faults, for every file read.
+constexpr std::size_t kEndProbe = 4096;
 
 std::string SystemMessage(int code) {
   return std::strerror(code);
@@ -115,17 +119,26 @@ bool InputFile::ReadAll(std::string& bytes, std::uint64_t limitBytes) {
   try {
     bytes.reserve(static_cast<std::size_t>(size_));
     PrepareLargeBuffer(bytes.data(), bytes.capacity());
+    bool grew = false;
     for (;;) {
-      const std::size_t want =
-          bytes.size() < size_ ? static_cast<std::size_t>(size_ - bytes.size()) : kReadPiece;
-      const std::size_t start = bytes.size();
-      bytes.resize(start + want);
-      const long long n = ReadAt(offset, bytes.data() + start, want);
+      long long n = 0;
+      if (bytes.size() >= size_ && !grew) {
+        char probe[kEndProbe];
+        n = ReadAt(offset, probe, sizeof probe);
+        if (n > 0) bytes.append(probe, static_cast<std::size_t>(n));
+        grew = n > 0;
+      } else {
+        const std::size_t want =
+            bytes.size() < size_ ? static_cast<std::size_t>(size_ - bytes.size()) : kReadPiece;
+        const std::size_t start = bytes.size();
+        bytes.resize(start + want);
+        n = ReadAt(offset, bytes.data() + start, want);
+        bytes.resize(start + static_cast<std::size_t>(n > 0 ? n : 0));
+      }
       if (n < 0) {
         bytes.clear();
         return false;
       }
-      bytes.resize(start + static_cast<std::size_t>(n));
       offset += static_cast<std::uint64_t>(n);
       if (limitBytes != 0 && offset > limitBytes) {
         bytes.clear();
