@@ -165,7 +165,6 @@ std::u16string LXML2JSON_SAXDocumentHandler::AttributeName(const XMLCh* localnam
 
 const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* localname,
                                                                const XMLCh* qname, bool attribute) {
-  const XMLCh* const local = localname ? localname : u"";
   const XMLCh* const qualified = qname ? qname : u"";
   // Compared against the terminated text as it is: measuring the names
   // first cost more than the rest of the look-up. A name holds no U+0000, so
@@ -176,9 +175,9 @@ const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* loca
     }
     return *text == 0;
   };
+  // Within one parse the local name follows from the qualified one.
   const auto matches = [&](const KnownName& known) {
-    return known.attribute == attribute && same(known.qname, qualified) &&
-           same(known.localname, local);
+    return known.attribute == attribute && same(known.qname, qualified);
   };
   // A document repeats its order of names: the name that came after the
   // last one the previous time is tried first, then the last one again.
@@ -197,7 +196,7 @@ const std::u16string& LXML2JSON_SAXDocumentHandler::MemberName(const XMLCh* loca
     if (matches(knownNames_[i])) return found(i);
   }
   // A document with many names keeps the first ones.
-  KnownName made{attribute, std::u16string(local), std::u16string(qualified),
+  KnownName made{attribute, std::u16string(qualified),
                  attribute ? AttributeName(localname, qname) : ElementName(localname, qname)};
   if (knownNames_.size() >= kKnownNames) {
     scratch_ = std::move(made.name);

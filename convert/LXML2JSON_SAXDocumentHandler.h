@@ -152,7 +152,6 @@ private:
   std::u16string pendingText_;
   struct KnownName {
     bool attribute = false;
-    std::u16string localname;
     std::u16string qname;
     std::u16string name;
     std::size_t next = SIZE_MAX;  // the name asked for after this one, last time

@@ -47,28 +47,57 @@ bool IsXML2JSONNumber(std::u16string_view text) {
 }
 
 std::u16string EscapeXML2JSONText(std::u16string_view text) {
-  // The parser decoded references once; what it left is decoded again.
-  const std::u16string decoded =
-      text.find(u'&') != std::u16string_view::npos ? DecodeMarkupEntities(text) : std::u16string();
-  const std::u16string_view source = decoded.empty() ? text : std::u16string_view(decoded);
-  std::u16string s;
-  s.reserve(source.size() + 8);
-  for (char16_t c : source) {
-    if (c == u'\\' || c == u'"') s += u'\\';
-    s += c;
-  }
   std::u16string out;
-  out.reserve(s.size() + 8);
-  for (std::size_t i = 0; i < s.size();) {
+  AppendEscapedXML2JSONText(out, text);
+  return out;
+}
+
+void AppendEscapedXML2JSONText(std::u16string& out, std::u16string_view text) {
+  // What comes before the first character that needs any of it is copied
+  // as it is; the rest is written into `out` directly.
+  std::size_t plain = 0;
+  while (plain < text.size()) {
+    const char16_t c = text[plain];
+    if (c < 0x20 || c == u'\\' || c == u'"' || c == u'&') break;
+    ++plain;
+  }
+  out.append(text.substr(0, plain));
+  if (plain == text.size()) return;
+  std::u16string_view source = text.substr(plain);
+  // The parser decoded references once; what it left is decoded again, in
+  // a buffer that keeps its room from one text to the next.
+  thread_local std::u16string decoded;
+  if (source.find(u'&') != std::u16string_view::npos) {
+    decoded.clear();
+    for (std::size_t i = 0; i < source.size();) {
+      char16_t c = 0;
+      if (const std::size_t length = MarkupEntityAt(source, i, c)) {
+        decoded += c;
+        i += length;
+      } else {
+        decoded += source[i++];
+      }
+    }
+    source = decoded;
+  }
+  // A numeric reference holds no backslash or quote, so it reads the same
+  // before and after they are escaped.
+  for (std::size_t i = 0; i < source.size();) {
     char32_t code = 0;
     std::size_t end = 0;
-    const char16_t c = s[i];
-    if (c == u'&' && ReadNumericCharacterReference(s, i, code, end)) {
+    const char16_t c = source[i];
+    if (c == u'&' && ReadNumericCharacterReference(source, i, code, end)) {
       AppendJSONUnicodeEscape(out, code);
       i = end;
       continue;
     }
     switch (c) {
+      case u'\\':
+        out += u"\\\\";
+        break;
+      case u'"':
+        out += u"\\\"";
+        break;
       case u'\b':
         out += u"\\b";
         break;
@@ -92,15 +121,4 @@ std::u16string EscapeXML2JSONText(std::u16string_view text) {
     }
     ++i;
   }
-  return out;
-}
-
-void AppendEscapedXML2JSONText(std::u16string& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    if (c < 0x20 || c == u'\\' || c == u'"' || c == u'&') {
-      out += EscapeXML2JSONText(text);
-      return;
-    }
-  }
-  out += text;
 }

@@ -199,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"&amp;#+65;", "&#+65;"}, TextCase{"&amp;#x110000;", "&#x110000;"},
                       TextCase{"&amp;#X41;", "&#X41;"}, TextCase{"&amp;#x;", "&#x;"},
                       TextCase{"&amp;#00000000065;", "&#00000000065;"},
-                      TextCase{"&amp;quot;", "\\\""}, TextCase{"&amp;amp;lt;", "&lt;"}));
+                      TextCase{"&amp;quot;", "\\\""}, TextCase{"&amp;amp;lt;", "&lt;"},
+                      // Plain text around a reference, escapes beside and inside one.
+                      TextCase{"ab&amp;#65;c", "ab\\u0041c"},
+                      TextCase{"&quot;&amp;#65;\\", "\\\"\\u0041\\\\"},
+                      TextCase{"&amp;#6&quot;5;", "&#6\\\"5;"},
+                      TextCase{"&amp;#65;&#9;x", "\\u0041\\tx"}, TextCase{"x&amp;#65", "x&#65"}));
 
 TEST(XML2JSONDocument, RootThatNeverEndsLeavesOutputEmpty) {
   XMLConvertRun run = RunXMLToJSON("<r><a>1</a>");
