@@ -4,8 +4,6 @@
 // of its schema documents, shown in their JSON Schema views when those
 // documents are open in the editor.
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "editor/document/DocumentValidationServices.h"
@@ -25,10 +23,3 @@ void SetProfilerDisplayMode(LQuorriEditorParentWnd& editor, LQuorriDocument& doc
 // Profiling on or off for the document; its schema documents show their
 // figures in the document's mode, or none.
 void ToggleProfiling(LQuorriEditorParentWnd& editor, LQuorriDocument& document);
-
-// The pointer by which a schema view finds the box of a visited schema
-// location: the validator names the schema's root with the empty pointer,
-// the view's root box reads "/".
-inline std::u16string_view SchemaViewPointer(std::u16string_view schemaPointer) {
-  return schemaPointer.empty() ? std::u16string_view(u"/") : schemaPointer;
-}

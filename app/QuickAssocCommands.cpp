@@ -8,10 +8,10 @@
 
 #include <iterator>
 
-#include "app/AppSchemaTesting.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/QuorriAppApp.h"
+#include "app/schematools/AppSchemaTesting.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"

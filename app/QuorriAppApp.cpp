@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/AppSchemaDebugger.h"
-#include "app/AppSchemaTesting.h"
 #include "app/AppValidationServices.h"
 #include "app/CAboutDlg.h"
 #include "app/LAppDocumentHost.h"
@@ -19,6 +17,8 @@
 #include "app/convert/ConvertCommands.h"
 #include "app/explorer/ExplorerCommands.h"
 #include "app/quickbatch/QuickBatchCommands.h"
+#include "app/schematools/AppSchemaDebugger.h"
+#include "app/schematools/AppSchemaTesting.h"
 #include "app/sign/SignCommands.h"
 #include "commands/FrameCommands.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
@@ -293,7 +293,7 @@ void QuorriAppApp::AddCommands() {
   AddPreviewCommands();
   AddXPathCommands();
   AddHelpCommands();
-  AddDebuggerCommands();
+  debugger_->Add();
   commands_.Add(kCmdOpenFromSchemaLibrary, [this] { OpenFromSchemaLibrary(*this); });
 }
 

@@ -21,6 +21,7 @@
 #include "app/convert/ConvertCommandsHost.h"
 #include "app/explorer/ExplorerCommandsHost.h"
 #include "app/quickbatch/QuickBatchCommandsHost.h"
+#include "app/schematools/SchemaToolsHost.h"
 #include "app/sign/SignCommandsHost.h"
 #include "commands/LCommandMap.h"
 #include "dsig/LCertificateID.h"
@@ -38,7 +39,6 @@
 class QuorriQuickBatchDlg;
 class LAppSchemaDebugger;
 class LAppSchemaTesting;
-class LSchemaDebugger;
 class LDSIGSignDlg;
 class LDSIGSignTask;
 class CMainFrame;
@@ -55,7 +55,6 @@ class LExplorerCommands;
 class LJSONSchemaNode;
 class LJSONSchemaPoolsContainer;
 class LReportCtrlValidatorWndParentInterface;
-struct LSchemaTestCollectionRequest;
 class LMessageTarget;
 class LQuorriDocument;
 class LQuorriEditorParentWnd;
@@ -94,7 +93,8 @@ class QuorriAppApp : public wxApp,
                      public LConvertCommandsHost,
                      public LSignCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
-                     public LQuickBatchCommandsHost {
+                     public LQuickBatchCommandsHost,
+                     public LSchemaToolsHost {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -112,7 +112,7 @@ public:
   LFontSetting& EditorFont() override { return editorFont_; }
   const LSharedFonts& SharedFonts() const override { return fonts_; }
   const std::u16string& ProgramFolder() const override { return programFolder_; }
-  const std::u16string& SettingsFolder() const { return settingsFolder_; }
+  const std::u16string& SettingsFolder() const override { return settingsFolder_; }
   CMainFrame* MainFrame() const override { return mainFrame_; }
   LCommandMap& Commands() override { return commands_; }
 
@@ -205,7 +205,7 @@ public:
   // The main window's tab changed: the panes follow the new context.
   void OnMainTabChanged() override;
   // The debugger's handlers stop Elements updates while they move between documents.
-  void SetElementsUpdates(bool on) { elementsUpdates_ = on; }
+  void SetElementsUpdates(bool on) override { elementsUpdates_ = on; }
   // The "Display JSON pointer in status line" switch (off at start, never saved).
   bool IsJSONPointerInStatusLine() const override { return jsonPointerInStatusLine_; }
 
@@ -251,14 +251,10 @@ public:
   // schema resolve theirs again.
   void RefreshPoolsFromEditedSchema(LQuorriDocument& document);
 
-  // The JSON Schema debugger (AppSchemaDebugger.cpp).
+  // JSON Schema testing and debugging (app/schematools/): the debugger and
+  // the Testing pane's test collections.
   LAppSchemaDebugger& Debugger() const { return *debugger_; }
-  // The Testing pane's test collections (AppSchemaTesting.cpp).
   LAppSchemaTesting& Testing() const { return *testing_; }
-
-  // Stores a test collection of the Testing pane's create tab in the history
-  // database; a request it refuses is explained in a warning box.
-  void AddSchemaTestCollection(const LSchemaTestCollectionRequest& request);
 
   // Creates, shows and keeps the main frame, which restores the saved layout;
   // false when it could not be created.
@@ -524,7 +520,6 @@ private:
   // Trims the names and values of the grid's selected boxes, as one undo step.
   void MinifyGridSelection(LQuorriDocument& document);
   void AddHelpCommands();
-  void AddDebuggerCommands();
   // Runs one program of a tool with "ShowOutput" and waits for it (see
   // RunExternalTool); false when it could not be started or was stopped.
   bool RunToolProgramAndWait(const std::vector<std::u16string>& arguments, std::string& output,
@@ -541,6 +536,8 @@ private:
   bool RunQuickBatchDialog(QuorriQuickBatchDlg& dialog) override;
   // LSignCommandsHost
   bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
+  // LSchemaToolsHost
+  LJSONSchemaPoolsContainer& SchemaPools() override;
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -608,6 +605,7 @@ private:
   std::unique_ptr<LQuickBatchCommands> quickBatch_;
   // The signing dialog and the export of verification reports (app/sign/).
   std::unique_ptr<LSignCommands> sign_;
+  // The Testing pane's collections and the debugger (app/schematools/).
   std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.
   std::unique_ptr<LAppSchemaDebugger> debugger_;

@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "app/AppDocumentLoader.h"
-#include "app/AppSchemaDebugger.h"
 #include "app/AppValidationServices.h"
 #include "app/LAppDocumentHost.h"
 #include "app/LUserDialogs.h"
@@ -16,6 +15,7 @@
 #include "app/ValidationCommands.h"
 #include "app/ValidationFixApply.h"
 #include "app/XMLFileValidation.h"
+#include "app/schematools/AppSchemaDebugger.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"

@@ -9,11 +9,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "grid/engine/LGridViewManager.h"
 #include "grid/schema/LJSONSchemaGridBase.h"
 
 class LJSONSchemaNode;
+
+// The pointer by which the diagram finds the box of a visited schema
+// location: the validator names the schema's root with the empty pointer,
+// the diagram's root box reads "/".
+inline std::u16string_view SchemaViewPointer(std::u16string_view schemaPointer) {
+  return schemaPointer.empty() ? std::u16string_view(u"/") : schemaPointer;
+}
 
 class LSchemaDiagramEvents {
 public:

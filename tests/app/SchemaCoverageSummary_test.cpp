@@ -2,7 +2,7 @@
 // reached are left out of the uncovered list, the full list has them all,
 // and a stop during the summary shortens only the uncovered list.
 
-#include "app/SchemaCoverageSummary.h"
+#include "app/schematools/SchemaCoverageSummary.h"
 
 #include <gtest/gtest.h>
 

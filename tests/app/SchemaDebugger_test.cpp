@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SchemaDebugSession.h"
+#include "app/schematools/SchemaDebugSession.h"
 #include "commands/MessageNumbers.h"
 #include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "app/SchemaTestCollections.h"
+#include "app/schematools/SchemaTestCollections.h"
 #include "batch/LQuorriDB.h"
 #include "foundation/DocumentLoader.h"
 #include "foundation/StringConvert.h"
@@ -144,7 +144,7 @@ TEST(SchemaTestCollections, RefusalsComeInOrderAndOnlyAGoodRequestIsStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::u16string refusal = InsertSchemaTestCollection(database, c.request);
+    const std::u16string refusal = InsertSchemaTestCollection(&database, c.request);
     if (c.refusal) {
       EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << Utf16ToUtf8(refusal);
     } else {
@@ -153,6 +153,10 @@ TEST(SchemaTestCollections, RefusalsComeInOrderAndOnlyAGoodRequestIsStored) {
   }
   EXPECT_TRUE(database.FindTestCollection(u"a"));
   EXPECT_TRUE(database.FindTestCollection(u"b"));
+  // Without the history database nothing else is looked at.
+  EXPECT_EQ(InsertSchemaTestCollection(nullptr, {u"c", schema, u"", tests, u"", false}),
+            u"Unable to add JSON Schema test configuration. The history database cannot be "
+            u"opened.");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/AppSchemaDebugger.h"
+#include "app/schematools/AppSchemaDebugger.h"
 #include "commands/FrameCommands.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/views/LQuorriEditorParentWnd.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/AppSchemaTesting.h"
+#include "app/schematools/AppSchemaTesting.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"

@@ -1,20 +1,16 @@
 // JSON Schema test collections in the windowed program: the Testing pane's
 // requests, the runs of a collection and its coverage run.
 
-#include "app/AppSchemaTesting.h"
+#include "app/schematools/AppSchemaTesting.h"
 
 #include <wx/utils.h>
 
 #include <ctime>
 #include <map>
 
-#include "app/AppValidationServices.h"
-#include "app/LAppDocumentHost.h"
-#include "app/LUserDialogs.h"
-#include "app/ProfilerFigures.h"
-#include "app/QuorriAppApp.h"
-#include "app/SchemaCoverageSummary.h"
-#include "app/SchemaTestCollections.h"
+#include "app/schematools/SchemaCoverageSummary.h"
+#include "app/schematools/SchemaTestCollections.h"
+#include "app/schematools/SchemaToolsHost.h"
 #include "batch/LQuorriDB.h"
 #include "dialogs/LCancelTaskDlg.h"
 #include "editor/document/LQuorriDocument.h"
@@ -24,10 +20,12 @@
 #include "foundation/PathUtils.h"
 #include "foundation/TextFormat.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/PaneLayout.h"
 #include "frame/UIRoutines.h"
 #include "grid/schema/window/LQuorriJSONSchemaView.h"
 #include "grid/window/LQuorriGridView.h"
+#include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 
 namespace {
 
@@ -57,19 +55,19 @@ std::u16string NowText() {
 }  // namespace
 
 LQuorriSchemaTestingPane* LAppSchemaTesting::Pane() const {
-  return app_.MainFrame() ? app_.MainFrame()->SchemaTestingPane() : nullptr;
+  return host_.MainFrame() ? host_.MainFrame()->SchemaTestingPane() : nullptr;
 }
 
 void LAppSchemaTesting::ConnectFrame(CMainFrame& frame) {
-  if (!app_.SettingsFolder().empty()) {
+  if (!host_.SettingsFolder().empty()) {
     environment_.testingFolder =
-        ResolveRelativePath(app_.SettingsFolder(), kSchemaTestingFolderName);
+        ResolveRelativePath(host_.SettingsFolder(), kSchemaTestingFolderName);
     CreateFolderPath(environment_.testingFolder);
   }
-  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  LQuorriDB* database = host_.HistoryDatabase();
   if (database) environment_.LoadSchemaTestCollections(*database);
   if (LQuorriSchemaTestingPane* pane = frame.SchemaTestingPane()) {
-    pane->SetServices(&environment_, database, app_.DocumentLoader(), this);
+    pane->SetServices(&environment_, database, host_.DocumentLoader(), this);
     pane->SetTestCollections(environment_.collections);
   }
   FillPoolList();
@@ -79,13 +77,13 @@ void LAppSchemaTesting::FillPoolList() {
   LQuorriSchemaTestingPane* pane = Pane();
   if (pane == nullptr) return;
   std::vector<std::pair<std::u16string, std::u16string>> pools;
-  for (const LJSONSchemaPool& pool : app_.Validation().SchemaPools().pools)
+  for (const LJSONSchemaPool& pool : host_.SchemaPools().pools)
     pools.emplace_back(pool.id, pool.title);
   pane->SetSchemaPools(pools);
 }
 
 void LAppSchemaTesting::OnCollectionAdded() {
-  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  LQuorriDB* database = host_.HistoryDatabase();
   if (database) environment_.LoadSchemaTestCollections(*database);
   if (LQuorriSchemaTestingPane* pane = Pane()) {
     pane->SetTestCollections(environment_.collections);
@@ -101,52 +99,56 @@ void LAppSchemaTesting::AddSchemaTestCollection(const LSchemaTestCollectionSetti
   request.testFolder = settings.testFolder;
   request.includePattern = settings.includePattern;
   request.includePatternIsRegex = settings.includePatternIsRegex;
-  app_.AddSchemaTestCollection(request);
+  const std::u16string refusal = InsertSchemaTestCollection(host_.HistoryDatabase(), request);
+  if (!refusal.empty()) {
+    host_.Questions().Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
+    return;
+  }
+  OnCollectionAdded();
 }
 
 bool LAppSchemaTesting::AskTestingQuestion(const std::u16string& question) {
-  return app_.DocumentHost().Ask(question, LQuestion::YesNo, LMessageIcon::Question) ==
-         LAnswer::Yes;
+  return host_.Questions().Ask(question, LQuestion::YesNo, LMessageIcon::Question) == LAnswer::Yes;
 }
 
 bool LAppSchemaTesting::ChooseTestSchemaFile(std::u16string& path) {
-  return app_.DocumentHost().Dialogs().AskOpenPath(
+  return host_.Questions().AskOpenPath(
       path, u"Select JSON schema",
       {{u"JSON Schema (*.json)", u"*.json"}, {u"All Files (*.*)", u"*.*"}});
 }
 
 bool LAppSchemaTesting::ChooseTestDataFolder(std::u16string& folder) {
-  return app_.DocumentHost().Dialogs().AskFolder(folder);
+  return host_.Questions().AskFolder(folder);
 }
 
 bool LAppSchemaTesting::RunSchemaTest(const LQuorriSchemaTestingEntry& collection) {
-  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  LQuorriDB* database = host_.HistoryDatabase();
   wxBusyCursor busy;
   std::int32_t passed = 0;
   std::u16string error;
-  const bool ran = environment_.RunSchemaTestCollection(&collection, app_.DocumentLoader(),
-                                                        &app_.Validation().SchemaPools(), database,
-                                                        passed, false, nullptr, &error);
+  const bool ran = environment_.RunSchemaTestCollection(&collection, host_.DocumentLoader(),
+                                                        &host_.SchemaPools(), database, passed,
+                                                        false, nullptr, &error);
   if (!ran)
-    app_.DocumentHost().Ask(u"The test collection could not be run: " + error, LQuestion::Ok,
-                            LMessageIcon::Warning);
+    host_.Questions().Ask(u"The test collection could not be run: " + error, LQuestion::Ok,
+                          LMessageIcon::Warning);
   return ran;
 }
 
 bool LAppSchemaTesting::DeleteSchemaTestCollection(std::int64_t id) {
-  LQuorriDB* database = app_.DocumentHost().HistoryDatabase();
+  LQuorriDB* database = host_.HistoryDatabase();
   if (id < 1 || database == nullptr || !database->DeleteTestCollection(id)) return false;
   environment_.LoadSchemaTestCollections(*database);
   return true;
 }
 
 void LAppSchemaTesting::OpenTestResults(const std::u16string& path, const std::u16string& pointer) {
-  if (LQuorriDocument* document = app_.OpenDocument(path, nullptr, -1, kFormatJSON))
+  if (LQuorriDocument* document = host_.OpenDocument(path, nullptr, -1, kFormatJSON))
     document->GoToJSONPointer(pointer.starts_with(u'#') ? pointer.substr(1) : pointer);
 }
 
 void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& collection) {
-  CMainFrame* frame = app_.MainFrame();
+  CMainFrame* frame = host_.MainFrame();
   if (frame == nullptr) return;
   wxBusyCursor busy;
   auto* dialog = new LCancelTaskDlg(frame);
@@ -161,8 +163,8 @@ void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& colle
   std::int32_t passed = 0;
   std::u16string error;
   const bool ran = environment_.RunSchemaTestCollection(
-      &collection, app_.DocumentLoader(), &app_.Validation().SchemaPools(),
-      app_.DocumentHost().HistoryDatabase(), passed, true, &progress, &error);
+      &collection, host_.DocumentLoader(), &host_.SchemaPools(), host_.HistoryDatabase(), passed,
+      true, &progress, &error);
   bool terminating = dialog->IsCancelled();
   std::u16string summary;
   if (ran && !terminating) {
@@ -183,13 +185,13 @@ void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& colle
   }
   dialog->Destroy();
   if (!ran) {
-    app_.DocumentHost().Ask(u"The coverage test could not be run: " + error, LQuestion::Ok,
-                            LMessageIcon::Warning);
+    host_.Questions().Ask(u"The coverage test could not be run: " + error, LQuestion::Ok,
+                          LMessageIcon::Warning);
     return;
   }
   if (terminating) return;
-  LQuorriDocument* document = app_.NewDocumentWithText(CoverageResultsName(collection.name),
-                                                       summary, kFormatJSON, kViewGrid);
+  LQuorriDocument* document = host_.NewDocumentWithText(CoverageResultsName(collection.name),
+                                                        summary, kFormatJSON, kViewGrid);
   if (document != nullptr) {
     document->MarkModified();
     if (auto* grid = dynamic_cast<LQuorriGridView*>(document->GetActiveView())) {
@@ -203,7 +205,7 @@ void LAppSchemaTesting::RunSchemaCoverage(const LQuorriSchemaTestingEntry& colle
 }
 
 void LAppSchemaTesting::MarkCoverageInSchemaViews() {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (editor == nullptr) return;
   if (!editor->IsSplit()) editor->ToggleSplit();
   std::map<std::u16string, LQuorriDocument*> touched;
@@ -220,7 +222,7 @@ void LAppSchemaTesting::MarkCoverageInSchemaViews() {
         document = known->second;
       } else {
         document = editor->FindDocumentByPath(path);
-        if (document == nullptr) document = app_.OpenDocument(path, nullptr, -1, kFormatJSON);
+        if (document == nullptr) document = host_.OpenDocument(path, nullptr, -1, kFormatJSON);
         touched.emplace(path, document);
         if (document == nullptr) continue;
         if (auto* view = dynamic_cast<LQuorriJSONSchemaView*>(&document->View(kViewJSONSchema)))

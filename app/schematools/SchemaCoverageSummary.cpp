@@ -1,4 +1,4 @@
-#include "app/SchemaCoverageSummary.h"
+#include "app/schematools/SchemaCoverageSummary.h"
 
 #include <vector>
 

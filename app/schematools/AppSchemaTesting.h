@@ -1,7 +1,9 @@
 #pragma once
 // The Testing pane's side in the application: the testing environment with
 // its folder and collections, and what the pane asks for (adding, running,
-// coverage runs, removing, questions, file and folder choosers).
+// coverage runs, removing, questions, file and folder choosers). The
+// application owns one; it reaches the application only through
+// LSchemaToolsHost.
 
 #include <cstdint>
 #include <string>
@@ -10,19 +12,17 @@
 #include "frame/panes/LQuorriSchemaTestingPane.h"
 
 class CMainFrame;
-class QuorriAppApp;
+class LSchemaToolsHost;
 
 class LAppSchemaTesting : public LQuorriSchemaTestingPaneEvents {
 public:
-  explicit LAppSchemaTesting(QuorriAppApp& app) : app_(app) {}
+  explicit LAppSchemaTesting(LSchemaToolsHost& host) : host_(host) {}
 
   LJSONSchemaTestingEnvironment& Environment() { return environment_; }
   // Start-up: the testing folder below the settings folder, the collections
   // from the history database, and the pane filled from them.
   void ConnectFrame(CMainFrame& frame);
-  // The collections again from the database, into the pane, whose
-  // collections tab comes to the front.
-  void OnCollectionAdded();
+  // The pane's list of schema pools from the application's pools.
   void FillPoolList();
 
   // LQuorriSchemaTestingPaneEvents
@@ -37,8 +37,11 @@ public:
 
 private:
   LQuorriSchemaTestingPane* Pane() const;
+  // The collections again from the database, into the pane, whose
+  // collections tab comes to the front.
+  void OnCollectionAdded();
   void MarkCoverageInSchemaViews();
 
-  QuorriAppApp& app_;
+  LSchemaToolsHost& host_;
   LJSONSchemaTestingEnvironment environment_;
 };

@@ -1,8 +1,5 @@
-#include "app/SchemaTestCollections.h"
+#include "app/schematools/SchemaTestCollections.h"
 
-#include "app/AppSchemaTesting.h"
-#include "app/LAppDocumentHost.h"
-#include "app/QuorriAppApp.h"
 #include "batch/LQuorriDB.h"
 #include "foundation/JSONEscape.h"
 #include "foundation/PathUtils.h"
@@ -40,27 +37,17 @@ std::u16string SchemaTestCollectionOptionsText(std::u16string_view includePatter
          (regex ? u"true" : u"false") + u"}";
 }
 
-std::u16string InsertSchemaTestCollection(LQuorriDB& database,
+std::u16string InsertSchemaTestCollection(LQuorriDB* database,
                                           const LSchemaTestCollectionRequest& request) {
+  if (database == nullptr) return kNoDatabaseMessage;
   if (request.schemaPath.empty() && request.schemaPoolName.empty()) return kNoSchemaMessage;
   if (request.testFolder.empty() || !PathExists(request.testFolder)) return kNoTestFolderMessage;
   if (request.schemaPoolName.empty() && !PathExists(request.schemaPath))
     return kSchemaMissingMessage;
   const std::u16string options =
       SchemaTestCollectionOptionsText(request.includePattern, request.includePatternIsRegex);
-  if (!database.InsertTestCollection(request.name, request.schemaPath, request.schemaPoolName,
-                                     request.testFolder, options))
+  if (!database->InsertTestCollection(request.name, request.schemaPath, request.schemaPoolName,
+                                      request.testFolder, options))
     return kNamePresentMessage;
   return {};
-}
-
-void QuorriAppApp::AddSchemaTestCollection(const LSchemaTestCollectionRequest& request) {
-  LQuorriDB* database = documentHost_->HistoryDatabase();
-  const std::u16string refusal =
-      database ? InsertSchemaTestCollection(*database, request) : kNoDatabaseMessage;
-  if (!refusal.empty()) {
-    documentHost_->Ask(refusal, LQuestion::Ok, LMessageIcon::Warning);
-    return;
-  }
-  testing_->OnCollectionAdded();
 }

@@ -1,13 +1,14 @@
 // The debugger's session on the editor's documents and panes, its commands
 // and the frame's handlers of its messages.
 
-#include "app/AppSchemaDebugger.h"
+#include "app/schematools/AppSchemaDebugger.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "app/QuorriAppApp.h"
+#include "app/schematools/SchemaToolsHost.h"
 #include "commands/CommandIds.h"
+#include "commands/LCommandMap.h"
 #include "commands/MessageNumbers.h"
 #include "editor/document/DocumentValidationRun.h"
 #include "editor/document/LQuorriDocument.h"
@@ -16,6 +17,7 @@
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "foundation/PathUtils.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/PaneLayout.h"
 #include "frame/messages/FrameMessages.h"
 
@@ -32,34 +34,36 @@ struct LDebugSessionEndRecord : LWorkerRecord {
 // Elements updates stay off while a handler moves between documents.
 class LElementsUpdatesOff {
 public:
-  explicit LElementsUpdatesOff(QuorriAppApp& app) : app_(app) { app_.SetElementsUpdates(false); }
-  ~LElementsUpdatesOff() { app_.SetElementsUpdates(true); }
+  explicit LElementsUpdatesOff(LSchemaToolsHost& host) : host_(host) {
+    host_.SetElementsUpdates(false);
+  }
+  ~LElementsUpdatesOff() { host_.SetElementsUpdates(true); }
 
 private:
-  QuorriAppApp& app_;
+  LSchemaToolsHost& host_;
 };
 
 }  // namespace
 
-LAppSchemaDebugger::LAppSchemaDebugger(QuorriAppApp& app) : app_(app), debugger_(*this) {}
+LAppSchemaDebugger::LAppSchemaDebugger(LSchemaToolsHost& host) : host_(host), debugger_(*this) {}
 
 LAppSchemaDebugger::~LAppSchemaDebugger() {
   debugger_.EndSession();
 }
 
 LQuorriSchemaDebuggerPane* LAppSchemaDebugger::Pane() const {
-  return app_.MainFrame() ? app_.MainFrame()->SchemaDebuggerPane() : nullptr;
+  return host_.MainFrame() ? host_.MainFrame()->SchemaDebuggerPane() : nullptr;
 }
 
 void LAppSchemaDebugger::ConnectFrame(CMainFrame& frame) {
   target_ = frame.MessageTarget();
   frame.SetMessageHandler(kMsgDebuggerBreak, [this](LWorkerMessageEvent&) {
-    LElementsUpdatesOff off(app_);
+    LElementsUpdatesOff off(host_);
     debugger_.OnBreak();
     return nullptr;
   });
   frame.SetMessageHandler(kMsgDebuggerResultsChanged, [this](LWorkerMessageEvent&) {
-    LElementsUpdatesOff off(app_);
+    LElementsUpdatesOff off(host_);
     debugger_.OnResultsChanged();
     return nullptr;
   });
@@ -72,7 +76,7 @@ void LAppSchemaDebugger::ConnectFrame(CMainFrame& frame) {
 }
 
 LQuorriDocument* LAppSchemaDebugger::DocumentBySerial(std::uint64_t serial) const {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (editor == nullptr || serial == 0) return nullptr;
   for (const auto& document : editor->Documents())
     if (document->Serial() == serial) return document.get();
@@ -95,20 +99,20 @@ std::uint64_t LAppSchemaDebugger::ResultsStepLimit(const LQuorriDocument& docume
 void LAppSchemaDebugger::StartForActiveDocument() {
   if (debugger_.HasSession()) return;
   LQuorriDocument* document = nullptr;
-  if (app_.MainFrame() && app_.MainFrame()->IsEditorTabActive() && app_.EditorWindow())
-    document = app_.EditorWindow()->GetActiveDocument();
+  if (host_.MainFrame() && host_.MainFrame()->IsEditorTabActive() && host_.EditorWindow())
+    document = host_.EditorWindow()->GetActiveDocument();
   const std::u16string refusal =
       DebuggerStartRefusal(document != nullptr && document->Format() == kFormatJSON,
                            document ? document->schemaSource.kind : kSchemaSourceNone);
   if (!refusal.empty()) {
-    app_.DocumentHost().Ask(refusal, LQuestion::Ok, LMessageIcon::Information);
+    host_.Questions().Ask(refusal, LQuestion::Ok, LMessageIcon::Information);
     return;
   }
   LSchemaDebugStart start;
   document->GetText(start.instanceText);
   start.instancePath = document->Path();
   start.schemaSource = document->schemaSource;
-  start.loader = app_.DocumentLoader();
+  start.loader = host_.DocumentLoader();
   instanceSerial_ = document->Serial();
   schemaSerial_ = 0;
   sessionDocuments_.clear();
@@ -119,9 +123,9 @@ void LAppSchemaDebugger::StartForActiveDocument() {
     instanceSerial_ = 0;
     return;
   }
-  LElementsUpdatesOff off(app_);
-  app_.MainFrame()->ShowPane(kPaneSchemaDebugger);
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LElementsUpdatesOff off(host_);
+  host_.MainFrame()->ShowPane(kPaneSchemaDebugger);
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (!editor->IsSplit()) editor->ToggleSplit();
   editor->MoveDocumentToLeftPane(document);
   std::u16string schemaPath;
@@ -138,7 +142,7 @@ void LAppSchemaDebugger::StartForActiveDocument() {
     editor->ActivateDocument(instance, true);
     instance->GoToJSONPointer(u"", kDebugMarkerStop);
   }
-  app_.UpdateResultsPane(false);
+  host_.UpdateResultsPane(false);
 }
 
 std::u16string LAppSchemaDebugger::ResolveSchemaPath(const std::u16string& schemaPath) const {
@@ -148,7 +152,7 @@ std::u16string LAppSchemaDebugger::ResolveSchemaPath(const std::u16string& schem
 }
 
 LQuorriDocument* LAppSchemaDebugger::OpenDebuggerSchemaDocument(const std::u16string& schemaPath) {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (editor == nullptr || schemaPath.empty()) return nullptr;
   const std::u16string path = ResolveSchemaPath(schemaPath);
   if (LQuorriDocument* open = editor->FindDocumentByPath(path)) return open;
@@ -190,7 +194,7 @@ std::vector<std::u16string> LAppSchemaDebugger::InstanceBreakpoints() {
 
 bool LAppSchemaDebugger::SchemaBreakpoints(const std::u16string& schemaPath,
                                            std::vector<std::u16string>& pointers) {
-  LQuorriEditorParentWnd* editor = app_.EditorWindow();
+  LQuorriEditorParentWnd* editor = host_.EditorWindow();
   if (editor == nullptr || schemaPath.empty()) return false;
   LQuorriDocument* document = editor->FindDocumentByPath(ResolveSchemaPath(schemaPath));
   if (document == nullptr) return false;
@@ -215,15 +219,15 @@ void LAppSchemaDebugger::ShowSchemaLocation(const std::u16string& schemaPath,
   LQuorriDocument* document = OpenDebuggerSchemaDocument(schemaPath);
   if (document == nullptr) return;
   JoinSession(document);
-  app_.EditorWindow()->SelectDocumentTab(document);
+  host_.EditorWindow()->SelectDocumentTab(document);
   document->GoToJSONPointer(DocumentPointerOf(pointer), marker);
 }
 
 void LAppSchemaDebugger::ShowStep(LJSONSchemaValidatorDraft4& validator) {
   if (LQuorriSchemaDebuggerPane* pane = Pane()) pane->ShowStep(validator);
   if (LQuorriDocument* instance = InstanceDocument()) {
-    app_.EditorWindow()->ActivateDocument(instance, true);
-    app_.UpdateResultsPane(false);
+    host_.EditorWindow()->ActivateDocument(instance, true);
+    host_.UpdateResultsPane(false);
   }
 }
 
@@ -250,21 +254,21 @@ void LAppSchemaDebugger::OnSessionEnded() {
   schemaSerial_ = 0;
   sessionDocuments_.clear();
   if (LQuorriSchemaDebuggerPane* pane = Pane()) pane->Clear();
-  if (app_.MainFrame()) app_.UpdateResultsPane(false);
+  if (host_.MainFrame()) host_.UpdateResultsPane(false);
 }
 
 void LAppSchemaDebugger::GoToSchemaLocation(const std::u16string& schemaPath,
                                             const std::u16string& pointer) {
   LQuorriDocument* instance = InstanceDocument();
   if (!debugger_.HasSession() || instance == nullptr || schemaPath.empty()) return;
-  LElementsUpdatesOff off(app_);
+  LElementsUpdatesOff off(host_);
   if (LQuorriDocument* document = OpenDebuggerSchemaDocument(schemaPath)) {
     JoinSession(document);
-    app_.EditorWindow()->SelectDocumentTab(document);
+    host_.EditorWindow()->SelectDocumentTab(document);
     document->GoToJSONPointer(DocumentPointerOf(pointer), 0);
   }
   if ((instance = InstanceDocument()) != nullptr)
-    app_.EditorWindow()->ActivateDocument(instance, true);
+    host_.EditorWindow()->ActivateDocument(instance, true);
 }
 
 void LAppSchemaDebugger::ShowDebuggerStepInSchema() {
@@ -272,7 +276,7 @@ void LAppSchemaDebugger::ShowDebuggerStepInSchema() {
   const LSchemaValidationPathGridData* entry = pane ? pane->GetSelectedPathEntry() : nullptr;
   if (entry != nullptr && !entry->context.schemaPointer.empty())
     GoToSchemaLocation(entry->context.schemaPath, entry->context.schemaPointer);
-  if (app_.MainFrame()) app_.UpdateResultsPane(false);
+  if (host_.MainFrame()) host_.UpdateResultsPane(false);
 }
 
 void LAppSchemaDebugger::OpenDebuggerScopeLocation(const LSchemaDynamicScopeGridData& row) {
@@ -280,43 +284,44 @@ void LAppSchemaDebugger::OpenDebuggerScopeLocation(const LSchemaDynamicScopeGrid
   if (DebugScopeRowLocation(row, schemaPath, pointer)) GoToSchemaLocation(schemaPath, pointer);
 }
 
-void QuorriAppApp::AddDebuggerCommands() {
-  LSchemaDebugger& debugger = debugger_->Debugger();
-  commands_.Add(
-      kCmdDebuggerStart, [this] { debugger_->StartForActiveDocument(); },
+void LAppSchemaDebugger::Add() {
+  LCommandMap& commands = host_.Commands();
+  LSchemaDebugger& debugger = debugger_;
+  commands.Add(
+      kCmdDebuggerStart, [this] { StartForActiveDocument(); },
       [this, &debugger](LCommandState& state) {
-        state.Enabled = !debugger.HasSession() && ActiveEditorDocument() != nullptr;
+        state.Enabled = !debugger.HasSession() && host_.ActiveEditorDocument() != nullptr;
       });
-  commands_.Add(
+  commands.Add(
       kCmdDebuggerStepIn, [&debugger] { debugger.StepIn(); },
       [&debugger](LCommandState& state) {
         state.Enabled = debugger.HasSession() && !debugger.IsRunning();
       });
-  commands_.Add(
+  commands.Add(
       kCmdDebuggerRun, [&debugger] { debugger.Run(); },
       [&debugger](LCommandState& state) {
         state.Enabled = debugger.HasSession() && !debugger.IsRunning();
       });
-  commands_.Add(
+  commands.Add(
       kCmdDebuggerBreak, [&debugger] { debugger.Break(); },
       [&debugger](LCommandState& state) {
         state.Enabled = debugger.HasSession() && debugger.IsRunning();
       });
-  commands_.Add(
+  commands.Add(
       kCmdDebuggerStop, [&debugger] { debugger.Stop(); },
       [&debugger](LCommandState& state) { state.Enabled = debugger.HasSession(); });
-  commands_.Add(
+  commands.Add(
       kCmdDebuggerBreakOnError, [&debugger] { debugger.ToggleBreakOnError(); },
       [&debugger](LCommandState& state) { state.Checked = debugger.BreakOnError(); });
-  commands_.Add(
+  commands.Add(
       kCmdToggleDebuggerBreakpoint,
       [this] {
-        LQuorriDocument* document = ActiveEditorDocument();
+        LQuorriDocument* document = host_.ActiveEditorDocument();
         if (document != nullptr && document->ViewKind() == kViewText)
           document->ToggleDebuggerBreakpoint();
       },
       [this](LCommandState& state) {
-        LQuorriDocument* document = ActiveEditorDocument();
+        LQuorriDocument* document = host_.ActiveEditorDocument();
         state.Enabled = document != nullptr && document->ViewKind() == kViewText;
       });
 }

@@ -22,6 +22,7 @@ struct LSchemaTestCollectionRequest {
 std::u16string SchemaTestCollectionOptionsText(std::u16string_view includePattern, bool regex);
 
 // Checks the request and stores it; empty when it was stored, else the
-// warning to show (nothing is written then).
-std::u16string InsertSchemaTestCollection(LQuorriDB& database,
+// warning to show (nothing is written then), also for a null database (one
+// that cannot be opened).
+std::u16string InsertSchemaTestCollection(LQuorriDB* database,
                                           const LSchemaTestCollectionRequest& request);

@@ -1,4 +1,4 @@
-#include "app/SchemaDebugSession.h"
+#include "app/schematools/SchemaDebugSession.h"
 
 #include <algorithm>
 #include <new>

@@ -1,25 +1,31 @@
 #pragma once
 // The JSON Schema debugger of the windowed program: the session of
 // SchemaDebugSession.h carried out on the editor's documents, the Schema
-// Debugger pane and the Results pane, and the commands that drive it.
+// Debugger pane and the Results pane, and the commands that drive it. The
+// application owns one; it reaches the application only through
+// LSchemaToolsHost.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/SchemaDebugSession.h"
+#include "app/schematools/SchemaDebugSession.h"
 #include "frame/panes/LQuorriSchemaDebuggerPane.h"
 
 class CMainFrame;
 class LMessageTarget;
 class LQuorriDocument;
-class QuorriAppApp;
+class LSchemaToolsHost;
 
 class LAppSchemaDebugger : public LSchemaDebuggerUI, public LQuorriSchemaDebuggerPaneEvents {
 public:
-  explicit LAppSchemaDebugger(QuorriAppApp& app);
+  explicit LAppSchemaDebugger(LSchemaToolsHost& host);
   ~LAppSchemaDebugger() override;
+
+  // Registers the debugger's commands (33127 and the ones that drive a
+  // session) and the breakpoint toggle.
+  void Add();
 
   LSchemaDebugger& Debugger() { return debugger_; }
   // 33127: a session for the active document.
@@ -67,7 +73,7 @@ private:
   void GoToSchemaLocation(const std::u16string& schemaPath, const std::u16string& pointer);
   LQuorriSchemaDebuggerPane* Pane() const;
 
-  QuorriAppApp& app_;
+  LSchemaToolsHost& host_;
   LSchemaDebugger debugger_;
   std::shared_ptr<LMessageTarget> target_;
   std::uint64_t instanceSerial_ = 0;
