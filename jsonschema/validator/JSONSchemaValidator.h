@@ -241,7 +241,17 @@ struct LJSONSchemaValidationRun {
   };
   static constexpr size_t kMemoEntries = size_t{1} << 18;
   bool memoise = false;
-  std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> memo;
+  using MemoMap = std::unordered_map<MemoKey, MemoEntry, MemoKeyHash>;
+  MemoMap memo;
+  // Entries of earlier instances, kept with their lists: an outcome stored
+  // into one is copied over the results it held, so that a run over many
+  // instances allocates them once. Only small outcomes are kept, and at most
+  // kSpareMemoEntries of them.
+  std::vector<MemoMap::node_type> spareMemo;
+  static constexpr size_t kSpareMemoEntries = 4096;
+  static constexpr size_t kSpareMemoResults = 4;
+  // The entry of `key`, made (from a spare one where it can) if it is new.
+  MemoEntry& MemoEntryOf(const MemoKey& key);
   // Counts what makes an outcome depend on the way there: nodes entered with
   // a dynamic reference or asking for evaluations, cycles cut, references
   // that lead nowhere.

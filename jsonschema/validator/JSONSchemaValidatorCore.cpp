@@ -73,6 +73,15 @@ uint64_t CountInstanceValues(const LJSONNode* document) {
   return count;
 }
 
+// Whether a memo entry's outcome is small enough to keep for reuse: a few
+// results without nested ones.
+bool IsSpareOutcome(const LJSONSchemaSubSchemaResultList& output) {
+  if (output.size() > LJSONSchemaValidationRun::kSpareMemoResults) return false;
+  for (const LJSONSchemaSubSchemaResult& result : output)
+    if (!result.nested.empty()) return false;
+  return true;
+}
+
 }  // namespace
 
 bool LJSONSchemaDraftAdoptingLoader::LoadDocument(std::u16string_view location,
@@ -114,11 +123,25 @@ void LJSONSchemaValidationRun::BeginInstance() {
   random = &clockRandom;
   scratchText.clear();
   longStringCodePoints = -1;
+  while (!memo.empty() && spareMemo.size() < kSpareMemoEntries) {
+    MemoMap::node_type node = memo.extract(memo.begin());
+    if (IsSpareOutcome(node.mapped().output)) spareMemo.push_back(std::move(node));
+  }
   memo.clear();
   branchList = nullptr;
   branchSeen = 0;
   contextDependence = 0;
   deepest = 0;
+}
+
+LJSONSchemaValidationRun::MemoEntry& LJSONSchemaValidationRun::MemoEntryOf(const MemoKey& key) {
+  auto found = memo.find(key);
+  if (found != memo.end()) return found->second;
+  if (spareMemo.empty()) return memo[key];
+  MemoMap::node_type node = std::move(spareMemo.back());
+  spareMemo.pop_back();
+  node.key() = key;
+  return memo.insert(std::move(node)).position->second;
 }
 
 const LJSONSchemaValidationRun::SchemaPlace& LJSONSchemaValidationRun::PlaceOf(

@@ -347,7 +347,7 @@ void LJSONSchemaValidatorDraft4::ValidateReferenceTarget(
   run.deepest = std::max(deepest, run.deepest);
   if (memoised && run.contextDependence == dependence && !IsStopRequested() &&
       run.memo.size() < LJSONSchemaValidationRun::kMemoEntries && output.size() >= first) {
-    LJSONSchemaValidationRun::MemoEntry& entry = run.memo[memoKey];
+    LJSONSchemaValidationRun::MemoEntry& entry = run.MemoEntryOf(memoKey);
     entry.output.assign(output.begin() + static_cast<std::ptrdiff_t>(first), output.end());
     entry.depthSpan = span;
   }
