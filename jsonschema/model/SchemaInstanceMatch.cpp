@@ -54,6 +54,9 @@ bool LJSONSchemaNode::MatchesInstanceNode(const LJSONNode* instance, bool compar
   if (compareNames && instance->parent && instance->parent->kind != kJSONNodeKindArray &&
       !JSONStringTextsEqual(name, instance->name))
     return false;
+  // Most literals are scalars: they need no stack.
+  if (jsonKind == kJSONNodeKindValue)
+    return instance->kind == kJSONNodeKindValue && ScalarsEqual(*this, *instance);
 
   std::vector<std::pair<const LJSONSchemaNode*, const LJSONNode*>> pending{{this, instance}};
   while (!pending.empty()) {

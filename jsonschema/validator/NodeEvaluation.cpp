@@ -383,6 +383,8 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
   LJSONSchemaSubSchemaResultList branch;
   // MayStopAtFirstFailure for each branch, asked of the schema only once.
   const auto& subs = group->GetChildren();
+  // Each branch adds one result.
+  output.reserve(output.size() + subs.size());
   std::vector<int8_t>& closed = run.closedBranches[group];
   closed.resize(subs.size(), -1);
   auto mayStop = [&](size_t index) {
