@@ -107,6 +107,10 @@ const char16_t* const kGroupKeywords[] = {
 }  // namespace
 
 std::u16string LJSONSchemaNode::GetKeywordName() const {
+  return std::u16string(KeywordNameView());
+}
+
+std::u16string_view LJSONSchemaNode::KeywordNameView() const {
   if (keywordGroup == kSchemaGroupNone) return name;
   if (keywordGroup < 0 || keywordGroup > kSchemaGroupLast) return {};
   if (keywordGroup == kSchemaGroupDefinitions)

@@ -192,6 +192,8 @@ public:
   // The keyword text of the node's group; for group 0 the node's name; group 10
   // is "definitions" below 2019-09 and "$defs" from it on (and for draft 5).
   std::u16string GetKeywordName() const;
+  // The same text without a copy; it lives as long as the node.
+  std::u16string_view KeywordNameView() const;
 
   const std::u16string& GetName() const { return name; }
   const std::u16string& GetValueText() const { return valueText; }

@@ -19,6 +19,10 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
     nodes.push_back(n);
   const std::u16string tail = std::move(text);
   text.clear();
+  // Room for the unescaped segments (indexes count a few digits), made once.
+  size_t length = tail.size() + nodes.size();
+  for (const LJSONSchemaNode* n : nodes) length += n->KeywordNameView().size();
+  text.reserve(length);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (it != nodes.rbegin()) text += u'/';
     const LJSONSchemaNode* n = *it;
@@ -26,7 +30,7 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
       const auto& siblings = n->parent->children;
       text += IntToText(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
     } else {
-      AppendEscapedJSONPointerToken(text, n->GetKeywordName());
+      AppendEscapedJSONPointerToken(text, n->KeywordNameView());
     }
   }
   if (!tail.empty()) {

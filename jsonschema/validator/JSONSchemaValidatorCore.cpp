@@ -556,19 +556,36 @@ bool LJSONSchemaValidatorDraft4::DefersPointers() const {
 
 void LJSONSchemaValidatorDraft4::MakePendingPointers(LJSONSchemaSubSchemaResult& result) {
   std::vector<LJSONSchemaSubSchemaResult*> pending{&result};
+  // The branches of a group mostly name the same instance node and schema
+  // document: each text is made once and copied.
+  const LJSONNode* lastInstance = nullptr;
+  std::u16string lastInstancePointer;
+  const LJSONSchemaNode* lastRoot = nullptr;
+  std::u16string lastDocument;
   while (!pending.empty()) {
     LJSONSchemaSubSchemaResult* at = pending.back();
     pending.pop_back();
     at->MakePendingText();
     if (at->pendingInstance) {
-      std::u16string pointer;
-      BuildJSONPointer(at->pendingInstance, pointer);
-      at->instancePointer = u"#" + pointer;
+      if (at->pendingInstance != lastInstance) {
+        lastInstance = at->pendingInstance;
+        lastInstancePointer = u"#";
+        std::u16string pointer;
+        BuildJSONPointer(lastInstance, pointer);
+        lastInstancePointer += pointer;
+      }
+      at->instancePointer = lastInstancePointer;
       at->pendingInstance = nullptr;
     }
     if (at->pendingSchema) {
       at->pendingSchema->BuildSchemaPointer(at->schemaPointer);
-      at->schemaDocument = at->pendingSchema->GetRootSchemaPath();
+      const LJSONSchemaNode* root = at->pendingSchema;
+      while (root->GetParent()) root = root->GetParent();
+      if (root != lastRoot) {
+        lastRoot = root;
+        lastDocument = at->pendingSchema->GetRootSchemaPath();
+      }
+      at->schemaDocument = lastDocument;
       at->pendingSchema = nullptr;
     }
     for (LJSONSchemaSubSchemaResult& nested : at->nested) pending.push_back(&nested);
