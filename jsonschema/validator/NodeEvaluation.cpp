@@ -378,12 +378,11 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       if (hides) --scopes;
     }
   } leaveHiding{hidingScopes, hides};
-  // One list for every branch's results: a group of hundreds of branches
-  // then allocates it once.
-  LJSONSchemaSubSchemaResultList branch;
   // MayStopAtFirstFailure for each branch, asked of the schema only once.
   const auto& subs = group->GetChildren();
-  // Each branch adds one result.
+  // Each branch leaves one result: a branch is evaluated into `output`
+  // itself, and what it added is cut back to its first failure, or to an
+  // empty result when it passed.
   output.reserve(output.size() + subs.size());
   std::vector<int8_t>& closed = run.closedBranches[group];
   closed.resize(subs.size(), -1);
@@ -400,21 +399,20 @@ bool LJSONSchemaValidatorDraft4::ValidateSubSchemaGroup(
       auto own = evaluatedMap.find(instance);
       if (own != evaluatedMap.end()) before.swap(own->second);
     }
-    branch.clear();
+    const size_t first = output.size();
     {
-      LBranchWatch watch(run, mayStop(index) ? &branch : nullptr);
-      ValidateNode(instance, parent, sub, run, branch, fixes);
+      LBranchWatch watch(run, mayStop(index) ? &output : nullptr);
+      ValidateNode(instance, parent, sub, run, output, fixes);
     }
-    bool passed = true;
-    for (LJSONSchemaSubSchemaResult& result : branch) {
-      if (!result.valid) {
-        output.push_back(std::move(result));
-        passed = false;
-        break;
-      }
-    }
+    size_t failure = first;
+    while (failure < output.size() && output[failure].valid) ++failure;
+    const bool passed = failure == output.size();
     if (passed) {
+      output.erase(output.begin() + static_cast<std::ptrdiff_t>(first), output.end());
       output.emplace_back();
+    } else {
+      if (failure != first) output[first] = std::move(output[failure]);
+      output.erase(output.begin() + static_cast<std::ptrdiff_t>(first + 1), output.end());
     }
     if (container) {
       auto own = evaluatedMap.find(instance);
