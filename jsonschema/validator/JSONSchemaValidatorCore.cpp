@@ -523,6 +523,16 @@ LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
     const LJSONSchemaNode* schema, const std::u16string& keyword,
     const std::u16string& pathText) const {
   LJSONSchemaSubSchemaResult result;
+  FillSubSchemaResult(result, valid, kind, text, instance, schema, keyword, pathText);
+  return result;
+}
+
+void LJSONSchemaValidatorDraft4::FillSubSchemaResult(LJSONSchemaSubSchemaResult& result, bool valid,
+                                                     int32_t kind, const std::u16string& text,
+                                                     const LJSONNode* instance,
+                                                     const LJSONSchemaNode* schema,
+                                                     const std::u16string& keyword,
+                                                     const std::u16string& pathText) const {
   result.valid = valid;
   result.messages.emplace_back(kind, text);
   const bool defer = DefersPointers();
@@ -547,7 +557,6 @@ LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
     }
     result.keyword = keyword;
   }
-  return result;
 }
 
 bool LJSONSchemaValidatorDraft4::DefersPointers() const {
@@ -600,6 +609,10 @@ void LJSONSchemaValidatorDraft4::AddSubSchemaResult(const LJSONSchemaSubSchemaRe
 void LJSONSchemaValidatorDraft4::AddSubSchemaResult(LJSONSchemaSubSchemaResult&& result,
                                                     LJSONSchemaSubSchemaResultList& list) {
   list.push_back(std::move(result));
+  NoteAddedResult(list);
+}
+
+void LJSONSchemaValidatorDraft4::NoteAddedResult(LJSONSchemaSubSchemaResultList& list) {
   // The run's notes leave it as they are made.
   if (&list == &extraResults) MakePendingPointers(list.back());
   if (!walkSteps.empty()) list.back().step = static_cast<uint64_t>(walkSteps.back().stepNumber);
@@ -631,14 +644,16 @@ void LJSONSchemaValidatorDraft4::ReportPendingFinding(
     const LJSONNode* instance, const LJSONSchemaNode* schema,
     LJSONSchemaSubSchemaResultList& output) {
   static const std::u16string kNone;
-  LJSONSchemaSubSchemaResult result =
-      MakeSubSchemaResult(valid, kind, kNone, instance, schema, kNone);
+  // Made in its place: most such results are the failures of combinator
+  // branches, made by the hundred.
+  LJSONSchemaSubSchemaResult& result = output.emplace_back();
+  FillSubSchemaResult(result, valid, kind, kNone, instance, schema, kNone, kNone);
   result.pendingText = pending;
   // Made now unless the result's pointers wait too: a result made inside
   // the combinators leaves them only through MakePendingPointers.
   if (!DefersPointers()) result.MakePendingText();
   findingWork += length / kTextPerFindingWork;
-  AddSubSchemaResult(std::move(result), output);
+  NoteAddedResult(output);
 }
 
 namespace {
