@@ -21,7 +21,9 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
   while (!pending.empty()) {
     const LJSONSchemaSubSchemaResult* result = pending.back();
     pending.pop_back();
-    for (const Message& message : result->messages) {
+    // One finding of `kind`; `pendingFirst` makes its text from the
+    // result's pending text.
+    auto add = [&](int32_t kind, const std::u16string& text, bool pendingFirst) {
       auto finding = std::make_unique<LValidateResult>();
       finding->jsonpointerInstance = result->instancePointer;
       finding->jsonpointerSchema = result->schemaPointer;
@@ -31,20 +33,26 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
         finding->column = result->instanceColumn;
         finding->length = result->instanceLength;
       }
-      if (&message == &result->messages.front() && result->pendingText.make)
+      if (pendingFirst)
         result->pendingText.make(result->pendingText, finding->description);
       else
-        finding->description = message.second;
-      if (message.first == kSubSchemaMessageError) {
+        finding->description = text;
+      if (kind == kSubSchemaMessageError) {
         finding->kind = kValidateResultError;
         hasError = true;
-      } else if (message.first == kSubSchemaMessageWarning) {
+      } else if (kind == kSubSchemaMessageWarning) {
         finding->kind = kValidateResultWarning;
       } else {
         finding->kind = kValidateResultMessage;
       }
       target.AddFinding(std::move(finding));
-    }
+    };
+    static const std::u16string kNone;
+    if (result->pendingKind != 0) add(result->pendingKind, kNone, true);
+    for (const Message& message : result->messages)
+      add(message.first, message.second,
+          &message == &result->messages.front() && result->pendingText.make &&
+              result->pendingKind == 0);
     for (auto it = result->nested.rbegin(); it != result->nested.rend(); ++it)
       pending.push_back(&*it);
   }
@@ -52,13 +60,20 @@ void LJSONSchemaSubSchemaResult::AddToResults(bool& hasError, LValidateResults& 
 
 void LJSONSchemaSubSchemaResult::MakePendingText() {
   if (!pendingText.make) return;
-  if (!messages.empty()) pendingText.make(pendingText, messages.front().second);
+  if (pendingKind != 0) {
+    std::u16string text;
+    pendingText.make(pendingText, text);
+    messages.emplace(messages.begin(), pendingKind, std::move(text));
+    pendingKind = 0;
+  } else if (!messages.empty()) {
+    pendingText.make(pendingText, messages.front().second);
+  }
   if (pendingText.keyword) keyword = pendingText.keyword;
   pendingText = PendingText();
 }
 
 std::u16string LJSONSchemaSubSchemaResult::FirstMessageText() const {
-  if (messages.empty()) return {};
+  if (messages.empty() && pendingKind == 0) return {};
   if (!pendingText.make) return messages.front().second;
   std::u16string text;
   pendingText.make(pendingText, text);
@@ -66,6 +81,7 @@ std::u16string LJSONSchemaSubSchemaResult::FirstMessageText() const {
 }
 
 bool LJSONSchemaSubSchemaResult::HasErrorMessage() const {
+  if (pendingKind == kSubSchemaMessageError) return true;
   for (const Message& message : messages)
     if (message.first == kSubSchemaMessageError) return true;
   return false;

@@ -74,8 +74,13 @@ public:
     const char16_t* keyword = nullptr;
   };
   PendingText pendingText;
-  // Writes the first message's text and the keyword if they are still to be
-  // made.
+  // The kind of the first message when the message itself waits as well:
+  // the result then holds no message until MakePendingText adds it (0 when
+  // none waits). Most results made inside combinator branches are dropped
+  // with their branch, and then never cost a message.
+  int32_t pendingKind = 0;
+  // Writes the first message's text (adding the message whose kind waits)
+  // and the keyword if they are still to be made.
   void MakePendingText();
   // The first message's text, made or still to be made.
   std::u16string FirstMessageText() const;

@@ -509,12 +509,11 @@ public:
 private:
   friend class LJSONSchemaStreamingValidation;
   struct NodeEntry;
-  // MakeSubSchemaResult into a result in place, and what AddSubSchemaResult
-  // does once the result is the last of `list`.
-  void FillSubSchemaResult(LJSONSchemaSubSchemaResult& result, bool valid, int32_t kind,
-                           const std::u16string& text, const LJSONNode* instance,
-                           const LJSONSchemaNode* schema, const std::u16string& keyword,
-                           const std::u16string& pathText) const;
+  // What MakeSubSchemaResult sets but the message, into a result in place,
+  // and what AddSubSchemaResult does once the result is the last of `list`.
+  void FillSubSchemaResult(LJSONSchemaSubSchemaResult& result, bool valid,
+                           const LJSONNode* instance, const LJSONSchemaNode* schema,
+                           const std::u16string& keyword, const std::u16string& pathText) const;
   void NoteAddedResult(LJSONSchemaSubSchemaResultList& list);
   // Whether the branch being evaluated already failed (see
   // LJSONSchemaValidationRun::branchList): what is left of it changes

@@ -523,18 +523,17 @@ LJSONSchemaSubSchemaResult LJSONSchemaValidatorDraft4::MakeSubSchemaResult(
     const LJSONSchemaNode* schema, const std::u16string& keyword,
     const std::u16string& pathText) const {
   LJSONSchemaSubSchemaResult result;
-  FillSubSchemaResult(result, valid, kind, text, instance, schema, keyword, pathText);
+  result.messages.emplace_back(kind, text);
+  FillSubSchemaResult(result, valid, instance, schema, keyword, pathText);
   return result;
 }
 
 void LJSONSchemaValidatorDraft4::FillSubSchemaResult(LJSONSchemaSubSchemaResult& result, bool valid,
-                                                     int32_t kind, const std::u16string& text,
                                                      const LJSONNode* instance,
                                                      const LJSONSchemaNode* schema,
                                                      const std::u16string& keyword,
                                                      const std::u16string& pathText) const {
   result.valid = valid;
-  result.messages.emplace_back(kind, text);
   const bool defer = DefersPointers();
   if (instance) {
     result.SetInstancePlace(instance);
@@ -647,8 +646,9 @@ void LJSONSchemaValidatorDraft4::ReportPendingFinding(
   // Made in its place: most such results are the failures of combinator
   // branches, made by the hundred.
   LJSONSchemaSubSchemaResult& result = output.emplace_back();
-  FillSubSchemaResult(result, valid, kind, kNone, instance, schema, kNone, kNone);
+  FillSubSchemaResult(result, valid, instance, schema, kNone, kNone);
   result.pendingText = pending;
+  result.pendingKind = kind;
   // Made now unless the result's pointers wait too: a result made inside
   // the combinators leaves them only through MakePendingPointers.
   if (!DefersPointers()) result.MakePendingText();
@@ -687,7 +687,7 @@ void LJSONSchemaValidatorDraft4::SplitSubSchemaResults(
 
 void LJSONSchemaValidatorDraft4::AppendSubSchemaFailure(std::u16string& text,
                                                         const LJSONSchemaSubSchemaResult& result) {
-  if (result.messages.empty()) return;
+  if (result.messages.empty() && result.pendingKind == 0) return;
   text += u"\n\n";
   if (result.pendingSchema) {
     std::u16string pointer;
