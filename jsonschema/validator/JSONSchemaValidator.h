@@ -160,12 +160,13 @@ struct LJSONSchemaValidationRun {
   // walkContexts.
   std::unordered_map<const LJSONSchemaNode*, LJSONSchemaNodePlan> plans;
   // The plans met last, by a hash of the node's address: most visits find
-  // theirs here. Plans stay where they are for the whole run.
+  // theirs here, also those of the hundreds of branches of a large
+  // combinator. Plans stay where they are for the whole run.
   struct RecentPlan {
     const LJSONSchemaNode* schema = nullptr;
     LJSONSchemaNodePlan* plan = nullptr;
   };
-  std::array<RecentPlan, 64> recentPlans{};
+  std::array<RecentPlan, 1024> recentPlans{};
   // (fragment, reference target) -> node the fragment leads to.
   std::map<std::pair<std::u16string, const LJSONSchemaNode*>, LJSONSchemaNode*> pointerCache;
   // Schema node holding "$ref" -> the node it leads to, or null and why not.
@@ -532,6 +533,9 @@ private:
     int64_t whole = 0;
     bool wholeSet = false;
   };
+  // Whether a value of the `detected` type meets "type" as `typeSet` holds
+  // it (an integer is a number too).
+  static bool DetectedTypeFits(uint32_t detected, uint32_t typeSet);
   bool CheckDetectedType(const LJSONNode* instance, uint32_t detected, const LJSONNode* parent,
                          const LJSONSchemaWalkContext& context, LJSONSchemaSubSchemaResult& result,
                          bool fixGeneration, LJSONSchemaValidationRun& run);

@@ -132,7 +132,7 @@ void LJSONSchemaValidatorDraft4::EvaluateKeywords(const LJSONNode* instance,
   // 5. "type": a mismatch hides every later keyword of this schema.
   Detection detection;
   detection.type = DetectNodeType(instance, &detection.whole, &detection.wholeSet);
-  if ((context.typeSet & kSchemaTypeAny) == 0) {
+  if (!DetectedTypeFits(detection.type, context.typeSet)) {
     LJSONSchemaSubSchemaResult typeResult;
     if (!CheckDetectedType(instance, detection.type, parent, context, typeResult, fixGeneration,
                            run)) {

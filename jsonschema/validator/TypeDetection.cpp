@@ -105,6 +105,13 @@ uint32_t LJSONSchemaValidatorDraft4::DetectNodeType(const LJSONNode* node, int64
   return kSchemaTypeInteger;
 }
 
+bool LJSONSchemaValidatorDraft4::DetectedTypeFits(uint32_t detected, uint32_t typeSet) {
+  if (typeSet & kSchemaTypeAny) return true;
+  return detected != 0 && detected != kSchemaTypeAny &&
+         ((typeSet & detected) ||
+          (detected == kSchemaTypeInteger && (typeSet & kSchemaTypeNumber)));
+}
+
 bool LJSONSchemaValidatorDraft4::CheckNodeType(const LJSONNode* instance, const LJSONNode* parent,
                                                const LJSONSchemaWalkContext& context,
                                                LJSONSchemaSubSchemaResult& result,
@@ -121,10 +128,7 @@ bool LJSONSchemaValidatorDraft4::CheckDetectedType(const LJSONNode* instance, ui
                                                    bool fixGeneration,
                                                    LJSONSchemaValidationRun& run) {
   const uint32_t flags = context.typeSet;
-  if (flags & kSchemaTypeAny) return true;
-  if (detected != 0 && detected != kSchemaTypeAny &&
-      ((flags & detected) || (detected == kSchemaTypeInteger && (flags & kSchemaTypeNumber))))
-    return true;
+  if (DetectedTypeFits(detected, flags)) return true;
   const bool suppressed = !run.fixList || run.fixList->suppress;
 
   if (detected == 0 || detected == kSchemaTypeAny) {
