@@ -15,6 +15,7 @@ void LJSONSchemaNode::BuildSchemaPointer(std::u16string& text) const {
   // name of a member: the empty name of the top-level schema gives the
   // leading "/", and a member named "" must not share its parent's pointer.
   std::vector<const LJSONSchemaNode*> nodes;
+  nodes.reserve(16);
   for (const LJSONSchemaNode* n = this; n && !n->IsDocumentRoot(); n = n->parent)
     nodes.push_back(n);
   const std::u16string tail = std::move(text);
