@@ -1,4 +1,4 @@
-// The built-in integer types check plain values quickly; every verdict and
+// The built-in integer types and xs:decimal check plain values quickly; every verdict and
 // message must be the library's own. Each built-in type is compared with a
 // type of the schema that has the same facets, which the library checks.
 #include "xml/validators/IntegerValueCheck.h"
@@ -32,6 +32,7 @@ std::string Bounds(const std::string& low, const std::string& high) {
 
 const std::vector<LTwin>& Twins() {
   static const std::vector<LTwin> twins = {
+      {"xs:decimal", ""},
       {"xs:integer", Bounds("", "")},
       {"xs:nonPositiveInteger", Bounds("", "0")},
       {"xs:negativeInteger", Bounds("", "-1")},
@@ -137,7 +138,19 @@ TEST_F(IntegerValueCheckTest, EveryVerdictAndMessageIsTheLibrarys) {
                                 "x",
                                 "1e3",
                                 "+-1",
-                                "\xD9\xA1"};
+                                "\xD9\xA1",
+                                "1.5",
+                                "-0.25",
+                                "+00.500",
+                                "123456789012345678901234567890.123456789",
+                                ".5",
+                                "-.5",
+                                "5.",
+                                "1.2.3",
+                                "1,5",
+                                "0x10",
+                                "1.5 ",
+                                "\xEF\xBC\x91.5"};
   for (const std::string& value : values) {
     SCOPED_TRACE("value '" + value + "'");
     const std::map<std::uint32_t, std::string> errors = Errors(value);

@@ -48,13 +48,16 @@ constexpr std::int64_t kNoLow = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kNoHigh = std::numeric_limits<std::int64_t>::max();
 
 // The bounds of the built-in types derived from xs:integer. Within 18
-// digits xs:long and xs:unsignedLong have none but their sign.
+// digits xs:long and xs:unsignedLong have none but their sign. xs:decimal
+// itself has no facets at all: every value of its lexical form is valid.
 struct LIntegerType {
   const XMLCh* name;
   std::int64_t low;
   std::int64_t high;
+  bool integer = true;
 };
 const LIntegerType kIntegerTypes[] = {
+    {SchemaSymbols::fgDT_DECIMAL, kNoLow, kNoHigh, false},
     {SchemaSymbols::fgDT_INTEGER, kNoLow, kNoHigh},
     {SchemaSymbols::fgDT_NONPOSITIVEINTEGER, kNoLow, 0},
     {SchemaSymbols::fgDT_NEGATIVEINTEGER, kNoLow, -1},
@@ -70,8 +73,8 @@ const LIntegerType kIntegerTypes[] = {
     {SchemaSymbols::fgDT_POSITIVEINTEGER, 1, kNoHigh},
 };
 
-// The built-in integer type `validator` is, or null when it is another
-// type (a type of a schema may derive from a built-in one and share its
+// The built-in type of the table that `validator` is, or null when it is
+// another type (a type of a schema may derive from a built-in one and share its
 // name, but only the built-in one is in the library's table of them).
 const LIntegerType* BuiltInIntegerType(const DatatypeValidator* validator) {
   const XMLCh* name = validator->getTypeLocalName();
@@ -102,6 +105,21 @@ bool ReadPlainInteger(const XMLCh* text, std::int64_t& value) {
   return true;
 }
 
+// Whether `text` is ASCII digits after an optional sign, with a fraction of
+// ASCII digits after a "." or none: a decimal the library reads as valid.
+bool IsPlainDecimal(const XMLCh* text) {
+  if (!text) return false;
+  if (*text == u'+' || *text == u'-') ++text;
+  const auto digits = [&text] {
+    const XMLCh* start = text;
+    while (*text >= u'0' && *text <= u'9') ++text;
+    return text != start;
+  };
+  if (!digits()) return false;
+  if (*text == u'.' && (++text, !digits())) return false;
+  return *text == 0;
+}
+
 }  // namespace
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -113,11 +131,15 @@ void DecimalDatatypeValidator::checkContent(const XMLCh* const content,
                                             MemoryManager* const manager) {
   // A plain value meets the integer pattern, the only facet a built-in
   // type checks for a type derived from it; as the type itself it must
-  // also lie within its bounds.
+  // also lie within its bounds. A plain decimal is a value of xs:decimal.
   std::int64_t value = 0;
   if (const LIntegerType* type = BuiltInIntegerType(this)) {
-    if (ReadPlainInteger(content, value) && (asBase || (value >= type->low && value <= type->high)))
+    if (!type->integer) {
+      if (IsPlainDecimal(content)) return;
+    } else if (ReadPlainInteger(content, value) &&
+               (asBase || (value >= type->low && value <= type->high))) {
       return;
+    }
   }
   TheLibrary()(this, content, context, asBase, manager);
 }
