@@ -1,5 +1,6 @@
 #include "foundation/StringConvert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -143,13 +144,20 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid) {
   return out;
 }
 
-void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid) {
+namespace {
+
+// Units converted at a time: room for the longest form of a whole long text
+// would be three times its size, zeroed (a page fault for every 4 KB of it)
+// and then mostly cut off again.
+constexpr std::size_t kUtf8BlockUnits = std::size_t{1} << 16;
+
+// AppendUtf16AsUtf8 of one block; `ok` turns false at a lone surrogate.
+void AppendUtf16BlockAsUtf8(std::u16string_view utf16, std::string& out, bool& ok) {
   // Written through a pointer into room for the longest form (three bytes a
   // unit), then cut to size: no growth checks per character.
   const std::size_t first = out.size();
   out.resize(first + utf16.size() * 3);
   char* w = out.data() + first;
-  bool ok = true;
   const std::size_t n = utf16.size();
   const char16_t* units = utf16.data();
   for (std::size_t i = 0; i < n; ++i) {
@@ -207,6 +215,28 @@ void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid)
     }
   }
   out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+}  // namespace
+
+void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out, bool* valid) {
+  bool ok = true;
+  if (utf16.size() > kUtf8BlockUnits) {
+    // Room for a text of ASCII, and for the longest form of the last block.
+    const std::size_t first = out.size();
+    out.reserve(first + utf16.size() + 2 * kUtf8BlockUnits);
+    // Filled right after: mapped at once where it is large.
+    platform::PrepareLargeBuffer(out.data() + first, out.capacity() - first);
+    while (!utf16.empty()) {
+      std::size_t take = std::min(utf16.size(), kUtf8BlockUnits);
+      // A pair of surrogates stays in one block.
+      if (take < utf16.size() && utf16[take - 1] >= 0xD800 && utf16[take - 1] <= 0xDBFF) --take;
+      AppendUtf16BlockAsUtf8(utf16.substr(0, take), out, ok);
+      utf16.remove_prefix(take);
+    }
+  } else {
+    AppendUtf16BlockAsUtf8(utf16, out, ok);
+  }
   if (valid) *valid = ok;
 }
 

@@ -104,6 +104,46 @@ TEST(StringConvert, UnitsAtEveryPlaceOfAnAsciiRunToUtf8) {
       }
 }
 
+// A long text converts in blocks of 65,536 units: a character, a pair or a
+// lone surrogate at and around a block's edge converts as on its own, and a
+// text of several blocks as the sum of its pieces.
+TEST(StringConvert, LongTextsConvertAsTheirPieces) {
+  constexpr std::size_t kBlock = 65536;
+  const struct {
+    std::u16string units;
+    std::string bytes;
+    bool valid;
+  } pieces[] = {
+      {u"\u00e9", "\xC3\xA9", true},
+      {u"\U0001F600", "\xF0\x9F\x98\x80", true},
+      {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD", false},
+      {std::u16string(1, char16_t(0xDE00)), "\xEF\xBF\xBD", false},
+  };
+  for (const auto& piece : pieces)
+    for (const std::size_t before : {kBlock - 3, kBlock - 2, kBlock - 1, kBlock, 2 * kBlock - 1})
+      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, kBlock + 5}) {
+        const std::u16string input =
+            std::u16string(before, u'a') + piece.units + std::u16string(after, u'z');
+        const std::string expected =
+            std::string(before, 'a') + piece.bytes + std::string(after, 'z');
+        bool valid = !piece.valid;
+        std::string appended = "head";
+        AppendUtf16AsUtf8(input, appended, &valid);
+        EXPECT_TRUE(appended == "head" + expected) << before << " " << after;
+        EXPECT_EQ(valid, piece.valid) << before << " " << after;
+      }
+  // Mostly not ASCII: the text outgrows the room made for it.
+  std::u16string wide;
+  std::string bytes;
+  for (std::size_t i = 0; i < 3 * kBlock; ++i) {
+    wide += i % 5 == 4 ? u"\U0001F600" : u"\u20ac";
+    bytes += i % 5 == 4 ? "\xF0\x9F\x98\x80" : "\xE2\x82\xAC";
+  }
+  bool valid = false;
+  EXPECT_TRUE(Utf16ToUtf8(wide, &valid) == bytes);
+  EXPECT_TRUE(valid);
+}
+
 TEST(StringConvert, BytesAtEveryPlaceOfAnAsciiRunToUtf16) {
   const struct {
     std::string bytes;
