@@ -7,6 +7,7 @@
 #include "convert/XML2JSONText.h"
 #include "foundation/JSONEscape.h"
 #include "foundation/LStringInputSource.h"
+#include "platform/LargeBuffer.h"
 
 using namespace xercesc;
 
@@ -43,7 +44,17 @@ void EmptyKeepingRoom(LMemChunkBuffer& buffer) {
     buffer.ClearKeepingRoom(kKeptNodeChunkBytes);
 }
 
-void MergeWhenLong(LMemChunkBuffer& buffer) {
+// A text grown past this takes chunks big enough to be mapped at once.
+constexpr std::uint64_t kLargeTextBytes = 1u << 20;
+
+// Keeps a growing text cheap: once large, its new chunks are mapped at once
+// (platform::PrepareLargeBuffer) instead of a page fault for every 4 KB
+// filled, which on some machines was most of the time of a long run of
+// members; a chunk list grown too long is merged.
+void TendGrowingText(LMemChunkBuffer& buffer) {
+  if (buffer.GetTotalSize() >= kLargeTextBytes &&
+      buffer.GetChunkSize() < platform::kLargeBufferBytes)
+    buffer.SetChunkSize(platform::kLargeBufferBytes);
   if (buffer.GetChunkCount() > kMergeChunkCount) buffer.MergeChunks();
 }
 
@@ -101,6 +112,10 @@ void LXML2JSON_SAXDocumentHandler::Recycle(std::unique_ptr<LXML2JSONNode> node) 
   n.value.clear();
   EmptyKeepingRoom(n.ownText);
   EmptyKeepingRoom(n.childrenText);
+  // A text that grew large took large chunks; the next one starts small.
+  if (n.ownText.GetChunkSize() != kNodeChunkBytes) n.ownText.SetChunkSize(kNodeChunkBytes);
+  if (n.childrenText.GetChunkSize() != kNodeChunkBytes)
+    n.childrenText.SetChunkSize(kNodeChunkBytes);
   n.writtenLength = 0;
   n.written = false;
   n.children.clear();
@@ -429,8 +444,9 @@ void LXML2JSON_SAXDocumentHandler::WriteChildren(LXML2JSONNode& parent, std::int
         AppendSimpleText(child, piece);
       } else {
         flush();
-        MergeWhenLong(child.ownText);
+        TendGrowingText(child.ownText);
         MoveChunkText(parent.childrenText, child.ownText);
+        TendGrowingText(parent.childrenText);
       }
       if (wrap) {
         piece += sp_;
@@ -523,7 +539,7 @@ void LXML2JSON_SAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* c
       MoveChunkText(head->ownText, node->ownText);
     }
     Recycle(std::move(head->openMember));
-    MergeWhenLong(head->ownText);
+    TendGrowingText(head->ownText);
   } else if (stack_.empty()) {
     if (IsPending(*node)) WriteSimple(*node);
     node->ownText.AppendString(nl_ + u"}");
@@ -532,7 +548,7 @@ void LXML2JSON_SAXDocumentHandler::endElement(const XMLCh* const, const XMLCh* c
     output_.AppendChunksFrom(node->ownText, false);
     root_.reset();
   }
-  if (!stack_.empty()) MergeWhenLong(stack_.back()->ownText);
+  if (!stack_.empty()) TendGrowingText(stack_.back()->ownText);
   if (callbacks_) callbacks_->OnXML2JSONProgress(*this);
   --depth_;
 }
