@@ -1020,7 +1020,8 @@ void LJSONSchemaStreamingValidation::Impl::FinishUniqueItem(Stream& stream, Cont
            x.schema, itemPath, x.uniqueItemPlace);
     return;
   }
-  auto [it, added] = x.uniqueDigests.emplace(x.uniqueItem->digest, index);
+  const std::vector<uint8_t>& digest = x.uniqueItem->digest;
+  auto [it, added] = x.uniqueDigests.emplace(std::string(digest.begin(), digest.end()), index);
   if (!added) {
     x.uniqueDecided = true;
     Report(stream, FormatText(validator_messages::kUniqueItems, index, it->second), x.schema,

@@ -135,13 +135,14 @@ public:
   int64_t containsMatches = 0;
 
   // "uniqueItems": the current item's values and the digests of the earlier
-  // items with their first index.
+  // items with their first index. The digests are kept as byte strings: GCC
+  // 12 at -O3 warns about the memcmp of a map keyed by byte vectors.
   bool checksUnique = false;
   bool uniqueDecided = false;
   int64_t uniqueItemIndex = -1;
   LJSONStreamPlace uniqueItemPlace;
   std::unique_ptr<LJSONSchemaArrayItemsContentEntry> uniqueItem;  // when checksUnique
-  std::map<std::vector<uint8_t>, int64_t> uniqueDigests;
+  std::map<std::string, int64_t> uniqueDigests;
 
   // "enum" items and "const", flattened into the canonical entries still
   // expected below this value.
