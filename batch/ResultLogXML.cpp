@@ -141,6 +141,10 @@ bool AppendTextLine(int level, std::u16string_view name, std::u16string_view tex
   return true;
 }
 
+// What the serializer writes around the "file" elements of a log.
+constexpr std::string_view kLogHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>";
+constexpr std::string_view kLogTail = "\n</log>\n";
+
 }  // namespace
 
 bool AppendPlainResultLogText(const LValidateResult& finding, const LResultLogFileStyle& style,
@@ -322,6 +326,28 @@ DOMElement* BuildResultLogFileElement(DOMDocument* document, const LValidateResu
 
 bool WriteResultLogText(std::span<const LValidateResults* const> sets,
                         const LResultLogFileStyle& style, std::string& text) {
+  // Sets whose texts are all plain are written directly, the bytes that
+  // serializing their document gives; any other log is built as one.
+  text.clear();
+  if (!sets.empty()) {
+    text = kLogHead;
+    bool plain = true;
+    for (const LValidateResults* results : sets) {
+      if (!results || !AppendPlainResultLogFileText(*results, style, 1, text)) {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      text += kLogTail;
+      return true;
+    }
+  }
+  return WriteResultLogTextWithDOM(sets, style, text);
+}
+
+bool WriteResultLogTextWithDOM(std::span<const LValidateResults* const> sets,
+                               const LResultLogFileStyle& style, std::string& text) {
   text.clear();
   LXMLLibraryOptions nested;
   nested.registerTranscoder = false;

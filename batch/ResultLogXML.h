@@ -58,3 +58,9 @@ bool AppendPlainResultLogFileText(const LValidateResults& results, const LResult
 // initialisations). False, with `text` empty, when the log cannot be built.
 bool WriteResultLogText(std::span<const LValidateResults* const> sets,
                         const LResultLogFileStyle& style, std::string& text);
+// The same log, always built as a document and serialised. WriteResultLogText
+// writes the sets whose texts are all plain (AppendPlainResultLogFileText)
+// directly, the same bytes; this is the road for the others, and what that
+// writing is checked against.
+bool WriteResultLogTextWithDOM(std::span<const LValidateResults* const> sets,
+                               const LResultLogFileStyle& style, std::string& text);

@@ -203,8 +203,9 @@ TEST_F(ResultLog, FindingsLimitAndOmissions) {
 }
 
 // The text written directly for a plain set is byte for byte what
-// serializing its element gives, in every style; a set with a text the
-// serializer changes or escapes is left to it.
+// serializing its element gives, in every style, and so is a whole log of
+// such sets; a set with a text the serializer changes or escapes is left to
+// it.
 TEST_F(ResultLog, PlainFileTextIsWhatSerializingTheElementGives) {
   enum Change { kNone, kWellFormed, kGeneral, kFindings, kHTMLFinding, kNullAndEmpty };
   const struct {
@@ -234,6 +235,7 @@ TEST_F(ResultLog, PlainFileTextIsWhatSerializingTheElementGives) {
       {"general with a line feed", u"/d/a.xml", u"a\nb", kGeneral, true, false, true, -1, false},
       {"finding with ]]>", u"/d/a.xml", u"", kFindings, true, false, true, -1, false},
   };
+  const auto plainSet = Results(u"/d/plain.xml", true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto results = Results(c.path, c.change != kFindings);
@@ -258,6 +260,18 @@ TEST_F(ResultLog, PlainFileTextIsWhatSerializingTheElementGives) {
     style.isoTime = c.isoTime;
     style.includeFindings = c.includeFindings;
     style.findingsLimit = c.limit;
+    // A whole log of the set twice and of the set after a plain one is the
+    // document's text, whether it is written directly or not.
+    const LValidateResults* twice[] = {results.get(), results.get()};
+    const LValidateResults* afterPlain[] = {plainSet.get(), results.get()};
+    for (const std::span<const LValidateResults* const> sets :
+         {std::span<const LValidateResults* const>(twice),
+          std::span<const LValidateResults* const>(afterPlain)}) {
+      std::string written, built;
+      ASSERT_TRUE(WriteResultLogText(sets, style, written));
+      ASSERT_TRUE(WriteResultLogTextWithDOM(sets, style, built));
+      EXPECT_EQ(written, built);
+    }
     std::string direct = "kept";
     EXPECT_EQ(AppendPlainResultLogFileText(*results, style, 2, direct), c.plain);
     if (!c.plain) {

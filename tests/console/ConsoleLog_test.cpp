@@ -110,7 +110,7 @@ TEST(ResultLogText, PlainFindingsAreWrittenAsTheLibraryWritesThem) {
       ++index;
       std::string log;
       const LValidateResults* sets[] = {&results};
-      ASSERT_TRUE(WriteResultLogText(sets, *style, log));
+      ASSERT_TRUE(WriteResultLogTextWithDOM(sets, *style, log));
       const std::size_t open = log.find("<results>\n");
       const std::size_t close = log.rfind("    </results>");
       ASSERT_NE(open, std::string::npos);
