@@ -168,6 +168,10 @@ public:
   LJSONSchemaSource schemaSource;               // a schema file, or a pool
   std::shared_ptr<LJSONSchemaNode> rootSchema;  // the collection's schema; null until set
   LJSONSchemaReferenceSets rootSchemaSets;      // its identifiers and anchors
+  // Lent, both set or both null: the compiled schema's validator, which
+  // every file of the run uses, and its loader of the schema's references.
+  LJSONSchemaValidatorDraft4* validator = nullptr;
+  LDocumentLoader* schemaLoader = nullptr;
   const LJSONNode* referenceResults = nullptr;  // lent; the reference run's results, or null
   bool coverage = false;
   std::u16string includePattern;

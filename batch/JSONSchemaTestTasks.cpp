@@ -1,5 +1,6 @@
 #include "batch/JSONSchemaTestTasks.h"
 
+#include <optional>
 #include <string_view>
 
 #include "foundation/DocumentLoader.h"
@@ -217,19 +218,21 @@ bool LJSONSchemaTestingTask::Run() {
   setup.schema = rootSchema;
   setup.sets = rootSchemaSets;
   if (!schemaPool.entries.empty()) setup.pool = &schemaPool;
-  setup.loader = documentLoader;
+  setup.loader = schemaLoader ? schemaLoader : documentLoader;
   if (coverage) setup.optionFlags |= kValidatorOptionHistory;
   setup.documentPath = instancePath;
-  LJSONSchemaValidatorDraft4 validator;
+  std::optional<LJSONSchemaValidatorDraft4> ownValidator;
+  if (!validator) ownValidator.emplace();
+  LJSONSchemaValidatorDraft4& walk = validator ? *validator : *ownValidator;
   // A text that is not well-formed comes back invalid with the syntax findings.
-  results_ = ValidateJSONTree(validator, text, setup);
+  results_ = ValidateJSONTree(walk, text, setup);
   results_->path = instancePath;
   results_->done = true;
   if (coverage) {
     normalizedInstancePath = instancePath;
     NormalizeFolderPath(normalizedInstancePath, true);
     instanceSchemaMap.clear();
-    instanceSchemaMap.swap(validator.GetInstanceSchemaMap());
+    instanceSchemaMap.swap(walk.GetInstanceSchemaMap());
   }
   return true;
 }
@@ -303,6 +306,8 @@ bool LJSONSchemaTestingBatchRun::OnFile(const std::u16string& path) {
   task.rootSchema = unit_->rootSchema;
   task.rootSchemaSets = unit_->rootSchemaSets;
   task.schemaPool = unit_->schemaSource.pool;
+  task.validator = unit_->validator;
+  task.schemaLoader = unit_->schemaLoader;
   task.coverage = unit_->coverage;
   const bool ran = task.Run();
   if (!ran) return false;

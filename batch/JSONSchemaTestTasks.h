@@ -76,6 +76,12 @@ public:
   std::shared_ptr<LJSONSchemaNode> rootSchema;  // document root of the schema tree
   LJSONSchemaReferenceSets rootSchemaSets;      // its identifiers and anchors
   LJSONSchemaPool schemaPool;                   // a copy; empty when no pool is used
+  // Lent, both set or both null: the validator that keeps its work on the
+  // schema from file to file, and the loader of the schema's references
+  // (the compiled schema's). Null: the file gets a validator of its own and
+  // references are read through the document loader.
+  LJSONSchemaValidatorDraft4* validator = nullptr;
+  LDocumentLoader* schemaLoader = nullptr;
   std::u16string instancePath;
   bool coverage = false;
   // Coverage test only: the instance path normalized and lower-cased, and

@@ -25,6 +25,7 @@
 #include "jsonschema/model/JSONSchemaNode.h"
 #include "jsonschema/model/SchemaReferenceChecks.h"
 #include "jsonschema/model/SchemaSubSchemaWalk.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/MetaSchemaCheck.h"
 #include "jsonschema/validator/sources/JSONSchemaPoolsContainer.h"
 
@@ -434,6 +435,11 @@ bool Fail(std::u16string* error, std::u16string reason) {
 
 }  // namespace
 
+LJSONSchemaTestingEnvironment::LJSONSchemaTestingEnvironment()
+    : schemaCache_(std::make_unique<LJSONSharedSchemaCache>()) {}
+
+LJSONSchemaTestingEnvironment::~LJSONSchemaTestingEnvironment() = default;
+
 LQuorriSchemaTestingEntry* LJSONSchemaTestingEnvironment::FindCollection(std::int64_t id) {
   for (LQuorriSchemaTestingEntry& collection : collections)
     if (collection.id == id) return &collection;
@@ -538,12 +544,25 @@ bool LJSONSchemaTestingEnvironment::RunSchemaTestCollection(
   testing.folderSettings->path = collection->testFolder;
   testing.folderSettings->includeSubfolders = true;
 
-  bool loadedNow = false;
-  std::u16string schemaText;
-  testing.rootSchema = testing.schemaSource.GetSchemaRoot(u"", loadedNow, testing.rootSchemaSets,
-                                                          loader, &schemaText);
+  // The run holds the compiled schema of a schema file to its end.
+  std::shared_ptr<LJSONCompiledSchema> compiled;
+  if (testing.schemaSource.kind == kSchemaSourcePath) {
+    std::u16string schemaError;
+    compiled = schemaCache_->Take(testing.schemaSource.ResolvedLocation(u""), loader, schemaError);
+    if (compiled) {
+      testing.rootSchema = compiled->schema;
+      testing.rootSchemaSets = compiled->sets;
+      testing.validator = &compiled->validator;
+      testing.schemaLoader = &compiled->loader;
+    }
+  } else {
+    bool loadedNow = false;
+    std::u16string schemaText;
+    testing.rootSchema = testing.schemaSource.GetSchemaRoot(u"", loadedNow, testing.rootSchemaSets,
+                                                            loader, &schemaText);
+    if (testing.rootSchema) CheckSchemaTreeText(*testing.rootSchema, schemaText);
+  }
   if (!testing.rootSchema) return Fail(error, u"The collection's schema could not be loaded.");
-  CheckSchemaTreeText(*testing.rootSchema, schemaText);
 
   // The newest run marked as reference, when its results can be read.
   std::unique_ptr<LJSONNode> reference;

@@ -11,6 +11,10 @@
 //
 // Testing folder layout: <testing folder>/<collection id>/<run id>/test-results.json.
 // Everything runs on the caller's thread; the environment is not shared.
+// A collection's schema file is compiled once for its runs, and again when
+// one of the texts it was made from changed; every file of a run is
+// validated by that compiled schema's validator. A schema pool is used as
+// the pools container built it.
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +32,7 @@
 class LDocumentLoader;
 class LJSONNode;
 class LJSONSchemaPoolsContainer;
+class LJSONSharedSchemaCache;
 class LQuorriDB;
 
 // Grid accessor kinds of the three records.
@@ -139,7 +144,10 @@ private:
 
 class LJSONSchemaTestingEnvironment {
 public:
-  virtual ~LJSONSchemaTestingEnvironment() = default;
+  LJSONSchemaTestingEnvironment();
+  virtual ~LJSONSchemaTestingEnvironment();
+  LJSONSchemaTestingEnvironment(const LJSONSchemaTestingEnvironment&) = delete;
+  LJSONSchemaTestingEnvironment& operator=(const LJSONSchemaTestingEnvironment&) = delete;
 
   // Rebuilds the collections list from the database (newest first), each
   // with its runs.
@@ -172,6 +180,10 @@ public:
   std::vector<LSchemaCoverageRecord> coverageRecords;  // of the last coverage test
   // Schema resource path (normalized, lower-case) -> schema locations found there.
   std::map<std::u16string, std::set<std::u16string>> endpointMap;
+
+private:
+  // The compiled schema files of the runs so far.
+  std::unique_ptr<LJSONSharedSchemaCache> schemaCache_;
 };
 
 // "json-schema-test:<collection id>", the owner key of a collection's validation runs.

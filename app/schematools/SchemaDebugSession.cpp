@@ -42,7 +42,15 @@ std::u16string DocumentPointerOf(const std::u16string& findingPointer) {
 // The session record: the worker's state, the step event (a flag with a
 // condition variable) and the flags the commands set.
 struct LSchemaDebugger::Session : public LJSONSchemaValidatorHistoryNotify {
-  Session(LSchemaDebuggerUI& owner, std::uint64_t number) : ui(owner), id(number) {}
+  Session(LSchemaDebuggerUI& owner, std::uint64_t number,
+          std::shared_ptr<LJSONCompiledSchema> compiledSchema)
+      : ui(owner),
+        id(number),
+        compiled(std::move(compiledSchema)),
+        validator(compiled ? compiled->validator : ownValidator) {}
+  // The compiled schema's validator goes back to the cache without this
+  // session's notifications.
+  ~Session() override { validator.SetNotifySink(nullptr); }
 
   // Walk thread: before each step and after each recorded result.
   bool OnValidatorStep() override { return Pass(kMsgDebuggerBreak); }
@@ -88,7 +96,12 @@ struct LSchemaDebugger::Session : public LJSONSchemaValidatorHistoryNotify {
     try {
       validator.Validate(instance.get(), loader, list, false, fixes);
     } catch (const std::bad_alloc&) {
-      // The run ends like a stopped one; the findings so far stay.
+      // The run ends like a stopped one; the findings so far stay. What the
+      // broken walk kept of the schema is not used again.
+      if (compiled) {
+        validator.KeepSchemaWork(false);
+        validator.KeepSchemaWork(true);
+      }
     }
     ui.PostSessionEnd(id);
   }
@@ -106,7 +119,11 @@ struct LSchemaDebugger::Session : public LJSONSchemaValidatorHistoryNotify {
   LJSONSchemaReferenceSets registry;
   LDocumentLoader* loader = nullptr;
   LValidateResults results;
-  LJSONSchemaValidatorDraft4 validator;
+  // The schema file's compiled form while the session holds it; null for a
+  // schema built for this session alone.
+  std::shared_ptr<LJSONCompiledSchema> compiled;
+  LJSONSchemaValidatorDraft4 ownValidator;
+  LJSONSchemaValidatorDraft4& validator;  // the compiled schema's, else ownValidator
   std::unique_ptr<platform::WorkerThread> worker;
 };
 
@@ -126,13 +143,31 @@ LDebugStartOutcome LSchemaDebugger::Start(LSchemaDebugStart start) {
   std::unique_ptr<LJSONNodeDoc> tree =
       ParseJSONTextToTree(std::u16string_view(start.instanceText), true, wellFormed);
   if (!tree || !wellFormed) return LDebugStartOutcome::NotWellFormed;
-  auto session = std::make_unique<Session>(ui_, ++lastSessionId_);
+  // A schema file is compiled once for the sessions while the texts it was
+  // made from stay the same; a source whose references may lead into its
+  // pool is built for each session.
+  const std::u16string location = start.schemaSource.pool.entries.empty()
+                                      ? start.schemaSource.ResolvedLocation(start.instancePath)
+                                      : std::u16string();
+  std::shared_ptr<LJSONCompiledSchema> compiled;
+  if (!location.empty()) {
+    std::u16string error;
+    compiled = schemas_.Take(location, start.loader, error);
+    if (!compiled) return LDebugStartOutcome::NoSchema;
+  }
+  auto session = std::make_unique<Session>(ui_, ++lastSessionId_, std::move(compiled));
   session->instance = std::move(tree);
   session->source = std::move(start.schemaSource);
-  session->loader = start.loader;
-  bool loadedNow = false;
-  session->root =
-      session->source.GetSchemaRoot(start.instancePath, loadedNow, session->registry, start.loader);
+  if (session->compiled) {
+    session->root = session->compiled->schema;
+    session->registry = session->compiled->sets;
+    session->loader = &session->compiled->loader;
+  } else {
+    bool loadedNow = false;
+    session->root = session->source.GetSchemaRoot(start.instancePath, loadedNow, session->registry,
+                                                  start.loader);
+    session->loader = start.loader;
+  }
   if (!session->root) return LDebugStartOutcome::NoSchema;
   LJSONSchemaValidatorDraft4& validator = session->validator;
   validator.SetRootSchema(session->root.get(), kSchemaDraftUnknown, session->registry);

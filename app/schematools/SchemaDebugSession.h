@@ -10,6 +10,9 @@
 // A session keeps its own copy of the schema source (root and pool shared
 // with the document's, so a pool reload or a regenerated schema of the
 // document cannot pull the trees from under it) and its own instance tree.
+// A schema file is compiled once for the debugger's sessions and made again
+// when one of the texts it was made from changed (LJSONSharedSchemaCache);
+// a session holds its compiled schema until it ends.
 // Ending it (Stop, or EndSession when the program closes) sets its stop
 // flag, releases the step wait and any request still waiting for the
 // user-interface thread, and joins the worker.
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "foundation/LValidateResults.h"
+#include "jsonschema/validator/JSONSchemaCache.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 #include "jsonschema/validator/sources/JSONSchemaSource.h"
 
@@ -133,6 +137,8 @@ public:
   const LValidateResults* Results() const;
   // The session's validator and schema; null without a session.
   LJSONSchemaValidatorDraft4* Validator() const;
+  // The session's schema tree: for a schema file, the compiled one that
+  // the next session shares while the file is unchanged.
   std::shared_ptr<LJSONSchemaNode> SchemaRoot() const;
 
 private:
@@ -140,6 +146,9 @@ private:
   void Finish();
 
   LSchemaDebuggerUI& ui_;
+  // The compiled schemas of the sessions: a session against an unchanged
+  // schema file starts from the one made before.
+  LJSONSharedSchemaCache schemas_;
   std::unique_ptr<Session> session_;
   bool breakOnError_ = true;
   std::uint64_t lastSessionId_ = 0;

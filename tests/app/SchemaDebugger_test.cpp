@@ -316,6 +316,49 @@ TEST_F(SchemaDebuggerSession, ClosingMidSessionReleasesTheWaitingRequestAndJoins
   EXPECT_TRUE(debugger_.HasSession());
 }
 
+// A session against the schema file the last one used starts from its
+// compiled schema and takes the same steps to the same findings; once the
+// file changed, the next session reads it again.
+TEST_F(SchemaDebuggerSession, ASecondSessionReusesTheCompiledSchemaUntilTheFileChanges) {
+  debugger_.ToggleBreakOnError();
+  struct Outcome {
+    std::shared_ptr<LJSONSchemaNode> schema;
+    std::vector<std::string> pointers;
+    std::vector<std::size_t> pathSizes;
+    std::uint32_t findings = 0;
+  };
+  auto session = [&](Outcome& outcome) {
+    ui_.shown.clear();
+    ui_.pathSizes.clear();
+    ui_.findings = 0;
+    ASSERT_EQ(Start(R"({"a": {"b": "seven"}})"), LDebugStartOutcome::Started);
+    outcome.schema = debugger_.SchemaRoot();
+    ASSERT_TRUE(ui_.HandleUntilShownOrEnded(debugger_));
+    while (debugger_.HasSession()) {
+      debugger_.StepIn();
+      ASSERT_TRUE(ui_.HandleUntilShownOrEnded(debugger_));
+    }
+    outcome.pointers = ui_.InstancePointers();
+    outcome.pathSizes = ui_.pathSizes;
+    outcome.findings = ui_.findings;
+  };
+  Outcome first, second, changed;
+  ASSERT_NO_FATAL_FAILURE(session(first));
+  ASSERT_NO_FATAL_FAILURE(session(second));
+  EXPECT_EQ(second.schema, first.schema) << "the compiled schema was made once";
+  EXPECT_EQ(second.pointers, first.pointers);
+  EXPECT_EQ(second.pathSizes, first.pathSizes);
+  EXPECT_EQ(first.pointers, (std::vector<std::string>{"", "/a", "/a/b"}));
+  EXPECT_GT(first.findings, 0u);
+  EXPECT_EQ(second.findings, first.findings);
+
+  folder_.Write("nested.schema.json", R"({"type": "object"})");
+  ASSERT_NO_FATAL_FAILURE(session(changed));
+  EXPECT_NE(changed.schema, first.schema) << "the changed file was read again";
+  EXPECT_EQ(changed.pointers, (std::vector<std::string>{""}));
+  EXPECT_EQ(changed.findings, 0u);
+}
+
 TEST_F(SchemaDebuggerSession, APoolReloadMidSessionLeavesTheSessionItsSchemas) {
   // The root schema refers into a second pool entry by its identifier.
   LJSONSchemaReferenceSets rootSets, partSets;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -287,6 +289,86 @@ TEST_F(SchemaTestCollection, APoolCollectionValidatesWithTheRootEntry) {
   collection.schemaPoolId = u"pool-2";
   EXPECT_FALSE(environment_.RunSchemaTestCollection(&collection, &loader_, &pools, &db_, passed,
                                                     false, nullptr));
+}
+
+// A loader that notes the name of every file it reads.
+class NamingLoader : public LFileDocumentLoader {
+public:
+  bool LoadDocument(std::u16string_view location, std::u16string& text, std::u16string& error,
+                    bool openDocumentsOnly, int sizeLimitMB) override {
+    names.push_back(fs::path(N(std::u16string(location))).filename().string());
+    return LFileDocumentLoader::LoadDocument(location, text, error, openDocumentsOnly, sizeLimitMB);
+  }
+  std::vector<std::string> names;
+};
+
+// The runs of a collection validate with the schema file's compiled form:
+// one validator for all files reads the schema's reference once, a second
+// run compares the texts the schema was made from before its first file and
+// reads nothing more of them, and a changed schema file is read again.
+TEST_F(SchemaTestCollection, RunsShareTheCompiledSchemaUntilItsFileChanges) {
+  WriteWholeFile(root_ / "schema.json",
+                 R"({"type": "object", "properties": {"n": {"$ref": "part.json"}}})");
+  WriteWholeFile(root_ / "part.json", R"({"type": "integer"})");
+  WriteWholeFile(root_ / "tests" / "third.json", R"({"n": 3})");
+  LQuorriSchemaTestingEntry& collection = Collection();
+  NamingLoader loader;
+  auto run = [&] {
+    loader.names.clear();
+    std::int32_t passed = -1;
+    ASSERT_TRUE(environment_.RunSchemaTestCollection(&collection, &loader, nullptr, &db_, passed,
+                                                     false, nullptr));
+  };
+  auto reads = [&](const std::string& name) {
+    return std::count(loader.names.begin(), loader.names.end(), name);
+  };
+  auto tests = [&] {
+    std::unique_ptr<LJSONNode> tree = Newest(collection);
+    LJSONNode* list = FindJSONNodeByPointer(tree.get(), u"/0/tests");
+    std::unique_ptr<LJSONNode> copy = list ? list->DeepCopy() : nullptr;
+    return copy;
+  };
+  auto valid = [](LJSONNode* list) {
+    std::map<std::string, bool> verdicts;
+    for (LJSONNode* test : list->children) {
+      std::u16string path;
+      bool flag = false;
+      test->GetStringMember(u"data-instance-path", path);
+      test->GetBooleanMember(u"valid", flag);
+      verdicts[fs::path(N(path)).filename().string()] = flag;
+    }
+    return verdicts;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(run());
+  EXPECT_EQ(reads("part.json"), 1) << "one validator for the run's three files";
+  const std::unique_ptr<LJSONNode> first = tests();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(valid(first.get()),
+            (std::map<std::string, bool>{
+                {"Bad.json", false}, {"good.json", true}, {"third.json", true}}));
+
+  ASSERT_NO_FATAL_FAILURE(run());
+  ASSERT_GE(loader.names.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(loader.names.begin(), loader.names.begin() + 2),
+            (std::vector<std::string>{"schema.json", "part.json"}))
+      << "the compiled schema's texts are compared before the first file";
+  EXPECT_EQ(reads("schema.json"), 1);
+  EXPECT_EQ(reads("part.json"), 1) << "the walk kept the reference";
+  const std::unique_ptr<LJSONNode> second = tests();
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->IsEqualTo(first.get())) << "the same findings";
+
+  WriteWholeFile(root_ / "schema.json",
+                 R"({"type": "object", "properties": {"n": {"type": "string"}}})");
+  ASSERT_NO_FATAL_FAILURE(run());
+  EXPECT_EQ(reads("schema.json"), 2) << "compared, then read again";
+  EXPECT_EQ(reads("part.json"), 0) << "the new schema names no reference";
+  const std::unique_ptr<LJSONNode> changed = tests();
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(valid(changed.get()),
+            (std::map<std::string, bool>{
+                {"Bad.json", true}, {"good.json", false}, {"third.json", false}}));
 }
 
 TEST(SchemaTestOptions, CollectionOptionsAndOwnerKey) {
