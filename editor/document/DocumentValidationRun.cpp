@@ -4,6 +4,7 @@
 #include <chrono>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/DocumentLoader.h"
 #include "foundation/MarkupEscape.h"
@@ -56,7 +57,9 @@ private:
 };
 
 // Notes the schema's entry at every instance location the walk evaluates:
-// one entry per walk context, shared by all its locations.
+// one entry per walk context, shared by all its locations. The walk goes
+// down the tree: the locations of the way to the value last evaluated are
+// kept, and a value's location is made from its parent's.
 class LEvaluationMapRecorder : public LJSONSchemaEvaluationRecorder {
 public:
   explicit LEvaluationMapRecorder(LSchemaEvaluationMap& map) : map_(map) {}
@@ -65,21 +68,60 @@ public:
     LSchemaEvaluationMap::Entry& entry = entries_[&context];
     if (!entry)
       entry = std::make_shared<const LSchemaEvaluationEntry>(MakeSchemaEvaluationEntry(context));
-    // A location is evaluated by several schemas in a row (a reference and
-    // its target): its pointer is built once.
-    if (instance != lastInstance_) {
-      lastInstance_ = instance;
-      pointer_.clear();
-      BuildJSONPointer(instance, pointer_);
-    }
-    map_.Add(pointer_, entry);
+    map_.Add(LocationOf(instance), entry);
   }
 
 private:
+  struct Step {
+    const LJSONNode* node;
+    LSchemaEvaluationMap::Location location;
+  };
+
+  // Whether `node` adds a segment to its parent's pointer (as
+  // BuildJSONPointer writes it): items, and members below the top level.
+  static bool HasSegment(const LJSONNode* node) {
+    const LJSONNode* parent = node->parent;
+    return parent &&
+           (parent->kind == kJSONNodeKindArray ||
+            (node->kind != kJSONNodeKindDocument && parent->kind != kJSONNodeKindDocument));
+  }
+
+  LSchemaEvaluationMap::Location ChildLocation(LSchemaEvaluationMap::Location parent,
+                                               const LJSONNode* node) {
+    if (!HasSegment(node)) return parent;
+    if (node->parent->kind == kJSONNodeKindArray)
+      return map_.ItemLocation(parent,
+                               static_cast<std::uint64_t>(node->parent->IndexOfChild(node)));
+    return map_.MemberLocation(parent, node->name);
+  }
+
+  LSchemaEvaluationMap::Location LocationOf(const LJSONNode* node) {
+    while (!way_.empty() && way_.back().node != node && way_.back().node != node->parent)
+      way_.pop_back();
+    if (!way_.empty() && way_.back().node == node) return way_.back().location;
+    if (!way_.empty()) {
+      way_.push_back({node, ChildLocation(way_.back().location, node)});
+      return way_.back().location;
+    }
+    // A value whose parent was not evaluated before it: its way from the top.
+    std::vector<const LJSONNode*> nodes;
+    for (const LJSONNode* at = node; at; at = at->parent)
+      if (HasSegment(at)) nodes.push_back(at);
+    if (top_ == kNone) top_ = map_.TopLocation();
+    LSchemaEvaluationMap::Location location = top_;
+    for (auto at = nodes.rbegin(); at != nodes.rend(); ++at) {
+      location = ChildLocation(location, *at);
+      way_.push_back({*at, location});
+    }
+    if (way_.empty() || way_.back().node != node) way_.push_back({node, location});
+    return location;
+  }
+
+  static constexpr LSchemaEvaluationMap::Location kNone = 0xFFFFFFFFu;
   LSchemaEvaluationMap& map_;
   std::unordered_map<const LJSONSchemaWalkContext*, LSchemaEvaluationMap::Entry> entries_;
-  const LJSONNode* lastInstance_ = nullptr;
-  std::u16string pointer_;
+  std::vector<Step> way_;
+  LSchemaEvaluationMap::Location top_ = kNone;
 };
 
 // Lends a recorder to the validator for one run: the validator may be the
@@ -233,7 +275,7 @@ void RunDocumentJSONValidation(LDocumentValidationRun& run,
     run.evaluations.clear();
     return;
   }
-  // Sorted here, on the worker, not at the first look-up in the window.
+  // Indexed here, on the worker, not at the first look-up in the window.
   run.evaluations.Sort();
   results->runNumber = run.runNumber;
   LocateFindingsInText(*results, run.text);

@@ -5,12 +5,15 @@
 // a background validation leaves behind), from which the Elements pane, the
 // Schema Info pane, completion and the grid's suggestions read.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "jsonschema/model/ElementsInfoData.h"
@@ -42,44 +45,90 @@ struct LSchemaEvaluationEntry {
 // in the order they were added. An entry is shared by every pointer it was
 // added for: a validation of a large document meets each definition at many
 // places, and keeps one entry per definition and a few bytes per place.
+//
+// A location is kept as its parent and its last segment (a member name, kept
+// once for all members of that name, or an item index), not as the text of
+// its pointer: a look-up follows the pointer's text down from the top. A
+// location may be made twice (a second walk over the same value); a look-up
+// gives the entries of every location whose pointer is the text, in the
+// order they were added.
 class LSchemaEvaluationMap {
 public:
   using Entry = std::shared_ptr<const LSchemaEvaluationEntry>;
+  using Location = std::uint32_t;
 
+  // Adds an entry under the whole text of `pointer`.
   void emplace(std::u16string_view pointer, LSchemaEvaluationEntry entry);
   void Add(std::u16string_view pointer, Entry entry);
+  // The locations of a walk over a tree: its top-level value (pointer ""),
+  // a member of `parent` ("/" and the name) or an item ("/" and the index).
+  Location TopLocation();
+  Location MemberLocation(Location parent, std::u16string_view name);
+  Location ItemLocation(Location parent, std::uint64_t index);
+  void Add(Location location, const Entry& entry);
+
   bool empty() const { return places_.empty(); }
   std::size_t size() const { return places_.size(); }
   void clear();
-  // Sorts the places for look-ups; the first look-up after an addition does
-  // it otherwise.
+  // Builds the index of look-ups (the first look-up after an addition does
+  // it otherwise) and drops what only the additions need.
   void Sort() const;
   // Calls `each` with the entries of `pointer` in the order they were added.
   template <class Each>
   void ForEachOf(std::u16string_view pointer, Each&& each) const {
-    auto [first, last] = EqualRange(pointer);
-    for (; first != last; ++first) each(*entries_[first->entry]);
+    for (const std::uint32_t place : PlacesOf(pointer)) each(*entries_[places_[place].entry]);
   }
 
 private:
+  enum Kind : std::uint32_t { kTop, kMember, kItem, kWhole };
+  struct LocationRecord {
+    std::uint32_t parent = 0;  // kNoLocation for kTop and kWhole
+    std::uint32_t value = 0;   // offset of the text in texts_; the index of kItem
+    std::uint32_t length = 0;  // of the text
+    Kind kind = kTop;
+  };
   struct Place {
-    std::uint32_t offset = 0;  // of the pointer in texts_
-    std::uint32_t length = 0;
+    std::uint32_t location = 0;
     std::uint32_t entry = 0;  // in entries_
   };
-  std::u16string_view PointerOf(const Place& place) const {
-    return std::u16string_view(texts_).substr(place.offset, place.length);
-  }
-  std::pair<std::vector<Place>::const_iterator, std::vector<Place>::const_iterator> EqualRange(
-      std::u16string_view pointer) const;
+  static constexpr std::uint32_t kNoLocation = 0xFFFFFFFFu;
 
-  // The pointers one after the other; the places, sorted by pointer (stable)
-  // for look-ups.
+  Location NewLocation(Location parent, Kind kind, std::uint32_t value, std::uint32_t length);
+  std::u16string_view TextOf(const LocationRecord& location) const {
+    return std::u16string_view(texts_).substr(location.value, location.length);
+  }
+  // The places of `pointer`, in the order they were added.
+  std::vector<std::uint32_t> PlacesOf(std::u16string_view pointer) const;
+
+  // Member names (each once) and whole pointers, one after the other.
   std::u16string texts_;
-  mutable std::vector<Place> places_;
-  mutable bool sorted_ = true;
+  // Member names by their text (looked up without a copy of the name).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const {
+      return std::hash<std::u16string_view>()(name);
+    }
+  };
+  mutable std::unordered_map<std::u16string, std::uint32_t, NameHash, std::equal_to<>>
+      nameOffsets_;  // until Sort
+  // The names met last, by a cheap hash of their text: the members of the
+  // items of an array come by the same few names again and again.
+  struct RecentName {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0xFFFFFFFFu;
+  };
+  std::array<RecentName, 64> recentNames_{};
+  std::vector<LocationRecord> locations_;
+  std::vector<Place> places_;
   std::vector<Entry> entries_;
-  std::map<const LSchemaEvaluationEntry*, std::uint32_t> entryIndexes_;
+  std::unordered_map<const LSchemaEvaluationEntry*, std::uint32_t> entryIndexes_;
+  // The index Sort builds: the children of each location and its places,
+  // each as a range of one array (by location, in the order they were made);
+  // the locations without a parent.
+  mutable bool sorted_ = true;
+  mutable std::vector<std::uint32_t> childStarts_, children_;
+  mutable std::vector<std::uint32_t> placeStarts_, placesByLocation_;
+  mutable std::vector<std::uint32_t> roots_;
 };
 
 // The entry of one evaluation of a validation run.

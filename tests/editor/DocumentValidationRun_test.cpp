@@ -375,14 +375,24 @@ TEST_F(ValidationRunTest, RecordedEvaluationsMatchTheHistoryAndLeaveTheFindings)
                               R"({"type": "object", "required": ["id"],
   "definitions": {"part": {"type": "object", "properties": {"n": {"enum": ["a", "b"]}}}},
   "properties": {"id": {"type": "integer"}, "items": {"type": "array",
-    "items": {"oneOf": [{"type": "string"}, {"$ref": "#/definitions/part"}]}}}})");
+    "items": {"oneOf": [{"type": "string"}, {"$ref": "#/definitions/part"}]}},
+    "a/b": {"type": "integer"}, "a": {"properties": {"b": {"type": "string"}}},
+    "more": {"allOf": [{"properties": {"k": {"type": "string"}}},
+                       {"properties": {"k": {"maxLength": 3}}}]}}})");
   const std::u16string texts[] = {
       u"{\"id\": 1, \"items\": [\"a\", {\"n\": \"a\"}, {\"n\": \"c\"}, 4]}",
       u"{\"items\": \"x\", \"more\": 1}",
       u"{\"id\": \"7\",\n \"items\": [\"a\" \"b\"]}",
+      // Names that hold "/", a location walked twice (both branches of the
+      // "allOf"), items 1, 10 and 11.
+      u"{\"id\": 1, \"a/b\": 2, \"a\": {\"b\": \"x\"}, \"more\": {\"k\": \"long\"}, \"items\": "
+      u"[\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\", {\"n\": "
+      u"\"b\"}]}",
   };
   const std::vector<std::u16string> pointers = {
-      u"", u"/id", u"/items", u"/items/0", u"/items/1", u"/items/1/n", u"/items/2", u"/items/3"};
+      u"",         u"/id",      u"/items",    u"/items/0",  u"/items/1",    u"/items/1/n",
+      u"/items/2", u"/items/3", u"/items/10", u"/items/11", u"/items/11/n", u"/a",
+      u"/a/b",     u"/more",    u"/more/k"};
   for (const bool compiled : {false, true}) {
     run.schemaCache = compiled ? std::make_shared<LJSONSharedSchemaCache>() : nullptr;
     for (const std::u16string& text : texts) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/StringConvert.h"
 #include "jsonschema/validator/JSONSchemaValidator.h"
 
 namespace {
@@ -79,6 +83,63 @@ TEST(SchemaSuggestionLists, EntriesOfAPointerFromTwoDefinitions) {
   EXPECT_EQ(values, (std::set<std::u16string>{u"kept", u"one", u"two"}));
   CollectSchemaPropertyNames({}, values);
   EXPECT_EQ(values.size(), 3u);
+}
+
+// The schema pointers of the entries of `pointer`, in map order.
+std::vector<std::u16string> EntriesOf(const LSchemaEvaluationMap& map,
+                                      std::u16string_view pointer) {
+  std::vector<std::u16string> found;
+  map.ForEachOf(pointer,
+                [&](const LSchemaEvaluationEntry& entry) { found.push_back(entry.schemaPointer); });
+  return found;
+}
+
+// Locations made along a walk are found by the text of their pointer, as
+// the same entries added under the whole texts are: a member whose name
+// holds a "/" and a member of a member, item 1 and not items 10 and 11, a
+// location walked over twice with the entries of both walks in the order
+// they were added; additions after a look-up are found too.
+TEST(SchemaSuggestionLists, LocationsAreFoundByTheTextOfTheirPointer) {
+  LSchemaEvaluationMap walked, texts;
+  int added = 0;
+  const auto add = [&](LSchemaEvaluationMap::Location location, std::u16string_view pointer) {
+    LSchemaEvaluationEntry entry;
+    entry.schemaPointer = u"/e" + std::u16string(1, static_cast<char16_t>(u'a' + added++));
+    texts.emplace(pointer, entry);
+    walked.Add(location, std::make_shared<const LSchemaEvaluationEntry>(std::move(entry)));
+  };
+  const LSchemaEvaluationMap::Location top = walked.TopLocation();
+  add(top, u"");
+  const LSchemaEvaluationMap::Location a = walked.MemberLocation(top, u"a");
+  add(a, u"/a");
+  add(walked.MemberLocation(a, u"b"), u"/a/b");
+  add(walked.MemberLocation(top, u"a/b"), u"/a/b");
+  add(walked.MemberLocation(top, u"0"), u"/0");
+  const LSchemaEvaluationMap::Location list = walked.MemberLocation(top, u"list");
+  for (int item = 0; item < 12; ++item)
+    add(walked.ItemLocation(list, item), u"/list/" + Utf8ToUtf16(std::to_string(item)));
+  add(walked.MemberLocation(walked.ItemLocation(list, 10), u"~x"), u"/list/10/~x");
+  add(top, u"");
+  const std::vector<std::u16string> pointers = {
+      u"",         u"/a",       u"/a/b",        u"/0", u"/list", u"/list/1", u"/list/10",
+      u"/list/01", u"/list/1/", u"/list/10/~x", u"a",  u"/",     u"/a/b/c"};
+  for (const std::u16string& pointer : pointers)
+    EXPECT_EQ(EntriesOf(walked, pointer), EntriesOf(texts, pointer)) << Utf16ToUtf8(pointer);
+  EXPECT_EQ(EntriesOf(walked, u"/a/b"), (std::vector<std::u16string>{u"/ec", u"/ed"}));
+  EXPECT_EQ(EntriesOf(walked, u"/list/1"), (std::vector<std::u16string>{u"/eg"}));
+  EXPECT_EQ(EntriesOf(walked, u""), (std::vector<std::u16string>{u"/ea", u"/es"}));
+
+  // A second walk over /a/b and a whole text, after the look-ups.
+  add(walked.MemberLocation(a, u"b"), u"/a/b");
+  LSchemaEvaluationEntry whole;
+  whole.schemaPointer = u"/whole";
+  walked.emplace(u"/a/b", whole);
+  EXPECT_EQ(EntriesOf(walked, u"/a/b"),
+            (std::vector<std::u16string>{u"/ec", u"/ed", u"/et", u"/whole"}));
+  EXPECT_EQ(walked.size(), texts.size() + 1);
+  walked.clear();
+  EXPECT_TRUE(walked.empty());
+  EXPECT_TRUE(EntriesOf(walked, u"/a/b").empty());
 }
 
 TEST(SchemaSuggestionLists, ParentPointers) {
