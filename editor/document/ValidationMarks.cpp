@@ -19,8 +19,9 @@ std::int64_t BytesOfCharacters(std::string_view utf8, std::int64_t characters) {
   return static_cast<std::int64_t>(at);
 }
 
-// Marks one finding; the sink takes a copy of it.
-void MarkFinding(const LValidateResult& finding, const std::u16string& text, bool isJSON,
+// Marks one finding; the sink takes a copy of it. `text` is the component's
+// text, taken at the first finding that is looked up by pointer.
+void MarkFinding(const LValidateResult& finding, std::u16string& text, bool isJSON,
                  const LEditingComponent& component, LValidationMarkSink& sink) {
   std::uint32_t line = finding.line;
   std::uint32_t column = finding.column;
@@ -35,6 +36,7 @@ void MarkFinding(const LValidateResult& finding, const std::u16string& text, boo
   if (isJSON && hasPointer && (line == 0 || length <= 0)) {
     std::int32_t foundLine = 0, foundColumn = 0, foundLength = 0;
     std::u16string message;
+    if (text.empty()) text = Utf8ToUtf16(component.Text());
     if (LocateJSONPointerInText(finding.jsonpointerInstance.c_str(), text, foundLine, foundColumn,
                                 foundLength, message) &&
         foundLine > 0) {
@@ -75,10 +77,15 @@ void MarkValidationFindings(const LValidateResults& results, std::uint32_t& curs
   if (cursor == kFindingsMarked) return;
   if (cursor == 0) {
     sink.ClearMarks();
-    text = Utf8ToUtf16(component.Text());
+    std::u16string().swap(text);
   }
-  if (results.GetCount() == 0) {
+  // A set that is done no longer needs the text.
+  const auto done = [&] {
     cursor = kFindingsMarked;
+    std::u16string().swap(text);
+  };
+  if (results.GetCount() == 0) {
+    done();
     return;
   }
   for (int marked = 0; marked < 2; ++marked) {
@@ -87,10 +94,10 @@ void MarkValidationFindings(const LValidateResults& results, std::uint32_t& curs
     const LValidateResultRef finding = results.GetAt(cursor);
     if (finding) MarkFinding(*finding, text, isJSON, component, sink);
     if (milliseconds() - taken > kSlowFindingMarkMs) {
-      cursor = kFindingsMarked;
+      done();
       return;
     }
     ++cursor;
   }
-  if (cursor >= results.GetCount()) cursor = kFindingsMarked;
+  if (cursor >= results.GetCount()) done();
 }

@@ -38,11 +38,12 @@ bool FindingByteRange(const LEditingComponent& component, std::uint32_t line, st
 
 // One idle pass over `results`. `cursor` is the next finding (0: the set is
 // new) and `text` the text the set is marked in; both are kept by the
-// document between passes. At cursor 0 the marks are cleared and the
-// component's text taken; then at most two findings are marked. JSON findings
-// are placed by their instance pointer in that text. Sets `cursor` to
-// kFindingsMarked when the set is done (the set itself, which may be shared,
-// stays as it is). `milliseconds` is a steady clock.
+// document between passes. At cursor 0 the marks are cleared; then at most
+// two findings are marked. JSON findings without a place are placed by their
+// instance pointer in the component's text, taken at the first of them.
+// Sets `cursor` to kFindingsMarked when the set is done and lets the text go
+// (the set itself, which may be shared, stays as it is). `milliseconds` is a
+// steady clock.
 void MarkValidationFindings(const LValidateResults& results, std::uint32_t& cursor,
                             std::u16string& text, bool isJSON, const LEditingComponent& component,
                             LValidationMarkSink& sink,

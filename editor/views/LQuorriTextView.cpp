@@ -588,7 +588,9 @@ void LQuorriTextView::ClearValidationMarks(int indicator) {
   Send(sci::kIndicatorClearRange, 0, static_cast<std::intptr_t>(length));
   Send(sci::kMarkerDeleteAll, kMarkerErrorLine);
   Send(sci::kMarkerDeleteAll, kMarkerWarningLine);
-  Send(sci::kAnnotationClearAll);
+  // Clearing the annotations visits every line, also when there are none.
+  if (annotationsSet_) Send(sci::kAnnotationClearAll);
+  annotationsSet_ = false;
   Send(sci::kSetModEventMask, static_cast<std::uintptr_t>(events));
   findings_.clear();
 }
@@ -613,6 +615,7 @@ void LQuorriTextView::AddValidationMark(std::int64_t start, std::int64_t end,
     Send(sci::kMarkerAdd, W(line), warning ? kMarkerWarningLine : kMarkerErrorLine);
     const std::string annotation = PrepareAnnotationText(finding->description);
     Send(sci::kAnnotationSetText, W(line), reinterpret_cast<std::intptr_t>(annotation.c_str()));
+    annotationsSet_ = true;
     Send(sci::kAnnotationSetStyle, W(line),
          warning ? kAnnotationStyleWarning : kAnnotationStyleError);
   }

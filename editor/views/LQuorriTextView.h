@@ -229,6 +229,7 @@ private:
   LQuorriEditorParentWnd* editorWindow_ = nullptr;
   const LAppOptions* settings_ = nullptr;  // the application's, lent at Create
   std::map<std::int64_t, std::unique_ptr<LValidateResult>> findings_;
+  bool annotationsSet_ = false;  // since the marks were last cleared
   bool contextDirty_ = false;
   bool completionColourising_ = false;
   std::set<std::u16string> lexedPropertyNames_;
