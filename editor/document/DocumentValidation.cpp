@@ -334,12 +334,13 @@ void DocumentValidationThreadProc(std::unique_ptr<LDocumentValidationTask> task)
     };
   RunDocumentJSONValidation(task->run, told, task->cancel.get());
   std::u16string().swap(task->run.text);
-  // The run's text and tree are freed: their pages go back to the system
-  // rather than staying with the worker's heap.
-  platform::ReturnFreedMemory();
   // The record must not keep its mailbox alive while it waits in it.
   task->window.reset();
   window->Post(kJobValidationFinished, std::move(task));
+  // The run's text and tree are freed: their pages go back to the system
+  // rather than staying with the worker's heap, once the results are on
+  // their way.
+  platform::ReturnFreedMemory();
 }
 
 void ReceiveValidationProgress(const LDocumentValidationProgress& progress,

@@ -1,6 +1,8 @@
 #include "editor/document/LContentSnapshot.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 LContentSnapshot& LContentSnapshot::operator=(const LContentSnapshot& other) {
   if (this == &other) return *this;
@@ -19,11 +21,23 @@ void LContentSnapshot::ToText(std::u16string& text) const {
   }
   const std::uint64_t count = chunks.GetTotalSize();
   if (count < 1 || count > 0x7FFFFFFE) return;
-  std::string bytes;
-  bytes.reserve(count);
-  for (const auto& chunk : chunks.GetChunks())
-    if (chunk && chunk->data && chunk->used > 0)
-      bytes.append(reinterpret_cast<const char*>(chunk->data.get()), chunk->used);
+  // The bytes in one piece: the chunk itself when they fill only one.
+  std::string joined;
+  std::string_view bytes;
+  for (const auto& chunk : chunks.GetChunks()) {
+    if (!chunk || !chunk->data || chunk->used == 0) continue;
+    const std::string_view piece(reinterpret_cast<const char*>(chunk->data.get()), chunk->used);
+    if (bytes.empty()) {
+      bytes = piece;
+      continue;
+    }
+    if (joined.empty()) {
+      joined.reserve(count);
+      joined.assign(bytes);
+    }
+    joined.append(piece);
+    bytes = joined;
+  }
   // The system's own 8-bit encoding is UTF-8.
   TextEncoding used = encoding == kEncodingNotSet ? kEncodingUtf8 : encoding;
   bool hadMark = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "editor/document/LDocumentJobs.h"
@@ -71,6 +72,15 @@ TEST(Snapshot, TextOfTheBytes) {
   snapshot.chunks.Append(utf8.data(), utf8.size());
   snapshot.ToText(text);
   EXPECT_EQ(text, u"caf\u00e9");
+  // A character split between two chunks and one in a third.
+  snapshot.chunks.Clear();
+  snapshot.chunks.SetChunkSize(4);
+  for (const char* piece : {"caf\xc3", "\xa9!", "\xc3\xa9"}) {
+    snapshot.chunks.Append(piece, std::strlen(piece));
+  }
+  ASSERT_GE(snapshot.chunks.GetChunks().size(), 2u);
+  snapshot.ToText(text);
+  EXPECT_EQ(text, u"caf\u00e9!\u00e9");
 }
 
 TEST(Jobs, ContentChangesRequestTheEnabledJobsWhileBackgroundWorkIsOn) {
