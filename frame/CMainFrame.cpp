@@ -50,6 +50,11 @@
 
 namespace {
 
+// Idle processing runs only after events: the ticks give it a chance, and
+// come faster while a document job waits for the end of a quiet time.
+constexpr int kIdleTickMs = 100;
+constexpr int kWaitingJobTickMs = 20;
+
 constexpr int kMenuBarId = 128;
 constexpr int kStatusBarId = 59393;
 constexpr int kEditorTabCtrlId = 131;
@@ -193,10 +198,10 @@ bool CMainFrame::LoadFrame(LMainFrameHost* host) {
   });
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
   Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
-  // Idle processing runs only after events; the ticks let the documents'
-  // quiet times end while the user does nothing.
+  // The ticks let the documents' quiet times end while the user does
+  // nothing.
   idleTicks_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
-  idleTicks_.Start(100);
+  idleTicks_.Start(kIdleTickMs);
   Bind(wxEVT_DPI_CHANGED, &CMainFrame::OnDpiChanged, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
@@ -664,6 +669,13 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
         document->OnIdleUpdate();
         editor->UpdateTabTitle(document);
       }
+      // While the background check waits for a pause in typing, the ticks
+      // come often enough that it starts when the pause is over, not up to
+      // a tick later.
+      const bool checkWaits = document && document->Jobs().validationPending &&
+                              host_->Options().RunBackgroundJSONValidation;
+      const int tick = checkWaits ? kWaitingJobTickMs : kIdleTickMs;
+      if (idleTicks_.GetInterval() != tick) idleTicks_.Start(tick);
       const wxString title = ToWx(MainFrameTitle(
           document && IsEditorTabActive() ? document->DisplayName() : std::u16string()));
       if (GetTitle() != title) SetTitle(title);
