@@ -3,7 +3,8 @@
 //   TESLOOM_BENCH_FILE  the file
 //   TESLOOM_BENCH_ROW   which step:
 //     "grid"      the file opens in the text view; then the "Grid View"
-//                 command until the grid's first paint;
+//                 command until the grid's first paint, and the longest
+//                 time unanswered in the 1.5 s after it;
 //     "keys"      the file opens in the text view; then 50 keys typed into
 //                 it through the X server, from the last key sent until the
 //                 view painted the text with every key in it;
@@ -15,7 +16,7 @@
 // (the largest gap between two ticks of a 10 ms timer) and the growth of
 // the resident memory over the step. Output, read by
 // bench/run_large_file_bench.sh:
-//   "step ROW seconds stall peak-RSS-MB RSS-growth-MB"
+//   "step ROW seconds stall peak-RSS-MB RSS-growth-MB [stall-after]"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -170,9 +171,16 @@ TEST(WindowSpeedBench, Row) {
     wxWindow* window = document->GetActiveView()->GetWindow();
     ASSERT_NE(window, nullptr);
     const auto at = NextPaint(*window, [] { return true; });
-    PrintSpan(start, at);
-    std::printf("step grid %.3f %.3f %.0f %.0f\n", Seconds(start, at), stalls.End(at), PeakMB(),
-                ResidentMB() - rss);
+    const double stall = stalls.End(at);
+    const double growth = ResidentMB() - rss;
+    // What the switch leaves for the idle time after it (the document's
+    // copy of the new view's text for its background work).
+    stalls.Begin();
+    windowtest::PumpUntil([] { return false; }, 1.5);
+    const auto settled = Clock::now();
+    PrintSpan(start, settled);
+    std::printf("step grid %.3f %.3f %.0f %.0f %.3f\n", Seconds(start, at), stall, PeakMB(), growth,
+                stalls.End(settled));
     windowtest::SaveScreenshot("window-speed-grid");
   } else if (row == "keys") {
     component->SetFocus();

@@ -50,6 +50,83 @@ bool LJSONTextLayout::SkipToken(size_t& at) const {
   return at > start;
 }
 
+bool LJSONTextLayout::Expect(size_t& at, char16_t c) const {
+  if (at >= source_.size() || source_[at] != c) return false;
+  ++at;
+  return true;
+}
+
+bool LJSONTextLayout::SkipName(size_t& at, std::int32_t& colon) const {
+  if (at >= source_.size() || source_[at] != u'"' || !SkipToken(at)) return false;
+  colon = static_cast<std::int32_t>(at);
+  SkipBlanks(at);
+  if (!Expect(at, u':')) return false;
+  SkipBlanks(at);
+  return true;
+}
+
+bool LJSONTextLayout::SkipContainer(size_t& at, int depth, bool noteStyle) {
+  // The closing character of each container around `at`.
+  std::vector<char16_t> open;
+  auto name = [&] {
+    std::int32_t colon = 0;
+    if (!SkipName(at, colon)) return false;
+    if (noteStyle) NoteColon(colon, static_cast<std::int32_t>(at));
+    return true;
+  };
+  for (;;) {
+    // `at` is where a value starts.
+    const char16_t c = at < source_.size() ? source_[at] : u'\0';
+    if (c == u'{' || c == u'[') {
+      const auto start = static_cast<std::int32_t>(at);
+      const char16_t close = c == u'{' ? u'}' : u']';
+      ++at;
+      SkipBlanks(at);
+      if (!Expect(at, close)) {
+        if (noteStyle)
+          NoteFirstChild(start, static_cast<std::int32_t>(at),
+                         depth + static_cast<int>(open.size()));
+        open.push_back(close);
+        if (c == u'{' && !name()) return false;
+        continue;
+      }
+    } else if (!SkipToken(at)) {
+      return false;
+    }
+    // After a value: the next one, else the ends of the containers.
+    for (;;) {
+      if (open.empty()) return true;
+      SkipBlanks(at);
+      if (Expect(at, open.back())) {
+        open.pop_back();
+        continue;
+      }
+      if (!Expect(at, u',')) return false;
+      SkipBlanks(at);
+      if (open.back() == u'}' && !name()) return false;
+      break;
+    }
+  }
+}
+
+void LJSONTextLayout::NoteFirstChild(std::int32_t containerStart, std::int32_t childStart,
+                                     int depth) {
+  sawContainerWithChildren_ = true;
+  if (styleSample_ >= 0) return;
+  const std::u16string_view lead =
+      std::u16string_view(source_).substr(containerStart + 1, childStart - containerStart - 1);
+  if (lead.find(u'\n') == std::u16string_view::npos) return;
+  styleSample_ = containerStart + 1;
+  styleSampleEnd_ = childStart;
+  styleDepth_ = depth;
+}
+
+void LJSONTextLayout::NoteColon(std::int32_t colon, std::int32_t valueStart) {
+  if (firstColon_ >= 0) return;
+  firstColon_ = colon;
+  firstColonEnd_ = valueStart;
+}
+
 void LJSONTextLayout::InferStyle(const std::u16string& fallbackUnit) {
   const size_t lineFeed = source_.find(u'\n');
   if (lineFeed != std::u16string::npos && lineFeed > 0 && source_[lineFeed - 1] == u'\r')

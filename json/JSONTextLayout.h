@@ -14,7 +14,13 @@
 //   static LJSON_XMLGridBoxDataAccessorInterface* Data(Item)
 //   static size_t ChildCount(Item)
 //   static Item Child(Item, size_t)
-// Both walk with their own stack, so trees of any depth are safe.
+// and, where parts of a tree wait to be walked (the grid's collapsed boxes
+// of a large document):
+//   static bool Waits(Item)        the container's children are not walked yet
+// The layout keeps only where a waiting container's text lies; the writer
+// copies that text as it was read, and RecordWaited walks the container once
+// its children are there. Both walk with their own stack, so trees of any
+// depth are safe.
 
 #include <cstdint>
 #include <string>
@@ -44,6 +50,9 @@ struct LJSONTextSpan {
   // The separator between the first two children.
   std::int32_t betweenStart = 0;
   std::int32_t betweenEnd = 0;
+  // A container whose children were not walked (they waited): only its own
+  // span is known, and its text is written as it was read.
+  bool unwalked = false;
 };
 
 class LJSONTextLayout {
@@ -52,6 +61,11 @@ public:
   // the two do not agree (the tree was not read from this text).
   template <class Tree, class Item>
   bool Record(std::u16string_view text, Item top, const std::u16string& fallbackUnit);
+  // Walks the children of a container that waited when it was recorded, now
+  // that they are there. A container that did not wait is left as it is; a
+  // text that does not agree clears the layout.
+  template <class Tree, class Item>
+  void RecordWaited(Item container);
   void Clear();
   bool Empty() const { return spans_.empty(); }
   const std::u16string& Source() const { return source_; }
@@ -75,11 +89,41 @@ public:
   std::u16string Between(std::int32_t from, std::int32_t to, char16_t separator, int count,
                          std::u16string otherwise) const;
 
+  // The text of a container that waited, as it was read.
+  std::u16string_view UnwalkedText(const LJSONTextSpan& span) const {
+    return std::u16string_view(source_).substr(span.valueStart, span.valueEnd - span.valueStart);
+  }
+
 private:
+  template <class Item>
+  struct Frame {
+    Item item;
+    const void* node;
+    LJSONTextSpan* span;  // the node's, in spans_ (which keeps its place)
+    size_t next;
+    int depth;
+  };
+  // Walks the text from `at` along the frames' items until the stack is
+  // empty; false where the two do not agree. With `noteStyle` the facts the
+  // style is inferred from are noted on the way.
+  template <class Tree, class Item>
+  bool Walk(std::vector<Frame<Item>>& stack, size_t& at, bool noteStyle);
   // Moves `at` past one value token (string, number or literal); false at a
   // structural character or the end.
   bool SkipToken(size_t& at) const;
   void SkipBlanks(size_t& at) const;
+  bool Expect(size_t& at, char16_t c) const;
+  // Moves `at` past the member name and colon starting there; `colon` is the
+  // name's end. False where there is none.
+  bool SkipName(size_t& at, std::int32_t& colon) const;
+  // Moves `at` past the container starting there, whose depth is `depth`,
+  // noting (with `noteStyle`) what a walk of its children would have noted;
+  // false where it is not well-formed as the walk reads JSON.
+  bool SkipContainer(size_t& at, int depth, bool noteStyle);
+  // The facts of a container's first child (at `childStart`) and its first
+  // member's colon, for the style.
+  void NoteFirstChild(std::int32_t containerStart, std::int32_t childStart, int depth);
+  void NoteColon(std::int32_t colon, std::int32_t valueStart);
   void InferStyle(const std::u16string& fallbackUnit);
 
   std::u16string source_;
@@ -111,109 +155,111 @@ bool LJSONTextLayout::Record(std::u16string_view text, Item top,
   Clear();
   if (Tree::Kind(top) != kJSONLayoutDocument || Tree::ChildCount(top) != 1) return false;
   source_.assign(text);
-  struct Frame {
-    Item item;
-    const void* node;
-    size_t next;
-    int depth;
-  };
-  auto fail = [this] {
-    Clear();
-    return false;
-  };
-  auto expect = [&text](size_t& at, char16_t c) {
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-  };
-  size_t at = 0;
-  LJSONTextSpan document;
+  LJSONTextSpan& document = spans_[Tree::Data(top)];
   document.valueEnd = static_cast<std::int32_t>(text.size());
   document.childCount = 1;
-  spans_[Tree::Data(top)] = document;
-  std::vector<Frame> stack;
-  stack.push_back({top, Tree::Data(top), 0, -1});
+  std::vector<Frame<Item>> stack;
+  stack.push_back({top, Tree::Data(top), &document, 0, -1});
+  size_t at = 0;
+  if (!Walk<Tree>(stack, at, true)) {
+    Clear();
+    return false;
+  }
+  InferStyle(fallbackUnit);
+  return true;
+}
+
+template <class Tree, class Item>
+void LJSONTextLayout::RecordWaited(Item container) {
+  const void* node = Tree::Data(container);
+  auto found = spans_.find(node);
+  if (found == spans_.end() || !found->second.unwalked) return;
+  LJSONTextSpan& span = found->second;
+  span.unwalked = false;
+  const int kind = Tree::Kind(container);
+  size_t at = static_cast<size_t>(span.valueStart);
+  std::vector<Frame<Item>> stack;
+  stack.push_back({container, node, &span, 0, 0});
+  // The style was inferred from the whole text when it was recorded.
+  if (!Expect(at, kind == kJSONLayoutObject ? u'{' : u'[') || !Walk<Tree>(stack, at, false))
+    Clear();
+}
+
+template <class Tree, class Item>
+bool LJSONTextLayout::Walk(std::vector<Frame<Item>>& stack, size_t& at, bool noteStyle) {
+  const std::u16string_view text = source_;
+  // A child's end is its parent's too where it is the first or last child.
+  auto noteEnd = [](LJSONTextSpan& parent, const LJSONTextSpan& child, size_t count) {
+    if (child.index == 0) parent.betweenStart = child.valueEnd;
+    if (static_cast<size_t>(child.index) + 1 == count) parent.lastChildEnd = child.valueEnd;
+  };
   while (!stack.empty()) {
-    Frame& frame = stack.back();
+    Frame<Item>& frame = stack.back();
     const int kind = Tree::Kind(frame.item);
+    const size_t count = Tree::ChildCount(frame.item);
     SkipBlanks(at);
-    if (frame.next == Tree::ChildCount(frame.item)) {
+    if (frame.next == count) {
       if (kind == kJSONLayoutDocument) {
-        if (at != text.size()) return fail();
+        if (at != text.size()) return false;
       } else {
-        if (!expect(at, kind == kJSONLayoutObject ? u'}' : u']')) return fail();
-        spans_[frame.node].valueEnd = static_cast<std::int32_t>(at);
+        if (!Expect(at, kind == kJSONLayoutObject ? u'}' : u']')) return false;
+        frame.span->valueEnd = static_cast<std::int32_t>(at);
       }
+      const LJSONTextSpan& ended = *frame.span;
       stack.pop_back();
+      if (!stack.empty()) noteEnd(*stack.back().span, ended, Tree::ChildCount(stack.back().item));
       continue;
     }
     if (frame.next > 0 && kind != kJSONLayoutDocument) {
-      if (!expect(at, u',')) return fail();
+      if (!Expect(at, u',')) return false;
       SkipBlanks(at);
     }
     const size_t index = frame.next++;
     const Item child = Tree::Child(frame.item, index);
     const void* node = Tree::Data(child);
-    const void* parentNode = frame.node;
-    const int parentDepth = frame.depth;
+    LJSONTextSpan& parent = *frame.span;
+    const int depth = frame.depth + 1;
     LJSONTextSpan span;
-    span.parent = parentNode;
+    span.parent = frame.node;
     span.index = static_cast<std::int32_t>(index);
     span.start = static_cast<std::int32_t>(at);
     if (kind == kJSONLayoutObject) {
-      if (at >= text.size() || text[at] != u'"' || !SkipToken(at)) return fail();
-      span.colon = static_cast<std::int32_t>(at);
-      SkipBlanks(at);
-      if (!expect(at, u':')) return fail();
-      SkipBlanks(at);
-      if (firstColon_ < 0) {
-        firstColon_ = span.colon;
-        firstColonEnd_ = static_cast<std::int32_t>(at);
-      }
+      if (!SkipName(at, span.colon)) return false;
+      if (noteStyle) NoteColon(span.colon, static_cast<std::int32_t>(at));
     } else {
       span.colon = span.start;
     }
     span.valueStart = static_cast<std::int32_t>(at);
-    {
-      LJSONTextSpan& parent = spans_[parentNode];
-      if (index == 0) {
-        parent.firstChildStart = span.start;
-        if (kind != kJSONLayoutDocument) {
-          sawContainerWithChildren_ = true;
-          const std::u16string_view lead =
-              text.substr(parent.valueStart + 1, span.start - parent.valueStart - 1);
-          if (styleSample_ < 0 && lead.find(u'\n') != std::u16string_view::npos) {
-            styleSample_ = parent.valueStart + 1;
-            styleSampleEnd_ = span.start;
-            styleDepth_ = parentDepth;
-          }
-        }
-      }
-      if (index == 1) parent.betweenEnd = span.start;
-      parent.childCount = static_cast<std::int32_t>(index + 1);
+    if (index == 0) {
+      parent.firstChildStart = span.start;
+      if (noteStyle && kind != kJSONLayoutDocument)
+        NoteFirstChild(parent.valueStart, span.start, frame.depth);
     }
+    if (index == 1) parent.betweenEnd = span.start;
+    parent.childCount = static_cast<std::int32_t>(index + 1);
     const int childKind = Tree::Kind(child);
-    if (childKind == kJSONLayoutObject || childKind == kJSONLayoutArray) {
-      if (!expect(at, childKind == kJSONLayoutObject ? u'{' : u'[')) return fail();
-      spans_[node] = span;
-      // `frame` may move when the stack grows.
-      stack.push_back({child, node, 0, parentDepth + 1});
-    } else {
-      if (!SkipToken(at)) return fail();
-      span.valueEnd = static_cast<std::int32_t>(at);
-      spans_[node] = span;
+    const bool container = childKind == kJSONLayoutObject || childKind == kJSONLayoutArray;
+    bool waits = false;
+    if constexpr (requires { Tree::Waits(child); }) waits = container && Tree::Waits(child);
+    if (container && !waits) {
+      if (!Expect(at, childKind == kJSONLayoutObject ? u'{' : u'[')) return false;
+      LJSONTextSpan& stored = spans_[node] = span;
+      // `frame` and `parent` may move when the stack grows.
+      stack.push_back({child, node, &stored, 0, depth});
+      continue;
     }
+    if (waits) {
+      if (at >= text.size() || text[at] != (childKind == kJSONLayoutObject ? u'{' : u'['))
+        return false;
+      if (!SkipContainer(at, depth, noteStyle)) return false;
+      span.unwalked = true;
+    } else if (!SkipToken(at)) {
+      return false;
+    }
+    span.valueEnd = static_cast<std::int32_t>(at);
+    noteEnd(parent, span, count);
+    spans_[node] = span;
   }
-  // Every end is known now: the parents take those of their first and last children.
-  for (const auto& [node, span] : spans_) {
-    (void)node;
-    if (!span.parent) continue;
-    auto parent = spans_.find(span.parent);
-    if (parent == spans_.end()) continue;
-    if (span.index == 0) parent->second.betweenStart = span.valueEnd;
-    if (span.index == parent->second.childCount - 1) parent->second.lastChildEnd = span.valueEnd;
-  }
-  InferStyle(fallbackUnit);
   return true;
 }
 
@@ -248,9 +294,20 @@ void WriteJSONKeepingLayout(Item top, const LJSONTextLayout& layout, std::u16str
       if (type == 1) out += u'"';
       return;
     }
+    const LJSONTextSpan* span = layout.Find(data);
+    if constexpr (requires { Tree::Waits(item); }) {
+      // A container whose children still wait is as it was read.
+      if (span && span->unwalked && Tree::Waits(item)) {
+        const std::u16string_view text = layout.UnwalkedText(*span);
+        if (!text.empty() && text.front() == (kind == kJSONLayoutObject ? u'{' : u'[')) {
+          out += text;
+          return;
+        }
+      }
+    }
     if (kind == kJSONLayoutObject) out += u'{';
     if (kind == kJSONLayoutArray) out += u'[';
-    stack.push_back({item, data, layout.Find(data), 0, depth});
+    stack.push_back({item, data, span, 0, depth});
   };
   enter(top, Tree::Kind(top) == kJSONLayoutDocument ? -1 : 0);
   while (!stack.empty()) {

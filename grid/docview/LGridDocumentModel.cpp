@@ -75,7 +75,9 @@ struct LGridLayoutItem {
 };
 
 // The boxes, and the nodes that wait for boxes, as LJSONTextLayout walks them
-// (json/JSONTextLayout.h). The walk builds nothing.
+// (json/JSONTextLayout.h). The walk builds nothing: the layout skips the text
+// of a box whose children wait and walks it once they are built; where it has
+// no such text, the nodes that wait are walked.
 struct LGridBoxLayoutTree {
   static int Kind(LGridLayoutItem item) {
     if (!item.box) {
@@ -102,6 +104,7 @@ struct LGridBoxLayoutTree {
   static LJSON_XMLGridBoxDataAccessorInterface* Data(LGridLayoutItem item) {
     return item.box ? item.box->Data() : item.node;
   }
+  static bool Waits(LGridLayoutItem item) { return item.box && item.box->pendingChildren > 0; }
   // The node whose children are walked in place of boxes, or null.
   static LJSONNode* WaitingNode(LGridLayoutItem item) {
     if (!item.box) return item.node;
@@ -225,6 +228,8 @@ void LGridDocumentModel::BuildPendingChildren(LGridBox& box) {
   const std::size_t before = box.children.size();
   BuildPendingGridBoxes(box, *grid_);
   builtBoxes_ += box.children.size() - before;
+  if (!jsonLayout_.Empty())
+    jsonLayout_.RecordWaited<LGridBoxLayoutTree>(LGridLayoutItem{&box, nullptr});
 }
 
 void LGridDocumentModel::ForgetText() {

@@ -201,6 +201,75 @@ TEST(GridLazyBoxes, EditsNextToRecordsThatWaitChangeOnlyTheirOwnBytes) {
   EXPECT_EQ(doc.Text(), text);
 }
 
+// Records on one line without blanks (the first with an empty object); from
+// record 2000 on blanks of their own, and record 2500 the only container
+// whose members stand on lines of their own.
+std::u16string OddlyLaidOutRecords() {
+  std::u16string text = u"[";
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    const std::u16string number(n.begin(), n.end());
+    if (i == 2500)
+      text +=
+          u"{\r\n    \"name\" : \"r2500\",\r\n    \"n\":2500,\r\n    \"tags\": [ \"a\" ,\"b\" "
+          u"]\r\n  }";
+    else if (i >= 2000)
+      text +=
+          u"{ \"name\" :\"r" + number + u"\" ,\"n\":  " + number + u", \"tags\":[ \"a\",\"b\"] }";
+    else
+      text += u"{\"name\":\"r" + number + u"\",\"n\":" + number + u",\"tags\":[\"a\",\"b\"]" +
+              (i == 0 ? u",\"e\":{}}" : u"}");
+    if (i + 1 < kRecords) text += u",";
+  }
+  return text + u"]";
+}
+
+TEST(GridLazyBoxes, RecordsThatWaitKeepTheirBytesAndLendTheTextItsStyle) {
+  TestDocument doc;
+  const std::u16string text = OddlyLaidOutRecords();
+  ASSERT_TRUE(doc.model.SetText(text));
+  ASSERT_EQ(doc.grid.GetRoot()->children[0]->children[2500]->pendingChildren, 3u);
+  // (The texts are long: they are compared without printing them.)
+  EXPECT_TRUE(doc.Text() == text);
+
+  // Record 2500, not walked yet, sets the style of new members: CR LF and
+  // units of two blanks (its members four blanks deep at depth one).
+  doc.grid.SelectBox(doc.At(u"/0/e"));
+  ASSERT_TRUE(doc.model.ExecuteViewCommand(33057));  // Append value
+  ASSERT_TRUE(doc.grid.IsNamingNewBox());
+  doc.editors.Type(u"x");
+  doc.grid.EndInPlaceEdit(false);
+  std::u16string expected = text;
+  expected.replace(expected.find(u"\"e\":{}"), 6, u"\"e\":{\r\n      \"x\":\"\"\r\n    }");
+  EXPECT_TRUE(doc.Text() == expected);
+
+  // Values inside records whose boxes were built since (record 2100's tags
+  // waited in turn) change only their own bytes.
+  struct Edit {
+    const char16_t* pointer;
+    const char16_t* typed;
+    const char16_t* before;
+    const char16_t* after;
+  };
+  const Edit edits[] = {
+      {u"/2500/n", u"-1", u"\"n\":2500,", u"\"n\":-1,"},
+      {u"/2100/tags/1", u"c", u"\"r2100\" ,\"n\":  2100, \"tags\":[ \"a\",\"b\"]",
+       u"\"r2100\" ,\"n\":  2100, \"tags\":[ \"a\",\"c\"]"},
+  };
+  for (const Edit& edit : edits) {
+    LGridBox* box = doc.At(edit.pointer);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(doc.grid.BeginInPlaceEdit(box, kGridPartValue));
+    doc.editors.Type(edit.typed);
+    doc.grid.EndInPlaceEdit(false);
+    const std::u16string before = edit.before;
+    expected.replace(expected.find(before), before.size(), edit.after);
+    EXPECT_TRUE(doc.Text() == expected) << "after edit " << &edit - edits;
+  }
+  while (doc.grid.UndoList().StepCount() > 0) doc.grid.Undo();
+  EXPECT_TRUE(doc.Text() == text);
+}
+
 // The member names inside records that wait are offered too, each once, in
 // the order of the text.
 class NamesGrid : public LGridViewBase {
