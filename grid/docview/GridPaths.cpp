@@ -1,5 +1,7 @@
 #include "grid/docview/GridPaths.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/JSONEscape.h"
@@ -207,23 +209,36 @@ LGridBox* FindGridBoxByXPath(std::u16string_view path, LGridBox* root) {
 
 LGridBox* FindNextGridMatch(LGridBox* start, std::u16string_view text, bool matchCase,
                             bool wholeWord, int& position, int& part) {
+  // Each container on the way down to the box being searched, with the
+  // position of the child the way goes through: the next box is then found
+  // without searching a parent's children for the current one.
+  std::vector<std::pair<LGridBox*, std::size_t>> way;
+  for (const LGridBox* b = start; b && b->parent; b = b->parent) {
+    const int index = b->IndexInParent();
+    // A box its parent does not list: the search goes on after the parent.
+    way.emplace_back(b->parent,
+                     index >= 0 ? static_cast<std::size_t>(index) : b->parent->children.size());
+  }
+  std::reverse(way.begin(), way.end());
   LGridBox* box = start;
   while (box) {
     if (box->FindText(text, matchCase, wholeWord, position, part)) return box;
     position = -1;
-    if (box->HasChildren()) {
-      // The search reaches what is not built yet by building it.
-      box->EnsureChildren();
+    // The search reaches what is not built yet by building it.
+    box->EnsureChildren();
+    if (!box->children.empty()) {
+      way.emplace_back(box, 0);
       box = box->children.front();
       continue;
     }
-    LGridBox* next = nullptr;
-    for (LGridBox* b = box; b && b->parent && !next; b = b->parent) {
-      const int index = b->IndexInParent();
-      if (index >= 0 && index + 1 < static_cast<int>(b->parent->children.size()))
-        next = b->parent->children[index + 1];
+    box = nullptr;
+    while (!box && !way.empty()) {
+      auto& [parent, index] = way.back();
+      if (++index < parent->children.size())
+        box = parent->children[index];
+      else
+        way.pop_back();
     }
-    box = next;
   }
   return nullptr;
 }

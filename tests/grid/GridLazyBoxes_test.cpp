@@ -270,6 +270,22 @@ TEST(GridLazyBoxes, RecordsThatWaitKeepTheirBytesAndLendTheTextItsStyle) {
   EXPECT_TRUE(doc.Text() == text);
 }
 
+TEST(GridLazyBoxes, SearchFromInsideARecordGoesOnAfterIt) {
+  TestDocument doc;
+  ASSERT_TRUE(doc.model.SetText(Records(kRecords)));
+  // From a record's last value on the search climbs out of two containers
+  // and goes into records that wait; beyond the last match it ends.
+  LGridBox* from = doc.At(u"/2997/tags/1");
+  ASSERT_NE(from, nullptr);
+  int position = -1;
+  ASSERT_TRUE(doc.model.Find(u"r299", true, false, true, 0, position));
+  ASSERT_NE(doc.grid.EditBox(), nullptr);
+  EXPECT_EQ(ValueOf(doc.grid.EditBox()), u"r2998");
+  ASSERT_TRUE(doc.model.Find(u"r299", true, false, true, 5, position));
+  EXPECT_EQ(ValueOf(doc.grid.EditBox()), u"r2999");
+  EXPECT_FALSE(doc.model.Find(u"r299", true, false, true, 5, position));
+}
+
 // The member names inside records that wait are offered too, each once, in
 // the order of the text.
 class NamesGrid : public LGridViewBase {
