@@ -52,17 +52,18 @@ std::u16string LJSONCaretContext::InnermostName() const {
 
 void ComputeJSONCaretContext(const LStyledTextReader& text, LJSONCaretContext& context,
                              std::int32_t position, std::uint64_t contentVersion,
-                             const LMillisecondClock& clock, bool& restarted, int budgetMs) {
+                             const LMillisecondClock& clock, bool& restarted, int budgetMs,
+                             bool extent) {
   restarted = context.position != position || context.contentVersion != contentVersion;
   if (restarted) context.Restart(position, contentVersion, clock());
   if (context.done) return;
   context.lastTick = clock();
-  ScanJSONAncestors(text, context, budgetMs, clock);
+  ScanJSONAncestors(text, context, budgetMs, clock, extent);
   if (context.scanPosition < 0) context.done = true;
 }
 
 void ScanJSONAncestors(const LStyledTextReader& text, LJSONCaretContext& context, int budgetMs,
-                       const LMillisecondClock& clock) {
+                       const LMillisecondClock& clock, bool extent) {
   std::int64_t p = context.scanPosition;
   if (p < 0) return;
   if (p == context.position) {
@@ -76,6 +77,7 @@ void ScanJSONAncestors(const LStyledTextReader& text, LJSONCaretContext& context
   const std::uint64_t stepStart = budgetMs > 0 ? clock() : 0;
   int sinceClock = 0;
   while (p >= 0) {
+    if (extent == kScanToInnermost && !context.entries.empty()) break;
     const char ch = text.CharAt(p);
     const int style = text.StyleAt(p);
     if (!context.insideName && !context.comma && context.entries.empty() && context.depth == 0 &&

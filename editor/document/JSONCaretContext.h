@@ -30,6 +30,10 @@ inline bool IsJSONKeyStyle(int style) {
 // A scan step's time slice, and the budget meaning "no limit".
 inline constexpr int kCaretScanSliceMs = 20;
 inline constexpr int kCaretScanUnbounded = 0;
+// How far a scan step goes: to the text's start, or only until the innermost
+// entry is known (what typing needs; the rest follows in later steps).
+inline constexpr bool kScanToStart = false;
+inline constexpr bool kScanToInnermost = true;
 
 // The entries of a JSON context use the path entry's fields as: `sequence`
 // the container's opening character ('{' or '['), `second` its depth (-1 the
@@ -63,16 +67,16 @@ struct LJSONCaretContext {
 
 // Brings `context` up to date for `position` of a text at `contentVersion`:
 // a context for another position or content restarts (`restarted` true);
-// then one scan step of at most `budgetMs` runs. Done once the scan reached
-// the text's start.
+// then one scan step of at most `budgetMs` runs (with kScanToInnermost none
+// once the context has an entry). Done once the scan reached the text's start.
 void ComputeJSONCaretContext(const LStyledTextReader& text, LJSONCaretContext& context,
                              std::int32_t position, std::uint64_t contentVersion,
                              const LMillisecondClock& clock, bool& restarted,
-                             int budgetMs = kCaretScanSliceMs);
+                             int budgetMs = kCaretScanSliceMs, bool extent = kScanToStart);
 
 // One backward scan step; a budget of kCaretScanUnbounded scans to the start.
 void ScanJSONAncestors(const LStyledTextReader& text, LJSONCaretContext& context, int budgetMs,
-                       const LMillisecondClock& clock);
+                       const LMillisecondClock& clock, bool extent = kScanToStart);
 
 // The parent path of a finished context: each entry from the outermost on as
 // its bracket, a space and its name, joined by " / "; empty without entries.

@@ -365,11 +365,13 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
 
   std::set<std::u16string> values;
   if (!document.currentPointerEntries.empty()) CollectSchemaPropertyNames(values);
-  // The context of the caret after the typed character.
+  // The context of the caret after the typed character, as far as its
+  // innermost container: deep in a large text the whole context is a long
+  // way back, and only the schema's names of the container need it (below).
+  const auto caret = static_cast<std::int32_t>(component_.SelectionStart());
   bool restarted = false;
-  ComputeJSONCaretContext(componentText_, jsonCaret_,
-                          static_cast<std::int32_t>(component_.SelectionStart()),
-                          document.ContentVersion(), SteadyClockMilliseconds, restarted);
+  ComputeJSONCaretContext(componentText_, jsonCaret_, caret, document.ContentVersion(),
+                          SteadyClockMilliseconds, restarted, kCaretScanSliceMs, kScanToInnermost);
 
   const std::u16string innermost = jsonCaret_.InnermostName();
   const bool jsonLDKey = jsonLDDocument && !jsonCaret_.entries.empty() &&
@@ -426,12 +428,17 @@ bool LQuorriTextView::ShowJSONCompletion(int ch, int position) {
   // Between members and in text that does not parse yet the caret's pointer
   // job finds nothing new; the object the caret stands in, as the caret
   // context names it, then says which names the schema allows.
+  // The container's pointer takes the whole context: the scan goes on.
   std::u16string container;
-  if (names.empty() && ContainerPointer(jsonCaret_, container)) {
-    parentEntries.clear();
-    CollectEvaluationEntries(document.evaluationMap, container, parentEntries);
-    for (const LSchemaEvaluationEntry& entry : parentEntries)
-      for (const LElementsInfoData& row : entry.propertyRows) names.insert(row.name);
+  if (names.empty() && !document.evaluationMap.empty()) {
+    ComputeJSONCaretContext(componentText_, jsonCaret_, caret, document.ContentVersion(),
+                            SteadyClockMilliseconds, restarted);
+    if (ContainerPointer(jsonCaret_, container)) {
+      parentEntries.clear();
+      CollectEvaluationEntries(document.evaluationMap, container, parentEntries);
+      for (const LSchemaEvaluationEntry& entry : parentEntries)
+        for (const LElementsInfoData& row : entry.propertyRows) names.insert(row.name);
+    }
   }
   if (names.empty()) return false;
   schemaCompletionList_ = JoinCompletionItems(names);

@@ -109,6 +109,46 @@ TEST(JSONCaretContext, ScanRunsInSlicesAndRestartsOnChange) {
   EXPECT_FALSE(context.done);
 }
 
+TEST(JSONCaretContext, AStepToTheInnermostEntryStopsThereAndTheScanGoesOnFromIt) {
+  // Deep in a long text the innermost entry lies a few characters back.
+  std::string body = "{\"a\": [";
+  for (int i = 0; i < 20000; ++i) body += "1, ";
+  body += "{\"b\": 1}]}";
+  const struct {
+    std::string text;
+    std::int32_t caret;
+  } cases[] = {
+      {body, static_cast<std::int32_t>(body.rfind("1}"))},
+      {Mark("{\"outer\": {\"na|me\": 1}}").text, Mark("{\"outer\": {\"na|me\": 1}}").caret},
+      // No entry at all: the step scans to the start.
+      {Mark("{\"a\": 1, |}").text, Mark("{\"a\": 1, |}").caret},
+      {Mark("[1, {\"x\": [2|]}]").text, Mark("[1, {\"x\": [2|]}]").caret},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const LexedText text(c.text);
+    const LJSONCaretContext whole = Scan(text, c.caret);
+    LJSONCaretContext context;
+    bool restarted = false;
+    const LMillisecondClock clock = [] { return std::uint64_t{0}; };
+    ComputeJSONCaretContext(text, context, c.caret, 1, clock, restarted, kCaretScanUnbounded,
+                            kScanToInnermost);
+    if (whole.entries.empty()) {
+      EXPECT_TRUE(context.done);
+    } else {
+      EXPECT_EQ(context.entries.size(), 1u);
+      EXPECT_EQ(context.InnermostName(), whole.InnermostName());
+      EXPECT_GT(context.scanPosition, c.caret - 20);
+    }
+    // Later steps read on from there and end where one whole scan ends.
+    ComputeJSONCaretContext(text, context, c.caret, 1, clock, restarted, kCaretScanUnbounded);
+    EXPECT_FALSE(restarted);
+    EXPECT_TRUE(context.done);
+    EXPECT_EQ(BuildJSONParentPathText(context), BuildJSONParentPathText(whole));
+    EXPECT_EQ(context.entries.size(), whole.entries.size());
+  }
+}
+
 TEST(JSONCaretContext, ProgressTextAfter750Milliseconds) {
   std::u16string text = u"kept";
   // Not before 750 ms.
