@@ -97,9 +97,10 @@ bool LQuorriDocument::SwitchView(int kind, bool setFocus, const std::u16string* 
     oldView->Hide();
     // The caret goes to the same place in the new view, also when the
     // caller brings the text.
-    location = oldView->SaveCaretLocation();
-    if (!text) {
-      oldView->GetText(moved);
+    if (text) {
+      location = oldView->SaveCaretLocation();
+    } else {
+      location = oldView->GetTextAndCaretLocation(moved);
       text = &moved;
     }
   }

@@ -175,6 +175,13 @@ public:
                                                                std::u16string_view schemaPath) = 0;
   // A JSON Pointer location of the caret, or null.
   virtual std::unique_ptr<LViewLocation> SaveCaretLocation() = 0;
+  // The view's text (GetText) and the caret's location, for a view that
+  // reads its text to find the location: the text is read once for both.
+  virtual std::unique_ptr<LViewLocation> GetTextAndCaretLocation(std::u16string& text) {
+    std::unique_ptr<LViewLocation> location = SaveCaretLocation();
+    GetText(text);
+    return location;
+  }
   // Nothing for null or a kind the view does not know.
   virtual void RestoreCaretLocation(const LViewLocation* location) = 0;
   virtual void MarkContextDirty() = 0;

@@ -720,6 +720,15 @@ std::unique_ptr<LViewLocation> LQuorriTextView::SaveCaretLocation() {
   return GetXPathAtCaret(location->path, true, errors) ? std::move(location) : nullptr;
 }
 
+std::unique_ptr<LViewLocation> LQuorriTextView::GetTextAndCaretLocation(std::u16string& text) {
+  GetText(text);
+  if (Document().Format() != kFormatJSON) return SaveCaretLocation();
+  auto location = std::make_unique<LViewLocation>();
+  std::unique_ptr<LValidateResults> errors;
+  return GetJSONPointerIn(text, location->path, errors, kJSONPathStylePointer) ? std::move(location)
+                                                                               : nullptr;
+}
+
 void LQuorriTextView::RestoreCaretLocation(const LViewLocation* location) {
   if (location == nullptr) return;
   // An XML place: the caret goes to the start tag of its element.

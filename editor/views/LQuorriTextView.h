@@ -169,6 +169,7 @@ public:
   std::unique_ptr<LValidateResults> ValidateWithSchema(LXMLCatalog* catalog,
                                                        std::u16string_view schemaPath) override;
   std::unique_ptr<LViewLocation> SaveCaretLocation() override;
+  std::unique_ptr<LViewLocation> GetTextAndCaretLocation(std::u16string& text) override;
   void RestoreCaretLocation(const LViewLocation* location) override;
   void MarkContextDirty() override { contextDirty_ = true; }
   void ShowCompletion() override;
@@ -195,6 +196,9 @@ private:
   // Editing help (TextViewEditingHelp.cpp, TextViewXMLHelp.cpp).
   bool GetJSONPointerAt(std::u16string& pointer, std::unique_ptr<LValidateResults>& results,
                         std::uint8_t mode);
+  // The same in the view's text, read already.
+  bool GetJSONPointerIn(std::u16string_view text, std::u16string& pointer,
+                        std::unique_ptr<LValidateResults>& results, std::uint8_t mode);
   void UpdateJSONCaretContext();
   void OpenPendingReference();
   void UpdateJSONHover();

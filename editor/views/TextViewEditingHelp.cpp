@@ -128,10 +128,16 @@ bool LQuorriTextView::GetJSONPathAtCaret(std::u16string& path,
 bool LQuorriTextView::GetJSONPointerAt(std::u16string& pointer,
                                        std::unique_ptr<LValidateResults>& results,
                                        std::uint8_t mode) {
+  std::u16string text;
+  if (component_.IsAttached()) GetText(text);
+  return GetJSONPointerIn(text, pointer, results, mode);
+}
+
+bool LQuorriTextView::GetJSONPointerIn(std::u16string_view text, std::u16string& pointer,
+                                       std::unique_ptr<LValidateResults>& results,
+                                       std::uint8_t mode) {
   std::u16string message = u"Unable to get JSON pointer for current selection.";
   if (component_.IsAttached()) {
-    std::u16string text;
-    GetText(text);
     const std::int64_t caret = component_.SelectionEnd();
     std::u16string found;
     if (FindJSONPointerAtCaret(componentText_, text, caret, mode, found, message)) {
