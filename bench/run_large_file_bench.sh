@@ -13,9 +13,10 @@
 #     the first painted lines;
 #   - a 10 MB JSON (bench/window_speed_bench.cpp): from the text view to the
 #     grid view until the grid's first paint (and the growth of the resident
-#     memory); a burst of 50 keys typed at its middle line, between two
-#     records and inside a member name, from the last key sent until it was
-#     painted;
+#     memory, and the longest time unanswered in the 1.5 s after it); a burst
+#     of 50 keys typed at its middle line, between two records, inside a
+#     member name and inside a string value, from the last key sent until it
+#     was painted;
 #   - the file of a tenth handed to the running program as a second start
 #     hands it over, until its first lines are painted (the large-file
 #     notice answered at once);
@@ -211,14 +212,17 @@ rm -f "$work/text.json"
 
 generate "$work/ten.json" 10
 middle=$(($(wc -l <"$work/ten.json") / 2))
-read -r _ _ seconds stall rss growth <<<"$(window_row "$work/ten.json" grid)"
+read -r _ _ seconds stall rss growth after <<<"$(window_row "$work/ten.json" grid)"
 row "10 MB JSON: switch to the grid view until its first paint (RSS +$growth MB)" "$seconds s" \
-  "$stall s" "$rss MB" "< 0.5 s"
+  "$stall s (then $after s)" "$rss MB" "< 0.5 s"
 read -r _ _ seconds stall rss _ <<<"$(window_row "$work/ten.json" keys "$middle" 0)"
 row "10 MB JSON: 50 keys between two records of the middle line, last key drawn" "$seconds s" \
   "-" "$rss MB" "< 100 ms"
 read -r _ _ seconds stall rss _ <<<"$(window_row "$work/ten.json" keys "$middle" 5)"
 row "10 MB JSON: 50 keys inside a member name of the middle line, last key drawn" "$seconds s" \
+  "-" "$rss MB" "< 100 ms"
+read -r _ _ seconds stall rss _ <<<"$(window_row "$work/ten.json" keys "$middle" 27)"
+row "10 MB JSON: 50 keys inside a string value of the middle line, last key drawn" "$seconds s" \
   "-" "$rss MB" "< 100 ms"
 rm -f "$work/ten.json"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
