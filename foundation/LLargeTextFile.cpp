@@ -546,21 +546,27 @@ bool LLargeTextFile::ReadRange(std::uint64_t offset, std::uint64_t count, std::s
   bytes.clear();
   if (count > 0x7FFFFFFF) return false;
   bytes.resize(static_cast<std::size_t>(count));
+  std::size_t done = 0;
+  const bool ok = ReadInto(offset, bytes.data(), bytes.size(), done);
+  bytes.resize(done);
+  return ok;
+}
+
+bool LLargeTextFile::ReadInto(std::uint64_t offset, char* into, std::size_t count,
+                              std::size_t& done) {
+  done = 0;
   if (workingPath_.empty()) {
     std::uint64_t length = count;
-    buffer_.CopyRange(offset, length, reinterpret_cast<unsigned char*>(bytes.data()));
-    if (!buffer_.HasChunks()) length = 0;
-    bytes.resize(static_cast<std::size_t>(length));
+    buffer_.CopyRange(offset, length, reinterpret_cast<unsigned char*>(into));
+    done = buffer_.HasChunks() ? static_cast<std::size_t>(length) : 0;
     return true;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const long long n = working_.ReadAt(offset + done, bytes.data() + done, bytes.size() - done);
+  while (done < count) {
+    const long long n = working_.ReadAt(offset + done, into + done, count - done);
     if (n < 0) return false;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
-  bytes.resize(done);
   return true;
 }
 
@@ -869,26 +875,31 @@ LByteSearchResult LLargeTextFile::FindBytes(LByteRunMatcher& matcher, std::uint6
   // Every block moves the search on, also one that overlaps the next.
   blockBytes = std::max(blockBytes, 2 * overlapBytes + 2);
   const char lineEnd = lineEndStyle_ == kLineEndCR ? '\r' : '\n';
-  std::string bytes;
+  // One block's room, taken once and never filled before the reads: the
+  // search passes the whole file through it.
+  const std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(std::min<std::uint64_t>(
+      blockBytes, std::max<std::uint64_t>(size - std::min(from, size), 1)))]);
   for (std::uint64_t at = from; at < size;) {
-    const std::uint64_t want = std::min<std::uint64_t>(blockBytes, size - at);
-    if (!ReadRange(at, want, bytes)) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, size - at));
+    std::size_t got = 0;
+    if (!ReadInto(at, bytes.get(), want, got)) {
       message_ = Utf8ToUtf16(working_.ErrorText());
       return LByteSearchResult::Failed;
     }
-    if (bytes.empty()) break;
-    std::size_t length = bytes.size();
+    if (got == 0) break;
+    std::size_t length = got;
     std::uint64_t next = at + length;
     if (next < size) {
-      const void* end = memrchr(bytes.data(), lineEnd, length);
+      const void* end = memrchr(bytes.get(), lineEnd, length);
       if (end != nullptr) {
-        length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) + 1;
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.get()) + 1;
         next = at + length;
       } else {
         next -= std::min(overlapBytes, length - 1);
       }
     }
-    const std::int64_t found = matcher.FindFirst(std::string_view(bytes.data(), length));
+    const std::int64_t found = matcher.FindFirst(std::string_view(bytes.get(), length));
     if (found == -2) return LByteSearchResult::Failed;
     if (found >= 0) {
       offset = at + static_cast<std::uint64_t>(found);

@@ -304,6 +304,8 @@ private:
   bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);
+  // Reads up to `count` bytes into `into`; `done` is how many there were.
+  bool ReadInto(std::uint64_t offset, char* into, std::size_t count, std::size_t& done);
   bool OpenWorking();
   // Writes the working copy anew: its bytes before `cutFrom`, the new bytes,
   // and with `keepRest` its bytes from `restFrom` on; then rebuilds the index.

@@ -12,6 +12,13 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "foundation/StringConvert.h"
@@ -169,10 +176,172 @@ LTextSearchResult FindTextPattern(std::string_view text, std::size_t from, std::
   return result;
 }
 
+namespace {
+
+// How common a byte is in the texts this program searches (JSON, XML,
+// program text, prose): the higher, the more common. ASCII letters go by
+// their frequency in English, the marks that structure JSON and XML, white
+// space and digits above all of them; bytes beyond ASCII count as rare.
+int ByteCommonness(unsigned char c) {
+  static constexpr char kLetters[] = "zqxjkvbpygfwmucldrhsnioate";
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  if (const void* at = c >= 'a' && c <= 'z' ? std::memchr(kLetters, c, 26) : nullptr)
+    return 10 + static_cast<int>(static_cast<const char*>(at) - kLetters);
+  if (c >= '0' && c <= '9') return 40;
+  if (std::strchr(" \n\r\t\":,{}[]<>/=.-_", c) != nullptr && c != 0) return 50;
+  return c < 0x80 ? 5 : 1;
+}
+
+bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A plain text looked for by its bytes. Two of them, where they stand in the
+// text, are compared with 16 bytes of the subject at once; only where both
+// agree is the text compared whole. Each place is found as the engine would
+// find it, so the result is the engine's.
+//
+// Without case, the bytes compared at once come from the text's leading
+// ASCII characters other than 'k' and 's' (whose other cases include the
+// Kelvin and long-s signs, of other lengths), so that they stand at a fixed
+// distance from the start of any match; an ASCII letter is compared with its
+// case bit set on both sides. The match is then confirmed by the compiled
+// pattern, anchored, unless the text is wholly of such characters and no
+// whole word is asked for: then comparing the bytes without case is exact.
+class LLiteralScan {
+public:
+  LLiteralScan(const LTextPattern& pattern, const LCompiledPattern& compiled)
+      : compiled_(compiled) {
+    needle_ = Utf16ToUtf8(pattern.text);
+    caseless_ = !pattern.matchCase;
+    std::size_t fixed = needle_.size();
+    if (caseless_) {
+      fixed = 0;
+      while (fixed < needle_.size()) {
+        const auto c = static_cast<unsigned char>(needle_[fixed]);
+        if (c >= 0x80 || c == 'k' || c == 'K' || c == 's' || c == 'S') break;
+        ++fixed;
+      }
+    }
+    if (fixed == 0) return;
+    exact_ = fixed == needle_.size() && !pattern.wholeWord;
+    // The rarest byte, then the rarest at another place.
+    first_ = 0;
+    for (std::size_t i = 1; i < fixed; ++i)
+      if (Commonness(i) < Commonness(first_)) first_ = i;
+    second_ = first_;
+    for (std::size_t i = 0; i < fixed; ++i)
+      if (i != first_ && (second_ == first_ || Commonness(i) < Commonness(second_))) second_ = i;
+    usable_ = true;
+  }
+
+  bool Usable() const { return usable_; }
+
+  // As LCompiledPattern::Match from `from` on.
+  LTextSearchResult Find(std::string_view text, std::size_t from) const {
+    LTextSearchResult result;
+    const std::size_t size = text.size();
+    if (from > size || size - from < Fixed()) return result;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    // Candidate places p of the first compared byte; the match starts at p - first_.
+    // The second byte's place is p + distance, counted modulo the size's
+    // range when it stands before the first.
+    const std::size_t distance = second_ - first_;
+    const std::size_t high = std::max(first_, second_);
+    // Every p with p - first_ >= from and both compared bytes inside the text.
+    std::size_t p = from + first_;
+    const std::size_t pEnd = size - high + first_;  // one past the last p
+    const unsigned char b1 = Folded(needle_[first_], first_);
+    const unsigned char b2 = Folded(needle_[second_], second_);
+    const unsigned char f1 = FoldBit(first_), f2 = FoldBit(second_);
+#if defined(__SSE2__)
+    const __m128i want1 = _mm_set1_epi8(static_cast<char>(b1));
+    const __m128i want2 = _mm_set1_epi8(static_cast<char>(b2));
+    const __m128i fold1 = _mm_set1_epi8(static_cast<char>(f1));
+    const __m128i fold2 = _mm_set1_epi8(static_cast<char>(f2));
+    while (p <= pEnd && pEnd - p >= 16) {
+      const __m128i a =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), fold1);
+      const __m128i b = _mm_or_si128(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + (p + distance))), fold2);
+      unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, want1), _mm_cmpeq_epi8(b, want2))));
+      while (mask != 0) {
+        const std::size_t at = p + static_cast<std::size_t>(__builtin_ctz(mask)) - first_;
+        mask &= mask - 1;
+        if (Confirm(text, at, result)) return result;
+      }
+      p += 16;
+    }
+#endif
+    for (; p < pEnd; ++p) {
+      if ((bytes[p] | f1) != b1 || (bytes[p + distance] | f2) != b2) continue;
+      if (Confirm(text, p - first_, result)) return result;
+    }
+    return result;
+  }
+
+private:
+  std::size_t Fixed() const {
+    return std::max(first_, second_) + 1;
+  }
+  int Commonness(std::size_t i) const {
+    return ByteCommonness(static_cast<unsigned char>(needle_[i]));
+  }
+  unsigned char FoldBit(std::size_t i) const {
+    return caseless_ && IsAsciiLetter(static_cast<unsigned char>(needle_[i])) ? 0x20 : 0;
+  }
+  unsigned char Folded(char c, std::size_t i) const {
+    return static_cast<unsigned char>(static_cast<unsigned char>(c) | FoldBit(i));
+  }
+
+  // Whether the text matches at `at`; the result is filled when it does.
+  bool Confirm(std::string_view text, std::size_t at, LTextSearchResult& result) const {
+    if (exact_) {
+      if (text.size() - at < needle_.size()) return false;
+      const char* s = text.data() + at;
+      if (caseless_) {
+        for (std::size_t i = 0; i < needle_.size(); ++i) {
+          const auto c = static_cast<unsigned char>(s[i]);
+          const auto n = static_cast<unsigned char>(needle_[i]);
+          if (c != n && !(IsAsciiLetter(n) && (c | 0x20) == (n | 0x20))) return false;
+        }
+      } else if (std::memcmp(s, needle_.data(), needle_.size()) != 0) {
+        return false;
+      }
+      result.status = LTextSearchStatus::Found;
+      result.start = at;
+      result.end = at + needle_.size();
+      return true;
+    }
+    const LTextSearchResult anchored = compiled_.Match(text, at, PCRE2_ANCHORED);
+    if (anchored.status == LTextSearchStatus::NotFound) return false;
+    result = anchored;
+    return true;
+  }
+
+  const LCompiledPattern& compiled_;
+  std::string needle_;
+  bool caseless_ = false;
+  bool exact_ = false;
+  bool usable_ = false;
+  std::size_t first_ = 0;
+  std::size_t second_ = 0;
+};
+
+}  // namespace
+
 class LTextPatternMatcher::LCompiled {
 public:
-  explicit LCompiled(const LTextPattern& pattern) : pattern(pattern, true) {}
+  explicit LCompiled(const LTextPattern& pattern) : pattern(pattern, true) {
+    if (!pattern.regularExpression && this->pattern.Valid()) {
+      literal = std::make_unique<LLiteralScan>(pattern, this->pattern);
+      if (!literal->Usable()) literal.reset();
+    }
+  }
   LCompiledPattern pattern;
+  // For a plain text, the faster way to the same matches.
+  std::unique_ptr<LLiteralScan> literal;
 };
 
 LTextPatternMatcher::LTextPatternMatcher(const LTextPattern& pattern) {
@@ -185,7 +354,8 @@ LTextSearchResult LTextPatternMatcher::Find(std::string_view text, std::size_t f
                                             std::size_t to) const {
   LTextSearchResult result;
   if (!compiled_ || from > text.size()) return result;
-  result = compiled_->pattern.Match(text, from, 0);
+  result = compiled_->literal ? compiled_->literal->Find(text, from)
+                              : compiled_->pattern.Match(text, from, 0);
   if (result.status == LTextSearchStatus::Found && result.end > to)
     result.status = LTextSearchStatus::NotFound;
   return result;

@@ -318,6 +318,75 @@ TEST_F(LargeFileBuffer, TheSearchFindsTheRightLineWhateverTheBlocks) {
   }
 }
 
+TEST_F(LargeFileBuffer, TheSearchFindsMatchesAtTheEdgesOfItsBlocks) {
+  // Lines of 64 bytes, so that blocks of 4096 bytes end right after every
+  // 64th line (a regular expression's blocks hold two overlaps, 8194 bytes,
+  // and end after every 128th); line 1500 is longer than a block, and the
+  // last line has no line end.
+  const auto line = [](int i) {
+    std::string text = "line " + std::to_string(i) + " ";
+    text.resize(63, '.');
+    return text + "\n";
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2000; ++i) lines.push_back(line(i));
+  lines[1500] = "long " + std::string(9000, '.') + "\n";
+  lines.back().pop_back();
+  struct Case {
+    const char* name;
+    int line;
+    std::size_t column;  // where the match starts in its line
+  } cases[] = {
+      {"first bytes of a block", 128, 0},
+      {"last bytes of a block", 255, 63 - 11},
+      // The long line's first block starts with it; the match begins three
+      // bytes before that block's end.
+      {"across two blocks of a long line", 1500, 4096 - 3},
+      {"last line, without a line end", 1999, 63 - 11},
+  };
+  // A text of 11 bytes; without case it holds an 's' (whose other cases
+  // include the long s); the regular expression also takes a longer text.
+  struct Pattern {
+    const char* name;
+    std::u16string text;
+    bool matchCase, regularExpression;
+    const char* placed;  // what the file holds at the place
+  } patterns[] = {
+      {"plain", u"Find Me Now", true, false, "Find Me Now"},
+      {"any case", u"find me NOW", false, false, "FIND me now"},
+      {"any case with an s", u"is the last", false, false, "IS THE LAST"},
+      {"regular expression", u"F[a-z]+d Me+ No*w", true, true, "Find Meee Now"},
+  };
+  for (const Case& c : cases)
+    for (const Pattern& p : patterns) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << p.name);
+      std::vector<std::string> placed = lines;
+      const std::string with = p.placed;
+      std::size_t column = c.column;
+      if (c.line == 1500 && p.regularExpression) column = 8194 - 3;
+      // A longer match at the end of a line moves left to keep the line end.
+      if (column + with.size() > 63 && c.line != 1500) column = 63 - with.size();
+      placed[static_cast<std::size_t>(c.line)].replace(column, with.size(), with);
+      std::string bytes;
+      for (const std::string& l : placed) bytes += l;
+      events_ = Events();
+      searchBlockBytes_ = 4096;
+      LLargeFileBuffer& buffer = Open(bytes, 100);
+      buffer.OnLineActivated(900);  // the file is searched from its start
+      bool stopped = false;
+      ASSERT_TRUE(buffer.Find(p.text, p.matchCase, false, false, p.regularExpression, stopped));
+      EXPECT_EQ(component_.Selected(), with);
+      EXPECT_EQ(buffer.FirstLine() + static_cast<std::uint32_t>(FakeScintilla::Direct(
+                                         component_.Pointer(), sci::kLineFromPosition,
+                                         static_cast<std::uintptr_t>(component_.caret), 0)),
+                static_cast<std::uint32_t>(c.line));
+      // Past it, nothing more.
+      EXPECT_FALSE(buffer.Find(p.text, p.matchCase, false, true, p.regularExpression, stopped));
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(events_.messages, std::vector<std::u16string>{u"Reached end of file."});
+    }
+}
+
 TEST_F(LargeFileBuffer, TheSearchFindsTheSegmentOfAFileWithoutLineEnds) {
   std::string bytes;
   while (bytes.size() < 7000000) bytes += "{\"k\": [1, 2, 3]}, ";

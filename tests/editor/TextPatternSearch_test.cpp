@@ -64,6 +64,81 @@ TEST(TextPatternSearch, CatastrophicBacktrackingEndsAtTheLimit) {
   EXPECT_FALSE(r.message.empty());
 }
 
+// The compiled matcher looks for plain texts by their bytes, many at once;
+// whatever it finds, the engine alone must find too, from every start and
+// with every option, also where a match stands at the end of the compared
+// stretches or of the text.
+TEST(TextPatternSearch, TheCompiledMatcherFindsWhatTheEngineFinds) {
+  const std::u16string needles[] = {
+      u"needle",
+      u"NeedLe",
+      u"a",
+      u"ab",
+      u"\"name\": \"the last record\"",
+      u"[x]",
+      u"task",  // 's' and 'k': the long s and the Kelvin sign match them without case
+      u"ks",
+      u"xk",
+      u"\u00E9t\u00E9",
+      u"t\u00E9",
+      u"\u212Aelvin",
+  };
+  std::string text;
+  // Fillers that share bytes with the needles, then each needle in other
+  // cases and forms, at places around a 16-byte stretch.
+  const char* pieces[] = {
+      "needlE ",
+      "neeedle ",
+      "pineedle ",
+      "\"name\": \"record 1\", ",
+      "ta\xC5\xBF"
+      "k ",  // "ta" + long s + "k"
+      "\xE2\x84\xAA"
+      "elvin ",  // Kelvin sign + "elvin"
+      "xK ",
+      "KS ",
+      "\xC3\x89T\xC3\x89 ",
+      "\xFF\xC3needle ",
+      "\xE2\xC3\xA9t\xC3\xA9 ",
+      "[x] ",
+      "A",
+      "aB",
+      "\"NAME\": \"THE LAST RECORD\"",
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const char* piece : pieces) {
+      text += piece;
+      text.append(static_cast<std::size_t>(round * 5 + 1), ' ');
+    }
+  text += "needle";  // at the very end
+  for (const std::u16string& needle : needles)
+    for (const bool matchCase : {true, false})
+      for (const bool wholeWord : {false, true}) {
+        const LTextPattern pattern{needle, matchCase, wholeWord, false};
+        const LTextPatternMatcher matcher(pattern);
+        // The engine's answer holds for every start up to its match. Starts
+        // inside a character are left out: from there the engine takes the
+        // character's rest for invalid and a whole word's look back stops.
+        LTextSearchResult engine;
+        bool engineAsked = false;
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+          if (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            continue;
+          if (!engineAsked || (engine.status == LTextSearchStatus::Found && from > engine.start)) {
+            engine = FindTextPattern(text, from, text.size(), pattern);
+            engineAsked = true;
+          }
+          const LTextSearchResult compiled = matcher.Find(text, from, text.size());
+          ASSERT_EQ(compiled.status, engine.status)
+              << "needle " << needle.size() << " units, case " << matchCase << ", word "
+              << wholeWord << ", from " << from;
+          if (engine.status != LTextSearchStatus::Found) continue;
+          ASSERT_EQ(compiled.start, engine.start) << "from " << from;
+          ASSERT_EQ(compiled.end, engine.end) << "from " << from;
+        }
+      }
+}
+
 TEST(TextPatternSearch, ReplacementTextsOfRegularExpressions) {
   struct Case {
     const char16_t* pattern;
