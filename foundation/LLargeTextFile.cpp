@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -33,6 +34,8 @@ constexpr std::size_t kBlockReadBytes = 64000;
 constexpr std::uint64_t kLinesReadBytes = std::uint64_t{4} << 20;
 constexpr std::size_t kCopyBytes = 4096;
 constexpr std::size_t kBlockListFreedInline = 1000;
+// A file that CloseInBackground closes at once.
+constexpr std::uint64_t kClosedInlineBytes = std::uint64_t{16} << 20;
 // The longest name a folder entry may have, in bytes.
 constexpr std::size_t kMaxNameBytes = 255;
 
@@ -128,7 +131,7 @@ void LLargeTextFile::Close() {
   }
   filePath_.clear();
   workingPath_.clear();
-  working_.Close();
+  CloseInBackground(std::move(working_));
   kindFlags_ = 0;
   FreeBlockList(blocks_);
   lineCount_ = 0;
@@ -257,13 +260,21 @@ bool LLargeTextFile::OpenWorking() {
 
 bool LLargeTextFile::DiscardWorkingCopy() {
   if (!workingCopy_ || filePath_.empty() || workingPath_.empty()) return false;
+  message_.clear();
   platform::InputFile original;
   if (!original.Open(Utf16ToUtf8(filePath_))) {
-    message_ = Utf8ToUtf16(original.ErrorText());
+    // Another program removed the file meanwhile: the working copy, which
+    // holds the bytes the file had when the edit began, takes its place.
+    if (original.ErrorCode() == ENOENT && RestoreFileFromWorkingCopy()) return true;
+    if (message_.empty()) message_ = Utf8ToUtf16(original.ErrorText());
     return false;
   }
+  // The name goes at once; the blocks are freed when the working copy's
+  // last descriptor closes, which a worker does.
   std::error_code ec;
   fs::remove(ToPath(workingPath_), ec);
+  if (ec) message_ = Utf8ToUtf16(ToPath(workingPath_).string()) + u": " + Utf8ToUtf16(ec.message());
+  CloseInBackground(std::move(working_));
   working_ = std::move(original);
   workingPath_ = filePath_;
   workingCopy_ = false;
@@ -284,10 +295,15 @@ void LLargeTextFile::DetachWorkingCopy() {
 
 bool LLargeTextFile::CommitWorkingCopy() {
   if (!workingCopy_ || filePath_.empty() || workingPath_.empty()) return false;
+  // The file replaced stays open here until a worker closes it: the rename
+  // would free its blocks otherwise, which for a large file takes a while.
+  platform::InputFile replaced;
+  replaced.Open(Utf16ToUtf8(filePath_));
   // rename() replaces the target in one step (the working copy lies in the
   // same folder, so on the same file system): the file is never missing.
   std::error_code ec;
   fs::rename(ToPath(workingPath_), ToPath(filePath_), ec);
+  CloseInBackground(std::move(replaced));
   if (ec) {
     message_ = Utf8ToUtf16(ec.message());
     return false;
@@ -295,6 +311,39 @@ bool LLargeTextFile::CommitWorkingCopy() {
   workingPath_ = filePath_;
   workingCopy_ = false;
   return true;
+}
+
+bool LLargeTextFile::RestoreFileFromWorkingCopy() {
+  const fs::path file = ToPath(filePath_);
+  const fs::path working = ToPath(workingPath_);
+  // A second name never replaces what may stand at the path by now; where
+  // the file system has none, the working copy is renamed while nothing does.
+  std::error_code ec;
+  fs::create_hard_link(working, file, ec);
+  if (!ec) {
+    std::error_code removed;
+    fs::remove(working, removed);
+  } else if (ec != std::errc::file_exists && !fs::exists(file)) {
+    ec.clear();
+    fs::rename(working, file, ec);
+  }
+  if (ec) {
+    message_ = Utf8ToUtf16(file.string()) + u": " + Utf8ToUtf16(ec.message());
+    return false;
+  }
+  // The open working copy is the file now.
+  workingPath_ = filePath_;
+  workingCopy_ = false;
+  inPlace_ = true;
+  return true;
+}
+
+void LLargeTextFile::CloseInBackground(platform::InputFile&& file) {
+  if (!file.IsOpen()) return;
+  auto closing = std::make_shared<platform::InputFile>(std::move(file));
+  if (closing->CurrentSize() < kClosedInlineBytes ||
+      !platform::WorkerThread::StartDetached([closing]() mutable { closing.reset(); }, 32000))
+    closing.reset();
 }
 
 bool LLargeTextFile::ScanFrom(LLineScanContext& context, LLineBlockList& blocks,
@@ -809,6 +858,8 @@ bool LLargeTextFile::ReplaceByteRange(std::uint64_t cutFrom, bool keepRest, std:
     target.Discard();
     return false;
   }
+  // The working copy replaced is freed off this thread.
+  CloseInBackground(std::move(working_));
   if (!OpenWorking()) return false;
   BuildLineIndex(nullptr);
   return true;

@@ -181,7 +181,13 @@ public:
   // file and the working copy stay as they were.
   bool CommitWorkingCopy();
   // Deletes the working copy and reads the opened file's path again, which
-  // holds what it held before the edits; false without a working copy.
+  // holds what it held before the edits. Where the file is gone, the working
+  // copy takes its name instead. False, with both as they were, without a
+  // working copy or when the file can be neither read nor put back
+  // (GetMessage says why); true with a message when the working copy could
+  // not be deleted and stays beside the file.
+  // Neither this nor a commit frees the blocks of the file they drop on this
+  // thread: its last descriptor is closed by a worker.
   bool DiscardWorkingCopy();
   // Leaves the working copy on disk: Close no longer deletes it (after a
   // failed commit it is the only place the edits are kept).
@@ -301,6 +307,12 @@ private:
   struct IndexJob;
   static void RunIndexJob(IndexJob& job, std::stop_token stop);
 
+  // Gives the working copy the name of the opened file, never over a file.
+  bool RestoreFileFromWorkingCopy();
+  // Closes a file on a short worker thread when it is large: the last close
+  // of a file that was removed or replaced frees its blocks, which for a
+  // large file takes the file system a while.
+  static void CloseInBackground(platform::InputFile&& file);
   bool ScanFrom(LLineScanContext& context, LLineBlockList& blocks, std::uint32_t linesPerBlock,
                 const LLineBlock& start, const LLineBlock& stop);
   bool ReadRange(std::uint64_t offset, std::uint64_t count, std::string& bytes);

@@ -718,21 +718,29 @@ bool LLargeFileBuffer::EndEditMode(bool reload) {
 bool LLargeFileBuffer::CancelEditing() {
   if (!editing_) return false;
   if (!events_.AskYesNo(kMsgRevertQuestion)) return false;
-  AbandonEditMode();
+  if (!AbandonEditMode()) return false;
   ReloadLineWindow();
   return true;
 }
 
-void LLargeFileBuffer::AbandonEditMode() {
-  if (!editing_) return;
+bool LLargeFileBuffer::AbandonEditMode() {
+  if (!editing_) return true;
   // The working copy holds nothing the file does not: the buffer's changes
   // were never written to it.
-  file_.DiscardWorkingCopy();
+  if (!file_.DiscardWorkingCopy()) {
+    // Neither the file nor its place could be had back: edit mode and the
+    // working copy stay, so that closing still puts the copy there.
+    events_.ShowMessage(FormatText(kMsgCancelFailed, file_.GetWorkingPath(), file_.GetMessage()));
+    return false;
+  }
+  if (!file_.GetMessage().empty())
+    events_.ShowMessage(FormatText(kMsgBackupKept, file_.GetMessage()));
   Call(sci::kSetSavePoint);
   editing_ = false;
   if (!IsSegmentMode()) selector_.lineCount = std::max<std::uint32_t>(1, file_.GetLineCount());
   events_.EditModeChanged(false);
   FinishLoad();
+  return true;
 }
 
 bool LLargeFileBuffer::OnCopied(std::uint64_t copied, std::uint64_t total) {

@@ -163,8 +163,10 @@ public:
   bool EndEditMode(bool reload);
   // Asks, then drops the buffer's changes and the working copy.
   bool CancelEditing();
-  // Leaves edit mode without asking, dropping the changes.
-  void AbandonEditMode();
+  // Leaves edit mode without asking, dropping the changes; false (edit mode
+  // and the working copy kept, the user told) when the file could not be
+  // read again nor put back from the working copy.
+  bool AbandonEditMode();
   bool IsEditing() const { return editing_; }
 
   bool IsSegmentMode() const;

@@ -22,6 +22,11 @@ inline constexpr std::u16string_view kMsgCommitFailed =
     u"Error on saving changes.\nThe edited content is kept in\n%s\n\n%s";
 inline constexpr std::u16string_view kMsgRevertQuestion =
     u"Revert changes and reload file content?";
+// Cancelling found the file neither readable nor replaceable by the backup.
+inline constexpr std::u16string_view kMsgCancelFailed =
+    u"Error on reverting changes.\nThe file's content is kept in\n%s\n\n%s";
+// Cancelled, but the backup could not be deleted.
+inline constexpr std::u16string_view kMsgBackupKept = u"The backup file could not be deleted:\n%s";
 inline constexpr std::u16string_view kMsgNoMatchInEditBuffer =
     u"No match found in current edit buffer. Please save to search in the whole document.";
 inline constexpr std::u16string_view kMsgEndOfFile = u"Reached end of file.";

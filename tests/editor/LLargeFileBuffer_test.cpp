@@ -489,6 +489,36 @@ TEST_F(LargeFileBuffer, CancelLeavesTheBytesAndShowsThemAgain) {
   EXPECT_EQ(FilesInFolder(), 1u) << "the working copy is gone";
 }
 
+TEST_F(LargeFileBuffer, ACancelWithoutTheFilePutsTheBackupInItsPlace) {
+  const std::string original = NumberedLines(100);
+  LLargeFileBuffer& buffer = Open(original, 10000, "f.txt");
+  ASSERT_TRUE(buffer.StartEditing());
+  const std::u16string backup = buffer.File().GetWorkingPath();
+  component_.anchor = component_.caret = 0;
+  component_.Type("changed ");
+  // Another program removed the file and left a folder in its place: the
+  // file can be neither read nor put back, and the backup is all there is.
+  fs::remove(Utf16ToUtf8(path_));
+  fs::create_directory(Utf16ToUtf8(path_));
+  EXPECT_FALSE(buffer.CancelEditing());
+  EXPECT_TRUE(buffer.IsEditing());
+  ASSERT_TRUE(fs::exists(Utf16ToUtf8(backup)));
+  EXPECT_EQ(Read(backup), original);
+  ASSERT_FALSE(events_.messages.empty());
+  EXPECT_NE(events_.messages.back().find(backup), std::u16string::npos) << "the user is told where";
+  // With the folder gone, the backup becomes the file again.
+  fs::remove(Utf16ToUtf8(path_));
+  EXPECT_TRUE(buffer.CancelEditing());
+  EXPECT_FALSE(buffer.IsEditing());
+  EXPECT_EQ(Read(path_), original);
+  EXPECT_FALSE(fs::exists(Utf16ToUtf8(backup)));
+  EXPECT_EQ(FilesInFolder(), 1u);
+  EXPECT_EQ(component_.text, original);
+  // The file reads as before, also beyond the buffer.
+  buffer.CloseFile();
+  EXPECT_EQ(Read(path_), original);
+}
+
 TEST_F(LargeFileBuffer, AStoppedBackupLeavesNoFileAndNoEditMode) {
   const std::string original = NumberedLines(100);
   LLargeFileBuffer& buffer = Open(original);
