@@ -1,10 +1,11 @@
 // A file beyond "LargeFileViewSize" in the running program: the notice, the
-// large-file view with its line selector, the search with F3 and an edit
-// saved through the "Start editing" and "Save changes" buttons, all with
-// real keys and clicks.
+// large-file view with its line selector, the search with F3 and from the
+// Find pane, an edit saved through the "Start editing" and "Save changes"
+// buttons and one cancelled, all with real keys and clicks.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -23,6 +24,7 @@
 #include "editor/largefile/LQuorriLargeFileView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
 #include "editor/views/LQuorriStyledTextCtrl.h"
+#include "foundation/LLargeTextFile.h"
 #include "foundation/StringConvert.h"
 #include "frame/CMainFrame.h"
 #include "frame/panes/LQuorriFindReplacePane.h"
@@ -255,6 +257,84 @@ TEST_F(LargeFileWindow, ABigFileIsBrowsedSearchedAndEdited) {
     Pump(10);
   }
   EXPECT_TRUE(editor_->Documents().empty());
+}
+
+TEST_F(LargeFileWindow, ASearchTypedWithoutCaseAndACancelledEditLeaveTheFileAsItWas) {
+  const std::string path = WriteRecords("cancel.json", 100000);
+  std::string original;
+  {
+    std::ifstream in(path, std::ios::binary);
+    original.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(original.size(), kSearchBlockBytes) << "the search reads more than one block";
+  LQuorriDocument* document =
+      app_->OpenDocument(Utf8ToUtf16(path), nullptr, -1, kFormatUndetermined);
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->ViewKind(), kViewLargeFile);
+  LQuorriLineBasedParentWnd& window = *ViewOf(*document).Window();
+  LQuorriStyledTextCtrl& component = *window.Component();
+  ASSERT_TRUE(PumpUntil([&] { return !window.Buffer().IsIndexing(); }, 60));
+  app_->MainFrame()->Raise();
+  component.SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &component; }, 5));
+  wxUIActionSimulator sim;
+
+  // Ctrl+F, the text typed in capitals with "Match case" off, and Enter.
+  sim.Char('f', wxMOD_CONTROL);
+  LQuorriFindReplacePane* pane = app_->MainFrame()->FindReplacePane();
+  ASSERT_TRUE(PumpUntil([&] { return pane->IsShownOnScreen(); }, 5));
+  pane->MatchCaseBox()->SetValue(false);
+  pane->FindEdit()->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == pane->FindEdit(); }, 5));
+  pane->FindEdit()->ChangeValue("");
+  sim.Text("RECORD 99000");
+  ASSERT_TRUE(PumpUntil([&] { return pane->FindEdit()->GetValue() == "RECORD 99000"; }, 10));
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return component.GetSelectedText() == "record 99000"; }, 30));
+  EXPECT_EQ(
+      window.Buffer().FirstLine() +
+          static_cast<std::uint32_t>(component.LineFromPosition(component.GetSelectionStart())) + 1,
+      99000u)
+      << "the file's line 99000";
+  EXPECT_TRUE(Dialogs().questions.empty());
+  Pump(10);
+  windowtest::SaveScreenshot("large-file-search-without-case");
+
+  // "Start editing", a few keys, "Cancel editing" answered Yes: the file
+  // keeps its bytes, the backup is gone and the buffer shows the file again.
+  auto* start =
+      dynamic_cast<wxButton*>(window.FindWindow(LQuorriLineBasedParentWnd::kStartEditingId));
+  auto* cancel =
+      dynamic_cast<wxButton*>(window.FindWindow(LQuorriLineBasedParentWnd::kCancelEditingId));
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  Click(sim, *start);
+  ASSERT_TRUE(PumpUntil([&] { return window.IsEditing(); }, 30));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2)
+      << "the backup beside the file";
+  component.SetFocus();
+  component.GotoPos(component.GetSelectionStart());
+  Pump();
+  sim.Text("xyz");
+  ASSERT_TRUE(PumpUntil([&] { return component.GetText().Find("xyzrecord 99000") >= 0; }, 5));
+  ASSERT_TRUE(cancel->IsShownOnScreen());
+  Dialogs().answers.push_back(LAnswer::Yes);
+  Click(sim, *cancel);
+  ASSERT_TRUE(PumpUntil([&] { return !window.IsEditing(); }, 30));
+  EXPECT_FALSE(cancel->IsShown());
+  EXPECT_EQ(start->GetLabel(), "Start editing");
+  EXPECT_EQ(component.GetText().Find("xyz"), wxNOT_FOUND);
+  EXPECT_NE(component.GetText().Find("\"record 99000\""), wxNOT_FOUND);
+  EXPECT_FALSE(document->IsModified(false));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1)
+      << "the backup is gone";
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(now == original) << "the file keeps its bytes";
+  }
+  Pump(10);
+  windowtest::SaveScreenshot("large-file-edit-cancelled");
 }
 
 TEST_F(LargeFileWindow, TheSearchGoToAndViewCommandsWorkInTheLargeFileView) {
