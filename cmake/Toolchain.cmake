@@ -18,6 +18,16 @@ option(TESLOOM_WERROR "Treat warnings of our own code as errors" ${TESLOOM_SANIT
 add_library(tesloom_warnings INTERFACE)
 target_compile_options(tesloom_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra $<$<BOOL:${TESLOOM_WERROR}>:-Werror>>)
+# GCC 12 at -O3 (CMake's plain Release) inlines std::string copies far
+# enough to report overlaps, bounds and sizes that cannot happen, in the
+# standard library's own headers (mended in GCC 13). The -O2 build that CI
+# compiles with -Werror keeps these checks.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_CXX_FLAGS_RELEASE MATCHES "-O3")
+  target_compile_options(tesloom_warnings INTERFACE
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release>>:-Wno-restrict -Wno-array-bounds
+                                                         -Wno-stringop-overflow -Wno-stringop-overread>)
+endif()
 
 # lld links the large programs of the tree in half the time of the default linker.
 find_program(TESLOOM_LLD ld.lld)
