@@ -13,9 +13,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "app/LQuorriAppSettings.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
 #include "app/QuorriValidateSelectSchemaDlg.h"
+#include "app/options/LQuorriAppSettings.h"
 #include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LLargeFileViewInfoDlg.h"

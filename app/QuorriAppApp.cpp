@@ -16,6 +16,7 @@
 #include "app/WindowLayoutReset.h"
 #include "app/convert/ConvertCommands.h"
 #include "app/explorer/ExplorerCommands.h"
+#include "app/options/OptionsCommands.h"
 #include "app/quickbatch/QuickBatchCommands.h"
 #include "app/schematools/AppSchemaDebugger.h"
 #include "app/schematools/AppSchemaTesting.h"
@@ -55,6 +56,7 @@ QuorriAppApp::QuorriAppApp()
       convert_(std::make_unique<LConvertCommands>(*this)),
       quickBatch_(std::make_unique<LQuickBatchCommands>(*this)),
       sign_(std::make_unique<LSignCommands>(*this)),
+      optionsCommands_(std::make_unique<LOptionsCommands>(*this)),
       testing_(std::make_unique<LAppSchemaTesting>(*this)),
       debugger_(std::make_unique<LAppSchemaDebugger>(*this)) {
   AddCommands();
@@ -284,7 +286,7 @@ void QuorriAppApp::AddCommands() {
   AddQuickAssocCommands();
   explorer_->Add();
   AddToolCommands();
-  AddOptionsCommands();
+  optionsCommands_->Add();
   quickBatch_->Add();
   convert_->Add();
   AddFormatCommands();

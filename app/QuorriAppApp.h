@@ -20,6 +20,7 @@
 #include "app/QuorriCommandLineInfo.h"
 #include "app/convert/ConvertCommandsHost.h"
 #include "app/explorer/ExplorerCommandsHost.h"
+#include "app/options/OptionsCommandsHost.h"
 #include "app/quickbatch/QuickBatchCommandsHost.h"
 #include "app/schematools/SchemaToolsHost.h"
 #include "app/sign/SignCommandsHost.h"
@@ -52,6 +53,7 @@ class wxChoice;
 class LSignCommands;
 class LEditorWindowEvents;
 class LExplorerCommands;
+class LOptionsCommands;
 class LJSONSchemaNode;
 class LJSONSchemaPoolsContainer;
 class LReportCtrlValidatorWndParentInterface;
@@ -94,7 +96,8 @@ class QuorriAppApp : public wxApp,
                      public LSignCommandsHost,
                      public LQuorriMirrowaxReportDlgInterface,
                      public LQuickBatchCommandsHost,
-                     public LSchemaToolsHost {
+                     public LSchemaToolsHost,
+                     public LOptionsCommandsHost {
 public:
   QuorriAppApp();
   ~QuorriAppApp() override;
@@ -108,7 +111,7 @@ public:
   // Services for the frame, panes and views.
   LAppOptions& Options() override { return options_; }
   LColorScheme& Colors() override { return colors_; }
-  LFileExtensionTable& FileExtensions() { return fileExtensions_; }
+  LFileExtensionTable& FileExtensions() override { return fileExtensions_; }
   LFontSetting& EditorFont() override { return editorFont_; }
   const LSharedFonts& SharedFonts() const override { return fonts_; }
   const std::u16string& ProgramFolder() const override { return programFolder_; }
@@ -319,8 +322,8 @@ public:
   void OnReportCommand(int command) override;
 
   // External tools and certificates (ExternalToolCommands.cpp) ----------------
-  CToolsCollection& GetToolsCollection() { return tools_; }
-  LCertificatesCollection& Certificates() { return certificates_; }
+  CToolsCollection& GetToolsCollection() override { return tools_; }
+  LCertificatesCollection& Certificates() override { return certificates_; }
   // Reads the tools and the certificate list from the registry store; a
   // missing key leaves its list empty.
   void LoadToolsAndCertificates();
@@ -354,10 +357,10 @@ public:
   void StartJavaAndXSLEngine();
   // Loads the runtime library at `path` (the Options sheet's choice); the
   // loader's lines go to `log`.
-  bool LoadJavaRuntimeFrom(const std::u16string& path, std::u16string& log);
+  bool LoadJavaRuntimeFrom(const std::u16string& path, std::u16string& log) override;
   bool JavaRuntimeAvailable() const { return javaRuntimeAvailable_; }
   // A new engine for the settings in place of the old one (Options OK).
-  void ReplaceXSLEngine();
+  void ReplaceXSLEngine() override;
   // Puts `engine` in place of the engine the settings made.
   void ReplaceXSLEngine(std::unique_ptr<LXSLEngine> engine);
   // "Apply stylesheet to JSON..." (StylesheetCommands.cpp) on the active document.
@@ -389,12 +392,8 @@ public:
   // The registry key of the quick batch dialog's kept state.
   std::u16string QuickBatchStateKey() const;
 
-  // "Options..." (OptionsCommands.cpp): the sheet opened on the page of
-  // `pageId` (the first page when no page has it); OK applies every page,
-  // Cancel puts the colours back.
-  void ShowOptionsDialog(int pageId);
   // The File Explorer's tool buttons from the tools list.
-  void RebuildExplorerToolButtons();
+  void RebuildExplorerToolButtons() override;
   // What resolving and loading the runtime and making the machine wrote.
   const std::u16string& EngineCreationLog() const { return engineCreationLog_; }
 
@@ -510,7 +509,6 @@ private:
   void AddSchemaLoaderCommands();
   void AddQuickAssocCommands();
   void AddToolCommands();
-  void AddOptionsCommands();
   void AddFormatCommands();
   void AddStylesheetCommands();
   // Pretty-print (true) or minify one File Explorer file into a new file, or
@@ -538,6 +536,8 @@ private:
   bool RunCertificateSelection(LCertificateSelectDlg& dialog) override;
   // LSchemaToolsHost
   LJSONSchemaPoolsContainer& SchemaPools() override;
+  // LOptionsCommandsHost
+  bool RunOptionsSheet(LQuorriAppSettings& sheet) override;
   // Refills the pane's pool list from the application's pools.
   void FillPoolLists();
   // The stylesheet's (true) or root schema's file dialog; false when cancelled.
@@ -605,6 +605,8 @@ private:
   std::unique_ptr<LQuickBatchCommands> quickBatch_;
   // The signing dialog and the export of verification reports (app/sign/).
   std::unique_ptr<LSignCommands> sign_;
+  // "Options...", the customisation and the editor's switches (app/options/).
+  std::unique_ptr<LOptionsCommands> optionsCommands_;
   // The Testing pane's collections and the debugger (app/schematools/).
   std::unique_ptr<LAppSchemaTesting> testing_;
   // Last: a session that still runs ends before the other members go.

@@ -54,6 +54,13 @@ void QuorriAppApp::StartJavaAndXSLEngine() {
   xslEngine_ = CreateXSLEngine();
 }
 
+void QuorriAppApp::ReplaceXSLEngine() {
+  // A changed "XSLEngine" takes effect at once; a new runtime or class path
+  // only at the next start, which makes the one machine of the process.
+  std::unique_ptr<LXSLEngine> engine = CreateXSLEngine();
+  xslEngine_ = std::move(engine);
+}
+
 void QuorriAppApp::ReplaceXSLEngine(std::unique_ptr<LXSLEngine> engine) {
   xslEngine_ = std::move(engine);
 }

@@ -53,7 +53,11 @@ FOLDER_RULES = [
 # library each, linked by the application, beside each other.
 FEATURE_ROOT = "app"
 # (feature library, feature library it may depend on, why).
-FEATURE_LINKS = []
+FEATURE_LINKS = [
+    ("app_options", "app_sign",
+     "the certificates page of the Options sheet assigns a certificate with the signing "
+     "feature's certificate chooser"),
+]
 
 
 def read(path):

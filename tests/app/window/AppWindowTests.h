@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/LQuorriAppSettings.h"
 #include "app/LUserDialogs.h"
 #include "app/QuorriAppApp.h"
 #include "app/QuorriCreateXMLFromSchemaDlg.h"
+#include "app/options/LQuorriAppSettings.h"
 #include "app/quickbatch/QuorriQuickBatchDlg.h"
 #include "app/sign/LCertificateSelectDlg.h"
 #include "dialogs/LQuorriFeedbackDlg.h"

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "AppWindowTests.h"
-#include "app/LCustomizeDlg.h"
+#include "app/options/LCustomizeDlg.h"
 #include "app/sign/LDSIGAskPwdDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/controls/WxText.h"

@@ -1,4 +1,4 @@
-#include "app/LQuorriAppSettings.h"
+#include "app/options/LQuorriAppSettings.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

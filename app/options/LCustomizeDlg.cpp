@@ -1,4 +1,4 @@
-#include "app/LCustomizeDlg.h"
+#include "app/options/LCustomizeDlg.h"
 
 #include <wx/aui/aui.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "app/OptionsSheetModel.h"
+#include "app/options/OptionsSheetModel.h"
 
 #include <algorithm>
 

@@ -1,29 +1,37 @@
 // The "Tools" menu's settings commands: the "Performance" switches of the
 // JSON editor's background features and the Options sheet.
 
-#include "app/LAppDocumentHost.h"
-#include "app/LCustomizeDlg.h"
-#include "app/LQuorriAppSettings.h"
-#include "app/OptionsSheetModel.h"
-#include "app/QuorriAppApp.h"
+#include "app/options/OptionsCommands.h"
+
+#include "app/options/LCustomizeDlg.h"
+#include "app/options/LQuorriAppSettings.h"
+#include "app/options/OptionsCommandsHost.h"
+#include "app/options/OptionsSheetModel.h"
 #include "commands/CommandIds.h"
+#include "commands/LCommandMap.h"
+#include "dsig/LCertificateID.h"
 #include "editor/document/LQuorriDocument.h"
 #include "editor/document/LQuorriView.h"
 #include "editor/views/LQuorriEditorParentWnd.h"
+#include "foundation/ExternalTools.h"
+#include "foundation/LAppOptions.h"
+#include "foundation/LColorScheme.h"
+#include "foundation/LFileExtensionTable.h"
+#include "foundation/LFontSetting.h"
 #include "foundation/LValidateResults.h"
 #include "frame/CMainFrame.h"
+#include "frame/LUserQuestions.h"
 #include "frame/panes/LQuorriFileExplorerParentWnd.h"
 #include "frame/panes/LQuorriResultsPane.h"
 #include "grid/window/LQuorriGridView.h"
 #include "platform/UserRegistry.h"
-#include "xml/java/LXSLEngine.h"
 
 namespace {
 
 // The application's side of applying the sheet.
 class LAppOptionsApplyHost : public LOptionsApplyHost {
 public:
-  explicit LAppOptionsApplyHost(QuorriAppApp& app) : app_(app) {}
+  explicit LAppOptionsApplyHost(LOptionsCommandsHost& host) : host_(host) {}
 
   void SaveTools(const CToolsCollection& tools) override {
     // A key that cannot be opened leaves the list changed in memory only.
@@ -37,31 +45,31 @@ public:
       certificates.Save(*key);
   }
   void SaveSettingsFiles() override {
-    app_.Options().SaveJSON();
-    app_.Colors().SaveJSON();
-    app_.FileExtensions().SaveJSON();
+    host_.Options().SaveJSON();
+    host_.Colors().SaveJSON();
+    host_.FileExtensions().SaveJSON();
   }
-  void RebuildToolButtons() override { app_.RebuildExplorerToolButtons(); }
-  void RebuildXSLEngine() override { app_.ReplaceXSLEngine(); }
+  void RebuildToolButtons() override { host_.RebuildExplorerToolButtons(); }
+  void RebuildXSLEngine() override { host_.ReplaceXSLEngine(); }
   void SaveEditorFont() override {
-    app_.Options().SaveFontsJSON(kEditorFontTitle, app_.EditorFont());
+    host_.Options().SaveFontsJSON(kEditorFontTitle, host_.EditorFont());
   }
   void ApplyFontsAndColors() override {
-    LQuorriEditorParentWnd* editor = app_.EditorWindow();
+    LQuorriEditorParentWnd* editor = host_.EditorWindow();
     if (!editor) return;
     // Documents opened from now on, and views shown later, take the new font too.
-    editor->SetEditorFont(app_.EditorFont());
+    editor->SetEditorFont(host_.EditorFont());
     for (const auto& document : editor->Documents())
-      if (LQuorriView* view = document->GetActiveView()) view->ApplyFont(app_.EditorFont());
+      if (LQuorriView* view = document->GetActiveView()) view->ApplyFont(host_.EditorFont());
     for (const auto& document : editor->Documents())
       if (LQuorriView* view = document->GetActiveView())
-        view->ApplyColors(app_.Colors(), static_cast<int>(app_.Options().ActiveUIMode));
+        view->ApplyColors(host_.Colors(), static_cast<int>(host_.Options().ActiveUIMode));
   }
   bool LoadJavaRuntime(const std::u16string& path, std::u16string& log) override {
-    return app_.LoadJavaRuntimeFrom(path, log);
+    return host_.LoadJavaRuntimeFrom(path, log);
   }
   void ShowJavaRuntimeLoaded() override {
-    CMainFrame* frame = app_.MainFrame();
+    CMainFrame* frame = host_.MainFrame();
     LQuorriResultsPane* pane = frame ? frame->ResultsPane() : nullptr;
     if (!pane) return;
     auto results = std::make_shared<LValidateResults>();
@@ -75,51 +83,52 @@ public:
     pane->ValidatorWnd().SetParentInterface(nullptr);
   }
   void ShowMessage(const std::u16string& text, bool information) override {
-    app_.DocumentHost().Dialogs().Ask(
-        text, LQuestion::Ok, information ? LMessageIcon::Information : LMessageIcon::Warning);
+    host_.Questions().Ask(text, LQuestion::Ok,
+                          information ? LMessageIcon::Information : LMessageIcon::Warning);
   }
 
 private:
-  QuorriAppApp& app_;
+  LOptionsCommandsHost& host_;
 };
 
 }  // namespace
 
-void QuorriAppApp::ReplaceXSLEngine() {
-  // A changed "XSLEngine" takes effect at once; a new runtime or class path
-  // only at the next start, which makes the one machine of the process.
-  std::unique_ptr<LXSLEngine> engine = CreateXSLEngine();
-  xslEngine_ = std::move(engine);
-}
-
-void QuorriAppApp::ShowOptionsDialog(int pageId) {
-  LOptionsPages pages = ReadOptionsPages(options_, tools_, certificates_, colors_);
+void LOptionsCommands::ShowOptionsDialog(int pageId) {
+  LAppOptions& options = host_.Options();
+  LColorScheme& colors = host_.Colors();
+  LFontSetting& editorFont = host_.EditorFont();
+  LCertificatesCollection& certificates = host_.Certificates();
+  CToolsCollection& tools = host_.GetToolsCollection();
+  LOptionsPages pages = ReadOptionsPages(options, tools, certificates, colors);
   // The Text colors page, the Editor page's colour buttons and its font
   // fields change the table, the grids and the editor font while the user
   // picks: Cancel puts all of them back.
-  const LColorScheme backup = colors_;
-  const LFontSetting fontBackup = editorFont_;
-  LUserDialogs& dialogs = DocumentHost().Dialogs();
-  LOptionsSheetContext context{pages, options_, editorFont_, fileExtensions_, colors_, dialogs, {}};
-  context.chooseCertificate = [&dialogs](LCertificateSelectDlg& dialog) {
-    return dialogs.RunCertificateSelection(dialog);
+  const LColorScheme backup = colors;
+  const LFontSetting fontBackup = editorFont;
+  LOptionsSheetContext context{pages,  options,           editorFont, host_.FileExtensions(),
+                               colors, host_.Questions(), {}};
+  context.chooseCertificate = [this](LCertificateSelectDlg& dialog) {
+    return host_.RunCertificateSelection(dialog);
   };
   bool confirmed = false;
   {
-    LQuorriAppSettings sheet(mainFrame_, context, pageId, static_cast<int>(options_.ActiveUIMode));
-    confirmed = dialogs.RunOptionsSheet(sheet);
+    LQuorriAppSettings sheet(host_.MainFrame(), context, pageId,
+                             static_cast<int>(options.ActiveUIMode));
+    confirmed = host_.RunOptionsSheet(sheet);
   }
   if (confirmed) {
-    LAppOptionsApplyHost host(*this);
-    ApplyOptionsPages(pages, options_, tools_, certificates_, colors_, host);
+    LAppOptionsApplyHost apply(host_);
+    ApplyOptionsPages(pages, options, tools, certificates, colors, apply);
   } else {
-    colors_ = backup;
-    editorFont_ = fontBackup;
+    colors = backup;
+    editorFont = fontBackup;
   }
-  LoadGridColorsFromSettings(colors_);
+  LoadGridColorsFromSettings(colors);
 }
 
-void QuorriAppApp::AddOptionsCommands() {
+void LOptionsCommands::Add() {
+  LCommandMap& commands = host_.Commands();
+  LAppOptions& options = host_.Options();
   // Each switch lives in the settings record; the documents read it when
   // they next need it, and the options file gets it with its next write.
   const struct {
@@ -131,29 +140,31 @@ void QuorriAppApp::AddOptionsCommands() {
       {kCmdToggleSchemaAnalyzer, &LAppOptions::RunJSONSchemaAnalyzer},
       {kCmdTogglePointerResolving, &LAppOptions::RunJSONPointerResolving},
   };
-  commands_.Add(kCmdOptions, [this] { ShowOptionsDialog(0); });
+  commands.Add(kCmdOptions, [this] { ShowOptionsDialog(0); });
   // One customisation dialog beside the frame, shown modeless.
-  commands_.Add(kCmdCustomize, [this] {
-    if (!mainFrame_) return;
-    LCustomizeDlg* dialog = LCustomizeDlg::Of(mainFrame_);
-    if (!dialog) dialog = new LCustomizeDlg(mainFrame_);
+  commands.Add(kCmdCustomize, [this] {
+    CMainFrame* frame = host_.MainFrame();
+    if (!frame) return;
+    LCustomizeDlg* dialog = LCustomizeDlg::Of(frame);
+    if (!dialog) dialog = new LCustomizeDlg(frame);
     dialog->Show();
     dialog->Raise();
   });
   // The certificates page, which the sheet carries as its page 5.
-  commands_.Add(kCmdCertificateSettings,
-                [this] { ShowOptionsDialog(LQuorriAppSettings::kCertificatesPage); });
+  commands.Add(kCmdCertificateSettings,
+               [this] { ShowOptionsDialog(LQuorriAppSettings::kCertificatesPage); });
   for (const auto& entry : switches) {
     bool LAppOptions::*setting = entry.setting;
     const int id = entry.id;
-    commands_.Add(
+    commands.Add(
         id,
-        [this, setting, id] {
-          options_.*setting = !(options_.*setting);
+        [this, &options, setting, id] {
+          options.*setting = !(options.*setting);
           // Switching the analyzer on analyses the active document at once.
-          if (id == kCmdToggleSchemaAnalyzer && options_.*setting)
-            if (LQuorriDocument* document = ActiveEditorDocument()) document->StartSchemaAnalysis();
+          if (id == kCmdToggleSchemaAnalyzer && options.*setting)
+            if (LQuorriDocument* document = host_.ActiveEditorDocument())
+              document->StartSchemaAnalysis();
         },
-        [this, setting](LCommandState& state) { state.Checked = options_.*setting; });
+        [&options, setting](LCommandState& state) { state.Checked = options.*setting; });
   }
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OptionsSheetModel.h"
+#include "app/options/OptionsSheetModel.h"
 
 class LCertificateSelectDlg;
 class LFileChooser;
