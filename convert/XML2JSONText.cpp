@@ -91,34 +91,7 @@ void AppendEscapedXML2JSONText(std::u16string& out, std::u16string_view text) {
       i = end;
       continue;
     }
-    switch (c) {
-      case u'\\':
-        out += u"\\\\";
-        break;
-      case u'"':
-        out += u"\\\"";
-        break;
-      case u'\b':
-        out += u"\\b";
-        break;
-      case u'\f':
-        out += u"\\f";
-        break;
-      case u'\r':
-        out += u"\\r";
-        break;
-      case u'\n':
-        out += u"\\n";
-        break;
-      case u'\t':
-        out += u"\\t";
-        break;
-      default:
-        if (c < 0x20)
-          AppendJSONUnicodeEscape(out, c);
-        else
-          out += c;
-    }
+    AppendJSONEscapedUnit(out, c);
     ++i;
   }
 }
